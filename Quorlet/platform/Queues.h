@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// Main and serial queues: run work on the main thread later or after a delay,
+// and run work in order on a named worker thread.
+namespace MainQueue {
+// Runs fn on the main thread on a later turn of the event loop. With a context,
+// fn is dropped when the context dies first.
+void async(std::function<void()> fn, QObject *context = nullptr);
+void after(int milliseconds, std::function<void()> fn, QObject *context = nullptr);
+bool isMainThread();
+} // namespace MainQueue
+
+class QThread;
+
+// A serial queue: one worker thread that runs its jobs in the order given.
+// Results go back to the main thread with MainQueue::async.
+class SerialQueue
+{
+public:
+    explicit SerialQueue(const QString &name);
+    ~SerialQueue();
+    SerialQueue(const SerialQueue &) = delete;
+    SerialQueue &operator=(const SerialQueue &) = delete;
+
+    void async(std::function<void()> fn);
+    // Blocks until every job queued before this call has run.
+    void waitUntilIdle();
+    QString name() const { return m_name; }
+
+private:
+    QString m_name;
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;
+};
+
+// A global concurrent queue (Qt's global thread pool).
+namespace GlobalQueue {
+void async(std::function<void()> fn);
+}

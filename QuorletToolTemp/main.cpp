@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::printf("-1\n");
+    return 0;
+}

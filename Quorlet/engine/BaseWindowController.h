@@ -1,0 +1,152 @@
+#pragma once
+
+#include "engine/BaseWindowControllerScreenDelegate.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <memory>
+
+class BaseWidgetWindow;
+class QAction;
+class QMenu;
+class WidgetAppereanceInfo;
+class WidgetContentView;
+
+// Base of every widget's window controller (one subclass per widget kind).
+//
+// Two-phase set-up: a subclass constructor only stores what it is given; the
+// factory then calls setUp(), which builds the window, asks the subclass for its
+// content view (makeContentView) and menu items (widgetMenuItems) and runs
+// windowDidLoad(). Virtual calls never happen from a constructor.
+//
+// The controller owns its window, its content view (through the window) and,
+// in subclasses, its view model. Requests that concern the layout go to the
+// screen delegate (the widget's router), held without ownership.
+class BaseWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    // Context menu item tags.
+    enum MenuTag { TagLock = 1, TagRestore = 2, TagChangeUI = 3, TagSize = 4, TagEditing = 5,
+                   TagCustomize = 6, TagTemplates = 7 };
+
+    BaseWindowController(const QString &nibName, BaseWindowControllerScreenDelegate *screenDelegate,
+                         QObject *parent = nullptr);
+    ~BaseWindowController() override;
+
+    // Second phase; returns false when the window could not be built.
+    bool setUp();
+
+    QString nibName() const { return m_nibName; }
+    BaseWindowControllerScreenDelegate *screenDelegate() const { return m_screenDelegate; }
+    void setScreenDelegate(BaseWindowControllerScreenDelegate *d) { m_screenDelegate = d; }
+    WidgetContentView *widgetContentView() const { return m_contentView; }
+    // Detaches the content view (previews take it over); the caller owns it then.
+    WidgetContentView *takeWidgetContentView();
+    BaseWidgetWindow *widgetWindow() const { return m_window.get(); }
+    QMenu *widgetControlMenu() const { return m_menu.get(); }
+    QMenu *widgetScaleSubmenu() const { return m_scaleMenu; }
+    // Class name without "Window" ("CPUWindow" -> "CPU") for usage events.
+    QString analityName() const;
+
+    bool locked() const { return m_locked; }
+    bool isWhite() const { return m_isWhite; }
+    double scale() const { return m_scale; }
+    bool isInEditingMode() const { return m_isInEditingMode; }
+    bool isGridOff() const { return m_isGridOff; }
+    bool isOverlayOff() const { return m_isOverlayOff; }
+    int currentWidgetLevel() const { return m_currentWidgetLevel; }
+    std::shared_ptr<WidgetAppereanceInfo> widgetAppereance() const { return m_appearance; }
+    QColor whiteColor() const { return m_whiteColor.isValid() ? m_whiteColor : QColor(Qt::white); }
+    QColor blackColor() const { return m_blackColor.isValid() ? m_blackColor : QColor(Qt::black); }
+    void setWhiteColor(const QColor &c) { m_whiteColor = c; }
+    void setBlackColor(const QColor &c) { m_blackColor = c; }
+    virtual QColor currentColor() const { return m_isWhite ? whiteColor() : blackColor(); }
+
+    // The window frame in y-up global points; the zero rectangle without a window.
+    QRectF frame() const;
+    void setFrame(const QRectF &frame);
+
+    void showWindow();
+    void close();
+
+    void setLocked(bool locked);
+    void setIsWhite(bool white);
+    void setIsInEditingMode(bool on);
+    virtual void setScale(double scale);
+    void setWidgetLevel(int code);
+    void setWidgetAppereance(std::shared_ptr<WidgetAppereanceInfo> appearance);
+    void setIsGridOff(bool off) { m_isGridOff = off; }
+    void setIsOverlayOff(bool off) { m_isOverlayOff = off; }
+    void setSupportMultipleDesktops(bool on);
+    virtual void updateAppereance();
+
+    // Menu actions.
+    void closeWidgetFromMenu();
+    void closeWidget();
+    void closeAllWidgetFromMenu();
+    void lockOnScreen();
+    void restoreDefaultPosition();
+    void changeApereance();
+    void changeSize(int tag);
+    void changeScaleTo(double scale);
+    bool changeScaleToNext();
+    void changeEditingMode();
+    void needStartEditMode();
+    void openCustomizationControllerFromMenu();
+
+    // Refreshes titles, enabled states and the templates submenu before the
+    // menu shows (also run when the menu opens).
+    virtual void willShowMenu();
+    void prepareMenuForOpening();
+    QAction *menuItem(int tag) const;
+
+    // Pointer handling, in y-up global points; the window forwards its events here.
+    void mouseEnter();
+    void mouseDownAtGlobalPosition(const QPointF &yUpPoint);
+    void mouseDraggedWithScreenPosition(const QPointF &yUpPoint);
+    void mouseUpInWorkingLocation();
+    void mouseDoubleClicked();
+    QRectF widgetPositionForMove(const QPointF &yUpPoint) const;
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    // Builds the variant's content view at its design size; the window takes it over.
+    virtual WidgetContentView *makeContentView();
+    // The kind's own menu items, placed after "Size". The menu takes ownership.
+    virtual QList<QAction *> widgetMenuItems() { return {}; }
+    // Runs at the end of setUp(), when window, content view and menu exist.
+    virtual void windowDidLoad() {}
+    virtual void windowStartMove() {}
+    virtual void windowEndMove() {}
+
+private:
+    void createWidgetControlMenu();
+    void didSelectTemplate(const QString &name);
+
+    QString m_nibName;
+    BaseWindowControllerScreenDelegate *m_screenDelegate = nullptr;
+    std::unique_ptr<BaseWidgetWindow> m_window;
+    QPointer<WidgetContentView> m_contentView;
+    std::unique_ptr<QMenu> m_menu;
+    QMenu *m_scaleMenu = nullptr;
+    QMenu *m_templatesMenu = nullptr;
+    std::shared_ptr<WidgetAppereanceInfo> m_appearance;
+    QColor m_whiteColor;
+    QColor m_blackColor;
+    bool m_locked = false;
+    bool m_isWhite = true;
+    double m_scale = 1.0;
+    bool m_isInEditingMode = false;
+    bool m_isGridOff = false;
+    bool m_isOverlayOff = false;
+    int m_currentWidgetLevel = 0;
+    bool m_dragActive = false;
+    bool m_mouseOnWidget = false;
+    QPointF m_dragStartOffset;
+    QRectF m_dragStartRect;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+
+class BaseWindowController;
+
+// The requests of a widget window controller to its owner (the widget's router;
+// previews use a delegate that does nothing). Frames are y-up global points.
+class BaseWindowControllerScreenDelegate
+{
+public:
+    virtual ~BaseWindowControllerScreenDelegate() = default;
+
+    virtual void mouseHoveredOnWidget(BaseWindowController *widget) = 0;
+    virtual void mouseExitFromWidget(BaseWindowController *widget) = 0;
+    virtual void mouseDownOnWidget(BaseWindowController *widget) = 0;
+    virtual void mouseUpOnWidget(BaseWindowController *widget) = 0;
+    virtual bool canWidgetMoveToPosition(BaseWindowController *widget, const QRectF &frame) = 0;
+    virtual bool canWidgetChangeScale(BaseWindowController *widget, double scale) = 0;
+    virtual void widgetRequestChangeEditingMode(BaseWindowController *widget) = 0;
+    virtual void widgetRequestsClose(BaseWindowController *widget) = 0;
+    virtual bool canWidgetRestoreDefaultPosition(BaseWindowController *widget) = 0;
+    virtual void widgetRequestsRestoreDefaultPosition(BaseWindowController *widget) = 0;
+    virtual void widgetRequestsCloseAllWidgets(BaseWindowController *widget) = 0;
+    virtual void widgetRequestsChangeScale(BaseWindowController *widget, double scale) = 0;
+    virtual void widgetRequestsChangeAppereance(BaseWindowController *widget) = 0;
+    virtual void widgetSetLockedState(BaseWindowController *widget, bool locked) = 0;
+    virtual QPointF widgetCalculateGridPosition(BaseWindowController *widget, const QPointF &origin) = 0;
+    virtual void widgetDidEndLiveResize(BaseWindowController *widget, bool ended) = 0;
+    virtual void openCustomizationWindowFor(BaseWindowController *widget) = 0;
+    virtual QStringList widgetTemplatesNames() = 0;
+    virtual bool templateIsCurrent(const QString &name) = 0;
+    virtual void applyTemplate(const QString &name) = 0;
+};
+
+// For previews: answers no to every check and does nothing.
+class NullScreenDelegate : public BaseWindowControllerScreenDelegate
+{
+public:
+    void mouseHoveredOnWidget(BaseWindowController *) override {}
+    void mouseExitFromWidget(BaseWindowController *) override {}
+    void mouseDownOnWidget(BaseWindowController *) override {}
+    void mouseUpOnWidget(BaseWindowController *) override {}
+    bool canWidgetMoveToPosition(BaseWindowController *, const QRectF &) override { return false; }
+    bool canWidgetChangeScale(BaseWindowController *, double) override { return false; }
+    void widgetRequestChangeEditingMode(BaseWindowController *) override {}
+    void widgetRequestsClose(BaseWindowController *) override {}
+    bool canWidgetRestoreDefaultPosition(BaseWindowController *) override { return false; }
+    void widgetRequestsRestoreDefaultPosition(BaseWindowController *) override {}
+    void widgetRequestsCloseAllWidgets(BaseWindowController *) override {}
+    void widgetRequestsChangeScale(BaseWindowController *, double) override {}
+    void widgetRequestsChangeAppereance(BaseWindowController *) override {}
+    void widgetSetLockedState(BaseWindowController *, bool) override {}
+    QPointF widgetCalculateGridPosition(BaseWindowController *, const QPointF &origin) override { return origin; }
+    void widgetDidEndLiveResize(BaseWindowController *, bool) override {}
+    void openCustomizationWindowFor(BaseWindowController *) override {}
+    QStringList widgetTemplatesNames() override { return {}; }
+    bool templateIsCurrent(const QString &) override { return false; }
+    void applyTemplate(const QString &) override {}
+};

@@ -100,10 +100,11 @@ public:
 // Content views that take part in appearance. The element names "opacity"
 // and "background" answer the content view itself; an element name the view
 // does not use answers an empty list.
+// This is the one definition of the interface; other headers include this one.
 class CustomizableWidgetContentView {
 public:
     virtual ~CustomizableWidgetContentView() = default;
-    virtual QList<QWidget *> viewsforAppereanceKey(const QString &key) = 0;
+    virtual QList<QWidget *> viewsforAppereanceKey(const QString &key) const = 0;
     // Fills the view with sample values for previews and templates.
     virtual void makePreviewData() {}
 };

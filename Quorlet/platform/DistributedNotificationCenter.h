@@ -6,11 +6,15 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 // Notifications that cross process boundaries, carried as D-Bus signals on the
-// session bus. A receiver learns who sent each one (bus name and process id) so
-// that it can refuse unknown senders. With no session bus (as under CI) posting
-// and observing log once and do nothing.
+// session bus (interface "org.quorlet.Notifications", member "notification",
+// arguments: the name and an a{sv} user information map). A receiver learns
+// who sent each one (unique bus name and process id) so that it can refuse
+// unknown senders, for example by comparing with ownerOf() of the well-known
+// name the expected sender holds. With no session bus (as under CI) posting and
+// observing log once and do nothing.
 struct DistributedSender
 {
     QString uniqueBusName; // ":1.42"
@@ -21,24 +25,39 @@ class DistributedNotificationCenter : public QObject
 {
     Q_OBJECT
 public:
+    // Handlers run on the main thread; Notification::object is always null.
     using Handler = std::function<void(const Notification &, const DistributedSender &)>;
 
     static DistributedNotificationCenter &defaultCenter();
+    ~DistributedNotificationCenter() override;
 
     bool isConnected() const;
+    // Values the bus cannot carry are sent as text when they convert, else dropped.
     void post(const QString &name, const QVariantMap &userInfo = {});
+    // The observer is dropped when context dies.
     void addObserver(const QString &name, QObject *context, Handler handler);
+    // As addObserver, but only notifications sent by the current owner of
+    // senderWellKnownName reach the handler; others are refused with a log line.
+    void addObserverFrom(const QString &name, const QString &senderWellKnownName, QObject *context,
+                         Handler handler);
     void removeObserver(QObject *context);
 
+    // Our own unique bus name, or empty without a bus.
+    QString uniqueName() const;
+    // Claims a well-known name (for example "org.quorlet.Quorlet") so that
+    // listeners can tell this process from others. False when taken or no bus.
+    bool registerName(const QString &wellKnownName);
     // The unique bus name that currently owns a well-known name, or empty.
     QString ownerOf(const QString &wellKnownName) const;
 
-    // Tests connect to a private bus by address.
+    // Tests connect to a private bus by address (empty: back to the session bus).
     static void useBusAddressForTesting(const QString &address);
 
 private:
     explicit DistributedNotificationCenter(QObject *parent = nullptr);
-    Q_SLOT void onSignal(const QString &name, const QVariantMap &userInfo);
+    void connectToBus();
+    void deliver(const QString &name, const QVariantMap &userInfo, const QString &sender);
+    friend class DistributedNotificationReceiver;
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };

@@ -49,18 +49,24 @@ void NotificationCenter::post(const QString &name, QObject *object, const QVaria
         for (const Entry &e : m_entries) {
             if (e.name != name || !e.context)
                 continue;
-            if (e.filtersObject && e.object.data() != object)
+            // An observer of one object hears nothing once that object is gone,
+            // not every post that names no object.
+            if (e.filtersObject && (!e.object || e.object.data() != object))
                 continue;
             targets.push_back(e);
         }
     }
     const Notification note{name, object, userInfo};
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool onMainThread = app && QThread::currentThread() == app->thread();
     for (const Entry &e : targets) {
-        if (e.delivery == Delivery::MainThread && QThread::currentThread() != e.context->thread()) {
+        if (e.delivery == Delivery::MainThread && !onMainThread && app) {
+            // Queue on the application object, which outlives every context;
+            // the context is checked again on the main thread, where it dies.
             QPointer<QObject> ctx = e.context;
             Handler handler = e.handler;
             QMetaObject::invokeMethod(
-                e.context.data(),
+                app,
                 [ctx, handler, note]() {
                     if (ctx)
                         handler(note);

@@ -24,7 +24,7 @@ class NotificationCenter
 public:
     enum class Delivery {
         PostingThread, // called synchronously on the thread that posts
-        MainThread     // queued to the main thread (the context's thread)
+        MainThread     // on the main thread: at once when posted there, else queued
     };
     using Handler = std::function<void(const Notification &)>;
 

@@ -1,6 +1,7 @@
 #include "platform/Queues.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QPointer>
 #include <QSemaphore>
 #include <QThread>
@@ -16,8 +17,7 @@ static QObject *mainContext()
 
 void async(std::function<void()> fn, QObject *context)
 {
-    QObject *target = context ? context : mainContext();
-    if (!target)
+    if (!mainContext())
         return;
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
@@ -33,15 +33,22 @@ void async(std::function<void()> fn, QObject *context)
 
 void after(int milliseconds, std::function<void()> fn, QObject *context)
 {
-    QObject *target = context ? context : mainContext();
-    if (!target)
+    if (!mainContext())
         return;
-    if (QThread::currentThread() != mainContext()->thread()) {
+    if (!isMainThread()) {
         async([milliseconds, fn = std::move(fn), context]() mutable { after(milliseconds, std::move(fn), context); },
               context);
         return;
     }
-    QTimer::singleShot(std::max(0, milliseconds), target, std::move(fn));
+    // The timer lives on the application object so that fn runs on the main
+    // thread even when the context belongs to another one.
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    QTimer::singleShot(std::max(0, milliseconds), mainContext(), [fn = std::move(fn), guard, hasContext]() {
+        if (hasContext && !guard)
+            return;
+        fn();
+    });
 }
 
 bool isMainThread()
@@ -63,9 +70,15 @@ SerialQueue::SerialQueue(const QString &name)
 
 SerialQueue::~SerialQueue()
 {
-    QMetaObject::invokeMethod(m_worker, &QObject::deleteLater, Qt::QueuedConnection);
-    m_thread->quit();
+    // Jobs already queued still run: the thread stops after the last of them.
+    QThread *thread = m_thread;
+    QMetaObject::invokeMethod(m_worker, [thread]() { thread->quit(); }, Qt::QueuedConnection);
+    if (QThread::currentThread() == m_thread) {
+        qWarning().noquote() << "[QUEUE]" << m_name << "destroyed from its own thread";
+        return; // leaks the thread rather than deadlock
+    }
     m_thread->wait();
+    delete m_worker;
     delete m_thread;
 }
 
@@ -76,6 +89,8 @@ void SerialQueue::async(std::function<void()> fn)
 
 void SerialQueue::waitUntilIdle()
 {
+    if (QThread::currentThread() == m_thread)
+        return; // a job cannot wait for itself
     QSemaphore done;
     async([&done]() { done.release(); });
     done.acquire();

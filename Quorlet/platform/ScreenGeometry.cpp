@@ -12,14 +12,15 @@ std::shared_ptr<ScreenProvider> &providerSlot()
 }
 
 ScreenInfo fromQtGeometry(const QString &name, const QString &serial, double dpr, const QRectF &geometry,
-                          const QRectF &available, double pivot)
+                          const QRectF &available, const QRectF &primary)
 {
     ScreenInfo info;
     info.name = name;
     info.serialNumber = serial;
     info.devicePixelRatio = dpr;
-    info.frame = ScreenGeometry::fromQt(geometry, pivot);
-    info.visibleFrame = ScreenGeometry::fromQt(available, pivot);
+    info.frame = ScreenGeometry::fromQt(geometry, primary);
+    info.visibleFrame = ScreenGeometry::fromQt(available, primary);
+    info.qtGeometry = geometry;
     return info;
 }
 
@@ -31,7 +32,7 @@ QList<ScreenInfo> QtScreenProvider::screens() const
     QScreen *primary = QGuiApplication::primaryScreen();
     if (!primary)
         return out;
-    const double pivot = primary->geometry().height();
+    const QRectF pivot = primary->geometry();
     QList<QScreen *> ordered{primary};
     for (QScreen *s : QGuiApplication::screens())
         if (s != primary)
@@ -47,7 +48,7 @@ QList<ScreenInfo> FakeScreenProvider::screens() const
     QList<ScreenInfo> out;
     if (m_screens.isEmpty())
         return out;
-    const double pivot = m_screens.first().geometry.height();
+    const QRectF pivot = m_screens.first().geometry;
     for (const QtScreen &s : m_screens)
         out << fromQtGeometry(s.name, QString(), 1.0, s.geometry,
                               s.availableGeometry.isNull() ? s.geometry : s.availableGeometry, pivot);
@@ -63,19 +64,31 @@ void setProvider(std::shared_ptr<ScreenProvider> p)
     providerSlot() = p ? std::move(p) : std::make_shared<QtScreenProvider>();
 }
 
-double primaryHeight(const ScreenProvider &screens)
+QRectF primaryQtGeometry(const ScreenProvider &screens)
 {
     const QList<ScreenInfo> list = screens.screens();
-    return list.isEmpty() ? 0.0 : list.first().frame.height();
+    return list.isEmpty() ? QRectF() : list.first().qtGeometry;
 }
 
-QRectF toQt(const QRectF &r, double h) { return QRectF(r.x(), h - r.y() - r.height(), r.width(), r.height()); }
-QRectF fromQt(const QRectF &r, double h) { return QRectF(r.x(), h - r.y() - r.height(), r.width(), r.height()); }
-QPointF pointToQt(const QPointF &p, double h) { return QPointF(p.x(), h - p.y()); }
-QPointF pointFromQt(const QPointF &p, double h) { return QPointF(p.x(), h - p.y()); }
+double primaryHeight(const ScreenProvider &screens) { return primaryQtGeometry(screens).height(); }
 
-QRectF toQt(const QRectF &r) { return toQt(r, primaryHeight(provider())); }
-QRectF fromQt(const QRectF &r) { return fromQt(r, primaryHeight(provider())); }
+QRectF toQt(const QRectF &r, const QRectF &p)
+{
+    return QRectF(r.x() + p.x(), p.y() + p.height() - r.y() - r.height(), r.width(), r.height());
+}
+
+QRectF fromQt(const QRectF &r, const QRectF &p)
+{
+    return QRectF(r.x() - p.x(), p.y() + p.height() - r.y() - r.height(), r.width(), r.height());
+}
+
+QPointF pointToQt(const QPointF &pt, const QRectF &p) { return QPointF(pt.x() + p.x(), p.y() + p.height() - pt.y()); }
+QPointF pointFromQt(const QPointF &pt, const QRectF &p) { return QPointF(pt.x() - p.x(), p.y() + p.height() - pt.y()); }
+
+QRectF toQt(const QRectF &r) { return toQt(r, primaryQtGeometry(provider())); }
+QRectF fromQt(const QRectF &r) { return fromQt(r, primaryQtGeometry(provider())); }
+QPointF pointToQt(const QPointF &pt) { return pointToQt(pt, primaryQtGeometry(provider())); }
+QPointF pointFromQt(const QPointF &pt) { return pointFromQt(pt, primaryQtGeometry(provider())); }
 
 int screenIndexFor(const QRectF &rect, const QList<ScreenInfo> &screens)
 {

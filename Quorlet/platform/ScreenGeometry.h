@@ -8,8 +8,10 @@
 
 // Every stored frame and layout formula is in global points with the origin at
 // the bottom-left of the primary screen and y growing upward. Qt places windows
-// with the origin at the top-left of the primary screen and y growing down.
-// These helpers are the one place that converts between the two.
+// in the virtual desktop's coordinates: origin at the top-left of the bounding
+// box of all screens and y growing down, so the primary screen need not sit at
+// (0, 0) (a screen to its left or above it moves it). These helpers are the one
+// place that converts between the two.
 struct ScreenInfo
 {
     QString name;          // connector name, e.g. "DP-1"
@@ -17,6 +19,7 @@ struct ScreenInfo
     double devicePixelRatio = 1.0;
     QRectF frame;          // y-up points
     QRectF visibleFrame;   // y-up points, without panels and docks
+    QRectF qtGeometry;     // the same screen in Qt's coordinates
 };
 
 class ScreenProvider
@@ -58,18 +61,25 @@ namespace ScreenGeometry {
 ScreenProvider &provider();
 void setProvider(std::shared_ptr<ScreenProvider> provider);
 
-// Height of the primary screen in points: the pivot of the flip.
+// The primary screen in Qt's coordinates: its left edge is x = 0 and its
+// bottom edge y = 0 of the y-up space. Empty when there is no screen.
+QRectF primaryQtGeometry(const ScreenProvider &screens);
 double primaryHeight(const ScreenProvider &screens);
 
-// The flip is its own inverse: y' = H - y - h.
-QRectF toQt(const QRectF &yUpRect, double primaryHeight);
-QRectF fromQt(const QRectF &qtRect, double primaryHeight);
-QPointF pointToQt(const QPointF &yUpPoint, double primaryHeight);
-QPointF pointFromQt(const QPointF &qtPoint, double primaryHeight);
+// With P the primary screen's Qt geometry:
+//   Qt -> y-up:  x' = x - P.x,  y' = P.y + P.height - y - h
+//   y-up -> Qt:  x' = x + P.x,  y' = P.y + P.height - y - h
+// Points have no height: y' = P.y + P.height - y.
+QRectF toQt(const QRectF &yUpRect, const QRectF &primaryQt);
+QRectF fromQt(const QRectF &qtRect, const QRectF &primaryQt);
+QPointF pointToQt(const QPointF &yUpPoint, const QRectF &primaryQt);
+QPointF pointFromQt(const QPointF &qtPoint, const QRectF &primaryQt);
 
 // Conveniences over the current provider.
 QRectF toQt(const QRectF &yUpRect);
 QRectF fromQt(const QRectF &qtRect);
+QPointF pointToQt(const QPointF &yUpPoint);
+QPointF pointFromQt(const QPointF &qtPoint);
 
 // The screen that holds most of rect (y-up), or -1.
 int screenIndexFor(const QRectF &yUpRect, const QList<ScreenInfo> &screens);

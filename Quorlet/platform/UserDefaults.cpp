@@ -1,10 +1,13 @@
 #include "platform/UserDefaults.h"
 
+#include <QDebug>
 #include <QDir>
-#include <cmath>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -44,6 +47,31 @@ QString decodeKey(const QString &key)
     return k;
 }
 
+// Why an existing settings file cannot be used, or empty when it can (or is absent).
+QString unreadableReason(const QString &path)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot open: ") + file.errorString();
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return QStringLiteral("not a text file");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("not UTF-8 text");
+    // QSettings shares parsed files between instances; sync() makes it look
+    // at the file on disk again.
+    QSettings probe(path, QSettings::IniFormat);
+    probe.sync();
+    if (probe.status() != QSettings::NoError)
+        return QStringLiteral("not in the settings format");
+    return QString();
+}
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &suiteName)
@@ -54,21 +82,35 @@ UserDefaults::UserDefaults(const QString &suiteName)
 
 void UserDefaults::open()
 {
+    QMutexLocker locker(&m_mutex);
     const QString root = storageRoot();
     QDir().mkpath(root);
     const QString name = m_suiteName.isEmpty() ? QStringLiteral("Quorlet") : m_suiteName;
-    m_settings = std::make_unique<QSettings>(root + QLatin1Char('/') + name + QStringLiteral(".conf"),
-                                             QSettings::IniFormat);
-    m_settings->setFallbacksEnabled(false);
-    if (m_settings->status() != QSettings::NoError) {
-        // A settings file that does not read must not stop the start and must
-        // not be overwritten: keep a copy beside it and go on with defaults.
-        const QString path = m_settings->fileName();
-        const QString backup = path + QStringLiteral(".unreadable-")
-                               + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-        QFile::copy(path, backup);
-        qWarning().noquote() << "[DEFAULTS] could not read" << path << "- a copy was kept at" << backup;
+    const QString path = root + QLatin1Char('/') + name + QStringLiteral(".conf");
+    m_settings.reset();
+    m_unreadableCopy.clear();
+    m_readError = false;
+    const QString reason = unreadableReason(path);
+    if (!reason.isEmpty()) {
+        // QSettings would write its next sync over a file it could not read
+        // and the user's settings would be gone: move the file aside first
+        // and go on with defaults.
+        m_readError = true;
+        const QString base = path + QStringLiteral(".unreadable-")
+                             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+        QString backup = base;
+        for (int n = 1; QFileInfo::exists(backup); ++n)
+            backup = base + QLatin1Char('-') + QString::number(n);
+        if (QFile::rename(path, backup)) {
+            m_unreadableCopy = backup;
+            qWarning().noquote() << "[DEFAULTS] could not read" << path << "(" + reason + ") - it was kept at"
+                                 << backup << "and defaults are used";
+        } else {
+            qWarning().noquote() << "[DEFAULTS] could not read" << path << "(" + reason + ") and could not move it aside";
+        }
     }
+    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    m_settings->setFallbacksEnabled(false);
 }
 
 UserDefaults &UserDefaults::standard()
@@ -91,25 +133,37 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
     QMutexLocker locker(&g_lock);
     g_rootOverride = directory;
     for (auto &entry : registry()) {
-        entry.second->m_settings->sync();
+        entry.second->synchronize();
         entry.second->open();
     }
 }
 
-bool UserDefaults::contains(const QString &key) const { return m_settings->contains(encodeKey(key)); }
+bool UserDefaults::contains(const QString &key) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_settings->contains(encodeKey(key));
+}
 
-QVariant UserDefaults::objectForKey(const QString &key) const { return m_settings->value(encodeKey(key)); }
+QVariant UserDefaults::objectForKey(const QString &key) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_settings->value(encodeKey(key));
+}
 
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
-    if (!value.isValid()) {
-        removeObject(key);
-        return;
-    }
-    m_settings->setValue(encodeKey(key), value);
+    QMutexLocker locker(&m_mutex);
+    if (!value.isValid())
+        m_settings->remove(encodeKey(key));
+    else
+        m_settings->setValue(encodeKey(key), value);
 }
 
-void UserDefaults::removeObject(const QString &key) { m_settings->remove(encodeKey(key)); }
+void UserDefaults::removeObject(const QString &key)
+{
+    QMutexLocker locker(&m_mutex);
+    m_settings->remove(encodeKey(key));
+}
 
 static bool variantToBool(const QVariant &v)
 {
@@ -196,15 +250,35 @@ std::optional<QDateTime> UserDefaults::optionalDate(const QString &key) const
     return dt;
 }
 
-void UserDefaults::synchronize() { m_settings->sync(); }
-QString UserDefaults::fileName() const { return m_settings->fileName(); }
+void UserDefaults::synchronize()
+{
+    QMutexLocker locker(&m_mutex);
+    m_settings->sync();
+}
+
+QString UserDefaults::fileName() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_settings->fileName();
+}
 
 QStringList UserDefaults::allKeys() const
 {
+    QMutexLocker locker(&m_mutex);
     QStringList out;
     for (const QString &k : m_settings->allKeys())
         out << decodeKey(k);
     return out;
 }
 
-bool UserDefaults::hadReadError() const { return m_settings->status() != QSettings::NoError; }
+bool UserDefaults::hadReadError() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_readError;
+}
+
+QString UserDefaults::unreadableCopy() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_unreadableCopy;
+}

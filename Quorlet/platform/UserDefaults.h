@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMutex>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -11,7 +12,11 @@
 // each one QSettings file in native format under the XDG config directory.
 // An absent key is distinguishable from a stored false or 0 through the
 // optional-returning getters; the plain getters give the platform's defaults
-// (false, 0, empty) for an absent key.
+// (false, 0, empty) for an absent key. Safe to use from any thread.
+//
+// A settings file that cannot be read (unreadable, not text, not in the
+// settings format) never stops the start: it is moved aside to
+// "<file>.unreadable-<UTC time>" and the store starts empty.
 class UserDefaults
 {
 public:
@@ -50,13 +55,19 @@ public:
     void synchronize();
     QString fileName() const;
     QStringList allKeys() const;
-    // The settings file exists but could not be read (format error or access).
+    // The settings file existed but could not be read (it was moved aside when
+    // unreadableCopy() names the place).
     bool hadReadError() const;
+    // Where the unreadable file was kept, or empty.
+    QString unreadableCopy() const;
 
 private:
     explicit UserDefaults(const QString &suiteName);
     void open();
 
     QString m_suiteName;
+    mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    QString m_unreadableCopy;
+    bool m_readError = false;
 };

@@ -1,0 +1,304 @@
+#include "platform/DistributedNotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDebug>
+#include <QMutex>
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/quorlet/Notifications");
+const QString kInterface = QStringLiteral("org.quorlet.Notifications");
+const QString kMember = QStringLiteral("notification");
+
+QMutex g_addressLock;
+QString g_testAddress;
+
+// The bus carries only its own types: keep what it can marshal, turn the rest
+// into text where that is meaningful, and drop what is left.
+QVariant busValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+        return v;
+    case QMetaType::Long:
+        return QVariant::fromValue<qlonglong>(v.toLongLong());
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QVariantMap: {
+        QVariantMap out;
+        const QVariantMap in = v.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it) {
+            const QVariant value = busValue(it.value());
+            if (value.isValid())
+                out.insert(it.key(), value);
+        }
+        return out;
+    }
+    default:
+        break;
+    }
+    if (v.canConvert<QString>()) {
+        const QString text = v.toString();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QVariant();
+}
+
+} // namespace
+
+// Receives the bus signal on the main thread; QDBusContext tells who sent it.
+class DistributedNotificationReceiver : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+public:
+    explicit DistributedNotificationReceiver(DistributedNotificationCenter *center)
+        : m_center(center)
+    {
+    }
+
+public Q_SLOTS:
+    void onNotification(const QString &name, const QVariantMap &userInfo)
+    {
+        m_center->deliver(name, userInfo, calledFromDBus() ? message().service() : QString());
+    }
+
+private:
+    DistributedNotificationCenter *m_center;
+};
+
+struct DistributedNotificationCenter::Private
+{
+    struct Observer
+    {
+        QString name;
+        QPointer<QObject> context;
+        const QObject *contextKey;
+        Handler handler;
+    };
+
+    mutable QMutex lock;
+    QString connectionName;
+    bool privateConnection = false;
+    bool connected = false;
+    bool loggedNoBus = false;
+    std::unique_ptr<DistributedNotificationReceiver> receiver;
+    std::vector<Observer> observers;
+
+    QDBusConnection connection() const { return QDBusConnection(connectionName); }
+
+    void logNoBusOnce()
+    {
+        if (loggedNoBus)
+            return;
+        loggedNoBus = true;
+        qInfo().noquote() << "[DISTRIBUTED] no D-Bus session bus: notifications between processes are off";
+    }
+};
+
+DistributedNotificationCenter &DistributedNotificationCenter::defaultCenter()
+{
+    static DistributedNotificationCenter *center = new DistributedNotificationCenter();
+    return *center;
+}
+
+DistributedNotificationCenter::DistributedNotificationCenter(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->receiver = std::make_unique<DistributedNotificationReceiver>(this);
+    if (QCoreApplication::instance())
+        d->receiver->moveToThread(QCoreApplication::instance()->thread());
+    connectToBus();
+}
+
+DistributedNotificationCenter::~DistributedNotificationCenter() = default;
+
+void DistributedNotificationCenter::connectToBus()
+{
+    QMutexLocker locker(&d->lock);
+    if (d->connected) {
+        QDBusConnection old = d->connection();
+        old.disconnect(QString(), kPath, kInterface, kMember, d->receiver.get(),
+                       SLOT(onNotification(QString, QVariantMap)));
+        if (d->privateConnection)
+            QDBusConnection::disconnectFromBus(d->connectionName);
+    }
+    d->connected = false;
+    d->privateConnection = false;
+    d->loggedNoBus = false;
+
+    QString address;
+    {
+        QMutexLocker addressLocker(&g_addressLock);
+        address = g_testAddress;
+    }
+    if (address.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            d->logNoBusOnce();
+            return;
+        }
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        d->connectionName = bus.name();
+        if (!bus.isConnected()) {
+            d->logNoBusOnce();
+            return;
+        }
+    } else {
+        static int serial = 0;
+        d->connectionName = QStringLiteral("quorlet-distributed-%1").arg(++serial);
+        d->privateConnection = true;
+        QDBusConnection bus = QDBusConnection::connectToBus(address, d->connectionName);
+        if (!bus.isConnected()) {
+            qWarning().noquote() << "[DISTRIBUTED] could not connect to" << address << ":"
+                                 << bus.lastError().message();
+            d->logNoBusOnce();
+            return;
+        }
+    }
+    QDBusConnection bus = d->connection();
+    d->connected = bus.connect(QString(), kPath, kInterface, kMember, d->receiver.get(),
+                               SLOT(onNotification(QString, QVariantMap)));
+    if (!d->connected)
+        qWarning().noquote() << "[DISTRIBUTED] could not listen for notifications:" << bus.lastError().message();
+}
+
+void DistributedNotificationCenter::useBusAddressForTesting(const QString &address)
+{
+    {
+        QMutexLocker locker(&g_addressLock);
+        g_testAddress = address;
+    }
+    defaultCenter().connectToBus();
+}
+
+bool DistributedNotificationCenter::isConnected() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->connected;
+}
+
+QString DistributedNotificationCenter::uniqueName() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->connected ? d->connection().baseService() : QString();
+}
+
+void DistributedNotificationCenter::post(const QString &name, const QVariantMap &userInfo)
+{
+    QMutexLocker locker(&d->lock);
+    if (!d->connected) {
+        d->logNoBusOnce();
+        return;
+    }
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, kMember);
+    signal << name << busValue(QVariant(userInfo)).toMap();
+    if (!d->connection().send(signal))
+        qWarning().noquote() << "[DISTRIBUTED] could not post" << name;
+}
+
+void DistributedNotificationCenter::addObserver(const QString &name, QObject *context, Handler handler)
+{
+    if (!context || !handler)
+        return;
+    QMutexLocker locker(&d->lock);
+    if (!d->connected)
+        d->logNoBusOnce();
+    d->observers.push_back(Private::Observer{name, QPointer<QObject>(context), context, std::move(handler)});
+    connect(context, &QObject::destroyed, this, [this, context]() { removeObserver(context); },
+            Qt::DirectConnection);
+}
+
+void DistributedNotificationCenter::addObserverFrom(const QString &name, const QString &senderWellKnownName,
+                                                    QObject *context, Handler handler)
+{
+    if (!handler)
+        return;
+    addObserver(name, context,
+                [this, senderWellKnownName, handler = std::move(handler)](const Notification &note,
+                                                                          const DistributedSender &sender) {
+                    const QString owner = ownerOf(senderWellKnownName);
+                    if (owner.isEmpty() || owner != sender.uniqueBusName) {
+                        qWarning().noquote() << "[DISTRIBUTED] refused" << note.name << "from"
+                                             << sender.uniqueBusName << "(pid" << sender.pid
+                                             << "): not the owner of" << senderWellKnownName;
+                        return;
+                    }
+                    handler(note, sender);
+                });
+}
+
+void DistributedNotificationCenter::removeObserver(QObject *context)
+{
+    QMutexLocker locker(&d->lock);
+    std::erase_if(d->observers, [context](const Private::Observer &o) { return o.contextKey == context; });
+}
+
+QString DistributedNotificationCenter::ownerOf(const QString &wellKnownName) const
+{
+    QMutexLocker locker(&d->lock);
+    if (!d->connected)
+        return QString();
+    QDBusConnectionInterface *bus = d->connection().interface();
+    if (!bus)
+        return QString();
+    const QDBusReply<QString> owner = bus->serviceOwner(wellKnownName);
+    return owner.isValid() ? owner.value() : QString();
+}
+
+bool DistributedNotificationCenter::registerName(const QString &wellKnownName)
+{
+    QMutexLocker locker(&d->lock);
+    if (!d->connected) {
+        d->logNoBusOnce();
+        return false;
+    }
+    const bool ok = d->connection().registerService(wellKnownName);
+    if (!ok)
+        qWarning().noquote() << "[DISTRIBUTED] could not claim" << wellKnownName;
+    return ok;
+}
+
+void DistributedNotificationCenter::deliver(const QString &name, const QVariantMap &userInfo, const QString &sender)
+{
+    DistributedSender who;
+    who.uniqueBusName = sender;
+    std::vector<Private::Observer> targets;
+    {
+        QMutexLocker locker(&d->lock);
+        for (const Private::Observer &o : d->observers)
+            if (o.name == name && o.context)
+                targets.push_back(o);
+        if (targets.empty())
+            return;
+        if (QDBusConnectionInterface *bus = d->connection().interface(); bus && !sender.isEmpty()) {
+            const QDBusReply<uint> pid = bus->servicePid(sender);
+            if (pid.isValid())
+                who.pid = pid.value();
+        }
+    }
+    const Notification note{name, nullptr, userInfo};
+    for (const Private::Observer &o : targets)
+        if (o.context)
+            o.handler(note, who);
+}
+
+#include "DistributedNotificationCenter.moc"

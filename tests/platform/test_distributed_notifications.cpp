@@ -1,0 +1,147 @@
+#include "platform/DistributedNotificationCenter.h"
+#include "support/EventLoop.h"
+#include "support/PrivateBus.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimeZone>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Received
+{
+    QString name;
+    QVariantMap userInfo;
+    DistributedSender sender;
+};
+
+// Another process on the bus, as seen by the bus: a connection of its own.
+class BusPeer
+{
+public:
+    BusPeer(const QString &address, const QString &connectionName)
+        : m_name(connectionName)
+        , m_bus(QDBusConnection::connectToBus(address, connectionName))
+    {
+    }
+    ~BusPeer() { QDBusConnection::disconnectFromBus(m_name); }
+    bool isConnected() const { return m_bus.isConnected(); }
+    QString uniqueName() const { return m_bus.baseService(); }
+    bool claim(const QString &wellKnownName) { return m_bus.registerService(wellKnownName); }
+    bool send(const QString &name, const QVariantMap &userInfo)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/quorlet/Notifications"),
+                                                         QStringLiteral("org.quorlet.Notifications"),
+                                                         QStringLiteral("notification"));
+        signal << name << userInfo;
+        return m_bus.send(signal);
+    }
+
+private:
+    QString m_name;
+    QDBusConnection m_bus;
+};
+
+class DistributedNotificationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PrivateBus::isAvailable())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(m_bus.start());
+        DistributedNotificationCenter::useBusAddressForTesting(m_bus.address());
+        ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().isConnected());
+    }
+    void TearDown() override
+    {
+        if (PrivateBus::isAvailable())
+            DistributedNotificationCenter::useBusAddressForTesting(QString());
+    }
+
+    PrivateBus m_bus;
+};
+
+TEST_F(DistributedNotificationTest, DeliversNameUserInfoAndSenderIdentity)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    QObject context;
+    std::vector<Received> got;
+    center.addObserver("k_qrl_did_change_state", &context,
+                       [&](const Notification &n, const DistributedSender &s) { got.push_back({n.name, n.userInfo, s}); });
+
+    BusPeer plugin(m_bus.address(), "peer-plugin");
+    ASSERT_TRUE(plugin.isConnected());
+    ASSERT_TRUE(plugin.send("k_qrl_did_change_state", {{"state", 2}, {"version", "1.4"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].name, "k_qrl_did_change_state");
+    EXPECT_EQ(got[0].userInfo.value("state").toInt(), 2);
+    EXPECT_EQ(got[0].userInfo.value("version").toString(), "1.4");
+    EXPECT_EQ(got[0].sender.uniqueBusName, plugin.uniqueName());
+    // The peer lives in this test process, so the bus reports our own pid.
+    EXPECT_EQ(got[0].sender.pid, quint32(QCoreApplication::applicationPid()));
+
+    // Our own posts come back with our own name; values the bus cannot carry
+    // travel as text.
+    center.post("k_qrl_did_change_state", {{"when", QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::UTC)}});
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1].sender.uniqueBusName, center.uniqueName());
+    EXPECT_TRUE(got[1].userInfo.value("when").toString().startsWith("2024-05-01T10:00:00"));
+}
+
+TEST_F(DistributedNotificationTest, RefusesSendersThatDoNotOwnTheExpectedName)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    BusPeer plugin(m_bus.address(), "peer-plugin");
+    BusPeer intruder(m_bus.address(), "peer-intruder");
+    ASSERT_TRUE(plugin.claim("org.quorlet.SystemPlugin"));
+    EXPECT_EQ(center.ownerOf("org.quorlet.SystemPlugin"), plugin.uniqueName());
+    EXPECT_TRUE(center.ownerOf("org.quorlet.Nobody").isEmpty());
+
+    QObject context;
+    QStringList accepted;
+    int heard = 0;
+    center.addObserver("k_qrl_did_change_state", &context, [&](const Notification &, const DistributedSender &) { ++heard; });
+    center.addObserverFrom("k_qrl_did_change_state", "org.quorlet.SystemPlugin", &context,
+                           [&](const Notification &n, const DistributedSender &) {
+                               accepted << n.userInfo.value("from").toString();
+                           });
+    ASSERT_TRUE(intruder.send("k_qrl_did_change_state", {{"from", "intruder"}}));
+    ASSERT_TRUE(plugin.send("k_qrl_did_change_state", {{"from", "plugin"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard == 2; }));
+    EXPECT_EQ(accepted, QStringList{"plugin"});
+}
+
+TEST_F(DistributedNotificationTest, ObserverWhoseContextDiedIsNotCalled)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    int dead = 0;
+    int alive = 0;
+    QObject keeper;
+    {
+        QObject context;
+        center.addObserver("quit", &context, [&](const Notification &, const DistributedSender &) { ++dead; });
+    }
+    center.addObserver("quit", &keeper, [&](const Notification &, const DistributedSender &) { ++alive; });
+    center.post("quit");
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return alive == 1; }));
+    EXPECT_EQ(dead, 0);
+}
+
+TEST(DistributedNotificationNoBus, UnreachableBusIsNotAnError)
+{
+    DistributedNotificationCenter::useBusAddressForTesting("unix:path=/nonexistent/quorlet-bus");
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    EXPECT_FALSE(center.isConnected());
+    QObject context;
+    center.addObserver("quit", &context, [](const Notification &, const DistributedSender &) {});
+    center.post("quit");
+    EXPECT_TRUE(center.ownerOf("org.quorlet.Quorlet").isEmpty());
+    EXPECT_FALSE(center.registerName("org.quorlet.Quorlet"));
+    DistributedNotificationCenter::useBusAddressForTesting(QString());
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#include "uikit/BaseViewModel.h"
+
+BaseViewModel::BaseViewModel(QObject *parent) : QObject(parent) {}
+
+BaseViewModel::~BaseViewModel() = default;

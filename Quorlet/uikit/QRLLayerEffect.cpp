@@ -1,0 +1,76 @@
+#include "uikit/QRLLayerEffect.h"
+
+#include "uikit/ImageHelpers.h"
+#include "uikit/QRLLayer.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+QRLLayerEffect::QRLLayerEffect(QRLLayer *layer, QObject *parent) : QGraphicsEffect(parent), m_layer(layer) {}
+
+QRectF QRLLayerEffect::boundingRectFor(const QRectF &sourceRect) const
+{
+    QRectF r = m_layer->drawTransform().mapRect(sourceRect);
+    if (auto s = m_layer->shadow()) {
+        const double m = m_layer->shadowMargin();
+        QRectF shadow = r.translated(s->offset.width(), -s->offset.height()).adjusted(-m, -m, m, m);
+        r = r.united(shadow);
+    }
+    return r.united(sourceRect);
+}
+
+void QRLLayerEffect::layerChanged()
+{
+    updateBoundingRect();
+    update();
+}
+
+void QRLLayerEffect::draw(QPainter *painter)
+{
+    if (!m_layer->needsEffect()) {
+        drawSource(painter);
+        return;
+    }
+    QPoint offset;
+    QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (source.isNull())
+        return;
+    const QRectF sourceRect(offset, source.deviceIndependentSize());
+
+    QImage picture = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(source.devicePixelRatio());
+    if (auto mask = m_layer->mask()) {
+        QPainter p(&picture);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        const QRectF local(QPointF(0, 0), sourceRect.size());
+        p.fillRect(local, mask->brushFor(local));
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setTransform(m_layer->drawTransform(), true);
+    painter->setOpacity(painter->opacity() * m_layer->alpha());
+    if (auto shadow = m_layer->shadow(); shadow && shadow->color.alpha() > 0) {
+        const qreal dpr = picture.devicePixelRatio();
+        const int pad = int(std::ceil(m_layer->shadowMargin() * dpr));
+        QImage silhouette(picture.width() + 2 * pad, picture.height() + 2 * pad,
+                          QImage::Format_ARGB32_Premultiplied);
+        silhouette.fill(Qt::transparent);
+        {
+            QPainter p(&silhouette);
+            QImage plain = picture;
+            plain.setDevicePixelRatio(1.0);
+            p.drawImage(QPoint(pad, pad), plain);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(silhouette.rect(), shadow->color);
+        }
+        // A shadow's blur radius spans about two standard deviations.
+        silhouette = QRLImage::gaussianBlur(silhouette, shadow->blurRadius * dpr / 2.0);
+        silhouette.setDevicePixelRatio(dpr);
+        const QPointF at = sourceRect.topLeft() + QPointF(shadow->offset.width(), -shadow->offset.height())
+                           - QPointF(pad / dpr, pad / dpr);
+        painter->drawImage(at, silhouette);
+    }
+    painter->drawImage(sourceRect.topLeft(), picture);
+    painter->restore();
+}

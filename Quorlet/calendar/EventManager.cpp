@@ -1,0 +1,6 @@
+#include "calendar/EventManager.h"
+
+EventManager::EventManager(QObject *parent)
+    : QObject(parent)
+{
+}

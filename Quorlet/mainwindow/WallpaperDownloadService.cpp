@@ -1,0 +1,6 @@
+#include "mainwindow/WallpaperDownloadService.h"
+
+WallpaperDownloadService::WallpaperDownloadService(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,135 @@
+#include "measurement/HDDService.h"
+
+#include "platform/Queues.h"
+
+#include <QSocketNotifier>
+#include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <unistd.h>
+
+// The first scan's result, handed from the worker to a caller that waits for it.
+struct HDDService::Shared
+{
+    std::mutex lock;
+    std::condition_variable ready;
+    bool done = false;
+    QList<DriveStorageInfo> first;
+};
+
+namespace {
+QList<DriveStorageInfo> scanVolumes(const VolumeLister &lister)
+{
+    QList<DriveStorageInfo> list;
+    for (const VolumeStat &v : lister.list())
+        list.append(HDDService::toDriveStorageInfo(v));
+    return list;
+}
+} // namespace
+
+HDDService::HDDService()
+    : HDDService(std::make_unique<VolumeLister>())
+{
+}
+
+HDDService::HDDService(std::unique_ptr<VolumeLister> lister, bool watchMounts)
+    : m_lister(std::move(lister)), m_shared(std::make_shared<Shared>())
+{
+    if (watchMounts) {
+        // The kernel marks mountinfo with POLLPRI after every change of the mount table.
+        m_mountFd = ::open(m_lister->mountInfoPath().toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+        if (m_mountFd >= 0) {
+            m_mountNotifier = new QSocketNotifier(m_mountFd, QSocketNotifier::Exception, this);
+            connect(m_mountNotifier, &QSocketNotifier::activated, this, &HDDService::onMountTableChanged);
+        }
+    }
+    refresh();
+}
+
+HDDService::~HDDService()
+{
+    delete m_mountNotifier;
+    if (m_mountFd >= 0)
+        ::close(m_mountFd);
+}
+
+DriveStorageInfo HDDService::toDriveStorageInfo(const VolumeStat &v)
+{
+    return DriveStorageInfo(QUrl::fromLocalFile(v.mountPoint), v.name, double(v.availableBytes) / 1e9,
+                            double(v.totalBytes) / 1e9, v.removable);
+}
+
+QList<DriveStorageInfo> HDDService::availableStorages()
+{
+    if (!m_haveScan) {
+        std::unique_lock<std::mutex> guard(m_shared->lock);
+        m_shared->ready.wait_for(guard, std::chrono::milliseconds(500), [this] { return m_shared->done; });
+        if (m_shared->done) {
+            m_storages = m_shared->first;
+            m_haveScan = true;
+        }
+        return m_storages;
+    }
+    // Answer from the latest scan and start the next one, so that the widget's
+    // next tick sees fresh figures without the main thread calling statvfs.
+    refresh();
+    return m_storages;
+}
+
+void HDDService::refresh()
+{
+    if (m_scanRunning) {
+        m_scanAgain = true;
+        return;
+    }
+    m_scanRunning = true;
+    std::shared_ptr<VolumeLister> lister = m_lister;
+    std::shared_ptr<Shared> shared = m_shared;
+    QPointer<HDDService> self(this);
+    GlobalQueue::async([lister, shared, self]() {
+        const QList<DriveStorageInfo> list = scanVolumes(*lister);
+        {
+            std::lock_guard<std::mutex> guard(shared->lock);
+            if (!shared->done) {
+                shared->first = list;
+                shared->done = true;
+            }
+        }
+        shared->ready.notify_all();
+        MainQueue::async(
+            [self, list]() {
+                if (self)
+                    self->applyScan(list, self->m_notifyAfterScan);
+            },
+            self.data());
+    });
+}
+
+void HDDService::applyScan(const QList<DriveStorageInfo> &list, bool notify)
+{
+    m_scanRunning = false;
+    m_storages = list;
+    m_haveScan = true;
+    if (m_scanAgain) {
+        m_scanAgain = false;
+        refresh();
+        return; // report once the newest scan is in
+    }
+    m_notifyAfterScan = false;
+    Q_EMIT storagesUpdated();
+    if (notify)
+        notifyDelegateVolumeChanges();
+}
+
+void HDDService::onMountTableChanged()
+{
+    m_notifyAfterScan = true;
+    refresh();
+}
+
+void HDDService::notifyDelegateVolumeChanges()
+{
+    if (m_delegate)
+        m_delegate->hddServiceDidUpdateMountedDrivesInfo();
+}

@@ -1,0 +1,127 @@
+#include "measurement/ProcessesCPUService.h"
+
+#include "measurement/UpdateFrequencyManager.h"
+#include "platform/Queues.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+
+// Everything the worker touches, kept alive by the job even if the service goes first.
+struct ProcessesCPUService::State
+{
+    explicit State(const QString &root, int pause)
+        : scanner(root), pauseMsec(pause)
+    {
+    }
+    std::mutex scanLock; // one scan at a time; the scanner's buffers are reused
+    ProcessScanner scanner;
+    std::vector<ProcessSample> first, second;
+    int pauseMsec;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> available{false};
+    mutable std::mutex tableLock;
+    std::shared_ptr<const QHash<unsigned, float>> table = std::make_shared<QHash<unsigned, float>>();
+};
+
+namespace {
+// Only one sampling run in the whole process at a time.
+std::atomic<bool> processRunInProgress{false};
+} // namespace
+
+ProcessesCPUService::ProcessesCPUService()
+    : ProcessesCPUService(QString(), true)
+{
+}
+
+ProcessesCPUService::ProcessesCPUService(const QString &root, bool startTimer, int pauseMsec)
+    : m_state(std::make_shared<State>(root, pauseMsec))
+{
+    if (startTimer) {
+        m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
+        connect(&m_timer, &QTimer::timeout, this, &ProcessesCPUService::updateProcesses);
+        m_timer.start();
+        updateProcesses();
+    }
+}
+
+ProcessesCPUService::~ProcessesCPUService() = default;
+
+namespace {
+// Two scans a pause apart; the busiest processes between them become the table.
+void sampleOnce(ProcessesCPUService::State &state)
+{
+    std::lock_guard<std::mutex> guard(state.scanLock);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok1 = state.scanner.scan(state.first);
+    if (state.pauseMsec > 0)
+        QThread::msleep(state.pauseMsec);
+    const double elapsed = std::max(double(clock.nsecsElapsed()) / 1e9, 1e-3);
+    const bool ok2 = state.scanner.scan(state.second);
+    if (!ok1 || !ok2 || state.second.empty()) {
+        state.available = false;
+        return;
+    }
+    auto table = std::make_shared<QHash<unsigned, float>>();
+    for (const ProcessCpu &p : cpuPercentBetween(state.first, state.second, elapsed,
+                                                 ProcessScanner::ticksPerSecond(), ProcessesCPUService::processLimit))
+        table->insert(unsigned(p.pid), p.percent);
+    std::lock_guard<std::mutex> tableGuard(state.tableLock);
+    state.table = std::move(table);
+    state.available = true;
+}
+} // namespace
+
+void ProcessesCPUService::updateProcesses()
+{
+    std::shared_ptr<State> state = m_state;
+    QPointer<ProcessesCPUService> self(this);
+    GlobalQueue::async([state, self]() {
+        // A run that overlaps one still going is dropped; the running one's table will do.
+        if (processRunInProgress.exchange(true))
+            return;
+        sampleOnce(*state);
+        processRunInProgress = false;
+        MainQueue::async(
+            [self]() {
+                if (self)
+                    Q_EMIT self->processesUpdated();
+            },
+            self.data());
+    });
+}
+
+void ProcessesCPUService::runSamplingJob()
+{
+    sampleOnce(*m_state);
+}
+
+bool ProcessesCPUService::isAvailable() const
+{
+    return m_state->available.load();
+}
+
+QHash<unsigned, float> ProcessesCPUService::processes() const
+{
+    std::lock_guard<std::mutex> guard(m_state->tableLock);
+    return *m_state->table;
+}
+
+float ProcessesCPUService::cpuUsageforService(unsigned pid) const
+{
+    if (!isAvailable())
+        return -1.f;
+    std::shared_ptr<const QHash<unsigned, float>> table;
+    {
+        std::lock_guard<std::mutex> guard(m_state->tableLock);
+        table = m_state->table;
+    }
+    return table->value(pid, 0.f);
+}
+
+qint64 ProcessesCPUService::memoryUsageForProcess(int pid) const
+{
+    return m_state->scanner.residentBytes(pid);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/system/ProcessScan.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+// CPU share of the busiest processes. Every process-rate tick (index 4, 4 s) a
+// worker scans /proc twice, one second apart, and publishes a table of the 15
+// busiest processes: pid -> percent of one CPU.
+class ProcessesCPUService : public QObject
+{
+    Q_OBJECT
+public:
+    ProcessesCPUService();
+    // Tests: a /proc root, no timer, and the pause between the two scans.
+    ProcessesCPUService(const QString &root, bool startTimer, int pauseMsec = 1000);
+    ~ProcessesCPUService() override;
+
+    // Submits one sampling job to the global queue and returns.
+    void updateProcesses();
+    // Runs one job on the calling thread (the job the worker runs).
+    void runSamplingJob();
+
+    bool isAvailable() const;
+    // -1 while there is no data, 0 for a pid outside the table, else percent.
+    float cpuUsageforService(unsigned pid) const;
+    QHash<unsigned, float> processes() const;
+    // Resident bytes of a process, -1 when it has gone.
+    qint64 memoryUsageForProcess(int pid) const;
+
+    static constexpr int processLimit = 15;
+    struct State;
+
+Q_SIGNALS:
+    void processesUpdated();
+
+private:
+    std::shared_ptr<State> m_state;
+    QTimer m_timer;
+};

@@ -1,0 +1,175 @@
+#include "platform/system/PowerSources.h"
+#include "platform/system/FileReader.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <cmath>
+
+SysfsPowerSources::SysfsPowerSources(const QString &root)
+    : m_root(root)
+{
+}
+
+void SysfsPowerSources::refresh()
+{
+    m_sources.clear();
+    const QString base = m_root + QStringLiteral("/sys/class/power_supply/");
+    const QStringList names =
+        QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    bool anyMains = false;
+    bool mainsOnline = false;
+    for (const QString &name : names) {
+        const QString dir = base + name + QLatin1Char('/');
+        const QByteArray type = SystemFiles::readAttribute(dir + QStringLiteral("type"));
+        if (type == "Mains" || type == "USB") {
+            anyMains = true;
+            if (SystemFiles::readInteger(dir + QStringLiteral("online"), 0) == 1)
+                mainsOnline = true;
+            continue;
+        }
+        if (type != "Battery")
+            continue;
+        // Batteries of mice and keyboards say scope "Device"; they do not power this machine.
+        if (SystemFiles::readAttribute(dir + QStringLiteral("scope")) == "Device")
+            continue;
+        if (SystemFiles::readInteger(dir + QStringLiteral("present"), 1) == 0)
+            continue;
+        PowerSource s;
+        s.name = name;
+        const QByteArray status = SystemFiles::readAttribute(dir + QStringLiteral("status"));
+        s.isCharging = status == "Charging";
+        s.onExternalPower = status != "Discharging";
+        qint64 now = SystemFiles::readInteger(dir + QStringLiteral("energy_now"), -1);
+        qint64 full = SystemFiles::readInteger(dir + QStringLiteral("energy_full"), -1);
+        qint64 rate = SystemFiles::readInteger(dir + QStringLiteral("power_now"), -1);
+        if (now < 0 || full <= 0) {
+            now = SystemFiles::readInteger(dir + QStringLiteral("charge_now"), -1);
+            full = SystemFiles::readInteger(dir + QStringLiteral("charge_full"), -1);
+            rate = SystemFiles::readInteger(dir + QStringLiteral("current_now"), -1);
+        }
+        qint64 capacity = SystemFiles::readInteger(dir + QStringLiteral("capacity"), -1);
+        if (capacity < 0 && now >= 0 && full > 0)
+            capacity = qint64(std::lround(100.0 * double(now) / double(full)));
+        s.currentCapacity = int(std::clamp<qint64>(capacity, 0, 100));
+        s.maxCapacity = 100;
+        const qint64 toEmpty = SystemFiles::readInteger(dir + QStringLiteral("time_to_empty_now"), -1);
+        const qint64 toFull = SystemFiles::readInteger(dir + QStringLiteral("time_to_full_now"), -1);
+        rate = rate < 0 ? -rate : rate; // some drivers sign the current
+        if (toEmpty > 0)
+            s.timeToEmptyMinutes = int(toEmpty / 60);
+        else if (status == "Discharging" && rate > 0 && now >= 0)
+            s.timeToEmptyMinutes = int(60.0 * double(now) / double(rate));
+        if (toFull > 0)
+            s.timeToFullMinutes = int(toFull / 60);
+        else if (s.isCharging && rate > 0 && full > now && now >= 0)
+            s.timeToFullMinutes = int(60.0 * double(full - now) / double(rate));
+        m_sources.push_back(s);
+    }
+    if (anyMains) {
+        for (PowerSource &s : m_sources)
+            s.onExternalPower = mainsOnline;
+    }
+}
+
+namespace {
+const QString upowerService = QStringLiteral("org.freedesktop.UPower");
+const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
+const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
+constexpr int busTimeoutMsec = 500;
+
+QList<QDBusObjectPath> enumerateDevices(bool *ok)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(upowerService, upowerPath, upowerService, QStringLiteral("EnumerateDevices"));
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
+    QList<QDBusObjectPath> paths;
+    *ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+    if (*ok)
+        reply.arguments().constFirst().value<QDBusArgument>() >> paths;
+    return paths;
+}
+
+QVariantMap deviceProperties(const QString &path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(upowerService, path,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("GetAll"));
+    call << deviceInterface;
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
+    QVariantMap map;
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+        reply.arguments().constFirst().value<QDBusArgument>() >> map;
+    return map;
+}
+} // namespace
+
+std::unique_ptr<UPowerPowerSources> UPowerPowerSources::connect()
+{
+    if (!QDBusConnection::systemBus().isConnected())
+        return nullptr;
+    bool ok = false;
+    enumerateDevices(&ok);
+    if (!ok)
+        return nullptr;
+    std::unique_ptr<UPowerPowerSources> self(new UPowerPowerSources());
+    QDBusConnection bus = QDBusConnection::systemBus();
+    bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceAdded"), self.get(),
+                SLOT(onDevicesChanged()));
+    bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceRemoved"), self.get(),
+                SLOT(onDevicesChanged()));
+    // Any device's property change: one match on the whole service.
+    bus.connect(upowerService, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("PropertiesChanged"), self.get(), SLOT(onPropertiesChanged()));
+    self->reload();
+    return self;
+}
+
+void UPowerPowerSources::reload()
+{
+    bool ok = false;
+    const QList<QDBusObjectPath> paths = enumerateDevices(&ok);
+    std::vector<PowerSource> sources;
+    for (const QDBusObjectPath &path : paths) {
+        const QVariantMap p = deviceProperties(path.path());
+        // Type 2 is a battery; PowerSupply false marks a peripheral's battery.
+        if (p.value(QStringLiteral("Type")).toUInt() != 2 || !p.value(QStringLiteral("PowerSupply")).toBool()
+            || !p.value(QStringLiteral("IsPresent"), true).toBool())
+            continue;
+        PowerSource s;
+        s.name = path.path().section(QLatin1Char('/'), -1);
+        s.currentCapacity = int(std::lround(p.value(QStringLiteral("Percentage")).toDouble()));
+        s.maxCapacity = 100;
+        const uint state = p.value(QStringLiteral("State")).toUInt();
+        s.isCharging = state == 1;
+        s.onExternalPower = state != 2 && state != 3 && state != 6;
+        const qint64 toEmpty = p.value(QStringLiteral("TimeToEmpty")).toLongLong();
+        const qint64 toFull = p.value(QStringLiteral("TimeToFull")).toLongLong();
+        s.timeToEmptyMinutes = toEmpty > 0 ? int(toEmpty / 60) : -1;
+        s.timeToFullMinutes = toFull > 0 ? int(toFull / 60) : -1;
+        sources.push_back(s);
+    }
+    if (ok)
+        m_sources = std::move(sources);
+}
+
+void UPowerPowerSources::onPropertiesChanged()
+{
+    reload();
+}
+
+void UPowerPowerSources::onDevicesChanged()
+{
+    reload();
+}
+
+std::unique_ptr<PowerSourceProvider> makeDefaultPowerSourceProvider()
+{
+    if (auto upower = UPowerPowerSources::connect())
+        return upower;
+    return std::make_unique<SysfsPowerSources>();
+}

@@ -1,0 +1,218 @@
+#include "platform/system/Sensors.h"
+#include "platform/system/FileReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <climits>
+#include <cstdlib>
+
+#ifdef QUORLET_HAVE_SENSORS
+#include <sensors/sensors.h>
+#endif
+
+namespace {
+
+// "temp3_input" -> kind, index 3; false for attributes that are not read.
+bool classify(const QString &file, SensorReading::Kind &kind, int &index)
+{
+    const qsizetype underscore = file.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
+        return false;
+    const QStringView prefix = QStringView(file).left(underscore);
+    const QStringView suffix = QStringView(file).mid(underscore + 1);
+    int digits = 0;
+    QStringView stem;
+    if (prefix.startsWith(QLatin1String("temp"))) {
+        stem = prefix.mid(4);
+        if (suffix != QLatin1String("input"))
+            return false;
+        kind = SensorReading::Temperature;
+    } else if (prefix.startsWith(QLatin1String("fan"))) {
+        stem = prefix.mid(3);
+        if (suffix == QLatin1String("input"))
+            kind = SensorReading::FanInput;
+        else if (suffix == QLatin1String("min"))
+            kind = SensorReading::FanMin;
+        else if (suffix == QLatin1String("max"))
+            kind = SensorReading::FanMax;
+        else if (suffix == QLatin1String("safe"))
+            kind = SensorReading::FanSafe;
+        else if (suffix == QLatin1String("target") || suffix == QLatin1String("output"))
+            kind = SensorReading::FanTarget;
+        else
+            return false;
+    } else {
+        return false;
+    }
+    bool ok = false;
+    digits = stem.toInt(&ok);
+    if (!ok)
+        return false;
+    index = digits;
+    return true;
+}
+
+void readHwmonDir(const QString &dir, const QString &chip, std::vector<SensorReading> &out)
+{
+    const QStringList files = QDir(dir).entryList(QDir::Files | QDir::System, QDir::Name);
+    for (const QString &file : files) {
+        SensorReading r;
+        if (!classify(file, r.kind, r.index))
+            continue;
+        const qint64 raw = SystemFiles::readInteger(dir + file, LLONG_MIN);
+        if (raw == LLONG_MIN)
+            continue;
+        r.chip = chip;
+        r.value = r.kind == SensorReading::Temperature ? double(raw) / 1000.0 : double(raw);
+        const QString stem = file.left(file.indexOf(QLatin1Char('_')));
+        const QByteArray label = SystemFiles::readAttribute(dir + stem + QStringLiteral("_label"));
+        r.label = label.isEmpty() ? stem : QString::fromUtf8(label);
+        out.push_back(r);
+    }
+}
+
+void readThermalZones(const QString &root, std::vector<SensorReading> &out)
+{
+    const QString base = root + QStringLiteral("/sys/class/thermal/");
+    const QStringList zones =
+        QDir(base).entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name);
+    for (const QString &zone : zones) {
+        const QString dir = base + zone + QLatin1Char('/');
+        const qint64 raw = SystemFiles::readInteger(dir + QStringLiteral("temp"), LLONG_MIN);
+        if (raw == LLONG_MIN)
+            continue;
+        SensorReading r;
+        r.chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("type")));
+        r.label = zone;
+        r.kind = SensorReading::Temperature;
+        r.index = zone.mid(12).toInt();
+        r.value = double(raw) / 1000.0;
+        r.fromThermalZone = true;
+        out.push_back(r);
+    }
+}
+
+} // namespace
+
+SysfsSensorSource::SysfsSensorSource(const QString &root)
+    : m_root(root)
+{
+}
+
+void SysfsSensorSource::readAll(std::vector<SensorReading> &out)
+{
+    out.clear();
+    const QString base = m_root + QStringLiteral("/sys/class/hwmon/");
+    const QStringList chips =
+        QDir(base).entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::System, QDir::Name);
+    for (const QString &hw : chips) {
+        QString dir = base + hw + QLatin1Char('/');
+        QString chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("name")));
+        const qsizetype before = qsizetype(out.size());
+        readHwmonDir(dir, chip, out);
+        // Older drivers keep their attributes in the device folder.
+        if (qsizetype(out.size()) == before && QFileInfo::exists(dir + QStringLiteral("device/name"))) {
+            if (chip.isEmpty())
+                chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("device/name")));
+            readHwmonDir(dir + QStringLiteral("device/"), chip, out);
+        }
+    }
+    readThermalZones(m_root, out);
+}
+
+#ifdef QUORLET_HAVE_SENSORS
+namespace {
+bool initLibSensors()
+{
+    static const bool ok = sensors_init(nullptr) == 0;
+    return ok;
+}
+} // namespace
+
+bool LibSensorsSource::available()
+{
+    if (!initLibSensors())
+        return false;
+    int nr = 0;
+    return sensors_get_detected_chips(nullptr, &nr) != nullptr;
+}
+
+LibSensorsSource::LibSensorsSource() = default;
+
+void LibSensorsSource::readAll(std::vector<SensorReading> &out)
+{
+    if (!available()) {
+        m_sysfs.readAll(out);
+        return;
+    }
+    out.clear();
+    int chipNr = 0;
+    while (const sensors_chip_name *chip = sensors_get_detected_chips(nullptr, &chipNr)) {
+        const QString chipName = QString::fromUtf8(chip->prefix);
+        int featureNr = 0;
+        while (const sensors_feature *feature = sensors_get_features(chip, &featureNr)) {
+            struct Wanted
+            {
+                sensors_subfeature_type type;
+                SensorReading::Kind kind;
+            };
+            Wanted wanted[4] = {};
+            int count = 0;
+            if (feature->type == SENSORS_FEATURE_TEMP) {
+                wanted[count++] = {SENSORS_SUBFEATURE_TEMP_INPUT, SensorReading::Temperature};
+            } else if (feature->type == SENSORS_FEATURE_FAN) {
+                wanted[count++] = {SENSORS_SUBFEATURE_FAN_INPUT, SensorReading::FanInput};
+                wanted[count++] = {SENSORS_SUBFEATURE_FAN_MIN, SensorReading::FanMin};
+                wanted[count++] = {SENSORS_SUBFEATURE_FAN_MAX, SensorReading::FanMax};
+            } else {
+                continue;
+            }
+            char *label = sensors_get_label(chip, feature);
+            const QString labelText = label ? QString::fromUtf8(label) : QString::fromUtf8(feature->name);
+            free(label);
+            int index = 0;
+            const char *digits = feature->name;
+            while (*digits && (*digits < '0' || *digits > '9'))
+                ++digits;
+            index = atoi(digits);
+            for (int i = 0; i < count; ++i) {
+                const sensors_subfeature *sub = sensors_get_subfeature(chip, feature, wanted[i].type);
+                double value = 0;
+                if (!sub || sensors_get_value(chip, sub->number, &value) != 0)
+                    continue;
+                SensorReading r;
+                r.chip = chipName;
+                r.label = labelText;
+                r.kind = wanted[i].kind;
+                r.index = index;
+                r.value = value;
+                out.push_back(r);
+            }
+        }
+    }
+    readThermalZones(QString(), out);
+}
+#else
+bool LibSensorsSource::available()
+{
+    return false;
+}
+
+LibSensorsSource::LibSensorsSource() = default;
+
+void LibSensorsSource::readAll(std::vector<SensorReading> &out)
+{
+    m_sysfs.readAll(out);
+}
+#endif
+
+SensorSource &defaultSensorSource()
+{
+    static const QString root = QString::fromLocal8Bit(qgetenv("QUORLET_SYSFS_ROOT"));
+    if (!root.isEmpty()) {
+        static SysfsSensorSource fixture(root);
+        return fixture;
+    }
+    static LibSensorsSource source;
+    return source;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// One sensor reading of a hardware-monitoring chip or a thermal zone.
+struct SensorReading
+{
+    enum Kind { Temperature, FanInput, FanMin, FanMax, FanSafe, FanTarget };
+    QString chip;  // hwmon chip name ("applesmc", "coretemp", "k10temp") or thermal zone type
+    QString label; // the feature label ("TC0P", "Package id 0") or "temp1" when unlabelled
+    Kind kind = Temperature;
+    int index = 0; // the feature's number as the driver numbers it (fan1 -> 1)
+    double value = 0; // degrees Celsius or revolutions per minute
+    bool fromThermalZone = false;
+};
+
+class SensorSource
+{
+public:
+    virtual ~SensorSource() = default;
+    // Fills out (cleared first) with every reading available now.
+    virtual void readAll(std::vector<SensorReading> &out) = 0;
+};
+
+// Reads <root>/sys/class/hwmon/hwmon*/{name,temp*_input,temp*_label,fan*_*} and
+// <root>/sys/class/thermal/thermal_zone*/{type,temp}.
+class SysfsSensorSource : public SensorSource
+{
+public:
+    explicit SysfsSensorSource(const QString &root = QString());
+    void readAll(std::vector<SensorReading> &out) override;
+
+private:
+    QString m_root;
+};
+
+// libsensors when the build has it (hwmon chips), plus the thermal zones from
+// sysfs; falls back to SysfsSensorSource when libsensors finds no chip.
+class LibSensorsSource : public SensorSource
+{
+public:
+    LibSensorsSource();
+    void readAll(std::vector<SensorReading> &out) override;
+    static bool available();
+
+private:
+    SysfsSensorSource m_sysfs;
+};
+
+// The source the app uses on this machine: libsensors when built in, else sysfs.
+// With QUORLET_SYSFS_ROOT set (tests of the sensor tool) sysfs under that root.
+SensorSource &defaultSensorSource();

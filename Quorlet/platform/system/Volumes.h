@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// One line of /proc/self/mountinfo, with the mount point's octal escapes
+// ("\040" for a blank) decoded.
+struct MountEntry
+{
+    QString majorMinor; // "8:17"
+    QString root;       // the mounted subtree of the file system ("/" unless bind-mounted)
+    QString mountPoint;
+    QString fsType;
+    QString source;     // "/dev/sdb1"
+};
+
+std::vector<MountEntry> parseMountInfo(const QByteArray &text);
+QString decodeMountField(const QByteArray &field);
+
+// Pseudo, virtual and network file systems are not volumes a user thinks of.
+bool isPseudoOrNetworkFs(const QString &fsType);
+
+// A mounted volume with its capacity in bytes.
+struct VolumeStat
+{
+    QString mountPoint;
+    QString name;
+    QString fsType;
+    QString source;
+    std::uint64_t totalBytes = 0;
+    std::uint64_t availableBytes = 0; // available to unprivileged users
+    bool removable = false;
+};
+
+// Lists the volumes a user sees: local, real file systems, one entry per
+// device, outside /proc, /sys, /dev, /run (but /run/media), /snap and /boot.
+class VolumeLister
+{
+public:
+    struct Space
+    {
+        std::uint64_t total = 0;
+        std::uint64_t available = 0;
+    };
+    // statvfs of a mount point; false when it fails. Tests inject their own.
+    using StatFunction = std::function<bool(const QString &mountPoint, Space &out)>;
+
+    explicit VolumeLister(const QString &root = QString(), StatFunction stat = {});
+    virtual ~VolumeLister() = default;
+
+    // Blocking (statvfs may wait on a slow device): call it off the main thread.
+    virtual std::vector<VolumeStat> list() const;
+    // The mountinfo file to watch for mount changes.
+    QString mountInfoPath() const;
+
+    // Visible mounts of a mountinfo text, in file order, before statvfs.
+    std::vector<MountEntry> visibleMounts(const QByteArray &mountInfo) const;
+    bool isRemovable(const QString &source) const;
+    QString volumeName(const MountEntry &entry) const;
+
+private:
+    QString m_root;
+    StatFunction m_stat;
+};

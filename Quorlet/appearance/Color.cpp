@@ -1,0 +1,61 @@
+#include "appearance/Color.h"
+
+#include <cmath>
+
+Color Color::white() { return Color{1, 1, 1, 1}; }
+Color Color::black() { return Color{0, 0, 0, 1}; }
+
+Color Color::fromHex(quint32 hex)
+{
+    if (hex > 0xFFFFFF) {
+        return Color{((hex >> 24) & 0xFF) / 255.0, ((hex >> 16) & 0xFF) / 255.0,
+                     ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0};
+    }
+    return Color{((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, 1.0};
+}
+
+Color Color::fromQColor(const QColor &color)
+{
+    if (!color.isValid())
+        return Color{1, 0, 1, 0.78};
+    const QColor rgb = color.spec() == QColor::Rgb ? color : color.toRgb();
+    float r = 0, g = 0, b = 0, a = 0;
+    rgb.getRgbF(&r, &g, &b, &a);
+    return Color{r, g, b, a};
+}
+
+QColor Color::toQColor() const
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
+}
+
+QJsonObject Color::toJson() const
+{
+    return QJsonObject{{QStringLiteral("red"), red},
+                       {QStringLiteral("green"), green},
+                       {QStringLiteral("blue"), blue},
+                       {QStringLiteral("alpha"), alpha}};
+}
+
+std::optional<Color> Color::fromJson(const QJsonValue &value, QString *why)
+{
+    if (!value.isObject()) {
+        if (why)
+            *why = QStringLiteral("colour is not an object");
+        return std::nullopt;
+    }
+    const QJsonObject object = value.toObject();
+    double parts[4];
+    const char *names[4] = {"red", "green", "blue", "alpha"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonValue member = object.value(QLatin1String(names[i]));
+        const double d = member.toDouble();
+        if (!member.isDouble() || !std::isfinite(d) || d < 0.0 || d > 1.0) {
+            if (why)
+                *why = QStringLiteral("colour member \"%1\" missing or outside 0...1").arg(QLatin1String(names[i]));
+            return std::nullopt;
+        }
+        parts[i] = d;
+    }
+    return Color{parts[0], parts[1], parts[2], parts[3]};
+}

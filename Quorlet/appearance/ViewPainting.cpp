@@ -1,0 +1,81 @@
+#include "appearance/ViewPainting.h"
+
+#include "uikit/AppearanceTargets.h"
+
+#include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace ViewPainting {
+
+bool isLabelTarget(QWidget *view)
+{
+    return view && (dynamic_cast<QuorletEditedLabel *>(view) || qobject_cast<QLabel *>(view)
+                    || qobject_cast<QLineEdit *>(view) || qobject_cast<QAbstractButton *>(view)
+                    || qobject_cast<QTextEdit *>(view));
+}
+
+bool setLabel(QWidget *view, const std::optional<QFont> &font, const std::optional<QColor> &textColor)
+{
+    if (!view)
+        return false;
+    if (auto *label = dynamic_cast<QuorletEditedLabel *>(view)) {
+        label->set(font, textColor);
+        return true;
+    }
+    if (!isLabelTarget(view))
+        return false;
+    if (font)
+        view->setFont(*font);
+    if (textColor) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::WindowText, *textColor);
+        palette.setColor(QPalette::Text, *textColor);
+        palette.setColor(QPalette::ButtonText, *textColor);
+        view->setPalette(palette);
+    }
+    return true;
+}
+
+void setAlphaValue(QWidget *view, double alpha)
+{
+    if (!view)
+        return;
+    view->setProperty(alphaProperty, alpha);
+    if (auto *target = dynamic_cast<WidgetAlphaView *>(view)) {
+        target->setAlphaValue(alpha);
+        return;
+    }
+    QGraphicsEffect *existing = view->graphicsEffect();
+    auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(existing);
+    if (existing && !opacity)
+        return; // a shadow or blur the view set itself stays
+    if (!opacity) {
+        opacity = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(opacity);
+    }
+    opacity->setOpacity(alpha);
+}
+
+void customizeBackground(QWidget *view, const QColor &fill, const QColor &stroke, double corner)
+{
+    if (!view)
+        return;
+    if (auto *target = dynamic_cast<WidgetCustomizableBackgroundView *>(view)) {
+        target->customizeBackgroundWithColor(fill, stroke, corner);
+        return;
+    }
+    view->setProperty(backgroundColorProperty, fill);
+    view->setProperty(borderColorProperty, stroke);
+    const QVariant width = view->property(borderWidthProperty);
+    if (!width.isValid() || width.toDouble() == 0.0)
+        view->setProperty(borderWidthProperty, 2.0);
+    view->setProperty(cornerRadiusProperty, corner);
+    view->update();
+}
+
+} // namespace ViewPainting

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+// URL loading: one QNetworkAccessManager on a background thread of its own.
+// Completions run on that thread, never on the main thread; callers that touch
+// the user interface hop to the main queue themselves. Requests to addresses
+// outside this machine are refused while offline (Offline::allowed).
+struct URLResponse
+{
+    bool received = false; // an HTTP response arrived (any status)
+    int status = 0;        // HTTP status, 0 when nothing arrived
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorString;
+};
+
+class URLSession
+{
+public:
+    using Completion = std::function<void(const URLResponse &)>;
+
+    static URLSession &shared();
+
+    // Starts the request and returns at once. The completion is called exactly
+    // once, on the session's thread; it is also called (with received false)
+    // for an invalid or refused URL.
+    void send(const QNetworkRequest &request, const QByteArray &method = QByteArrayLiteral("GET"),
+              const QByteArray &body = QByteArray(), Completion completion = {});
+
+    // True on the session's own thread.
+    static bool isSessionThread();
+
+private:
+    URLSession();
+    struct Private;
+    Private *d;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// One HTTP GET of a URL given as text. The callback gets the response body,
+// whatever the status (a 404 page is passed on like any other body), and is
+// not called at all when the text is not a valid URL or nothing arrived
+// (connection failure, 60 s timeout). It runs on the URL session's thread,
+// not on the main thread. No cache is used.
+class QRLRequest
+{
+public:
+    static void makeRequestWithPath(const QString &path, std::function<void(const QByteArray &data)> callback);
+};

@@ -14,6 +14,8 @@
 // Note for QWidget implementers: QuorletPriceChangeLabel::update and
 // QuorletEditedBorderedLabel::update hide QWidget::update() in the derived
 // class; add `using QWidget::update;` to the class to keep calling it.
+// The two update operations have the same parameter types, so one class
+// cannot implement both interfaces.
 #pragma once
 
 #include <QColor>

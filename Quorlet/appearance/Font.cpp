@@ -1,25 +1,37 @@
 #include "appearance/Font.h"
 
 #include "appearance/FontResolver.h"
+#include "uikit/QRLFont.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <cmath>
 
+// Cap height in design points. Taken from the face's own metrics (QRawFont)
+// rather than the hinted screen metrics, which round to whole pixels and would
+// make the scaling below jump.
 static double capHeightOf(const QFont &font)
 {
+    const double size = QRLFontSize::of(font);
+    QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid()) {
+        // Measured large, where whole-pixel rounding no longer matters.
+        constexpr double reference = 1000.0;
+        raw.setPixelSize(reference);
+        if (raw.capHeight() > 0)
+            return raw.capHeight() * size / reference;
+    }
     return QFontMetricsF(font).capHeight();
 }
 
 Font Font::fromQFont(const QFont &font)
 {
-    return Font{FontResolver::postScriptName(font), font.pointSizeF(), capHeightOf(font)};
+    return Font{FontResolver::postScriptName(font), QRLFontSize::of(font), capHeightOf(font)};
 }
 
 Font Font::fromQFont(const QFont &font, double size)
 {
-    QFont sized(font);
-    if (size > 0)
-        sized.setPointSizeF(size);
+    const QFont sized = size > 0 ? QRLFontSize::withSize(font, size) : font;
     return Font{FontResolver::postScriptName(font), size, capHeightOf(sized)};
 }
 
@@ -33,7 +45,7 @@ std::optional<QFont> Font::toQFont() const
         return font;
     const double scaled = size * (*targetCapHeight / capHeight);
     if (std::isfinite(scaled) && scaled > 0)
-        font->setPointSizeF(scaled);
+        QRLFontSize::set(*font, scaled);
     return font;
 }
 

@@ -7,7 +7,8 @@
 #include <optional>
 
 // A font as stored in looks: the face's PostScript-style name (as default
-// looks name it, Apple faces included), the point size, and optionally the
+// looks name it, Apple faces included), the size in design points (one point
+// is one logical pixel, see uikit/QRLFont.h), and optionally the
 // height the capitals are to have, so that a face with short capitals is
 // drawn larger than one with tall capitals.
 struct Font {

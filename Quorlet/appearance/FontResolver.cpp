@@ -1,6 +1,7 @@
 #include "appearance/FontResolver.h"
 
 #include "appearance/FontList.h"
+#include "uikit/QRLFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -97,7 +98,7 @@ std::optional<QFont> fontForName(const QString &name, double pointSize)
     const Face &face = **it;
     QFont font = face.style.isEmpty() ? QFont(face.family) : QFontDatabase::font(face.family, face.style, 10);
     if (pointSize > 0)
-        font.setPointSizeF(pointSize);
+        QRLFontSize::set(font, pointSize);
     return font;
 }
 

@@ -3,6 +3,7 @@
 #include "appearance/WidgetLabelAppereanceConfig.h"
 #include "appearance/WidgetOpacityAppereanceConfig.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
+#include "uikit/QRLFont.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(AppearanceCopy, CopyValuesTakesOneLookOfTheSharedKeys)
     EXPECT_EQ(label->encode(), labelBefore);
 
     // Source without text colour: only the font moves (when its face exists).
-    auto source = WidgetLabelAppereanceConfig::make(FontPair::withFont(QFont(QStringLiteral("DejaVu Sans"), 20)),
+    auto source = WidgetLabelAppereanceConfig::make(FontPair::withFont(QRLFontSize::withSize(QFont(QStringLiteral("DejaVu Sans")), 20)),
                                                     std::nullopt);
     label->copyValues(*source, false);
     EXPECT_EQ(label->font.light.name, source->font.light.name);

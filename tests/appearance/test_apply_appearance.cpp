@@ -9,6 +9,7 @@
 #include "appearance/WidgetOpacityAppereanceConfig.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
+#include "uikit/QRLFont.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -155,11 +156,12 @@ TEST(ApplyAppearance, ValuesSentToTargetsFollowTheLook)
 TEST(ApplyAppearance, PlainWidgetsTakeTextAlphaAndBackground)
 {
     QLabel label;
-    const auto config = WidgetLabelAppereanceConfig::make(FontPair::withFont(QFont(QStringLiteral("DejaVu Sans"), 21)),
+    const auto config = WidgetLabelAppereanceConfig::make(FontPair::withFont(QRLFontSize::withSize(QFont(QStringLiteral("DejaVu Sans")), 21)),
                                                           reds());
     config->apply(&label, false);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), lightRed);
-    EXPECT_EQ(label.font().pointSizeF(), 21.0);
+    EXPECT_EQ(QRLFontSize::of(label.font()), 21.0);
+    EXPECT_EQ(label.font().family(), QStringLiteral("DejaVu Sans"));
 
     // No text colour: the label keeps its own.
     const QColor before = label.palette().color(QPalette::WindowText);

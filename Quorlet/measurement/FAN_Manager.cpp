@@ -27,12 +27,18 @@ QString FAN_Manager::mainTemperatureSensorKey()
     const auto current = values.constFind(m_mainTempKey);
     if (current != values.constEnd() && qualifies(current.value()))
         return m_mainTempKey;
+    const QString previous = m_mainTempKey;
     for (const QString &key : m_temperatures->orderedKeys()) {
         const auto it = values.constFind(key);
         if (it != values.constEnd() && qualifies(it.value()))
             m_mainTempKey = key;
     }
-    qInfo().noquote() << QStringLiteral("Main temp key = %1").arg(m_mainTempKey);
+    // Logged when the choice changes, not on every tick of a machine without sensors.
+    static bool loggedOnce = false;
+    if (m_mainTempKey != previous || !loggedOnce) {
+        loggedOnce = true;
+        qInfo().noquote() << QStringLiteral("Main temp key = %1").arg(m_mainTempKey);
+    }
     return m_mainTempKey;
 }
 

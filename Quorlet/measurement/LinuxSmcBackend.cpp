@@ -1,5 +1,6 @@
 #include "measurement/LinuxSmcBackend.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <cstring>
 #include <map>
@@ -49,12 +50,16 @@ QList<QByteArray> LinuxSmcBackend::mappedKeys(const SensorReading &reading)
 QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorReading> &readings)
 {
     QHash<QByteArray, SMCVal_t> keys;
-    // Thermal zones first, so that a hwmon chip's reading of the same key wins.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Thermal zones first, then other chips, then the SMC's own keys: a later
+    // pass overrides an earlier one, so a key the SMC itself gives always wins.
+    for (int pass = 0; pass < 3; ++pass) {
         for (const SensorReading &r : readings) {
-            if (r.fromThermalZone != (pass == 0) || r.kind != SensorReading::Temperature)
+            if (r.kind != SensorReading::Temperature)
                 continue;
-            if (isAppleSmc(r.chip)) {
+            const int readingPass = r.fromThermalZone ? 0 : isAppleSmc(r.chip) ? 2 : 1;
+            if (readingPass != pass)
+                continue;
+            if (pass == 2) {
                 if (r.label.size() == 4)
                     keys.insert(r.label.toLatin1(), smcMakeSp78(r.value));
                 continue;
@@ -102,8 +107,12 @@ LinuxSmcBackend::LinuxSmcBackend(SensorSource &source)
 
 int LinuxSmcBackend::open()
 {
-    m_source.readAll(m_readings);
-    m_keys = buildKeys(m_readings);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_snapshotAt == 0 || now - m_snapshotAt > 250 || now < m_snapshotAt) {
+        m_source.readAll(m_readings);
+        m_keys = buildKeys(m_readings);
+        m_snapshotAt = now;
+    }
     m_open = true;
     bool any = false;
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
@@ -118,7 +127,6 @@ int LinuxSmcBackend::open()
 void LinuxSmcBackend::close()
 {
     m_open = false;
-    m_keys.clear();
 }
 
 int LinuxSmcBackend::readKey(const char *key, SMCVal_t &value)

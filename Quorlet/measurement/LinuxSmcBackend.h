@@ -14,6 +14,9 @@
 // temperature to the keys the app asks for through a small table (coretemp
 // "Package id 0", k10temp "Tctl"/"Tdie", the x86_pkg_temp thermal zone ... ->
 // "TC0P" and "TC0D"). Temperatures are given as "sp78", fan speeds as "flt ".
+// Opening takes a snapshot of the sensors; opens within a quarter second of the
+// last snapshot reuse it, so that one widget update (fan count, then each fan,
+// or the main key and then its value) reads the hardware once.
 class LinuxSmcBackend : public SMCBackend
 {
 public:
@@ -32,4 +35,5 @@ private:
     std::vector<SensorReading> m_readings;
     QHash<QByteArray, SMCVal_t> m_keys;
     bool m_open = false;
+    qint64 m_snapshotAt = 0;
 };

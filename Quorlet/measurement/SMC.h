@@ -8,7 +8,6 @@
 // The 80-byte SMC user-client record, packed exactly as the controller expects
 // it; the sensor tool shares it. Integers are native (little-endian); keys and
 // type codes are four characters packed first character most significant.
-#pragma pack(push, 1)
 struct SMCVersion
 {
     std::uint8_t major, minor, build, reserved;
@@ -19,6 +18,9 @@ struct SMCLimitData
     std::uint16_t version, length;
     std::uint32_t cpuPLimit, gpuPLimit, memPLimit;
 };
+// The key information sits unpadded in the record (attributes at 36, the
+// record's own padding at 38).
+#pragma pack(push, 1)
 struct SMCKeyInfo
 {
     std::uint32_t dataSize;

@@ -86,7 +86,7 @@ CpuTopology CpuTopology::read(const QString &root)
     const QString base = root + QStringLiteral("/sys/devices/system/cpu");
     const QStringList entries = QDir(base).entryList({QStringLiteral("cpu*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     std::map<std::pair<qint64, qint64>, int> cores; // (package, core) -> lowest cpu
-    std::vector<int> cpus;
+    int logical = 0;
     for (const QString &name : entries) {
         bool ok = false;
         const int cpu = name.mid(3).toInt(&ok);
@@ -95,16 +95,19 @@ CpuTopology CpuTopology::read(const QString &root)
         const QString topoDir = base + QLatin1Char('/') + name + QStringLiteral("/topology/");
         const qint64 core = SystemFiles::readInteger(topoDir + QStringLiteral("core_id"), -1);
         const qint64 package = SystemFiles::readInteger(topoDir + QStringLiteral("physical_package_id"), 0);
-        cpus.push_back(cpu);
-        // Offline CPUs keep their folder but have no topology; count each alone.
-        const auto key = core < 0 ? std::make_pair(qint64(-1) - cpu, qint64(cpu)) : std::make_pair(package, core);
+        // An offline CPU keeps its folder but loses its topology: it cannot be
+        // placed on a core, and its siblings stand for that core.
+        if (core < 0)
+            continue;
+        ++logical;
+        const auto key = std::make_pair(package, core);
         auto it = cores.find(key);
         if (it == cores.end())
             cores.emplace(key, cpu);
         else
             it->second = std::min(it->second, cpu);
     }
-    topo.logicalCount = int(cpus.size());
+    topo.logicalCount = logical;
     topo.physicalCount = int(cores.size());
     for (const auto &c : cores)
         topo.primaryThreads.push_back(c.second);

@@ -49,7 +49,7 @@ private:
 // Physical-core topology from <root>/sys/devices/system/cpu/cpu*/topology.
 struct CpuTopology
 {
-    int logicalCount = 0;  // CPUs with a topology folder (present CPUs)
+    int logicalCount = 0;  // online CPUs (those with topology)
     int physicalCount = 0; // distinct (package, core) pairs
     // One CPU number per physical core: the lowest-numbered thread of each core,
     // ascending. The CPU load shows one entry per physical core.

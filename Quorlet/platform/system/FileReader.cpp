@@ -44,6 +44,45 @@ bool readInto(const QString &path, QByteArray &buffer)
     return readInto(path.toLocal8Bit().constData(), buffer);
 }
 
+long readSmall(int directoryFd, const char *relativePath, char *buffer, size_t capacity)
+{
+    const int fd = ::openat(directoryFd, relativePath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, capacity);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    // A full buffer may mean more text follows: the caller must read it whole.
+    if (n < 0 || size_t(n) >= capacity)
+        return -1;
+    return long(n);
+}
+
+long readSmall(const char *path, char *buffer, size_t capacity)
+{
+    return readSmall(AT_FDCWD, path, buffer, capacity);
+}
+
+bool parseInteger(const char *text, long length, long long &value)
+{
+    long i = 0;
+    while (i < length && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const long start = i;
+    long long v = 0;
+    while (i < length && text[i] >= '0' && text[i] <= '9' && i - start < 18)
+        v = v * 10 + (text[i++] - '0');
+    if (i == start)
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
 QByteArray readAttribute(const QString &path)
 {
     QByteArray buffer;

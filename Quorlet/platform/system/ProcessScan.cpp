@@ -58,30 +58,35 @@ bool ProcessScanner::scan(std::vector<ProcessSample> &out)
     DIR *dir = ::opendir(m_procDir.constData());
     if (!dir)
         return false;
-    char path[512];
-    const size_t baseLen = size_t(m_procDir.size());
-    if (baseLen + 32 > sizeof(path)) {
-        ::closedir(dir);
-        return false;
-    }
-    memcpy(path, m_procDir.constData(), baseLen);
+    const int dirFd = ::dirfd(dir);
+    // Paths relative to the open /proc: the kernel looks up only "<pid>/stat".
+    char path[32];
+    char buffer[1024];
+    QByteArray large;
     while (const dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] < '1' || name[0] > '9')
             continue;
         const size_t nameLen = strlen(name);
-        if (baseLen + nameLen + 6 >= sizeof(path))
+        if (nameLen + 6 > sizeof(path))
             continue;
-        memcpy(path + baseLen, name, nameLen);
-        memcpy(path + baseLen + nameLen, "/stat", 6);
-        if (!SystemFiles::readInto(path, m_buffer))
-            continue; // the process ended between readdir and open
+        memcpy(path, name, nameLen);
+        memcpy(path + nameLen, "/stat", 6);
         ProcessSample s;
-        if (parseProcessStat(m_buffer.constData(), m_buffer.size(), s))
+        const long n = SystemFiles::readSmall(dirFd, path, buffer, sizeof buffer);
+        if (n >= 0) {
+            if (parseProcessStat(buffer, n, s))
+                out.push_back(s);
+            continue;
+        }
+        // A stat line longer than the buffer (an unusually long name): read it whole.
+        if (SystemFiles::readInto((m_procDir + QByteArray(path)).constData(), large) && parseProcessStat(large.constData(), large.size(), s))
             out.push_back(s);
     }
     ::closedir(dir);
-    std::sort(out.begin(), out.end(), [](const ProcessSample &a, const ProcessSample &b) { return a.pid < b.pid; });
+    // readdir of /proc lists processes by ascending pid already; sort only if not.
+    if (!std::is_sorted(out.begin(), out.end(), [](const ProcessSample &a, const ProcessSample &b) { return a.pid < b.pid; }))
+        std::sort(out.begin(), out.end(), [](const ProcessSample &a, const ProcessSample &b) { return a.pid < b.pid; });
     return true;
 }
 

@@ -32,7 +32,6 @@ public:
 
 private:
     QByteArray m_procDir;
-    QByteArray m_buffer;
 };
 
 struct ProcessCpu

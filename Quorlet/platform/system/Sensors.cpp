@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -52,44 +54,60 @@ bool classify(const QString &file, SensorReading::Kind &kind, int &index)
     return true;
 }
 
-void readHwmonDir(const QString &dir, const QString &chip, std::vector<SensorReading> &out)
+using Found = std::vector<std::pair<SensorReading, QByteArray>>;
+
+void findHwmonFiles(const QString &dir, const QString &chip, Found &out)
 {
     const QStringList files = QDir(dir).entryList(QDir::Files | QDir::System, QDir::Name);
     for (const QString &file : files) {
         SensorReading r;
         if (!classify(file, r.kind, r.index))
             continue;
-        const qint64 raw = SystemFiles::readInteger(dir + file, LLONG_MIN);
-        if (raw == LLONG_MIN)
-            continue;
         r.chip = chip;
-        r.value = r.kind == SensorReading::Temperature ? double(raw) / 1000.0 : double(raw);
         const QString stem = file.left(file.indexOf(QLatin1Char('_')));
         const QByteArray label = SystemFiles::readAttribute(dir + stem + QStringLiteral("_label"));
         r.label = label.isEmpty() ? stem : QString::fromUtf8(label);
-        out.push_back(r);
+        out.emplace_back(r, (dir + file).toLocal8Bit());
     }
 }
 
-void readThermalZones(const QString &root, std::vector<SensorReading> &out)
+void findThermalZones(const QString &root, Found &out)
 {
     const QString base = root + QStringLiteral("/sys/class/thermal/");
     const QStringList zones =
         QDir(base).entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System, QDir::Name);
     for (const QString &zone : zones) {
         const QString dir = base + zone + QLatin1Char('/');
-        const qint64 raw = SystemFiles::readInteger(dir + QStringLiteral("temp"), LLONG_MIN);
-        if (raw == LLONG_MIN)
-            continue;
         SensorReading r;
         r.chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("type")));
         r.label = zone;
         r.kind = SensorReading::Temperature;
         r.index = zone.mid(12).toInt();
-        r.value = double(raw) / 1000.0;
         r.fromThermalZone = true;
-        out.push_back(r);
+        out.emplace_back(r, (dir + QStringLiteral("temp")).toLocal8Bit());
     }
+}
+
+// Reads the value files of the templates; false when one could not be read.
+bool readValues(const std::vector<SensorReading> &templates, const std::vector<QByteArray> &paths,
+                std::vector<SensorReading> &out)
+{
+    bool allRead = true;
+    char buffer[64];
+    for (size_t i = 0; i < templates.size(); ++i) {
+        const long n = SystemFiles::readSmall(paths[i].constData(), buffer, sizeof buffer);
+        long long raw = 0;
+        // A sensor that cannot answer right now (EAGAIN, ENODATA) is left out of this read.
+        if (n < 0 || !SystemFiles::parseInteger(buffer, n, raw)) {
+            if (n < 0 && errno == ENOENT)
+                allRead = false;
+            continue;
+        }
+        SensorReading r = templates[i];
+        r.value = r.kind == SensorReading::Temperature ? double(raw) / 1000.0 : double(raw);
+        out.push_back(std::move(r));
+    }
+    return allRead;
 }
 
 } // namespace
@@ -99,25 +117,43 @@ SysfsSensorSource::SysfsSensorSource(const QString &root)
 {
 }
 
-void SysfsSensorSource::readAll(std::vector<SensorReading> &out)
+void SysfsSensorSource::discover()
 {
-    out.clear();
+    Found found;
     const QString base = m_root + QStringLiteral("/sys/class/hwmon/");
     const QStringList chips =
         QDir(base).entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::System, QDir::Name);
     for (const QString &hw : chips) {
         QString dir = base + hw + QLatin1Char('/');
         QString chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("name")));
-        const qsizetype before = qsizetype(out.size());
-        readHwmonDir(dir, chip, out);
+        const size_t before = found.size();
+        findHwmonFiles(dir, chip, found);
         // Older drivers keep their attributes in the device folder.
-        if (qsizetype(out.size()) == before && QFileInfo::exists(dir + QStringLiteral("device/name"))) {
+        if (found.size() == before && QFileInfo::exists(dir + QStringLiteral("device/name"))) {
             if (chip.isEmpty())
                 chip = QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("device/name")));
-            readHwmonDir(dir + QStringLiteral("device/"), chip, out);
+            findHwmonFiles(dir + QStringLiteral("device/"), chip, found);
         }
     }
-    readThermalZones(m_root, out);
+    findThermalZones(m_root, found);
+    m_templates.clear();
+    m_paths.clear();
+    for (auto &f : found) {
+        m_templates.push_back(std::move(f.first));
+        m_paths.push_back(std::move(f.second));
+    }
+    m_discoveredAt = QDateTime::currentMSecsSinceEpoch();
+    m_stale = false;
+}
+
+void SysfsSensorSource::readAll(std::vector<SensorReading> &out)
+{
+    out.clear();
+    // Chips come and go (a USB device, a driver loaded late): look again now and then.
+    if (m_stale || QDateTime::currentMSecsSinceEpoch() - m_discoveredAt > 30000)
+        discover();
+    if (!readValues(m_templates, m_paths, out))
+        m_stale = true;
 }
 
 #ifdef QUORLET_HAVE_SENSORS
@@ -190,7 +226,16 @@ void LibSensorsSource::readAll(std::vector<SensorReading> &out)
             }
         }
     }
-    readThermalZones(QString(), out);
+    if (!m_zonesFound) {
+        Found zones;
+        findThermalZones(QString(), zones);
+        for (auto &z : zones) {
+            m_zoneTemplates.push_back(std::move(z.first));
+            m_zonePaths.push_back(std::move(z.second));
+        }
+        m_zonesFound = true;
+    }
+    readValues(m_zoneTemplates, m_zonePaths, out);
 }
 #else
 bool LibSensorsSource::available()

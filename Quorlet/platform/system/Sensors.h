@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
 
 // Reads <root>/sys/class/hwmon/hwmon*/{name,temp*_input,temp*_label,fan*_*} and
 // <root>/sys/class/thermal/thermal_zone*/{type,temp}.
+// The folders are listed (and labels read) once and again every half minute,
+// or after a file went away; a read in between opens only the value files.
 class SysfsSensorSource : public SensorSource
 {
 public:
@@ -32,7 +35,12 @@ public:
     void readAll(std::vector<SensorReading> &out) override;
 
 private:
+    void discover();
     QString m_root;
+    std::vector<SensorReading> m_templates; // chip, label, kind, index of each value file
+    std::vector<QByteArray> m_paths;        // the value file of each template
+    qint64 m_discoveredAt = 0;
+    bool m_stale = true;
 };
 
 // libsensors when the build has it (hwmon chips), plus the thermal zones from
@@ -46,6 +54,9 @@ public:
 
 private:
     SysfsSensorSource m_sysfs;
+    std::vector<SensorReading> m_zoneTemplates;
+    std::vector<QByteArray> m_zonePaths;
+    bool m_zonesFound = false;
 };
 
 // The source the app uses on this machine: libsensors when built in, else sysfs.

@@ -1,0 +1,162 @@
+// Cost of one sample of every sampler, on this machine and on captured files.
+// Run: build/quorlet_bench --benchmark_filter=Sampler
+#include "measurement/CPUService.h"
+#include "measurement/FANService.h"
+#include "measurement/FAN_Manager.h"
+#include "measurement/LinuxSmcBackend.h"
+#include "measurement/RAMService.h"
+#include "measurement/SMC.h"
+#include "measurement/TemperatureService.h"
+#include "platform/system/CpuTicks.h"
+#include "platform/system/MemInfo.h"
+#include "platform/system/PowerSources.h"
+#include "platform/system/ProcessScan.h"
+#include "platform/system/Sensors.h"
+#include "platform/system/Volumes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+const QString fixtures = QStringLiteral(QUORLET_FIXTURES_DIR "/measurement/");
+
+void Sampler_CPU(benchmark::State &state, const QString &root)
+{
+    CPUService cpu(std::make_unique<ProcStatTickSource>(root), CpuTopology::read(root));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cpu.CPUData());
+}
+
+void Sampler_Memory(benchmark::State &state, const QString &root)
+{
+    RAMService ram(std::make_unique<MemInfoReader>(root));
+    float freeGiB = 0, totalGiB = 0;
+    for (auto _ : state) {
+        ram.sample(freeGiB, totalGiB);
+        benchmark::DoNotOptimize(freeGiB);
+    }
+}
+
+void Sampler_Volumes(benchmark::State &state, const QString &root, bool fakeStat)
+{
+    VolumeLister::StatFunction stat;
+    if (fakeStat)
+        stat = [](const QString &, VolumeLister::Space &s) {
+            s.total = 1000;
+            s.available = 10;
+            return true;
+        };
+    VolumeLister lister(root, stat);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lister.list());
+}
+
+void Sampler_PowerSources(benchmark::State &state, const QString &root)
+{
+    SysfsPowerSources sources(root);
+    for (auto _ : state) {
+        sources.refresh();
+        benchmark::DoNotOptimize(sources.sources().size());
+    }
+}
+
+void Sampler_Sensors(benchmark::State &state, SensorSource &source)
+{
+    std::vector<SensorReading> readings;
+    for (auto _ : state) {
+        source.readAll(readings);
+        benchmark::DoNotOptimize(readings.size());
+    }
+}
+
+// What the CPU widget pays per temperature tick: the main key, then its value.
+void Sampler_MainTemperature(benchmark::State &state, SensorSource &source)
+{
+    setSmcBackend(std::make_shared<LinuxSmcBackend>(source));
+    FAN_Manager manager(std::make_shared<FANService>(), std::make_shared<TemperatureService>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager.mainTemperature());
+    setSmcBackend(nullptr);
+}
+
+void Sampler_Fans(benchmark::State &state, SensorSource &source)
+{
+    setSmcBackend(std::make_shared<LinuxSmcBackend>(source));
+    FAN_Manager manager(std::make_shared<FANService>(), std::make_shared<TemperatureService>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager.allFans());
+    setSmcBackend(nullptr);
+}
+
+// One /proc scan (the sampler makes two per run, a second apart).
+void Sampler_ProcessScan(benchmark::State &state, const QString &root)
+{
+    ProcessScanner scanner(root);
+    std::vector<ProcessSample> samples;
+    for (auto _ : state)
+        scanner.scan(samples);
+    state.counters["processes"] = double(samples.size());
+}
+
+// The same with at least the given number of processes on the machine: the
+// missing ones are forked as children that sleep until the benchmark ends.
+void Sampler_ProcessScanWithChildren(benchmark::State &state)
+{
+    const int wanted = int(state.range(0));
+    ProcessScanner scanner;
+    std::vector<ProcessSample> samples;
+    scanner.scan(samples);
+    std::vector<pid_t> children;
+    for (int i = int(samples.size()); i < wanted; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (;;)
+                pause();
+        }
+        if (pid < 0)
+            break;
+        children.push_back(pid);
+    }
+    std::vector<ProcessSample> second;
+    for (auto _ : state) {
+        scanner.scan(samples);
+        scanner.scan(second);
+        benchmark::DoNotOptimize(cpuPercentBetween(samples, second, 1.0, 100, 15));
+    }
+    state.counters["processes"] = double(samples.size());
+    for (pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+}
+
+SysfsSensorSource liveSysfs{QString()};
+LibSensorsSource liveLibSensors;
+SysfsSensorSource applesmcTree{fixtures + "macbook-applesmc"};
+SysfsSensorSource pcTree{fixtures + "pc-coretemp"};
+} // namespace
+
+BENCHMARK_CAPTURE(Sampler_CPU, live, QString());
+BENCHMARK_CAPTURE(Sampler_CPU, fixture_vm8, fixtures + "vm8");
+BENCHMARK_CAPTURE(Sampler_Memory, live, QString());
+BENCHMARK_CAPTURE(Sampler_Memory, fixture_vm8, fixtures + "vm8");
+BENCHMARK_CAPTURE(Sampler_Volumes, live, QString(), false);
+BENCHMARK_CAPTURE(Sampler_Volumes, fixture_desktop, fixtures + "desktop", true);
+BENCHMARK_CAPTURE(Sampler_PowerSources, live, QString());
+BENCHMARK_CAPTURE(Sampler_PowerSources, fixture_laptop, fixtures + "laptop-discharging");
+BENCHMARK_CAPTURE(Sampler_Sensors, live_sysfs, liveSysfs);
+BENCHMARK_CAPTURE(Sampler_Sensors, live_libsensors, liveLibSensors);
+BENCHMARK_CAPTURE(Sampler_Sensors, fixture_applesmc, applesmcTree);
+BENCHMARK_CAPTURE(Sampler_Sensors, fixture_pc, pcTree);
+BENCHMARK_CAPTURE(Sampler_MainTemperature, live, liveLibSensors);
+BENCHMARK_CAPTURE(Sampler_MainTemperature, fixture_applesmc, applesmcTree);
+BENCHMARK_CAPTURE(Sampler_Fans, fixture_applesmc, applesmcTree);
+BENCHMARK_CAPTURE(Sampler_ProcessScan, live, QString());
+BENCHMARK_CAPTURE(Sampler_ProcessScan, fixture, fixtures + "procs-first");
+BENCHMARK(Sampler_ProcessScanWithChildren)->Arg(500)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+#include "MeasurementFixtures.h"
+#include "support/EventLoop.h"
+
+#include "measurement/ProcessesCPUService.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(ProcessStat, CommandNamesWithBlanksAndParentheses)
+{
+    struct Case
+    {
+        const char *file;
+        int pid;
+        std::uint64_t ticks;
+    } cases[] = {
+        {"procs-first/proc/123/stat", 123, 1200},
+        {"procs-first/proc/456/stat", 456, 100}, // the name "a) (b"
+    };
+    for (const Case &c : cases) {
+        QByteArray text;
+        ASSERT_TRUE(SystemFiles::readInto(machine(c.file), text));
+        ProcessSample s;
+        ASSERT_TRUE(parseProcessStat(text.constData(), text.size(), s)) << c.file;
+        EXPECT_EQ(s.pid, c.pid);
+        EXPECT_EQ(s.cpuTicks, c.ticks);
+        EXPECT_EQ(s.rssPages, std::uint64_t(1000 + c.pid));
+    }
+    ProcessSample s;
+    const char truncated[] = "77 (cut) S 1 2";
+    EXPECT_FALSE(parseProcessStat(truncated, sizeof truncated - 1, s));
+}
+
+TEST(ProcessScan, PercentBetweenTwoScans)
+{
+    ProcessScanner firstScanner(machine("procs-first")), secondScanner(machine("procs-second"));
+    std::vector<ProcessSample> first, second;
+    ASSERT_TRUE(firstScanner.scan(first));
+    ASSERT_TRUE(secondScanner.scan(second));
+    ASSERT_EQ(first.size(), 4u);
+
+    const auto busiest = cpuPercentBetween(first, second, 1.0, 100, 15);
+    // 789 ended and 4242 started between the scans: neither has a share.
+    ASSERT_EQ(busiest.size(), 3u);
+    EXPECT_EQ(busiest[0].pid, 123);
+    EXPECT_FLOAT_EQ(busiest[0].percent, 45.f); // 45 ticks in one second at 100 per second
+    EXPECT_FLOAT_EQ(busiest[1].percent, 0.f);
+
+    EXPECT_EQ(cpuPercentBetween(first, second, 1.0, 100, 1).size(), 1u);
+    EXPECT_TRUE(cpuPercentBetween(first, second, 0.0, 100, 15).empty()); // no time passed: no NaN
+}
+
+TEST(ProcessesCPUService, TableFromFixtureAndFailure)
+{
+    ProcessesCPUService service(machine("procs-second"), false, 0);
+    EXPECT_FALSE(service.isAvailable());
+    EXPECT_FLOAT_EQ(service.cpuUsageforService(123), -1.f); // no data yet
+    service.runSamplingJob();
+    EXPECT_TRUE(service.isAvailable());
+    EXPECT_FLOAT_EQ(service.cpuUsageforService(123), 0.f); // the tree does not move
+    EXPECT_FLOAT_EQ(service.cpuUsageforService(99999), 0.f);
+    EXPECT_EQ(service.processes().size(), 4); // every process of the tree, none moving
+
+    ProcessesCPUService missing(machine("nothing"), false, 0);
+    missing.runSamplingJob();
+    EXPECT_FALSE(missing.isAvailable());
+    EXPECT_FLOAT_EQ(missing.cpuUsageforService(1), -1.f);
+}
+
+TEST(ProcessesCPUService, LiveMachineFindsABusyChild)
+{
+    // A child that spins for the length of the sample shows up among the busiest.
+    QProcess busy;
+    busy.start("/bin/sh", {"-c", "while :; do :; done"});
+    ASSERT_TRUE(busy.waitForStarted());
+    ProcessesCPUService service(QString(), false, 300);
+    service.updateProcesses();
+    const unsigned pid = unsigned(busy.processId());
+    TestEventLoop::waitUntil([&] { return service.isAvailable(); });
+    busy.kill();
+    busy.waitForFinished();
+    ASSERT_TRUE(service.isAvailable());
+    EXPECT_GT(service.cpuUsageforService(pid), 20.f);
+    EXPECT_LE(service.processes().size(), ProcessesCPUService::processLimit);
+    EXPECT_GT(service.memoryUsageForProcess(int(getpid())), 0);
+    EXPECT_EQ(service.memoryUsageForProcess(int(pid)), -1); // it has gone
+}

@@ -1,0 +1,127 @@
+#include "MeasurementFixtures.h"
+#include "support/EventLoop.h"
+
+#include "measurement/HDDService.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// statvfs stand-in: every mount point of the fixture has a known size.
+VolumeLister::StatFunction fixedSpace(std::uint64_t total, std::uint64_t available)
+{
+    return [=](const QString &, VolumeLister::Space &out) {
+        out.total = total;
+        out.available = available;
+        return true;
+    };
+}
+
+QByteArray fileText(const QString &path)
+{
+    QByteArray text;
+    SystemFiles::readInto(path, text);
+    return text;
+}
+} // namespace
+
+TEST(MountInfo, DecodesEscapedMountPoints)
+{
+    struct Case
+    {
+        QByteArray field;
+        QString decoded;
+    } cases[] = {
+        {"/media/user/My\\040Disk", "/media/user/My Disk"},
+        {"/mnt/back\\134up", "/mnt/back\\up"},
+        {"/mnt/tab\\011x", "/mnt/tab\tx"},
+        {"/plain", "/plain"},
+        {"/trailing\\04", "/trailing\\04"}, // a cut-off escape stays as written
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(decodeMountField(c.field), c.decoded) << c.field.constData();
+}
+
+TEST(MountInfo, VisibleVolumesOfADesktop)
+{
+    VolumeLister lister(machine("desktop"), fixedSpace(1, 1));
+    const auto mounts = lister.visibleMounts(fileText(lister.mountInfoPath()));
+    QStringList points;
+    for (const MountEntry &m : mounts)
+        points << m.mountPoint;
+    // Left out: pseudo file systems, /run and /boot, the snap image, NFS and
+    // sshfs, and the bind mount of a folder of /home.
+    EXPECT_EQ(points, (QStringList{"/", "/home", "/media/user/My Disk", "/mnt/back\\up"}));
+}
+
+TEST(MountInfo, CapturedMachineShowsItsRootOnly)
+{
+    VolumeLister lister(machine("vm8"), fixedSpace(1, 1));
+    const auto mounts = lister.visibleMounts(fileText(lister.mountInfoPath()));
+    ASSERT_EQ(mounts.size(), 1u);
+    EXPECT_EQ(mounts[0].mountPoint, "/");
+    EXPECT_EQ(mounts[0].fsType, "ext4");
+}
+
+TEST(MountInfo, RemovableAndNames)
+{
+    VolumeLister lister(machine("desktop"), fixedSpace(500'000'000'000ull, 2'000'000'000ull));
+    const std::vector<VolumeStat> volumes = lister.list();
+    ASSERT_EQ(volumes.size(), 4u);
+    struct Expect
+    {
+        const char *name;
+        bool removable;
+    } expected[] = {{"System", false}, {"Data", false}, {"My Disk", true}, {"back\\up", false}};
+    for (size_t i = 0; i < volumes.size(); ++i) {
+        EXPECT_EQ(volumes[i].name, QString::fromUtf8(expected[i].name)) << i;
+        EXPECT_EQ(volumes[i].removable, expected[i].removable) << volumes[i].mountPoint.toStdString();
+    }
+    const DriveStorageInfo info = HDDService::toDriveStorageInfo(volumes[2]);
+    EXPECT_DOUBLE_EQ(info.totalSpace(), 500.0);
+    EXPECT_DOUBLE_EQ(info.freeSpace(), 2.0);
+    EXPECT_EQ(info.storageURL().toLocalFile(), "/media/user/My Disk");
+}
+
+TEST(MountInfo, FailedStatLeavesTheVolumeOut)
+{
+    VolumeLister lister(machine("desktop"), [](const QString &mountPoint, VolumeLister::Space &out) {
+        if (mountPoint.endsWith("/home"))
+            return false;
+        out.total = 10;
+        return true;
+    });
+    for (const VolumeStat &v : lister.list())
+        EXPECT_NE(v.mountPoint, "/home");
+}
+
+TEST(HDDService, FirstCallWaitsForTheWorkerAndLaterCallsRefresh)
+{
+    std::atomic<int> stats{0};
+    auto lister = std::make_unique<VolumeLister>(machine("desktop"), [&stats](const QString &, VolumeLister::Space &out) {
+        ++stats;
+        out.total = 4'000'000'000ull;
+        out.available = 1'000'000'000ull;
+        return true;
+    });
+    HDDService service(std::move(lister), false);
+    const QList<DriveStorageInfo> first = service.availableStorages();
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_DOUBLE_EQ(first[0].totalSpace(), 4.0);
+    const int afterFirst = stats.load();
+    TestEventLoop::waitUntil([&] { return !service.availableStorages().isEmpty() && stats.load() > afterFirst; });
+    EXPECT_GT(stats.load(), afterFirst);
+}
+
+TEST(HDDService, LiveMachineListsTheRootVolume)
+{
+    HDDService service;
+    const QList<DriveStorageInfo> volumes = service.availableStorages();
+    ASSERT_FALSE(volumes.isEmpty());
+    bool root = false;
+    for (const DriveStorageInfo &v : volumes) {
+        root = root || v.storageURL().toLocalFile() == "/";
+        EXPECT_GT(v.totalSpace(), 0.0);
+        EXPECT_LE(v.freeSpace(), v.totalSpace());
+    }
+    EXPECT_TRUE(root);
+}

@@ -1,5 +1,7 @@
 #include "appearance/AppearanceStrings.h"
 
+#include "uikit/Localization.h"
+
 namespace AppearanceStrings {
 
 static std::function<QString(const QString &)> &lookupStore()
@@ -12,9 +14,7 @@ void setLookup(std::function<QString(const QString &key)> lookup) { lookupStore(
 
 QString localized(const QString &key)
 {
-    if (!lookupStore())
-        return key;
-    const QString text = lookupStore()(key);
+    const QString text = lookupStore() ? lookupStore()(key) : Localization::localized(key);
     return text.isEmpty() ? key : text;
 }
 

@@ -4,10 +4,10 @@
 #include <functional>
 
 // Localised texts of the appearance model (element names, row titles,
-// "locale_key"). The shell points this at the application's string table at
-// start-up; until then a key reads as itself, which is also what a missing
-// translation gives.
+// "locale_key"): the application's string tables (uikit/Localization.h)
+// unless a lookup is set (tests); a missing translation reads as the key.
 namespace AppearanceStrings {
+// An empty function goes back to the string tables.
 void setLookup(std::function<QString(const QString &key)> lookup);
 QString localized(const QString &key);
 } // namespace AppearanceStrings

@@ -1,3 +1,4 @@
+#include "appearance/AppearanceStrings.h"
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetBackgroundAppereanceConfig.h"
 #include "appearance/WidgetBorderedLabelAppereanceConfig.h"
@@ -25,10 +26,19 @@ using Type = StorageData::StorageType;
 
 QJsonObject parse(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
+// Element names read as themselves, whatever the bundled string tables hold,
+// so that the stored titles (the element names) come back unchanged.
+class AppearanceJson : public ::testing::Test
+{
+protected:
+    void SetUp() override { AppearanceStrings::setLookup([](const QString &key) { return key; }); }
+    void TearDown() override { AppearanceStrings::setLookup({}); }
+};
+
 } // namespace
 
 // A stored look goes through a load and a save unchanged, for every kind of element.
-TEST(AppearanceJson, AllSevenTypesSurviveLoadAndSaveByteForByte)
+TEST_F(AppearanceJson, AllSevenTypesSurviveLoadAndSaveByteForByte)
 {
     const QByteArray stored = readFixture(QStringLiteral("all_types.json"));
     QString why;
@@ -51,7 +61,7 @@ TEST(AppearanceJson, AllSevenTypesSurviveLoadAndSaveByteForByte)
     EXPECT_EQ(appearance->toJsonBytes(), stored);
 }
 
-TEST(AppearanceJson, OptionalMembersStayAbsentAndValuesAreKeptExactly)
+TEST_F(AppearanceJson, OptionalMembersStayAbsentAndValuesAreKeptExactly)
 {
     const auto appearance = WidgetAppereanceInfo::fromJsonBytes(readFixture(QStringLiteral("all_types.json")));
     ASSERT_TRUE(appearance);
@@ -87,15 +97,24 @@ TEST(AppearanceJson, OptionalMembersStayAbsentAndValuesAreKeptExactly)
     EXPECT_EQ(opacity->opacityValue.light, 100);
 }
 
-TEST(AppearanceJson, TitlesBecomeTheElementNameWhateverTheJsonSaid)
+TEST_F(AppearanceJson, TitlesBecomeTheLocalisedElementNameWhateverTheJsonSaid)
 {
+    AppearanceStrings::setLookup([](const QString &key) { return key == "clock face" ? QStringLiteral("Zifferblatt") : QString(); });
+    const auto translated = WidgetAppereanceInfo::fromJsonBytes(
+        R"({"configs":{"clock face":{"type":"opacity","config":{"title":"x","opacityValue":{"dark":1,"light":2}}},
+                       "hands":{"type":"opacity","config":{"title":"x","opacityValue":{"dark":1,"light":2}}}}})");
+    ASSERT_TRUE(translated);
+    EXPECT_EQ(translated->config("clock face")->title(), QStringLiteral("Zifferblatt"));
+    EXPECT_EQ(translated->config("hands")->title(), QStringLiteral("hands"));
+    AppearanceStrings::setLookup([](const QString &key) { return key; });
+
     const auto appearance = WidgetAppereanceInfo::fromJsonBytes(
         R"({"configs":{"cpu load":{"type":"opacity","config":{"title":"stale","opacityValue":{"dark":10,"light":20}}}}})");
     ASSERT_TRUE(appearance);
     EXPECT_EQ(appearance->config("cpu load")->title(), QStringLiteral("cpu load"));
 }
 
-TEST(AppearanceJson, EmptyConfigsIsAnEmptyLookAndMissingConfigsIsNoLook)
+TEST_F(AppearanceJson, EmptyConfigsIsAnEmptyLookAndMissingConfigsIsNoLook)
 {
     const auto empty = WidgetAppereanceInfo::fromJsonBytes(R"({"configs":{}})");
     ASSERT_TRUE(empty);
@@ -106,7 +125,7 @@ TEST(AppearanceJson, EmptyConfigsIsAnEmptyLookAndMissingConfigsIsNoLook)
 }
 
 // One storage record at a time: every way a record can be wrong.
-TEST(AppearanceJson, StorageRecordDecodeFailures)
+TEST_F(AppearanceJson, StorageRecordDecodeFailures)
 {
     struct Case {
         const char *name;
@@ -151,7 +170,7 @@ TEST(AppearanceJson, StorageRecordDecodeFailures)
     }
 }
 
-TEST(AppearanceJson, ShapeRecordWithProgressMembersStaysAShape)
+TEST_F(AppearanceJson, ShapeRecordWithProgressMembersStaysAShape)
 {
     const auto record = StorageData::decode(parse(
         R"({"type":"shape","config":{"title":"","isCharging":false,"invertAvailableKeys":true,
@@ -164,7 +183,7 @@ TEST(AppearanceJson, ShapeRecordWithProgressMembersStaysAShape)
 
 // A look with an element this build cannot read keeps the rest, and writes the
 // unreadable element back exactly as it came.
-TEST(AppearanceJson, UnreadableElementsAreSkippedAndWrittenBack)
+TEST_F(AppearanceJson, UnreadableElementsAreSkippedAndWrittenBack)
 {
     const QByteArray stored = readFixture(QStringLiteral("with_unknown_type.json"));
     const auto appearance = WidgetAppereanceInfo::fromJsonBytes(stored);
@@ -176,7 +195,7 @@ TEST(AppearanceJson, UnreadableElementsAreSkippedAndWrittenBack)
     EXPECT_EQ(appearance->copy()->toJsonBytes(), stored);
 }
 
-TEST(AppearanceJson, RecordsWrittenByCodeReadBackAsTheSameClassAndValues)
+TEST_F(AppearanceJson, RecordsWrittenByCodeReadBackAsTheSameClassAndValues)
 {
     auto label = WidgetLabelAppereanceConfig::make(FontPair::withFontName("Inter-Bold", 20, 14.5), ColorPair::blackWhite());
     auto bordered = WidgetBorderedLabelAppereanceConfig::make(FontPair::withFontName("Rubik-Bold", 12));

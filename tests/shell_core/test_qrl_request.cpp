@@ -5,7 +5,9 @@
 #include "support/FakeHttpServer.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QMutex>
+#include <QTcpServer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -88,12 +90,20 @@ TEST_F(QRLRequestTest, InvalidUrlTextNeverCallsBackNorSends)
     EXPECT_EQ(server.requestCount(), 1);
 }
 
-TEST_F(QRLRequestTest, DroppedConnectionAndOfflineOutsideHostNeverCallBack)
+TEST_F(QRLRequestTest, DroppedRefusedAndOfflineOutsideHostNeverCallBack)
 {
     FakeHttpServer::Response drop;
     drop.dropConnection = true;
     server.setResponse("/drop", drop);
     QRLRequest::makeRequestWithPath(server.url("/drop").toString(), calls.callback());
+    // A port where nobody listens fails at once.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    QRLRequest::makeRequestWithPath(QString("http://127.0.0.1:%1/temp").arg(closedPort), calls.callback());
     // Offline (as in every test), an address outside this machine is not even tried.
     ASSERT_TRUE(Offline::isOffline());
     QRLRequest::makeRequestWithPath("http://192.0.2.1:42198/temp", calls.callback());

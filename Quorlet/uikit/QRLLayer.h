@@ -126,6 +126,12 @@ public:
     void paintBackground(QPainter &painter, const QRectF &rect) const;
     void paintBorder(QPainter &painter, const QRectF &rect) const;
 
+    // The owner's own drawing (background, content, border) into any painter,
+    // so that the layer can draw the owner where Qt gives it no picture.
+    using ContentPainter = std::function<void(QPainter &)>;
+    void setContentPainter(ContentPainter painter) { m_contentPainter = std::move(painter); }
+    const ContentPainter &contentPainter() const { return m_contentPainter; }
+
     // Whether the effect has anything to do (used by the effect itself).
     bool needsEffect() const;
     // Extra room the shadow needs around the view, in points.
@@ -140,6 +146,7 @@ private:
     void applyPendingScale();
 
     QWidget *m_owner;
+    ContentPainter m_contentPainter;
     QRLLayerEffect *m_effect = nullptr;
     bool m_wantsLayer = false;
     QColor m_background;

@@ -31,14 +31,38 @@ void QRLLayerEffect::draw(QPainter *painter)
         drawSource(painter);
         return;
     }
-    QPoint offset;
-    QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-    if (source.isNull())
-        return;
-    const QRectF sourceRect(offset, source.deviceIndependentSize());
-
-    QImage picture = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(source.devicePixelRatio());
+    // The picture is drawn here, from the owner's own drawing and its
+    // children, rather than taken from sourcePixmap(): a widget that is the
+    // root of QWidget::render() (a content view rendered on its own for a
+    // preview or template) gets an empty source pixmap.
+    QWidget *owner = m_layer->owner();
+    QPoint offset(0, 0);
+    QImage picture;
+    if (const auto &paintContent = m_layer->contentPainter()) {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        picture = QImage(owner->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            return;
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            paintContent(p);
+        }
+        for (QObject *o : owner->children()) {
+            auto *child = qobject_cast<QWidget *>(o);
+            if (!child || child->isWindow() || child->isHidden())
+                continue;
+            child->render(&picture, child->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    } else {
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull())
+            return;
+        picture = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(source.devicePixelRatio());
+    }
+    const QRectF sourceRect(offset, picture.deviceIndependentSize());
     if (auto mask = m_layer->mask()) {
         QPainter p(&picture);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -3,7 +3,10 @@
 #include <QPainter>
 #include <QStackedLayout>
 
-QRLView::QRLView(QWidget *parent) : QWidget(parent), m_layer(this) {}
+QRLView::QRLView(QWidget *parent) : QWidget(parent), m_layer(this)
+{
+    m_layer.setContentPainter([this](QPainter &painter) { paintLayerContents(painter); });
+}
 
 QRLView::~QRLView() = default;
 
@@ -24,6 +27,11 @@ void QRLView::customizeBackgroundWithColor(const QColor &fill, const QColor &str
 void QRLView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    paintLayerContents(painter);
+}
+
+void QRLView::paintLayerContents(QPainter &painter)
+{
     const QRectF r = rect();
     m_layer.paintBackground(painter, r);
     painter.save();

@@ -57,6 +57,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Background, drawContent and border into any painter.
+    void paintLayerContents(QPainter &painter);
     // The view's own drawing, in local coordinates; the default draws nothing.
     virtual void drawContent(QPainter &painter);
 

@@ -13,6 +13,7 @@
 #include "uikit/QRLFont.h"
 #include "uikit/ScaledControls.h"
 #include "uikit/ShapeViews.h"
+#include "uikit/WidgetNoDataView.h"
 
 #include <QDir>
 #include <QPainter>
@@ -151,6 +152,11 @@ QList<Entry> entries()
              auto *v = new BorderScaleImageView(p);
              v->setScale(1);
              v->setShapeColor(colorWithHexValue(0x8E8E93));
+             return v;
+         }},
+        {"no_data_overlay", {180, 110}, [](QWidget *p) {
+             auto *v = new WidgetNoDataView(p);
+             v->setColor(colorWithHexValue(0xFFD60A));
              return v;
          }},
         {"hover_button", {100, 30}, [](QWidget *p) {

@@ -157,15 +157,27 @@ bool VolumeLister::isRemovable(const QString &source) const
     return SystemFiles::readInteger(sysBlock + disk + QStringLiteral("/removable"), 0) == 1;
 }
 
-QString VolumeLister::volumeName(const MountEntry &entry) const
+QHash<QString, QString> VolumeLister::labelsByDevice() const
+{
+    QHash<QString, QString> labels;
+    const QString byLabel = m_root + QStringLiteral("/dev/disk/by-label");
+    const QFileInfoList links = QDir(byLabel).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &link : links) {
+        if (link.isSymLink()) {
+            // udev writes a blank in a label as \x20.
+            labels.insert(QFileInfo(link.symLinkTarget()).fileName(),
+                          QString(link.fileName()).replace(QLatin1String("\\x20"), QLatin1String(" ")));
+        }
+    }
+    return labels;
+}
+
+QString VolumeLister::volumeName(const MountEntry &entry, const QHash<QString, QString> &labels) const
 {
     // A labelled device is named by its label, as file managers do.
-    const QString byLabel = m_root + QStringLiteral("/dev/disk/by-label");
-    const QFileInfoList labels = QDir(byLabel).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &label : labels) {
-        if (label.isSymLink() && QFileInfo(label.symLinkTarget()).fileName() == QFileInfo(entry.source).fileName())
-            return QString(label.fileName()).replace(QLatin1String("\\x20"), QLatin1String(" "));
-    }
+    const QString label = labels.value(QFileInfo(entry.source).fileName());
+    if (!label.isEmpty())
+        return label;
     if (entry.mountPoint == QLatin1String("/"))
         return QStringLiteral("System");
     return QFileInfo(entry.mountPoint).fileName();
@@ -177,13 +189,14 @@ std::vector<VolumeStat> VolumeLister::list() const
     std::vector<VolumeStat> volumes;
     if (!SystemFiles::readInto(mountInfoPath(), text))
         return volumes;
+    const QHash<QString, QString> labels = labelsByDevice();
     for (const MountEntry &e : visibleMounts(text)) {
         Space space;
         if (!m_stat(m_root + e.mountPoint, space) || space.total == 0)
             continue;
         VolumeStat v;
         v.mountPoint = e.mountPoint;
-        v.name = volumeName(e);
+        v.name = volumeName(e, labels);
         v.fsType = e.fsType;
         v.source = e.source;
         v.totalBytes = space.total;

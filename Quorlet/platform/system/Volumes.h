@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -58,7 +59,9 @@ public:
     // Visible mounts of a mountinfo text, in file order, before statvfs.
     std::vector<MountEntry> visibleMounts(const QByteArray &mountInfo) const;
     bool isRemovable(const QString &source) const;
-    QString volumeName(const MountEntry &entry) const;
+    // labels: device name -> label, from labelsByDevice(); read once per listing.
+    QString volumeName(const MountEntry &entry, const QHash<QString, QString> &labels) const;
+    QHash<QString, QString> labelsByDevice() const;
 
 private:
     QString m_root;

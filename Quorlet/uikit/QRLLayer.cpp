@@ -24,6 +24,10 @@ QRLLayer::~QRLLayer()
         m_pendingScale->disconnect();
     if (m_spin)
         m_spin->disconnect();
+    // The effect points at this layer; the owner's QWidget part outlives
+    // this member, so take the effect away before it could use a dead layer.
+    if (m_effect && m_owner->graphicsEffect() == m_effect)
+        m_owner->setGraphicsEffect(nullptr);
 }
 
 void QRLLayer::touch()

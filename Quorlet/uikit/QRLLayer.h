@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QPointF>
 #include <QSizeF>
 #include <QTransform>
@@ -147,7 +148,7 @@ private:
 
     QWidget *m_owner;
     ContentPainter m_contentPainter;
-    QRLLayerEffect *m_effect = nullptr;
+    QPointer<QRLLayerEffect> m_effect; // Qt deletes it when another effect replaces it
     bool m_wantsLayer = false;
     QColor m_background;
     double m_cornerRadius = 0.0;

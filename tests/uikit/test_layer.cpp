@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -239,4 +240,17 @@ TEST(QRLView, CustomizeBackgroundGivesATwoPointBorderOnce)
     v.customizeBackgroundWithColor(Qt::white, Qt::blue, 8);
     EXPECT_EQ(v.borderWidth(), 5.0);
     EXPECT_EQ(v.borderColor(), QColor(Qt::blue));
+}
+
+TEST(QRLLayer, SurvivesAnotherEffectReplacingItsOwn)
+{
+    auto *v = new QRLView;
+    v->resize(20, 20);
+    v->setAlpha(0.5);
+    v->setGraphicsEffect(new QGraphicsOpacityEffect); // deletes the layer's effect
+    v->setAlpha(0.25);                                // makes a new one
+    v->addShadow(Qt::black, 2, QSizeF(1, 1));
+    EXPECT_NE(v->graphicsEffect(), nullptr);
+    (void)renderView(v);
+    delete v;
 }

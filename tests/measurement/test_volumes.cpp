@@ -125,3 +125,14 @@ TEST(HDDService, LiveMachineListsTheRootVolume)
     }
     EXPECT_TRUE(root);
 }
+
+TEST(HDDService, MountWatchStaysQuietWithoutMountChanges)
+{
+    // The kernel flags mountinfo only after a change: an idle watch must not
+    // make the service rescan again and again.
+    HDDService service;
+    int scans = 0;
+    QObject::connect(&service, &HDDService::storagesUpdated, [&] { ++scans; });
+    TestEventLoop::spin(700);
+    EXPECT_LE(scans, 1);
+}

@@ -42,7 +42,7 @@ public:
     QString nibName() const { return m_nibName; }
     BaseWindowControllerScreenDelegate *screenDelegate() const { return m_screenDelegate; }
     void setScreenDelegate(BaseWindowControllerScreenDelegate *d) { m_screenDelegate = d; }
-    WidgetContentView *widgetContentView() const { return m_contentView; }
+    WidgetContentView *widgetContentView() const;
     // Detaches the content view (previews take it over); the caller owns it then.
     WidgetContentView *takeWidgetContentView();
     BaseWidgetWindow *widgetWindow() const { return m_window.get(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/AppearanceTargets.h" // CustomizableWidgetContentView
+
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -45,11 +47,3 @@ private:
     double m_scale = 1.0;
 };
 
-// Content views whose elements can be customised.
-class CustomizableWidgetContentView
-{
-public:
-    virtual ~CustomizableWidgetContentView() = default;
-    virtual QList<QWidget *> viewsforAppereanceKey(const QString &key) const = 0;
-    virtual void makePreviewData() = 0;
-};

@@ -1,0 +1,236 @@
+#include "engine/BaseWidgetWindow.h"
+
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetContentView.h"
+#include "platform/ScreenGeometry.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+bool BaseWidgetWindow::translucencyAvailable()
+{
+    static const bool available = [] {
+        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+        const bool composited = offscreen || WindowLevels::backend().hasCompositor();
+        if (!composited)
+            qInfo() << "[WIDGETS] no compositing manager: widget windows draw an opaque background";
+        return composited;
+    }();
+    return available;
+}
+
+BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
+    : QGraphicsView(static_cast<QWidget *>(nullptr)), m_controller(controller)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setViewportMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+    setScene(new QGraphicsScene(this));
+    if (translucencyAvailable()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setStyleSheet(QStringLiteral("background: transparent"));
+        viewport()->setAutoFillBackground(false);
+    } else {
+        setBackgroundBrush(QColor(0x2b, 0x2b, 0x2b));
+    }
+}
+
+BaseWidgetWindow::~BaseWidgetWindow() = default;
+
+void BaseWidgetWindow::setContentView(WidgetContentView *view)
+{
+    if (m_proxy) {
+        scene()->removeItem(m_proxy);
+        delete m_proxy;
+        m_proxy = nullptr;
+    }
+    if (!view)
+        return;
+    view->setAttribute(Qt::WA_TranslucentBackground);
+    m_proxy = scene()->addWidget(view);
+    m_proxy->setPos(0, 0);
+    updateGeometryForScale();
+}
+
+WidgetContentView *BaseWidgetWindow::contentView() const
+{
+    return m_proxy ? qobject_cast<WidgetContentView *>(m_proxy->widget()) : nullptr;
+}
+
+WidgetContentView *BaseWidgetWindow::takeContentView()
+{
+    WidgetContentView *view = contentView();
+    if (!view)
+        return nullptr;
+    m_proxy->setWidget(nullptr);
+    scene()->removeItem(m_proxy);
+    delete m_proxy;
+    m_proxy = nullptr;
+    view->setParent(nullptr);
+    return view;
+}
+
+void BaseWidgetWindow::setScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        return;
+    m_scale = scale;
+    setTransform(QTransform::fromScale(scale, scale));
+    updateGeometryForScale();
+}
+
+void BaseWidgetWindow::updateGeometryForScale()
+{
+    if (!m_proxy)
+        return;
+    const QSizeF design = m_proxy->size();
+    scene()->setSceneRect(QRectF(QPointF(0, 0), design));
+    setSceneRect(QRectF(QPointF(0, 0), design));
+}
+
+void BaseWidgetWindow::setFrame(const QRectF &yUpFrame, bool display)
+{
+    if (m_blockChangePosition)
+        return;
+    qInfo().noquote() << QStringLiteral("[RESIZE] did set frame = %1").arg(yUpFrame.width(), 0, 'f', 6);
+    const QRect qt = ScreenGeometry::toQt(yUpFrame).toAlignedRect();
+    setGeometry(qt);
+    if (display)
+        viewport()->update();
+}
+
+QRectF BaseWidgetWindow::frame() const
+{
+    return ScreenGeometry::fromQt(QRectF(geometry()));
+}
+
+void BaseWidgetWindow::setLevel(WindowLevels::Level level)
+{
+    m_level = level;
+    if (windowHandle() && m_prepared)
+        WindowLevels::backend().setLevel(windowHandle(), level);
+}
+
+void BaseWidgetWindow::setSupportMultipleDesktops(bool on)
+{
+    m_allDesktops = on;
+    if (windowHandle() && m_prepared)
+        WindowLevels::backend().setOnAllDesktops(windowHandle(), on);
+}
+
+double BaseWidgetWindow::rangeFromLeftTopCorner() const
+{
+    const QRectF f = frame();
+    const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
+    const int i = ScreenGeometry::screenIndexFor(f, screens);
+    const QRectF s = i >= 0 ? screens[i].frame : QRectF();
+    const double dy = (s.y() + s.height()) - (f.y() + f.height());
+    const double dx = f.x() - s.x();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void BaseWidgetWindow::setAlphaValue(double alpha) { setWindowOpacity(alpha); }
+
+void BaseWidgetWindow::applyNativeState()
+{
+    if (m_prepared)
+        return;
+    winId(); // the native window exists from here on; it is never re-created
+    if (!windowHandle())
+        return;
+    WindowLevels::Backend &b = WindowLevels::backend();
+    b.prepare(windowHandle());
+    m_prepared = true;
+    b.setLevel(windowHandle(), m_level);
+    b.setOnAllDesktops(windowHandle(), m_allDesktops);
+}
+
+void BaseWidgetWindow::showEvent(QShowEvent *event)
+{
+    applyNativeState();
+    QGraphicsView::showEvent(event);
+}
+
+static QPointF yUpGlobal(const QPointF &qtGlobal) { return ScreenGeometry::fromQt(QRectF(qtGlobal, QSizeF(0, 0))).topLeft(); }
+
+void BaseWidgetWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (m_controller && event->button() == Qt::LeftButton) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            m_controller->prepareMenuForOpening();
+            if (QMenu *menu = m_controller->widgetControlMenu())
+                menu->popup(event->globalPosition().toPoint());
+            return;
+        }
+        if (m_controller->isInEditingMode()) {
+            m_dragging = true;
+            m_controller->mouseDownAtGlobalPosition(yUpGlobal(event->globalPosition()));
+            return;
+        }
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void BaseWidgetWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging && m_controller) {
+        m_controller->mouseDraggedWithScreenPosition(yUpGlobal(event->globalPosition()));
+        return;
+    }
+    QGraphicsView::mouseMoveEvent(event);
+}
+
+void BaseWidgetWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging && m_controller) {
+        m_dragging = false;
+        m_controller->mouseUpInWorkingLocation();
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
+}
+
+void BaseWidgetWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (m_controller && !m_controller->isInEditingMode()) {
+        m_controller->mouseDoubleClicked();
+        return;
+    }
+    QGraphicsView::mouseDoubleClickEvent(event);
+}
+
+void BaseWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_controller) {
+        QGraphicsView::contextMenuEvent(event);
+        return;
+    }
+    m_controller->prepareMenuForOpening();
+    if (QMenu *menu = m_controller->widgetControlMenu())
+        menu->popup(event->globalPos());
+}
+
+void BaseWidgetWindow::enterEvent(QEnterEvent *event)
+{
+    QGraphicsView::enterEvent(event);
+    if (m_controller)
+        m_controller->mouseEnter();
+}
+
+void BaseWidgetWindow::wheelEvent(QWheelEvent *event)
+{
+    // The widget never scrolls its own content.
+    event->ignore();
+}

@@ -1,0 +1,406 @@
+#include "engine/BaseWindowController.h"
+
+#include "engine/BaseWidgetWindow.h"
+#include "engine/WidgetContentView.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+
+namespace {
+
+// Menu titles are keys of the strings table; the English text is the key.
+QString menuText(const char *key) { return QString::fromUtf8(key); }
+
+double scaleForTag(int tag) { return tag == 0 ? 0.75 : (tag == 2 ? 1.5 : 1.0); }
+
+} // namespace
+
+BaseWindowController::BaseWindowController(const QString &nibName, BaseWindowControllerScreenDelegate *screenDelegate,
+                                           QObject *parent)
+    : QObject(parent), m_nibName(nibName), m_screenDelegate(screenDelegate)
+{
+}
+
+BaseWindowController::~BaseWindowController()
+{
+    if (m_window)
+        m_window->hide();
+}
+
+QString BaseWindowController::analityName() const
+{
+    QString name = QString::fromLatin1(metaObject()->className());
+    return name.remove(QStringLiteral("Window"));
+}
+
+WidgetContentView *BaseWindowController::makeContentView() { return nullptr; }
+
+WidgetContentView *BaseWindowController::widgetContentView() const { return m_contentView.data(); }
+
+bool BaseWindowController::setUp()
+{
+    m_window = std::make_unique<BaseWidgetWindow>(this);
+    WidgetContentView *content = makeContentView();
+    if (!content) {
+        qWarning().noquote() << QStringLiteral("[WIDGETS] no content view for layout \"%1\"").arg(m_nibName);
+        m_window.reset();
+        return false;
+    }
+    m_contentView = content;
+    m_window->setContentView(content);
+    m_window->resize(content->size());
+    createWidgetControlMenu();
+    windowDidLoad();
+    return true;
+}
+
+WidgetContentView *BaseWindowController::takeWidgetContentView()
+{
+    WidgetContentView *view = m_window ? m_window->takeContentView() : nullptr;
+    m_contentView = nullptr;
+    return view;
+}
+
+QRectF BaseWindowController::frame() const { return m_window ? m_window->frame() : QRectF(); }
+
+void BaseWindowController::setFrame(const QRectF &frame)
+{
+    if (m_window)
+        m_window->setFrame(frame, true);
+}
+
+void BaseWindowController::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    QPointer<BaseWindowController> self(this);
+    MainQueue::async([self] {
+        if (self)
+            self->setScale(self->m_scale);
+    }, this);
+}
+
+void BaseWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+    Q_EMIT closed();
+}
+
+void BaseWindowController::createWidgetControlMenu()
+{
+    m_menu = std::make_unique<QMenu>();
+    auto add = [this](QMenu *menu, const char *key, int tag, void (BaseWindowController::*slot)()) {
+        QAction *a = menu->addAction(menuText(key));
+        a->setData(tag);
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(m_menu.get(), "Remove the widget from desktop", 0, &BaseWindowController::closeWidgetFromMenu);
+    add(m_menu.get(), "Remove all widget from desktop", 0, &BaseWindowController::closeAllWidgetFromMenu);
+    add(m_menu.get(), m_locked ? "Unlock" : "Lock", TagLock, &BaseWindowController::lockOnScreen);
+    add(m_menu.get(), "Restore defaults", TagRestore, &BaseWindowController::restoreDefaultPosition);
+    add(m_menu.get(), m_isWhite ? "Dark" : "White", TagChangeUI, &BaseWindowController::changeApereance);
+    m_scaleMenu = new QMenu(menuText("Size"), m_menu.get());
+    QAction *sizeItem = m_menu->addMenu(m_scaleMenu);
+    sizeItem->setData(int(TagSize));
+    const char *sizes[] = {"Small", "Normal", "Large"};
+    for (int tag = 0; tag < 3; ++tag) {
+        QAction *a = m_scaleMenu->addAction(menuText(sizes[tag]));
+        a->setData(tag);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, tag] { changeSize(tag); });
+    }
+    for (QAction *extra : widgetMenuItems()) {
+        extra->setParent(m_menu.get());
+        m_menu->addAction(extra);
+    }
+    m_menu->addSeparator();
+    m_templatesMenu = new QMenu(menuText("Widget templates"), m_menu.get());
+    QAction *templatesItem = m_menu->addMenu(m_templatesMenu);
+    templatesItem->setData(int(TagTemplates));
+    add(m_menu.get(), "Customize widget", TagCustomize, &BaseWindowController::openCustomizationControllerFromMenu);
+    add(m_menu.get(), m_isInEditingMode ? "Stop Editing" : "Start Editing", TagEditing,
+        &BaseWindowController::changeEditingMode);
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
+        QPointer<BaseWindowController> self(this);
+        MainQueue::after(500, [self] {
+            if (self && self->widgetWindow())
+                self->widgetWindow()->setBlockChangePosition(false);
+        }, this);
+    });
+}
+
+QAction *BaseWindowController::menuItem(int tag) const
+{
+    if (!m_menu)
+        return nullptr;
+    for (QAction *a : m_menu->actions())
+        if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == tag)
+            return a;
+    return nullptr;
+}
+
+void BaseWindowController::willShowMenu()
+{
+    m_mouseOnWidget = false;
+    if (m_window)
+        m_window->setBlockChangePosition(true);
+    if (QAction *a = menuItem(TagChangeUI))
+        a->setText(menuText(m_isWhite ? "Dark" : "White"));
+    if (m_templatesMenu) {
+        m_templatesMenu->clear();
+        const QStringList names = m_screenDelegate ? m_screenDelegate->widgetTemplatesNames() : QStringList();
+        for (const QString &name : names) {
+            QAction *a = m_templatesMenu->addAction(name);
+            a->setCheckable(true);
+            a->setChecked(m_screenDelegate && m_screenDelegate->templateIsCurrent(name));
+            connect(a, &QAction::triggered, this, [this, name] { didSelectTemplate(name); });
+        }
+        if (names.isEmpty())
+            m_templatesMenu->addAction(QStringLiteral("No templates"))->setEnabled(false);
+    }
+}
+
+void BaseWindowController::prepareMenuForOpening()
+{
+    if (!m_menu)
+        return;
+    for (QAction *a : m_menu->actions())
+        a->setEnabled(true);
+    if (QAction *restore = menuItem(TagRestore))
+        restore->setEnabled(m_screenDelegate && m_screenDelegate->canWidgetRestoreDefaultPosition(this));
+    if (m_scaleMenu) {
+        const QList<QAction *> items = m_scaleMenu->actions();
+        for (QAction *a : items) {
+            const int tag = a->data().toInt();
+            a->setChecked(false);
+            const bool allowed = m_screenDelegate && m_screenDelegate->canWidgetChangeScale(this, scaleForTag(tag));
+            a->setEnabled(allowed);
+        }
+        int checked = -1;
+        if (m_scale == 1.0)
+            checked = 1;
+        else if (m_scale == 0.75)
+            checked = 0;
+        else if (m_scale == 1.5)
+            checked = 2;
+        for (QAction *a : items)
+            if (a->data().toInt() == checked)
+                a->setChecked(true);
+    }
+    willShowMenu();
+}
+
+void BaseWindowController::didSelectTemplate(const QString &name)
+{
+    if (m_screenDelegate)
+        m_screenDelegate->applyTemplate(name);
+}
+
+void BaseWindowController::setLocked(bool locked)
+{
+    m_locked = locked;
+    if (m_window)
+        m_window->setLevel(locked ? WindowLevels::Level::AboveNormal : WindowLevels::Level::BelowNormal);
+    if (QAction *a = menuItem(TagLock))
+        a->setText(menuText(locked ? "Unlock" : "Lock"));
+    if (m_screenDelegate)
+        m_screenDelegate->widgetSetLockedState(this, locked);
+}
+
+void BaseWindowController::setIsWhite(bool white)
+{
+    m_isWhite = white;
+    if (QAction *a = menuItem(TagChangeUI))
+        a->setText(menuText(white ? "Dark" : "White"));
+    updateAppereance();
+}
+
+void BaseWindowController::setIsInEditingMode(bool on)
+{
+    m_isInEditingMode = on;
+    if (m_menu && m_menu->actions().size() >= 6)
+        if (QAction *a = menuItem(TagEditing))
+            a->setText(menuText(on ? "Stop Editing" : "Start Editing"));
+}
+
+void BaseWindowController::setScale(double scale)
+{
+    if (!(scale > 0) || !std::isfinite(scale))
+        return;
+    m_scale = scale;
+    if (m_contentView)
+        m_contentView->setScale(scale);
+    if (m_window)
+        m_window->setScale(scale);
+}
+
+void BaseWindowController::setWidgetLevel(int code)
+{
+    m_currentWidgetLevel = code;
+    if ((code == 0 || code == 1) && m_window)
+        m_window->setAlphaValue(1.0);
+}
+
+void BaseWindowController::setWidgetAppereance(std::shared_ptr<WidgetAppereanceInfo> appearance)
+{
+    m_appearance = std::move(appearance);
+}
+
+void BaseWindowController::setSupportMultipleDesktops(bool on)
+{
+    if (m_window)
+        m_window->setSupportMultipleDesktops(on);
+}
+
+void BaseWindowController::updateAppereance()
+{
+    if (!m_contentView)
+        return;
+    if (m_appearance)
+        m_contentView->updateAppereance(m_appearance, m_isWhite);
+    else if (auto fallback = m_contentView->defaultAppereance())
+        m_contentView->updateAppereance(fallback, m_isWhite);
+}
+
+// --- actions ---------------------------------------------------------------
+
+void BaseWindowController::closeWidgetFromMenu() { closeWidget(); }
+
+void BaseWindowController::closeWidget()
+{
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestsClose(this);
+}
+
+void BaseWindowController::closeAllWidgetFromMenu()
+{
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestsCloseAllWidgets(this);
+}
+
+void BaseWindowController::lockOnScreen()
+{
+    if (!m_isInEditingMode)
+        needStartEditMode();
+    setLocked(!m_locked);
+}
+
+void BaseWindowController::restoreDefaultPosition()
+{
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestsRestoreDefaultPosition(this);
+}
+
+void BaseWindowController::changeApereance()
+{
+    if (!m_isInEditingMode)
+        needStartEditMode();
+    setIsWhite(!m_isWhite);
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestsChangeAppereance(this);
+}
+
+void BaseWindowController::changeSize(int tag) { changeScaleTo(scaleForTag(tag)); }
+
+void BaseWindowController::changeScaleTo(double scale)
+{
+    if (!m_isInEditingMode)
+        needStartEditMode();
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestsChangeScale(this, scale);
+}
+
+bool BaseWindowController::changeScaleToNext()
+{
+    const double before = m_scale;
+    if (m_scale != 1.0 && m_screenDelegate && m_screenDelegate->canWidgetChangeScale(this, 1.0)) {
+        changeScaleTo(1.0);
+        return before != 1.0;
+    }
+    return false;
+}
+
+void BaseWindowController::changeEditingMode()
+{
+    if (m_screenDelegate)
+        m_screenDelegate->widgetRequestChangeEditingMode(this);
+}
+
+void BaseWindowController::needStartEditMode()
+{
+    if (!m_isInEditingMode)
+        changeEditingMode();
+}
+
+void BaseWindowController::openCustomizationControllerFromMenu()
+{
+    if (m_screenDelegate)
+        m_screenDelegate->openCustomizationWindowFor(this);
+}
+
+// --- pointer ---------------------------------------------------------------
+
+void BaseWindowController::mouseEnter()
+{
+    m_mouseOnWidget = true;
+    if (QAction *restore = menuItem(TagRestore))
+        restore->setEnabled(m_screenDelegate && m_screenDelegate->canWidgetRestoreDefaultPosition(this));
+    if (m_screenDelegate)
+        m_screenDelegate->mouseHoveredOnWidget(this);
+}
+
+void BaseWindowController::mouseDoubleClicked() { needStartEditMode(); }
+
+QRectF BaseWindowController::widgetPositionForMove(const QPointF &point) const
+{
+    const QRectF current = frame();
+    QPointF origin = point - m_dragStartOffset;
+    if (!m_isGridOff) {
+        if (std::abs(origin.x() - current.x()) < 1 && std::abs(origin.y() - current.y()) < 1)
+            return current;
+        if (m_screenDelegate)
+            origin = m_screenDelegate->widgetCalculateGridPosition(const_cast<BaseWindowController *>(this), origin);
+    }
+    return QRectF(origin, current.size());
+}
+
+void BaseWindowController::mouseDownAtGlobalPosition(const QPointF &point)
+{
+    m_mouseOnWidget = true;
+    m_dragStartRect = frame();
+    m_dragStartOffset = point - m_dragStartRect.topLeft();
+    m_dragActive = true;
+    windowStartMove();
+    if (m_screenDelegate)
+        m_screenDelegate->mouseDownOnWidget(this);
+}
+
+void BaseWindowController::mouseDraggedWithScreenPosition(const QPointF &point)
+{
+    if (!m_mouseOnWidget || !m_dragActive || !m_isInEditingMode || !m_window)
+        return;
+    m_window->setFrame(widgetPositionForMove(point), false);
+}
+
+void BaseWindowController::mouseUpInWorkingLocation()
+{
+    m_dragActive = false;
+    if (m_window)
+        m_window->setBlockChangePosition(false);
+    if (m_screenDelegate)
+        m_screenDelegate->mouseUpOnWidget(this);
+    windowEndMove();
+    if (!m_screenDelegate)
+        return;
+    if (m_screenDelegate->canWidgetMoveToPosition(this, frame()) || m_dragStartRect.isEmpty())
+        UserDefaults::standard().setBool(QStringLiteral("didSkinChange"), true);
+    else if (m_window)
+        m_window->setFrame(m_dragStartRect, false);
+}

@@ -1,0 +1,237 @@
+#include "engine/UserProfileService.h"
+
+#include "engine/ScreenSet.h"
+#include "platform/UserDefaults.h"
+#include "themes/SkinManager.h"
+
+#include <cmath>
+
+namespace {
+UserDefaults &defaults() { return UserDefaults::standard(); }
+
+QString num(double v) { return QString::number(v, 'g', 17); }
+
+std::optional<double> finiteNumber(const QVariant &v)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+} // namespace
+
+std::optional<OMBWidgetInfo> OMBWidgetInfo::fromMap(const QVariantMap &map)
+{
+    OMBWidgetInfo info;
+    bool ok = false;
+    const int type = map.value(QStringLiteral("type")).toInt(&ok);
+    if (!ok || type < 0 || type > 13)
+        return std::nullopt;
+    info.widgetType = type;
+    info.widgetOnScreen = map.value(QStringLiteral("onScreen")).toInt() != 0;
+    info.locked = map.value(QStringLiteral("locked")).toInt() != 0;
+    info.isDark = map.value(QStringLiteral("isDark")).toInt() != 0;
+    info.active = true;
+    info.nibName = map.value(QStringLiteral("nibName")).toString();
+    if (map.contains(QStringLiteral("placeOnScreen"))) {
+        const QVariantList rect = map.value(QStringLiteral("placeOnScreen")).toList();
+        if (rect.size() != 2)
+            return std::nullopt;
+        const QVariantList origin = rect.at(0).toList();
+        const QVariantList size = rect.at(1).toList();
+        if (origin.size() != 2 || size.size() != 2)
+            return std::nullopt;
+        const auto x = finiteNumber(origin.at(0)), y = finiteNumber(origin.at(1));
+        const auto w = finiteNumber(size.at(0)), h = finiteNumber(size.at(1));
+        if (!x || !y || !w || !h)
+            return std::nullopt;
+        info.widgetPosition = QRectF(*x, *y, *w, *h);
+    }
+    if (map.contains(QStringLiteral("scale"))) {
+        const auto s = finiteNumber(map.value(QStringLiteral("scale")));
+        if (!s)
+            return std::nullopt;
+        const float single = float(*s);
+        info.scale = single < 0.01f ? 1.0 : double(single);
+    }
+    return info;
+}
+
+QVariantMap OMBWidgetInfo::toMap() const
+{
+    return QVariantMap{{QStringLiteral("type"), widgetType},
+                       {QStringLiteral("onScreen"), int(widgetOnScreen)},
+                       {QStringLiteral("locked"), int(locked)},
+                       {QStringLiteral("isDark"), int(isDark)},
+                       {QStringLiteral("placeOnScreen"),
+                        QVariantList{QVariantList{widgetPosition.x(), widgetPosition.y()},
+                                     QVariantList{widgetPosition.width(), widgetPosition.height()}}},
+                       {QStringLiteral("nibName"), nibName},
+                       {QStringLiteral("scale"), scale}};
+}
+
+UserProfileService::UserProfileService(SkinManager *skinManager) : m_skinManager(skinManager) {}
+
+QString UserProfileService::rectText(const QRectF &r)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}").arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()));
+}
+
+QString UserProfileService::sizeText(const QSizeF &s) { return QStringLiteral("{%1, %2}").arg(num(s.width()), num(s.height())); }
+
+QRectF UserProfileService::fullScreensFrame()
+{
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (const ScreenInfo &s : ScreenSet::screens()) {
+        minX = std::min(minX, s.frame.left());
+        minY = std::min(minY, s.frame.top());
+        maxX = std::max(maxX, s.frame.right());
+        maxY = std::max(maxY, s.frame.bottom());
+    }
+    return QRectF(minX, minY, maxX - minX, maxY - minY);
+}
+
+QString UserProfileService::scaleKeyToWidgetOfType(int type, const QRectF &screens) const
+{
+    return QStringLiteral("OMBKWidgetScaleValue_%1_%2_%3").arg(type).arg(selectedSkin()).arg(rectText(screens));
+}
+
+QString UserProfileService::legacyScaleKeyToWidgetOfType(int type) const
+{
+    return QStringLiteral("OMBKWidgetScale_%1_%2").arg(type).arg(selectedSkin());
+}
+
+double UserProfileService::scaleForType(int type) const
+{
+    std::optional<double> v = defaults().optionalDouble(scaleKeyToWidgetOfType(type, fullScreensFrame()));
+    if (!v)
+        v = defaults().optionalDouble(legacyScaleKeyToWidgetOfType(type));
+    if (!v || !std::isfinite(*v) || float(*v) == 0.0f)
+        return 1.0;
+    return double(float(*v));
+}
+
+void UserProfileService::saveScale(double scale, int type)
+{
+    defaults().setDouble(scaleKeyToWidgetOfType(type, fullScreensFrame()), double(float(scale)));
+}
+
+QString UserProfileService::positionKeyToWidgetOfType(int type, const QRectF &screens, const QString &nibName) const
+{
+    return QStringLiteral("OMBKWidgetPosDict_%1_%2_%3").arg(type).arg(rectText(screens), nibName);
+}
+
+QString UserProfileService::legacyPositionKeyToWidgetOfType(int type, const QSizeF &resolution) const
+{
+    return QStringLiteral("OMBKWidgetPosDict_%1_%2").arg(type).arg(sizeText(resolution));
+}
+
+QRectF UserProfileService::rectWithPositionDictionary(const QVariantMap &dict)
+{
+    auto f = [&dict](const char *key) {
+        const auto v = finiteNumber(dict.value(QString::fromLatin1(key)));
+        return v ? double(float(*v)) : 0.0;
+    };
+    return QRectF(f("OX"), f("OY"), f("width"), f("height"));
+}
+
+QVariantMap UserProfileService::positionDictionaryWithRect(const QRectF &r)
+{
+    return QVariantMap{{QStringLiteral("OX"), double(float(r.x()))},
+                       {QStringLiteral("OY"), double(float(r.y()))},
+                       {QStringLiteral("width"), double(float(r.width()))},
+                       {QStringLiteral("height"), double(float(r.height()))}};
+}
+
+QRectF UserProfileService::widgetPositionOnScreen(int type, const std::optional<QRectF> &screenFrame,
+                                                  const QString &nibName) const
+{
+    const QString key = positionKeyToWidgetOfType(type, fullScreensFrame(), nibName);
+    if (defaults().contains(key))
+        return rectWithPositionDictionary(defaults().objectForKey(key).toMap());
+    const QString legacy = legacyPositionKeyToWidgetOfType(type, screenFrame ? screenFrame->size() : QSizeF(0, 0));
+    if (defaults().contains(legacy))
+        return rectWithPositionDictionary(defaults().objectForKey(legacy).toMap());
+    return QRectF();
+}
+
+void UserProfileService::savePosition(const QRectF &frame, int type, const QString &nibName)
+{
+    defaults().setObject(positionKeyToWidgetOfType(type, fullScreensFrame(), nibName), positionDictionaryWithRect(frame));
+}
+
+static QString flagKey(const char *name, int type)
+{
+    return QStringLiteral("%1_%2_%3").arg(QString::fromLatin1(name)).arg(type).arg(UserProfileService::selectedSkin());
+}
+
+bool UserProfileService::isWidgetOpened(int type) const { return defaults().boolForKey(flagKey("OMBKWidgetOnScreen", type)); }
+void UserProfileService::saveOnScreenState(bool on, int type) { defaults().setBool(flagKey("OMBKWidgetOnScreen", type), on); }
+bool UserProfileService::isWidgetLocked(int type) const { return defaults().boolForKey(flagKey("OMBKWidgetLocked", type)); }
+void UserProfileService::saveLockedState(bool on, int type) { defaults().setBool(flagKey("OMBKWidgetLocked", type), on); }
+bool UserProfileService::isWidgetWhiteAppereance(int type) const
+{
+    return defaults().optionalBool(flagKey("OMBKWidgetWhite", type)).value_or(true);
+}
+void UserProfileService::saveWhiteAppereance(bool on, int type) { defaults().setBool(flagKey("OMBKWidgetWhite", type), on); }
+
+QString UserProfileService::nibNameForType(int type) const
+{
+    if (auto v = defaults().optionalString(QStringLiteral("OMBKWidgetNibName_%1_%2").arg(type).arg(rectText(fullScreensFrame()))))
+        return *v;
+    if (auto v = defaults().optionalString(QStringLiteral("OMBKWidgetNibName_%1").arg(type)))
+        return *v;
+    return m_skinManager ? m_skinManager->nibNameWidget(type) : BaseSkinHelper::nibName(1, type);
+}
+
+void UserProfileService::saveNibName(const QString &name, int type)
+{
+    defaults().setString(QStringLiteral("OMBKWidgetNibName_%1_%2").arg(type).arg(rectText(fullScreensFrame())), name);
+}
+
+bool UserProfileService::isGridOff() const { return defaults().boolForKey(QStringLiteral("qrl_widget_grid")); }
+void UserProfileService::setIsGridOff(bool off) { defaults().setBool(QStringLiteral("qrl_widget_grid"), off); }
+bool UserProfileService::isOverlayOff() const
+{
+    const QString key = QStringLiteral("qrl_widget_overlay");
+    return defaults().contains(key) ? defaults().boolForKey(key) : true;
+}
+void UserProfileService::setIsOverlayOff(bool off) { defaults().setBool(QStringLiteral("qrl_widget_overlay"), off); }
+bool UserProfileService::appAutorunEnabled() const { return defaults().boolForKey(QStringLiteral("OBKAutorunEnabled")); }
+void UserProfileService::setAppAutorunEnabled(bool on) { defaults().setBool(QStringLiteral("OBKAutorunEnabled"), on); }
+bool UserProfileService::appMultipleDesktopEnabled() const
+{
+    return defaults().boolForKey(QStringLiteral("OBKMultipleDesktopEnabled"));
+}
+void UserProfileService::setAppMultipleDesktopEnabled(bool on)
+{
+    defaults().setBool(QStringLiteral("OBKMultipleDesktopEnabled"), on);
+}
+bool UserProfileService::appPreferedPlayerIsSpotify() const
+{
+    return defaults().boolForKey(QStringLiteral("OBKPreferedPlayerIsSpotify"));
+}
+void UserProfileService::setAppPreferedPlayerIsSpotify(bool on)
+{
+    defaults().setBool(QStringLiteral("OBKPreferedPlayerIsSpotify"), on);
+}
+
+QList<OMBWidgetInfo> UserProfileService::widgetInfos() const
+{
+    QList<OMBWidgetInfo> infos;
+    const auto main = ScreenSet::mainScreen();
+    for (int type = 0; type <= 13; ++type) {
+        OMBWidgetInfo info;
+        info.widgetType = type;
+        info.nibName = nibNameForType(type);
+        info.widgetOnScreen = isWidgetOpened(type);
+        info.locked = isWidgetLocked(type);
+        info.isDark = !isWidgetWhiteAppereance(type);
+        info.scale = scaleForType(type);
+        info.widgetPosition =
+            widgetPositionOnScreen(type, main ? std::optional<QRectF>(main->frame) : std::nullopt, info.nibName);
+        infos.append(info);
+    }
+    return infos;
+}

@@ -1,0 +1,441 @@
+#include "engine/WidgetManager.h"
+
+#include "appearance/WidgetAppereanceInfo.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/WidgetContentView.h"
+#include "engine/BaseWindowController.h"
+#include "engine/ScreenSet.h"
+#include "engine/UserProfileService.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "engine/WidgetSettings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "themes/SkinManager.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+const QString kSavedStates = QString::fromLatin1(WidgetManager::kSavedStatesKey);
+const QString kDidSkinChange = QStringLiteral("didSkinChange");
+} // namespace
+
+WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent)
+    : QObject(parent), m_services(services), m_shell(shell)
+{
+    QPointer<WidgetManager> self(this);
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kNeedUpdateWidgetsNotification), this,
+        [self](const Notification &) {
+            if (self)
+                self->saveStates();
+        },
+        NotificationCenter::Delivery::MainThread);
+    if (auto *app = qGuiApp) {
+        auto follow = [this](QScreen *screen) {
+            connect(screen, &QScreen::geometryChanged, this, &WidgetManager::screenParametersDidChange);
+        };
+        for (QScreen *s : QGuiApplication::screens())
+            follow(s);
+        connect(app, &QGuiApplication::screenAdded, this, [this, follow](QScreen *s) {
+            follow(s);
+            screenParametersDidChange();
+        });
+        connect(app, &QGuiApplication::screenRemoved, this, [this] { screenParametersDidChange(); });
+    }
+}
+
+WidgetManager::~WidgetManager()
+{
+    for (Entry &e : m_entries)
+        delete e.router;
+    m_entries.clear();
+}
+
+bool WidgetManager::hasChanges() { return UserDefaults::standard().boolForKey(kDidSkinChange); }
+
+void WidgetManager::setHasChanges(bool changed) { UserDefaults::standard().setBool(kDidSkinChange, changed); }
+
+// --- switches --------------------------------------------------------------
+
+void WidgetManager::setIsEditingMode(bool on)
+{
+    m_isEditingMode = on;
+    for (const Entry &e : m_entries)
+        if (BaseWindowController *w = e.router->widget())
+            w->setIsInEditingMode(on);
+}
+
+void WidgetManager::setIsGrid(bool on)
+{
+    m_isGrid = on;
+    for (const Entry &e : m_entries)
+        if (BaseWindowController *w = e.router->widget())
+            w->setIsGridOff(!on);
+}
+
+void WidgetManager::setIsOverlay(bool on)
+{
+    m_isOverlay = on;
+    for (const Entry &e : m_entries)
+        if (BaseWindowController *w = e.router->widget())
+            w->setIsOverlayOff(!on);
+}
+
+void WidgetManager::setSupportMultipleDesktops(bool on)
+{
+    m_supportMultipleDesktops = on;
+    for (const Entry &e : m_entries)
+        if (BaseWindowController *w = e.router->widget())
+            w->setSupportMultipleDesktops(on);
+}
+
+// --- layout ----------------------------------------------------------------
+
+void WidgetManager::saveStates()
+{
+    QJsonArray list;
+    for (const Entry &e : m_entries)
+        list.append(e.state->toJson());
+    const QByteArray data = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    UserDefaults::standard().setData(kSavedStates, data);
+    if (!m_restoring)
+        setHasChanges(true);
+    Q_EMIT layoutSaved();
+}
+
+void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
+{
+    qWarning().noquote() << QStringLiteral("[WIDGETS] stored layout: %1; the stored data is kept under \"%2\"")
+                                .arg(why, QString::fromLatin1(kUndecodedBackupKey));
+    UserDefaults &defaults = UserDefaults::standard();
+    // An earlier backup of different data is kept too, under a numbered key.
+    const QString key = QString::fromLatin1(kUndecodedBackupKey);
+    if (defaults.contains(key) && defaults.dataForKey(key) != data) {
+        int n = 1;
+        while (defaults.contains(key + QLatin1Char('.') + QString::number(n)))
+            ++n;
+        defaults.setData(key + QLatin1Char('.') + QString::number(n), defaults.dataForKey(key));
+    }
+    defaults.setData(key, data);
+    defaults.synchronize();
+}
+
+bool WidgetManager::showSavedWindows()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.contains(kSavedStates)) {
+        if (m_shell)
+            m_shell->displayAppMenu();
+        return false;
+    }
+    const QByteArray data = defaults.dataForKey(kSavedStates);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+        const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                          : QStringLiteral("not a list");
+        qWarning().noquote() << QStringLiteral("error = %1").arg(why);
+        backUpUndecoded(data, QStringLiteral("does not decode (%1)").arg(why));
+        return false;
+    }
+    const QJsonArray list = doc.array();
+    if (list.isEmpty()) {
+        if (m_shell)
+            m_shell->displayAppMenu();
+        return true;
+    }
+    QList<std::shared_ptr<WidgetManagerWidgetState>> states;
+    int skipped = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        QString why;
+        if (auto state = WidgetManagerWidgetState::fromJson(list.at(i), &why)) {
+            states.append(state);
+        } else {
+            ++skipped;
+            qWarning().noquote() << QStringLiteral("[WIDGETS] stored widget %1 skipped: %2").arg(i).arg(why);
+        }
+    }
+    if (skipped > 0)
+        backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode").arg(skipped).arg(list.size()));
+    if (states.isEmpty())
+        return false;
+    for (const auto &state : states)
+        showWidget(state);
+    return true;
+}
+
+void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManager *skinManager)
+{
+    m_restoring = true;
+    const bool restored = showSavedWindows();
+    if (!restored) {
+        for (const OMBWidgetInfo &info : infos) {
+            if (!info.widgetOnScreen)
+                continue;
+            auto state = WidgetManagerWidgetState::fromWidgetInfo(info);
+            if (state->type() == 4 && state->nibName() == QLatin1String("HDDWindow")) {
+                QRectF f = state->frame();
+                f.translate(0, -72);
+                state->setFrame(f);
+            }
+            if (skinManager) {
+                state->setDefaultFrame(skinManager->defaultPositionToWidget(state->type()));
+                state->setDefaultScale(skinManager->scaleOfWidget(state->type()));
+            }
+            showWidget(state);
+        }
+        // Weather above clock.
+        const Entry *weather = nullptr;
+        const Entry *clock = nullptr;
+        for (const Entry &e : m_entries) {
+            if (!weather && e.state->type() == 10)
+                weather = &e;
+            if (!clock && e.state->type() == 0)
+                clock = &e;
+        }
+        if (weather && clock && weather->state->frame().intersects(clock->state->frame())) {
+            const QRectF w = weather->state->frame();
+            const QRectF c = clock->state->frame();
+            const QRectF moved(w.x(), c.y() + c.height(), w.width(), w.height());
+            weather->state->setFrame(moved);
+            saveStates();
+            if (BaseWindowController *controller = weather->router->widget())
+                if (BaseWidgetWindow *window = controller->widgetWindow()) {
+                    const bool blocked = window->blockChangePosition();
+                    window->setBlockChangePosition(false);
+                    window->setFrame(moved, true);
+                    window->setBlockChangePosition(blocked);
+                }
+        }
+    }
+    m_restoring = false;
+}
+
+WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState> state)
+{
+    if (const auto size = BaseSkinHelper::variantSize(state->type(), state->nibName())) {
+        QRectF f = state->frame();
+        const double k = state->scale();
+        if (state->type() == 4 && f.height() != size->height())
+            f.moveTop(f.y() + f.height() - k * size->height());
+        f.setSize(QSizeF(size->width() * k, size->height() * k));
+        state->setFrame(f);
+    }
+    blackoutOtherWidgets(false, nullptr);
+    auto *router = new WidgetRouter(state, this, this, nullptr);
+    if (BaseWindowController *controller = router->widget()) {
+        controller->setSupportMultipleDesktops(m_supportMultipleDesktops);
+        controller->setIsGridOff(!m_isGrid);
+        controller->setIsOverlayOff(!m_isOverlay);
+        // A widget placed while editing mode is on joins it.
+        controller->setIsInEditingMode(m_isEditingMode);
+    }
+    m_entries.push_back(Entry{router, state});
+    saveStates();
+    // A widget without a look of its own stores its variant's default look.
+    if (BaseWindowController *controller = router->widget())
+        if (WidgetContentView *view = controller->widgetContentView())
+            if (!state->appereanceConfig())
+                if (const auto fallback = view->defaultAppereance()) {
+                    controller->setWidgetAppereance(fallback->copy());
+                    updateAppereanceWithRouter(router, fallback->encode());
+                    controller->updateAppereance();
+                }
+    router->setCurrentTemplate(currentTemplateWithRouter(router));
+    return router;
+}
+
+void WidgetManager::addWidget(int type, const QString &nibName, bool isWhite, const QRectF &frame, double scale,
+                              const QRectF &defaultFrame, double defaultScale,
+                              const std::optional<QJsonObject> &customization)
+{
+    auto state = std::make_shared<WidgetManagerWidgetState>(type, nibName, isWhite, frame, scale);
+    state->setAppereanceConfig(customization);
+    state->setDefaultFrame(defaultFrame);
+    state->setDefaultScale(defaultScale);
+    showWidget(state);
+}
+
+void WidgetManager::screenParametersDidChange()
+{
+    for (const Entry &e : m_entries) {
+        const QRectF f = e.state->frame();
+        double k = e.state->scale();
+        BaseWindowController *controller = e.router->widget();
+        if (!controller)
+            continue;
+        if (const auto size = BaseSkinHelper::variantSize(e.state->type(), controller->nibName());
+            size && size->width() > 0)
+            k = f.width() / size->width();
+        if (BaseWidgetWindow *window = controller->widgetWindow())
+            window->setFrame(f, true);
+        controller->setScale(k);
+    }
+}
+
+QList<WidgetRouter *> WidgetManager::routers() const
+{
+    QList<WidgetRouter *> out;
+    for (const Entry &e : m_entries)
+        out.append(e.router);
+    return out;
+}
+
+int WidgetManager::indexOf(WidgetRouter *router) const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].router == router)
+            return int(i);
+    return -1;
+}
+
+std::shared_ptr<WidgetManagerWidgetState> WidgetManager::stateOf(WidgetRouter *router) const
+{
+    const int i = indexOf(router);
+    return i < 0 ? nullptr : m_entries[size_t(i)].state;
+}
+
+// --- router duties ---------------------------------------------------------
+
+void WidgetManager::setWidgetsLevel(int code, BaseWindowController *exclude)
+{
+    qInfo().noquote() << QStringLiteral("[]Set to all widgets level = %1").arg(code);
+    for (const Entry &e : m_entries) {
+        BaseWindowController *w = e.router->widget();
+        if (w && w != exclude)
+            w->setWidgetLevel(code);
+    }
+}
+
+void WidgetManager::toggleEditingMode()
+{
+    if (!m_shell)
+        return;
+    if (m_isEditingMode)
+        m_shell->stopEditingMode();
+    else
+        m_shell->startEditingMode();
+}
+
+void WidgetManager::removeWithRouter(WidgetRouter *router)
+{
+    const int i = indexOf(router);
+    if (i >= 0) {
+        WidgetRouter *r = m_entries[size_t(i)].router;
+        m_entries.erase(m_entries.begin() + i);
+        r->setDelegate(nullptr);
+        r->deleteLater();
+    }
+    saveStates();
+}
+
+bool WidgetManager::canWithRouterMoveWidgetToPosition(WidgetRouter *router, const QRectF &frame)
+{
+    if (m_isOverlay)
+        return true;
+    if (!frame.isValid() || !std::isfinite(frame.x()) || !std::isfinite(frame.y()))
+        return false;
+    bool onAScreen = false;
+    for (const ScreenInfo &s : ScreenSet::screens()) {
+        const QRectF overlap = s.frame.intersected(frame);
+        if (overlap.width() == 0 && overlap.height() == 0)
+            continue;
+        onAScreen = true;
+        if (std::abs(overlap.width() - frame.width()) > 0.1 || std::abs(overlap.height() - frame.height()) > 0.1)
+            return false;
+    }
+    // A frame on no screen at all would put the widget out of reach.
+    if (!onAScreen)
+        return false;
+    for (const Entry &e : m_entries)
+        if (e.router != router && frame.intersects(e.state->frame()))
+            return false;
+    return true;
+}
+
+void WidgetManager::updateFrameWithRouter(WidgetRouter *router, const QRectF &frame)
+{
+    if (auto state = stateOf(router))
+        state->setFrame(frame);
+    saveStates();
+}
+
+void WidgetManager::updateScaleWithRouter(WidgetRouter *router, double scale)
+{
+    if (auto state = stateOf(router))
+        state->setScale(scale);
+    saveStates();
+}
+
+void WidgetManager::requestCloseAllWithRouter(WidgetRouter *)
+{
+    const QList<WidgetRouter *> snapshot = routers();
+    for (WidgetRouter *r : snapshot)
+        r->widgetRequestsClose(r->widget());
+}
+
+void WidgetManager::updateIsWhiteWithRouter(WidgetRouter *router, bool isWhite)
+{
+    if (auto state = stateOf(router))
+        state->setIsWhite(isWhite);
+    saveStates();
+}
+
+void WidgetManager::updateIsLockedWithRouter(WidgetRouter *router, bool isLocked)
+{
+    if (auto state = stateOf(router))
+        state->setIsLocked(isLocked);
+    saveStates();
+}
+
+void WidgetManager::updateAppereanceWithRouter(WidgetRouter *router, const std::optional<QJsonObject> &appearance)
+{
+    if (auto state = stateOf(router))
+        state->setAppereanceConfig(appearance);
+    saveStates();
+}
+
+std::optional<QSizeF> WidgetManager::unscaledSizeWithRouter(WidgetRouter *router) const
+{
+    const auto state = stateOf(router);
+    if (!state)
+        return std::nullopt;
+    const QRectF f = state->frame();
+    const double k = state->scale();
+    if (!(k > 0))
+        return std::nullopt;
+    return QSizeF(f.width() / k, f.height() / k);
+}
+
+void WidgetManager::resetCornersForAllWidgetsWithExclude(WidgetRouter *)
+{
+    // Magnet corner highlights arrive with the editing-mode windows.
+}
+
+void WidgetManager::blackoutOtherWidgets(bool dim, WidgetRouter *exclude)
+{
+    for (const Entry &e : m_entries) {
+        BaseWindowController *w = e.router->widget();
+        if (!w || !w->widgetWindow())
+            continue;
+        if (dim && e.router != exclude)
+            w->widgetWindow()->setAlphaValue(0.5);
+        else if (!dim)
+            w->widgetWindow()->setAlphaValue(1.0);
+    }
+}
+
+void WidgetManager::openCustomizationWithRouter(WidgetRouter *router)
+{
+    if (m_shell)
+        m_shell->openCustomizationWindow(router);
+}
+
+QStringList WidgetManager::templatesWithRouter(WidgetRouter *) { return {}; }
+
+QString WidgetManager::currentTemplateWithRouter(WidgetRouter *) { return QString(); }

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/WidgetRouterDelegate.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QRectF>
+#include <optional>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+struct OMBWidgetInfo;
+class BaseWindowController;
+class EventManager;
+class FAN_Manager;
+class ScriptPlayer;
+class SkinManager;
+class StockPriceManager;
+class SystemInfoManager;
+class TrafficCounter;
+class WeatherManager;
+class WidgetManagerWidgetState;
+class WidgetRouter;
+
+// What the widget manager asks of the application (the application router).
+class WidgetManagerShell
+{
+public:
+    virtual ~WidgetManagerShell() = default;
+    // The menu-bar item's action: nothing stored, or a stored empty layout.
+    virtual void displayAppMenu() = 0;
+    virtual void startEditingMode() = 0;
+    virtual void stopEditingMode() = 0;
+    virtual void openCustomizationWindow(WidgetRouter *router) = 0;
+};
+
+// The services the widget kinds' view models read. Owned by the shell; any may
+// be null while its subsystem is not there yet.
+struct WidgetManagerServices
+{
+    SystemInfoManager *systemInfoManager = nullptr;
+    FAN_Manager *fanManager = nullptr;
+    EventManager *eventManager = nullptr;
+    WeatherManager *weatherManager = nullptr;
+    StockPriceManager *stockPriceManager = nullptr;
+    ScriptPlayer *playerManager = nullptr;
+    TrafficCounter *trafficCounter = nullptr;
+};
+
+// Owns every widget placed on the desktop: one router and one state per widget.
+// Restores the stored layout at start ("widgets_saved_states"), saves it after
+// every change (never at quit), follows screen changes and hands the editing,
+// grid, overlap and all-desktops switches to every widget.
+//
+// Use from the shell:
+//     auto manager = std::make_unique<WidgetManager>(services, appRouter);
+//     manager->setIsGrid(...); manager->setIsOverlay(...);
+//     registerSystemWidgets();               // kinds fill the WidgetFactory first
+//     manager->setSupportMultipleDesktops(profile.appMultipleDesktopEnabled());
+//     manager->crateFromInfos(profile.widgetInfos(), &skinManager);
+// The constructor only stores its arguments and registers its observers; it
+// places nothing.
+class WidgetManager : public QObject, public WidgetRouterDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kSavedStatesKey = "widgets_saved_states";
+    // Stored data that did not decode is copied here before anything is written over it.
+    static constexpr const char *kUndecodedBackupKey = "widgets_saved_states_undecoded";
+
+    WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent = nullptr);
+    ~WidgetManager() override;
+
+    const WidgetManagerServices &services() const { return m_services; }
+    SystemInfoManager *systemInfoManager() const { return m_services.systemInfoManager; }
+    FAN_Manager *fanManager() const { return m_services.fanManager; }
+    EventManager *eventManager() const { return m_services.eventManager; }
+    WeatherManager *weatherManager() const { return m_services.weatherManager; }
+    StockPriceManager *stockPriceManager() const { return m_services.stockPriceManager; }
+    ScriptPlayer *playerManager() const { return m_services.playerManager; }
+    TrafficCounter *trafficCounter() const { return m_services.trafficCounter; }
+
+    // "didSkinChange" in the standard user defaults.
+    static bool hasChanges();
+    static void setHasChanges(bool changed);
+
+    bool isEditingMode() const { return m_isEditingMode; }
+    void setIsEditingMode(bool on);
+    bool isGrid() const { return m_isGrid; }
+    void setIsGrid(bool on);
+    bool isOverlay() const { return m_isOverlay; }
+    void setIsOverlay(bool on);
+    bool supportMultipleDesktops() const { return m_supportMultipleDesktops; }
+    void setSupportMultipleDesktops(bool on);
+
+    // Start-up: the stored layout, else the older profile's placed widgets at
+    // the current theme's default frames and scales.
+    void crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManager *skinManager);
+    // Restores the stored layout; false when nothing usable is stored.
+    bool showSavedWindows();
+    WidgetRouter *showWidget(std::shared_ptr<WidgetManagerWidgetState> state);
+    void addWidget(int type, const QString &nibName, bool isWhite, const QRectF &frame, double scale = 1.0,
+                   const QRectF &defaultFrame = QRectF(), double defaultScale = 1.0,
+                   const std::optional<QJsonObject> &customization = std::nullopt);
+    void saveStates();
+    // Re-places every window for the screens attached now; states stay as they are.
+    void screenParametersDidChange();
+
+    // The placed widgets in the manager's order (insertion order).
+    QList<WidgetRouter *> routers() const;
+    std::shared_ptr<WidgetManagerWidgetState> stateOf(WidgetRouter *router) const;
+
+    // WidgetRouterDelegate
+    bool windowsMovementActivated() const override { return m_windowsMovementActivated; }
+    void setWindowsMovementActivated(bool on) override { m_windowsMovementActivated = on; }
+    void setWidgetsLevel(int code, BaseWindowController *exclude = nullptr) override;
+    void toggleEditingMode() override;
+    void removeWithRouter(WidgetRouter *router) override;
+    bool canWithRouterMoveWidgetToPosition(WidgetRouter *router, const QRectF &frame) override;
+    void updateFrameWithRouter(WidgetRouter *router, const QRectF &frame) override;
+    void updateScaleWithRouter(WidgetRouter *router, double scale) override;
+    void requestCloseAllWithRouter(WidgetRouter *router) override;
+    void updateIsWhiteWithRouter(WidgetRouter *router, bool isWhite) override;
+    void updateIsLockedWithRouter(WidgetRouter *router, bool isLocked) override;
+    void updateAppereanceWithRouter(WidgetRouter *router, const std::optional<QJsonObject> &appearance);
+    std::optional<QSizeF> unscaledSizeWithRouter(WidgetRouter *router) const override;
+    void resetCornersForAllWidgetsWithExclude(WidgetRouter *router) override;
+    void blackoutOtherWidgets(bool dim, WidgetRouter *exclude) override;
+    void openCustomizationWithRouter(WidgetRouter *router) override;
+    QStringList templatesWithRouter(WidgetRouter *router) override;
+    QString currentTemplateWithRouter(WidgetRouter *router) override;
+
+Q_SIGNALS:
+    void layoutSaved();
+
+private:
+    struct Entry
+    {
+        WidgetRouter *router; // owned; deleted later so that a router may remove itself
+        std::shared_ptr<WidgetManagerWidgetState> state;
+    };
+    int indexOf(WidgetRouter *router) const;
+    void backUpUndecoded(const QByteArray &data, const QString &why);
+
+    WidgetManagerServices m_services;
+    WidgetManagerShell *m_shell;
+    std::vector<Entry> m_entries;
+    bool m_windowsMovementActivated = false;
+    bool m_isEditingMode = false;
+    bool m_isGrid = false;
+    bool m_isOverlay = false;
+    bool m_supportMultipleDesktops = false;
+    // Saves while the layout is being restored are not the user's changes.
+    bool m_restoring = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/BaseWindowControllerScreenDelegate.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class WidgetManager;
+class WidgetManagerWidgetState;
+class WidgetRouterDelegate;
+
+// One placed widget: makes its window controller through the per-type factory,
+// shows and configures it, and turns the controller's requests into reports to
+// the widget manager. The router never writes its state; the manager does.
+class WidgetRouter : public QObject, public BaseWindowControllerScreenDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr double kWidgetScaleAnimationDuration = 0.3;
+
+    // manager may be null (no services); delegate may be null (reports are skipped).
+    WidgetRouter(std::shared_ptr<WidgetManagerWidgetState> state, WidgetManager *manager,
+                 WidgetRouterDelegate *delegate, QObject *parent = nullptr);
+    ~WidgetRouter() override;
+
+    BaseWindowController *widget() const { return m_widget.get(); }
+    std::shared_ptr<WidgetManagerWidgetState> state() const { return m_state; }
+    WidgetRouterDelegate *delegate() const { return m_delegate; }
+    void setDelegate(WidgetRouterDelegate *d) { m_delegate = d; }
+    QString currentTemplate() const { return m_currentTemplate; }
+    void setCurrentTemplate(const QString &name) { m_currentTemplate = name; }
+    void updateCurrentTemplate();
+    // The frame the widget would take at a scale (lower-left corner kept).
+    std::optional<QRectF> frameForScale(double scale) const;
+
+    // BaseWindowControllerScreenDelegate
+    void mouseHoveredOnWidget(BaseWindowController *widget) override;
+    void mouseExitFromWidget(BaseWindowController *widget) override;
+    void mouseDownOnWidget(BaseWindowController *widget) override;
+    void mouseUpOnWidget(BaseWindowController *widget) override;
+    bool canWidgetMoveToPosition(BaseWindowController *widget, const QRectF &frame) override;
+    bool canWidgetChangeScale(BaseWindowController *widget, double scale) override;
+    void widgetRequestChangeEditingMode(BaseWindowController *widget) override;
+    void widgetRequestsClose(BaseWindowController *widget) override;
+    bool canWidgetRestoreDefaultPosition(BaseWindowController *widget) override;
+    void widgetRequestsRestoreDefaultPosition(BaseWindowController *widget) override;
+    void widgetRequestsCloseAllWidgets(BaseWindowController *widget) override;
+    void widgetRequestsChangeScale(BaseWindowController *widget, double scale) override;
+    void widgetRequestsChangeAppereance(BaseWindowController *widget) override;
+    void widgetSetLockedState(BaseWindowController *widget, bool locked) override;
+    QPointF widgetCalculateGridPosition(BaseWindowController *widget, const QPointF &origin) override;
+    void widgetDidEndLiveResize(BaseWindowController *widget, bool ended) override;
+    void openCustomizationWindowFor(BaseWindowController *widget) override;
+    QStringList widgetTemplatesNames() override;
+    bool templateIsCurrent(const QString &name) override;
+    void applyTemplate(const QString &name) override;
+
+    // Makes, shows and configures the window controller of a state, or null
+    // when no kind is registered for its type or layout.
+    static std::unique_ptr<BaseWindowController> makeWidgetController(const WidgetManagerWidgetState &state,
+                                                                      WidgetManager *manager,
+                                                                      BaseWindowControllerScreenDelegate *router);
+
+private:
+    WidgetRouterDelegate *m_delegate = nullptr;
+    std::unique_ptr<BaseWindowController> m_widget;
+    std::shared_ptr<WidgetManagerWidgetState> m_state;
+    QString m_currentTemplate;
+};

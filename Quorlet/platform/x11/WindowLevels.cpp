@@ -1,0 +1,180 @@
+#include "platform/x11/WindowLevels.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace WindowLevels {
+namespace {
+
+class NullBackend : public Backend
+{
+public:
+    void prepare(QWindow *) override {}
+    void setLevel(QWindow *, Level) override {}
+    void setOnAllDesktops(QWindow *, bool) override {}
+    bool hasCompositor() override { return false; }
+};
+
+class XcbBackend : public Backend
+{
+public:
+    explicit XcbBackend(xcb_connection_t *c) : m_c(c)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(c);
+        m_root = xcb_setup_roots_iterator(setup).data->root;
+    }
+
+    void prepare(QWindow *window) override
+    {
+        const xcb_window_t w = xcb_window_t(window->winId());
+        const xcb_atom_t type[] = {atom("_NET_WM_WINDOW_TYPE_UTILITY")};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, type);
+        setState(w, atom("_NET_WM_STATE_SKIP_TASKBAR"), true);
+        setState(w, atom("_NET_WM_STATE_SKIP_PAGER"), true);
+        xcb_flush(m_c);
+    }
+
+    void setLevel(QWindow *window, Level level) override
+    {
+        const xcb_window_t w = xcb_window_t(window->winId());
+        setState(w, atom("_NET_WM_STATE_BELOW"), level == Level::BelowNormal);
+        setState(w, atom("_NET_WM_STATE_ABOVE"), level == Level::AboveNormal);
+        xcb_flush(m_c);
+    }
+
+    void setOnAllDesktops(QWindow *window, bool on) override
+    {
+        const xcb_window_t w = xcb_window_t(window->winId());
+        const quint32 desktop = on ? 0xFFFFFFFFu : currentDesktop();
+        if (isMapped(w)) {
+            sendClientMessage(w, atom("_NET_WM_DESKTOP"), {desktop, 2, 0, 0, 0});
+        } else {
+            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                                &desktop);
+        }
+        xcb_flush(m_c);
+    }
+
+    bool hasCompositor() override
+    {
+        const xcb_atom_t selection = atom("_NET_WM_CM_S0");
+        xcb_get_selection_owner_reply_t *reply =
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, selection), nullptr);
+        const bool owned = reply && reply->owner != XCB_NONE;
+        free(reply);
+        return owned;
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        const QByteArray key(name);
+        const auto it = m_atoms.constFind(key);
+        if (it != m_atoms.constEnd())
+            return *it;
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : XCB_NONE;
+        free(reply);
+        m_atoms.insert(key, a);
+        return a;
+    }
+
+    bool isMapped(xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t *reply =
+            xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, w), nullptr);
+        const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+        free(reply);
+        return mapped;
+    }
+
+    quint32 currentDesktop()
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_c, xcb_get_property(m_c, 0, m_root, atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        quint32 desktop = 0;
+        if (reply && xcb_get_property_value_length(reply) >= 4)
+            desktop = *static_cast<quint32 *>(xcb_get_property_value(reply));
+        free(reply);
+        return desktop;
+    }
+
+    void sendClientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<quint32> data)
+    {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = type;
+        int i = 0;
+        for (quint32 d : data)
+            event.data.data32[i++] = d;
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    }
+
+    // A mapped window asks the window manager; an unmapped one carries the
+    // state in its own property, which the manager reads when it maps it (and
+    // which Qt merges with its own hints).
+    void setState(xcb_window_t w, xcb_atom_t state, bool on)
+    {
+        const xcb_atom_t netWmState = atom("_NET_WM_STATE");
+        if (isMapped(w)) {
+            sendClientMessage(w, netWmState, {on ? 1u : 0u, state, 0, 2, 0});
+            return;
+        }
+        xcb_get_property_reply_t *reply =
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64), nullptr);
+        QList<xcb_atom_t> atoms;
+        if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+            const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < count; ++i)
+                atoms.append(data[i]);
+        }
+        free(reply);
+        atoms.removeAll(state);
+        if (on)
+            atoms.append(state);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                            atoms.constData());
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+    QHash<QByteArray, xcb_atom_t> m_atoms;
+};
+
+std::shared_ptr<Backend> &slot()
+{
+    static std::shared_ptr<Backend> b;
+    return b;
+}
+
+} // namespace
+
+Backend &backend()
+{
+    std::shared_ptr<Backend> &b = slot();
+    if (!b) {
+        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (x11 && x11->connection())
+            b = std::make_shared<XcbBackend>(x11->connection());
+        else
+            b = std::make_shared<NullBackend>();
+    }
+    return *b;
+}
+
+void setBackend(std::shared_ptr<Backend> b) { slot() = std::move(b); }
+
+} // namespace WindowLevels

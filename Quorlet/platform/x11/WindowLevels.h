@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+class QWindow;
+
+// Desktop-widget window states: stacking relative to ordinary windows, all
+// desktops, kept out of taskbar and pager. On X11 they are EWMH hints set on
+// the native window (never by re-creating it with other flags); elsewhere a
+// backend that only remembers what it was asked stands in.
+namespace WindowLevels {
+
+enum class Level {
+    BelowNormal, // unlocked widgets: under every ordinary window
+    AboveNormal  // locked widgets: over ordinary windows
+};
+
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+    // Before the window is first shown: type, skip taskbar and pager.
+    virtual void prepare(QWindow *window) = 0;
+    virtual void setLevel(QWindow *window, Level level) = 0;
+    virtual void setOnAllDesktops(QWindow *window, bool on) = 0;
+    // A compositing manager runs, so translucent windows blend.
+    virtual bool hasCompositor() = 0;
+};
+
+// The backend for the running platform (xcb when Qt runs on X11).
+Backend &backend();
+void setBackend(std::shared_ptr<Backend> backend);
+
+} // namespace WindowLevels

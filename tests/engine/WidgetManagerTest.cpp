@@ -1,0 +1,256 @@
+#include "EngineTestSupport.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/BaseWindowController.h"
+#include "engine/DemoWidget.h"
+#include "engine/UserProfileService.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("widgets_saved_states");
+const QString kBackup = QStringLiteral("widgets_saved_states_undecoded");
+
+QByteArray fixture()
+{
+    QFile f(TestEnvironment::fixturePath(QStringLiteral("engine/widgets_saved_states.json")));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QJsonArray storedList()
+{
+    return QJsonDocument::fromJson(UserDefaults::standard().dataForKey(kKey)).array();
+}
+
+class Manager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        useScreens({QRectF(0, 0, 1440, 900)});
+        DemoWidget::registerKind(7);
+        DemoWidget::registerKind(8);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WidgetFactory::unregisterKind(7);
+        WidgetFactory::unregisterKind(8);
+        ScreenGeometry::setProvider(nullptr);
+    }
+    void start(const QList<OMBWidgetInfo> &infos = {})
+    {
+        manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+        manager->crateFromInfos(infos, &skins);
+    }
+    static OMBWidgetInfo placedRam()
+    {
+        OMBWidgetInfo info;
+        info.widgetOnScreen = true;
+        info.widgetType = 7;
+        info.nibName = QStringLiteral("RAMWindow");
+        info.widgetPosition = QRectF(500, 500, 264, 40);
+        return info;
+    }
+
+    RecordingShell shell;
+    SkinManager skins;
+    std::unique_ptr<WidgetManager> manager;
+};
+
+} // namespace
+
+TEST_F(Manager, NothingStoredShowsTheMenuAndWritesNothing)
+{
+    OMBWidgetInfo notPlaced = placedRam();
+    notPlaced.widgetOnScreen = false;
+    start({notPlaced});
+    EXPECT_EQ(shell.appMenuShown, 1);
+    EXPECT_TRUE(manager->routers().isEmpty());
+    EXPECT_FALSE(UserDefaults::standard().contains(kKey));
+}
+
+TEST_F(Manager, StoredEmptyListPlacesNothingAndSkipsTheOlderProfile)
+{
+    UserDefaults::standard().setData(kKey, "[]");
+    start({placedRam()});
+    EXPECT_EQ(shell.appMenuShown, 1);
+    EXPECT_TRUE(manager->routers().isEmpty());
+}
+
+TEST_F(Manager, UndecodableDataIsKeptAsideAndTheOlderProfileIsPlaced)
+{
+    const QByteArray garbage("[{\"type\": 8, \"nibName\": ");
+    UserDefaults::standard().setData(kKey, garbage);
+    start({placedRam()});
+    EXPECT_EQ(shell.appMenuShown, 0);
+    ASSERT_EQ(manager->routers().size(), 1);
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), garbage);
+    EXPECT_EQ(storedList().size(), 1);
+    // The placed widget has the older profile's frame and the variant's size.
+    EXPECT_EQ(manager->stateOf(manager->routers().first())->frame(), QRectF(500, 500, 264, 40));
+}
+
+TEST_F(Manager, OneBadRecordAmongGoodOnesLosesNothing)
+{
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    list.insert(1, QJsonObject{{"type", 8}, {"isLocked", false}}); // no nibName
+    const QByteArray stored = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    UserDefaults::standard().setData(kKey, stored);
+    start({placedRam()});
+    ASSERT_EQ(manager->routers().size(), 2);
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), stored);
+    EXPECT_EQ(storedList().size(), 2);
+    // A second start with new bad data keeps the first backup as well.
+    UserDefaults::standard().setData(kKey, "not json");
+    manager.reset();
+    start();
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), QByteArray("not json"));
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup + QStringLiteral(".1")), stored);
+}
+
+TEST_F(Manager, StoredLayoutComesBackAtItsFramesAndScales)
+{
+    UserDefaults::standard().setData(kKey, fixture());
+    start();
+    ASSERT_EQ(manager->routers().size(), 2);
+    const QList<WidgetRouter *> routers = manager->routers();
+    EXPECT_EQ(routers[0]->widget()->frame(), QRectF(24, 836, 264, 40));
+    EXPECT_DOUBLE_EQ(routers[0]->widget()->scale(), 1.0);
+    EXPECT_EQ(routers[1]->widget()->frame(), QRectF(300, 600, 396, 60));
+    EXPECT_DOUBLE_EQ(routers[1]->widget()->scale(), 1.5);
+    EXPECT_TRUE(routers[1]->widget()->locked());
+    EXPECT_EQ(routers[1]->widget()->widgetWindow()->level(), WindowLevels::Level::AboveNormal);
+    EXPECT_EQ(routers[0]->widget()->widgetWindow()->level(), WindowLevels::Level::BelowNormal);
+    // The look of the second widget survives the saves at start.
+    EXPECT_TRUE(storedList().at(1).toObject().contains(QStringLiteral("appereance")));
+}
+
+TEST_F(Manager, TypesWithoutAKindMakeNoWidgetButKeepTheirState)
+{
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    QJsonObject processes = list.at(0).toObject();
+    processes["type"] = 5;
+    processes["nibName"] = QStringLiteral("ProcessesWindow");
+    list.append(processes);
+    UserDefaults::standard().setData(kKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    start();
+    ASSERT_EQ(manager->routers().size(), 3);
+    EXPECT_EQ(manager->routers().at(2)->widget(), nullptr);
+    EXPECT_EQ(storedList().at(2).toObject().value(QStringLiteral("type")).toInt(), 5);
+}
+
+TEST_F(Manager, SkinChangeFlagOnlyForTheUsersChanges)
+{
+    UserDefaults::standard().setData(kKey, fixture());
+    start();
+    EXPECT_FALSE(WidgetManager::hasChanges());
+    // Lock from the context menu: saved at once, and it is the user's change.
+    BaseWindowController *cpu = manager->routers().first()->widget();
+    manager->setIsEditingMode(true);
+    cpu->menuItem(BaseWindowController::TagLock)->trigger();
+    EXPECT_TRUE(WidgetManager::hasChanges());
+    EXPECT_TRUE(storedList().at(0).toObject().value(QStringLiteral("isLocked")).toBool());
+}
+
+TEST_F(Manager, ContextMenuChangesSurviveARestart)
+{
+    UserDefaults::standard().setData(kKey, fixture());
+    start();
+    manager->setIsEditingMode(true);
+    BaseWindowController *cpu = manager->routers().first()->widget();
+    QMenu *menu = cpu->widgetControlMenu();
+    cpu->prepareMenuForOpening();
+    EXPECT_EQ(cpu->menuItem(BaseWindowController::TagChangeUI)->text(), QStringLiteral("Dark"));
+    QStringList titles;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"Remove the widget from desktop", "Remove all widget from desktop", "Lock",
+                                   "Restore defaults", "Dark", "Size", "Widget templates", "Customize widget",
+                                   "Stop Editing"}));
+    cpu->menuItem(BaseWindowController::TagLock)->trigger();
+    cpu->menuItem(BaseWindowController::TagChangeUI)->trigger();
+    cpu->widgetScaleSubmenu()->actions().at(2)->trigger(); // Large
+    cpu->widgetWindow()->setBlockChangePosition(false);
+
+    manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    start();
+    BaseWindowController *again = manager->routers().first()->widget();
+    EXPECT_TRUE(again->locked());
+    EXPECT_FALSE(again->isWhite());
+    EXPECT_DOUBLE_EQ(again->scale(), 1.5);
+    EXPECT_EQ(again->frame(), QRectF(24, 836, 396, 60));
+}
+
+TEST_F(Manager, WidgetPlacedInEditingModeJoinsIt)
+{
+    start();
+    manager->setIsEditingMode(true);
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
+    ASSERT_EQ(manager->routers().size(), 1);
+    EXPECT_TRUE(manager->routers().first()->widget()->isInEditingMode());
+    EXPECT_EQ(shell.editingStarts, 0);
+}
+
+TEST_F(Manager, PlaceCheck)
+{
+    useScreens({QRectF(0, 0, 1440, 900), QRectF(1440, 0, 1920, 1080)});
+    start();
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
+    WidgetRouter *placed = manager->routers().first();
+    const struct { QRectF frame; WidgetRouter *router; bool overlay; bool allowed; const char *what; } cases[] = {
+        {QRectF(600, 600, 200, 100), nullptr, false, true, "inside one screen, clear of widgets"},
+        {QRectF(600, 800.05, 200, 100), nullptr, false, true, "0.05 point over the top edge"},
+        {QRectF(600, 800.2, 200, 100), nullptr, false, false, "0.2 point over the top edge"},
+        {QRectF(1400, 600, 200, 100), nullptr, false, false, "across two screens"},
+        {QRectF(-5000, -5000, 200, 100), nullptr, false, false, "on no screen"},
+        {QRectF(150, 110, 200, 100), nullptr, false, false, "over a placed widget"},
+        {QRectF(100, 100, 264, 40), placed, false, true, "a widget at its own frame"},
+        {QRectF(1300, 100, 264, 40), nullptr, true, true, "overlap allowed: half off and anywhere"},
+    };
+    for (const auto &c : cases) {
+        manager->setIsOverlay(c.overlay);
+        EXPECT_EQ(manager->canWithRouterMoveWidgetToPosition(c.router, c.frame), c.allowed) << c.what;
+    }
+}
+
+TEST_F(Manager, UnscaledSizeAndScaleChangeKeepTheLowerLeftCorner)
+{
+    start();
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
+    WidgetRouter *router = manager->routers().first();
+    EXPECT_EQ(manager->unscaledSizeWithRouter(router), QSizeF(264, 40));
+    router->widgetRequestsChangeScale(router->widget(), 2.0);
+    EXPECT_EQ(manager->stateOf(router)->frame(), QRectF(100, 100, 528, 80));
+    EXPECT_EQ(router->widget()->frame(), QRectF(100, 100, 528, 80));
+    EXPECT_EQ(manager->unscaledSizeWithRouter(router), QSizeF(264, 40));
+}
+
+TEST_F(Manager, ScreenChangeMovesWindowsWithoutTouchingStates)
+{
+    UserDefaults::standard().setData(kKey, fixture());
+    start();
+    const QByteArray before = UserDefaults::standard().dataForKey(kKey);
+    useScreens({QRectF(0, 0, 1440, 900), QRectF(1440, -180, 1920, 1080)});
+    manager->screenParametersDidChange();
+    BaseWindowController *cpu = manager->routers().first()->widget();
+    EXPECT_EQ(cpu->frame(), QRectF(2000, 500, 396, 60));
+    EXPECT_DOUBLE_EQ(cpu->scale(), 1.5);
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kKey), before);
+}

@@ -29,7 +29,8 @@ public:
     };
     static Source systemSource();
 
-    // The one list of the process, built on first use from the installed fonts.
+    // The one list of the process, built on first use from the installed
+    // fonts (so after the shell registered the bundle's fonts and hooks).
     static FontList &shared();
     // The 26 families chosen for widgets, in their fixed order.
     static const QStringList &offeredFamilyNames();
@@ -47,6 +48,10 @@ public:
     // The member with that style, else the family's first member.
     std::optional<QFont> font(const QString &family, const QString &type) const;
     std::optional<QFont> randomFont() const;
+
+    // The same questions under the names the editor rows use.
+    QList<FontListInfo> styles(const QString &family) const { return fonts(family); }
+    std::optional<QString> styleName(const QFont &font) const { return fontType(font); }
 
 private:
     Source m_source;

@@ -1,12 +1,36 @@
-#include <QApplication>
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/desktop/AppIdentity.h"
+#include "platform/desktop/SingleInstance.h"
+#include "shell/AppDelegate.h"
+#include "shell/FontRegistry.h"
+#include "shell/OutsideServices.h"
+#include "shell/QRLApplication.h"
 
 int main(int argc, char *argv[])
 {
     // Widgets are X11 windows with EWMH hints; under Wayland go through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
+    QRLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return app.exec();
+
+    // One Quorlet per user: a second launch brings the first forward and leaves.
+    SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+    // Holding the bus name lets the launch-at-login helper tell this process
+    // from anyone else who posts to it.
+    DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier());
+
+    FontRegistry::registerShippedFonts();
+    FontRegistry::installResolverHooks();
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
+                     &AppDelegate::applicationShouldHandleReopen);
+    delegate.applicationDidFinishLaunching();
+    const int result = app.exec();
+    CrashReporter::stop();
+    return result;
 }

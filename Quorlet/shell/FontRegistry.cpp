@@ -1,5 +1,8 @@
 #include "shell/FontRegistry.h"
 
+#include "appearance/FontResolver.h"
+#include "uikit/QRLFont.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFontDatabase>
@@ -375,7 +378,7 @@ QFont FontRegistry::resolveFont(const QString &name, qreal pointSize)
         font = QGuiApplication::font();
     }
     if (pointSize > 0)
-        font.setPointSizeF(pointSize);
+        QRLFontSize::set(font, pointSize);
     return font;
 }
 
@@ -384,4 +387,20 @@ bool FontRegistry::isFontAvailable(const QString &name)
     if (faceForName(name))
         return true;
     return !name.isEmpty() && QFontDatabase::hasFamily(name);
+}
+
+void FontRegistry::installResolverHooks()
+{
+    FontResolver::Hooks hooks;
+    hooks.substitute = [](const QString &name, double pointSize) -> std::optional<QFont> {
+        if (!faceForName(name))
+            return std::nullopt;
+        return resolveFont(name, pointSize);
+    };
+    hooks.substituteFamily = [](const QString &family) -> QString {
+        const auto face = faceForName(family);
+        return face ? face->family : QString();
+    };
+    FontResolver::setHooks(std::move(hooks));
+    FontResolver::clearCache();
 }

@@ -81,4 +81,7 @@ public:
     // Whether a look that names this face can be shown as designed: shipped,
     // mapped to a shipped face, or installed on this machine.
     static bool isFontAvailable(const QString &name);
+
+    // Lets the appearance layer's font look-ups answer through this table.
+    static void installResolverHooks();
 };

@@ -1,0 +1,275 @@
+#include "shell/AppRouter.h"
+
+#include "mainwindow/SkinStoreViewModel.h"
+#include "measurement/TrafficCounter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+#include "shell/UsageEvents.h"
+#include "themes/SkinManager.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScreen>
+
+namespace {
+const QString kFirstStartKey = QStringLiteral("is_was_first_start");
+const QString kAmPmKey = QStringLiteral("qrl_is_ampm_time");
+const QString kDidChangeSnapOrGrid = QStringLiteral("didChangeSnapOrGrid");
+const QString kDidStopEditingMode = QStringLiteral("did_stop_editing_mode");
+} // namespace
+
+AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManager, SystemInfoManager *sysInfoManager,
+                     FAN_Manager *fanManager, ScriptPlayer *iTunesManager, ApplicationsManager *appsManager,
+                     EventManager *eventManager, StockPriceManager *stockManager, WeatherManager *weatherManager,
+                     QObject *parent)
+    : QObject(parent)
+    , m_appWindowManager(appWindowManager)
+    , m_skinManager(skinManager)
+{
+    Q_UNUSED(appsManager);
+    m_skinStoreViewModel = std::make_unique<SkinStoreViewModel>(skinManager, appWindowManager);
+    if (m_appWindowManager)
+        m_appWindowManager->setDelegate(this);
+
+    m_trafficCounter = std::make_unique<TrafficCounter>();
+    WidgetManagerServices services;
+    services.systemInfoManager = sysInfoManager;
+    services.fanManager = fanManager;
+    services.eventManager = eventManager;
+    services.weatherManager = weatherManager;
+    services.stockPriceManager = stockManager;
+    services.playerManager = iTunesManager;
+    services.trafficCounter = m_trafficCounter.get();
+    m_widgetManager = std::make_unique<WidgetManager>(services, this);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            becomeActive();
+        else if (state == Qt::ApplicationInactive)
+            resignActive();
+    });
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("need_save_current_theme"), this, [this](const Notification &) { saveCurrentTheme(); },
+        NotificationCenter::Delivery::MainThread);
+
+    if (m_appWindowManager) {
+        m_widgetManager->setIsGrid(!m_appWindowManager->isGridOff());
+        m_widgetManager->setIsOverlay(!m_appWindowManager->isOverlayOff());
+        m_appWindowManager->setWidgetManager(m_widgetManager.get());
+    }
+}
+
+AppRouter::~AppRouter()
+{
+    if (m_appWindowManager) {
+        m_appWindowManager->setDelegate(nullptr);
+        m_appWindowManager->setWidgetManager(nullptr);
+    }
+}
+
+QString AppRouter::nameForType(int type)
+{
+    switch (type) {
+    case 1: return QStringLiteral("Calendar");
+    case 2: return QStringLiteral("Battery");
+    case 3: return QStringLiteral("Player");
+    case 4: return QStringLiteral("HDD");
+    case 5: return QStringLiteral("Processes");
+    case 6: return QStringLiteral("FAN");
+    case 7: return QStringLiteral("RAM");
+    case 8: return QStringLiteral("CPU");
+    case 9: return QStringLiteral("Events");
+    case 10: return QStringLiteral("Weather");
+    case 11: return QStringLiteral("Stock");
+    case 12: return QStringLiteral("Network Data");
+    case 13: return QStringLiteral("Network Speed");
+    default: return QStringLiteral("Clock");
+    }
+}
+
+bool AppRouter::localeUsesAmPm(const QLocale &locale)
+{
+    // Qt writes the day period as "AP"/"ap" (or "A"/"a") in its time formats.
+    return locale.timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive);
+}
+
+void AppRouter::toogleTrayAppWindowFromSender(QObject *sender, const QString &source)
+{
+    Q_UNUSED(sender);
+    UsageEvents::log(QStringLiteral("skinStore.show"), {{QStringLiteral("source"), source}});
+    qInfo().noquote() << "[APP] main window requested from" << source << "- it is not part of this build yet";
+}
+
+void AppRouter::showStartWindow()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.boolForKey(kFirstStartKey))
+        return;
+    toogleTrayAppWindowFromSender(nullptr, QStringLiteral("first start"));
+    if (localeUsesAmPm(QLocale()))
+        defaults.setBool(kAmPmKey, true);
+    const bool autorun = m_appWindowManager && m_appWindowManager->appAutorunEnabled();
+    const bool multiDesktop = m_appWindowManager && m_appWindowManager->appMultipleDesktopSupport();
+    UsageEvents::log(QStringLiteral("startWindow.pressStart"),
+                     {{QStringLiteral("autorun"), autorun}, {QStringLiteral("multiDesktop"), multiDesktop}});
+}
+
+void AppRouter::showAppWindows()
+{
+    if (m_appWindowManager) {
+        m_widgetManager->setSupportMultipleDesktops(m_appWindowManager->appMultipleDesktopSupport());
+        m_widgetManager->crateFromInfos(m_appWindowManager->widgetInfos(), m_skinManager);
+    } else {
+        m_widgetManager->crateFromInfos({}, m_skinManager);
+    }
+    UsageEvents::log(QStringLiteral("app_start"));
+}
+
+void AppRouter::saveCurrentTheme()
+{
+    // Saving a theme needs the theme store of the themes part, not built yet.
+    const QString date = QLocale(QLocale::English).toString(QDateTime::currentDateTime(),
+                                                            QStringLiteral("HH:mm dddd, MMM d, yyyy"));
+    qInfo().noquote() << "[THEMES] save current theme requested:" << date << "- no theme store yet";
+}
+
+void AppRouter::startEditingMode()
+{
+    m_widgetManager->resetCornersForAllWidgetsWithExclude(nullptr);
+    MainQueue::async([this]() { setIsEditingMode(true); }, this);
+}
+
+void AppRouter::stopEditingMode()
+{
+    m_widgetManager->resetCornersForAllWidgetsWithExclude(nullptr);
+    setIsEditingMode(false);
+}
+
+void AppRouter::setIsEditingMode(bool on)
+{
+    // Switching on while on would lay a second set of backdrops over the
+    // first and lose the first key receiver: nothing to do.
+    if (on && m_isEditingMode)
+        return;
+    if (on != m_isEditingMode) {
+        UsageEvents::log(on ? QStringLiteral("editmode.start") : QStringLiteral("editmode.stop"));
+        if (!on)
+            NotificationCenter::defaultCenter().post(kDidStopEditingMode);
+        qInfo().noquote() << "[EDITING MODE] did set to: " + QString(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    }
+    m_isEditingMode = on;
+    m_widgetManager->setIsEditingMode(on);
+
+    if (on) {
+        for (QScreen *screen : QGuiApplication::screens()) {
+            auto backdrop = std::make_unique<EditingBackdropWindow>(this);
+            backdrop->setGeometry(screen->geometry());
+            backdrop->show();
+            m_editingWindows.push_back(std::move(backdrop));
+        }
+        m_actionReceiver = std::make_unique<ActionReceiverWindow>(this);
+        m_actionReceiver->showAndActivate();
+    } else {
+        for (auto &backdrop : m_editingWindows)
+            backdrop->close();
+        m_editingWindows.clear();
+        if (m_actionReceiver)
+            m_actionReceiver->close();
+        m_actionReceiver.reset();
+    }
+}
+
+void AppRouter::widgetRequestChangeEditingMode(QObject *)
+{
+    setIsEditingMode(!m_isEditingMode);
+}
+
+void AppRouter::gridDidChange()
+{
+    if (m_appWindowManager)
+        m_widgetManager->setIsGrid(!m_appWindowManager->isGridOff());
+    NotificationCenter::defaultCenter().post(kDidChangeSnapOrGrid);
+}
+
+void AppRouter::gridOverlayChange()
+{
+    if (m_appWindowManager)
+        m_widgetManager->setIsOverlay(!m_appWindowManager->isOverlayOff());
+    NotificationCenter::defaultCenter().post(kDidChangeSnapOrGrid);
+}
+
+void AppRouter::appWindowChangeMultipleDesktop()
+{
+    if (m_appWindowManager)
+        m_widgetManager->setSupportMultipleDesktops(m_appWindowManager->appMultipleDesktopSupport());
+}
+
+void AppRouter::appWindowChangeScreens()
+{
+    stopEditingMode();
+}
+
+void AppRouter::needFinishEditing()
+{
+    setIsEditingMode(false);
+}
+
+bool AppRouter::isSnap() const
+{
+    return m_widgetManager->isGrid();
+}
+
+void AppRouter::setIsSnap(bool on)
+{
+    if (m_appWindowManager && m_appWindowManager->userProfileService())
+        m_appWindowManager->userProfileService()->setIsGridOff(!on);
+    m_widgetManager->setIsGrid(on);
+    NotificationCenter::defaultCenter().post(kDidChangeSnapOrGrid);
+}
+
+bool AppRouter::isOverlay() const
+{
+    return m_widgetManager->isOverlay();
+}
+
+void AppRouter::setIsOverlay(bool on)
+{
+    if (m_appWindowManager && m_appWindowManager->userProfileService())
+        m_appWindowManager->userProfileService()->setIsOverlayOff(!on);
+    m_widgetManager->setIsOverlay(on);
+    NotificationCenter::defaultCenter().post(kDidChangeSnapOrGrid);
+}
+
+void AppRouter::didPress(unsigned key)
+{
+    if (key == 0)
+        stopEditingMode();
+}
+
+void AppRouter::displayAppMenu()
+{
+    if (m_appMenuHandler)
+        m_appMenuHandler();
+    else
+        toogleTrayAppWindowFromSender(nullptr, QStringLiteral("widget"));
+}
+
+void AppRouter::openCustomizationWindow(WidgetRouter *)
+{
+    qInfo("[APP] customisation window requested - it is not part of this build yet");
+}
+
+void AppRouter::becomeActive()
+{
+    qInfo("[APP] become active");
+}
+
+void AppRouter::resignActive()
+{
+    qInfo("[APP] resign active");
+    if (m_isEditingMode)
+        stopEditingMode();
+}

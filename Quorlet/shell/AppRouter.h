@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/WidgetManager.h"
+#include "shell/ActionReceiverWindow.h"
+#include "shell/AppWindowManager.h"
+#include "shell/EditingBackdropWindow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ApplicationsManager;
+class EventManager;
+class FAN_Manager;
+class ScriptPlayer;
+class SkinManager;
+class SkinStoreViewModel;
+class StockPriceManager;
+class SystemInfoManager;
+class TrafficCounter;
+class WeatherManager;
+
+// The application's router: owns the widget manager, shows the widgets at
+// start, opens the main window, and switches the editing mode (one backdrop
+// per screen plus the key receiver while it is on).
+class AppRouter : public QObject,
+                  public AppWindowManagerDelegate,
+                  public EditingBackgroundWindowDelegate,
+                  public ButtonActionTarget,
+                  public WidgetManagerShell
+{
+    Q_OBJECT
+public:
+    AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManager, SystemInfoManager *sysInfoManager,
+              FAN_Manager *fanManager, ScriptPlayer *iTunesManager, ApplicationsManager *appsManager,
+              EventManager *eventManager, StockPriceManager *stockManager, WeatherManager *weatherManager,
+              QObject *parent = nullptr);
+    ~AppRouter() override;
+
+    WidgetManager *widgetManager() const { return m_widgetManager.get(); }
+    SkinStoreViewModel *skinStoreViewModel() const { return m_skinStoreViewModel.get(); }
+    AppWindowManager *appWindowManager() const { return m_appWindowManager; }
+
+    // The main window belongs to a later part of the app; until it exists the
+    // request is logged and a tray click switches the editing mode instead.
+    bool hasMainWindow() const { return false; }
+    void toogleTrayAppWindowFromSender(QObject *sender, const QString &source);
+    void showStartWindow();
+    void showAppWindows();
+    void saveCurrentTheme();
+
+    // Editing mode.
+    bool isEditingMode() const { return m_isEditingMode; }
+    void setIsEditingMode(bool on);
+    void widgetRequestChangeEditingMode(QObject *sender);
+    const std::vector<std::unique_ptr<EditingBackdropWindow>> &editingWindows() const { return m_editingWindows; }
+    ActionReceiverWindow *actionReceiver() const { return m_actionReceiver.get(); }
+
+    static QString nameForType(int type);
+    // Whether the locale writes hours with a day-period marker (12-hour clock).
+    static bool localeUsesAmPm(const QLocale &locale);
+
+    // Called when a widget asks for the app's menu.
+    void setAppMenuHandler(std::function<void()> handler) { m_appMenuHandler = std::move(handler); }
+
+    // AppWindowManagerDelegate
+    void gridDidChange() override;
+    void gridOverlayChange() override;
+    void appWindowChangeMultipleDesktop() override;
+    void appWindowChangeScreens() override;
+    void startEditingMode() override;
+    void stopEditingMode() override;
+
+    // EditingBackgroundWindowDelegate
+    void needFinishEditing() override;
+    bool isSnap() const override;
+    void setIsSnap(bool on) override;
+    bool isOverlay() const override;
+    void setIsOverlay(bool on) override;
+
+    // ButtonActionTarget
+    void didPress(unsigned key) override;
+
+    // WidgetManagerShell
+    void displayAppMenu() override;
+    void openCustomizationWindow(WidgetRouter *router) override;
+
+private:
+    void becomeActive();
+    void resignActive();
+
+    QPointer<AppWindowManager> m_appWindowManager;
+    SkinManager *m_skinManager;
+    std::unique_ptr<SkinStoreViewModel> m_skinStoreViewModel;
+    std::unique_ptr<TrafficCounter> m_trafficCounter;
+    std::unique_ptr<WidgetManager> m_widgetManager;
+    std::vector<std::unique_ptr<EditingBackdropWindow>> m_editingWindows;
+    std::unique_ptr<ActionReceiverWindow> m_actionReceiver;
+    std::function<void()> m_appMenuHandler;
+    bool m_isEditingMode = false;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include "engine/UserProfileService.h"
+
+class SkinManager;
+class SystemInfoManager;
+class WallpaperService;
+class WidgetManager;
+
+class AppWindowManagerDelegate
+{
+public:
+    virtual ~AppWindowManagerDelegate() = default;
+    virtual void gridDidChange() = 0;
+    virtual void gridOverlayChange() = 0;
+    virtual void appWindowChangeMultipleDesktop() = 0;
+    virtual void appWindowChangeScreens() = 0;
+    virtual void startEditingMode() = 0;
+    virtual void stopEditingMode() = 0;
+};
+
+// The facade through which the main window, its tabs and the router reach the
+// widget engine, the user profile and the theme model; it also keeps the app
+// switches and the login item.
+class AppWindowManager : public QObject
+{
+    Q_OBJECT
+public:
+    // What the launch-at-login part needs from the outside world; tests fake it.
+    struct LoginItemHooks
+    {
+        std::function<bool(bool enabled)> setLoginItemEnabled;
+        std::function<bool()> isHelperRunning;
+        std::function<void()> tellHelperToQuit;
+    };
+    static LoginItemHooks defaultLoginItemHooks();
+
+    AppWindowManager(UserProfileService *userProfileService, SystemInfoManager *systemInfoManager,
+                     SkinManager *skinManager, WallpaperService *wallpaperService,
+                     LoginItemHooks hooks = defaultLoginItemHooks(), QObject *parent = nullptr);
+
+    UserProfileService *userProfileService() const { return m_userProfileService; }
+    SkinManager *skinManager() const { return m_skinManager; }
+    WallpaperService *wallpaperService() const { return m_wallpaperService; }
+    WidgetManager *widgetManager() const { return m_widgetManager; }
+    void setWidgetManager(WidgetManager *manager) { m_widgetManager = manager; }
+    void setDelegate(AppWindowManagerDelegate *delegate) { m_delegate = delegate; }
+    AppWindowManagerDelegate *delegate() const { return m_delegate; }
+
+    bool isBatteryActive() const { return m_isBatteryActive; }
+    bool isFanActive() const { return m_isFanActive; }
+    // Fans exist on every machine but an Apple-chip MacBook Air.
+    static bool fanActiveFor(const QString &machineModel, const QString &hardwareName);
+
+    // The older per-widget records, one per widget type in the stored order.
+    const QList<OMBWidgetInfo> &widgetInfos() const { return m_savedWidgetInfos; }
+    void updateWidgetInfos();
+    OMBWidgetInfo widgetInfoToWidgetOfType(int type) const;
+    QRectF currentPositionOfWidget(int type) const;
+    bool isWhiteAppereanceToWidget(int type) const;
+    static const QList<int> &widgetInfoOrder();
+
+    // App switches, stored by the user profile.
+    bool isGridOff() const;
+    void setIsGridOff(bool off);
+    bool isOverlayOff() const;
+    void setIsOverlayOff(bool off);
+    bool appMultipleDesktopSupport() const;
+    void setAppMultipleDesktopSupport(bool on);
+    bool appAutorunEnabled() const;
+    void setAppAutorunEnabled(bool on);
+    bool isPreferedSpotifyPlayer() const;
+    void setIsPreferedSpotifyPlayer(bool on);
+
+    void startEditingMode();
+    void removeAllWidgets();
+    void restoreDefaultPositionsToAllWidgets() {}
+    bool canDropNewWidgetToFrame(const QRectF &frame) const;
+    bool dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite);
+
+    // Re-registers the login item with the stored switch and tells a running
+    // helper to quit (the app is up: the helper's work is done).
+    void checkAutoLaunchApp();
+
+private:
+    UserProfileService *m_userProfileService;
+    QPointer<SystemInfoManager> m_systemInfoManager;
+    SkinManager *m_skinManager;
+    WallpaperService *m_wallpaperService;
+    WidgetManager *m_widgetManager = nullptr;
+    AppWindowManagerDelegate *m_delegate = nullptr;
+    LoginItemHooks m_hooks;
+    QList<OMBWidgetInfo> m_savedWidgetInfos;
+    bool m_isBatteryActive = false;
+    bool m_isFanActive = true;
+};

@@ -1,0 +1,68 @@
+#include "shell/StartInfoWindow.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/ScreenGeometry.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+StartInfoWindow::StartInfoWindow(std::function<QRect()> anchor, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_anchor(std::move(anchor))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QStringLiteral("StartInfoWindow { background: #2C2C2E; border-radius: 12px; }"
+                                 "QLabel { color: white; font-size: 13px; }"));
+    auto *column = new QVBoxLayout(this);
+    auto *text = new QLabel(tr("Quorlet keeps running here.\nClick the icon to open it again."), this);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto *close = new QPushButton(tr("Got it"), this);
+    column->addWidget(text, 1);
+    column->addWidget(close, 0, Qt::AlignHCenter);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("close_start_info_window"), this, [this](const Notification &) { closeWindow(); },
+        NotificationCenter::Delivery::MainThread);
+    m_follow = new QTimer(this);
+    m_follow->setInterval(1000);
+    connect(m_follow, &QTimer::timeout, this, &StartInfoWindow::updateFrame);
+    m_follow->start();
+    updateFrame();
+}
+
+QRectF StartInfoWindow::frameForAnchor(const QPointF &p)
+{
+    return QRectF(p.x() - kWidth / 2.0, p.y() - kHeight, kWidth, kHeight);
+}
+
+QPointF StartInfoWindow::anchorForItemFrame(const QRectF &itemFrame)
+{
+    return QPointF(itemFrame.x() + itemFrame.width() / 2.0, itemFrame.y());
+}
+
+void StartInfoWindow::updateFrame()
+{
+    const QRect icon = m_anchor ? m_anchor() : QRect();
+    QRectF qtFrame;
+    if (icon.isValid()) {
+        const QRectF yUp = ScreenGeometry::fromQt(QRectF(icon));
+        qtFrame = ScreenGeometry::toQt(frameForAnchor(anchorForItemFrame(yUp)));
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        // No tray position known: the top right corner of the work area.
+        const QRect area = screen->availableGeometry();
+        qtFrame = QRectF(area.right() - kWidth - 8, area.top() + 8, kWidth, kHeight);
+    }
+    setGeometry(qtFrame.toAlignedRect());
+}
+
+void StartInfoWindow::closeWindow()
+{
+    MainQueue::async([this]() { close(); }, this);
+}

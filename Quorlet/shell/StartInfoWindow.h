@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+
+class QTimer;
+
+// A small hint under the tray icon telling where the app went after its main
+// window was closed the first time. It follows the icon when the tray moves
+// it and closes from its own button or when the main window opens again.
+class StartInfoWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kWidth = 223.0;
+    static constexpr double kHeight = 170.0;
+
+    // anchor: where the hint points (the icon), asked again to follow it.
+    explicit StartInfoWindow(std::function<QRect()> anchor, QWidget *parent = nullptr);
+
+    // y-up: horizontally centred under P, top edge at P.
+    static QRectF frameForAnchor(const QPointF &p);
+    // The anchor point of an icon frame in y-up points: its bottom centre.
+    static QPointF anchorForItemFrame(const QRectF &itemFrame);
+
+    void updateFrame();
+    void closeWindow();
+
+private:
+    std::function<QRect()> m_anchor;
+    QTimer *m_follow = nullptr;
+};

@@ -1,0 +1,38 @@
+#include "widgets/system/SystemWidgets.h"
+
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "widgets/system/cpu/CPUViewModel.h"
+#include "widgets/system/cpu/CPUWindow.h"
+#include "widgets/system/hdd/HDDWidgetKind.h"
+#include "widgets/system/ram/RAMWidgetKind.h"
+
+namespace {
+
+// --- CPU (type 8) ------------------------------------------------------------
+void registerCPU()
+{
+    WidgetFactory::registerKind(8, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+        if (!CPUWindow::layoutNames().contains(ctx.nibName))
+            return nullptr;
+        SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;
+        FAN_Manager *fans = ctx.manager ? ctx.manager->fanManager() : nullptr;
+        auto viewModel = std::make_unique<CPUViewModel>(facade, fans);
+        return std::make_unique<CPUWindow>(ctx.nibName, std::move(viewModel), ctx.screenDelegate);
+    });
+}
+
+// --- RAM (type 7) ------------------------------------------------------------
+// (registered by the memory widget's code)
+
+// --- HDD (type 4) ------------------------------------------------------------
+// (registered by the disk widget's code)
+
+} // namespace
+
+void registerSystemWidgets()
+{
+    registerCPU();
+    registerRAMWidget();
+    registerHDDWidget();
+}

@@ -1,0 +1,255 @@
+#include "widgets/system/common/ArcGauges.h"
+
+#include "uikit/ColorHex.h"
+#include "widgets/system/common/LoadMath.h"
+
+#include <QConicalGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kGaugeRadius = 38;
+constexpr double kTrackWidth = 18;
+constexpr double kFillWidth = 14;
+// Track from 228.6 deg clockwise over the top to 311.4 deg.
+constexpr double kTrackStart = 228.6;
+constexpr double kTrackSpan = -277.2;
+// Progress from 225 deg clockwise to 315 deg.
+constexpr double kFillStart = 225.0;
+constexpr double kFillSpan = -270.0;
+
+QRectF circleAround(const QPointF &c, double radius)
+{
+    return QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+}
+
+double strokeEnd(float percent)
+{
+    if (!std::isfinite(percent))
+        return 0;
+    return std::clamp(double(percent), 0.0, 1.0);
+}
+} // namespace
+
+CPULoadLine7::CPULoadLine7(QWidget *parent)
+    : QWidget(parent), m_fillColor(colorWithHexRGB(0x19E2B2))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_animation = new QVariantAnimation(this);
+    m_animation->setEasingCurve(QEasingCurve::Linear);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_rotation = v.toDouble();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (!m_pendingSecond)
+            return;
+        m_pendingSecond = false;
+        startStage(m_secondTarget, m_secondSeconds);
+    });
+}
+
+CPULoadLine7::~CPULoadLine7() = default;
+
+void CPULoadLine7::setPercent(float percent)
+{
+    m_percent = percent;
+    const double target = LoadMath::needleAngle(std::isfinite(percent) ? percent : 0.0f);
+    m_animation->stop();
+    const LoadMath::NeedleMove move = LoadMath::planNeedleMove(m_rotation, target);
+    m_pendingSecond = move.twoStages;
+    m_secondTarget = move.secondTarget;
+    m_secondSeconds = move.secondSeconds;
+    startStage(move.firstTarget, move.firstSeconds);
+    update();
+}
+
+void CPULoadLine7::startStage(double target, double seconds)
+{
+    const int ms = std::max(0, int(std::lround(seconds * 1000.0)));
+    if (ms == 0) {
+        m_rotation = target;
+        update();
+        if (m_pendingSecond) {
+            m_pendingSecond = false;
+            startStage(m_secondTarget, m_secondSeconds);
+        }
+        return;
+    }
+    m_animation->setStartValue(m_rotation);
+    m_animation->setEndValue(target);
+    m_animation->setDuration(ms);
+    m_animation->start();
+}
+
+bool CPULoadLine7::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running || m_pendingSecond;
+}
+
+void CPULoadLine7::setColor(const QColor &color)
+{
+    m_color = color;
+    m_colorSet = true;
+    update();
+}
+
+void CPULoadLine7::setFillColor(const QColor &color)
+{
+    m_fillColor = color;
+    update();
+}
+
+void CPULoadLine7::setShapeColorWithBackground(const QColor &background, const QColor &progres,
+                                               const std::optional<QColor> &)
+{
+    setFillColor(progres);
+    setColor(background);
+}
+
+void CPULoadLine7::updateIsWhite(bool isWhite)
+{
+    if (isWhite == m_white)
+        return;
+    m_white = isWhite;
+    update();
+}
+
+void CPULoadLine7::setZero()
+{
+    m_animation->stop();
+    m_pendingSecond = false;
+    m_rotation = 0;
+    update();
+}
+
+void CPULoadLine7::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect()).center();
+    const QRectF arc = circleAround(c, kGaugeRadius);
+
+    const QColor track = m_colorSet ? m_color : QColor(0, 0, 0, 128);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(track, kTrackWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(arc, int(kTrackStart * 16), int(kTrackSpan * 16));
+
+    const double end = strokeEnd(m_percent);
+    if (end > 0) {
+        p.setPen(QPen(m_fillColor, kFillWidth, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(arc, int(kFillStart * 16), int(kFillSpan * end * 16));
+    }
+
+    // Needle: bottom centre on the view centre, 47 long, turning about it.
+    p.translate(c);
+    p.rotate(-m_rotation * 180.0 / M_PI);
+    const QColor ink = m_white ? QColor(Qt::white) : QColor(0x1A, 0x1A, 0x1A);
+    const QColor outline = m_white ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90);
+    QPainterPath needle;
+    needle.moveTo(-3.5, 0);
+    needle.lineTo(-1.0, -44.0);
+    needle.quadTo(0, -47.0, 1.0, -44.0);
+    needle.lineTo(3.5, 0);
+    needle.closeSubpath();
+    p.setPen(QPen(outline, 1.0));
+    p.setBrush(ink);
+    p.drawPath(needle);
+    p.drawEllipse(QPointF(0, 0), 6.5, 6.5);
+}
+
+TemperatureArcLine::TemperatureArcLine(QWidget *parent)
+    : QWidget(parent), m_fill(colorWithHexRGB(0xF4BB40))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TemperatureArcLine::setPercent(float percent)
+{
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    update();
+}
+
+void TemperatureArcLine::setShapeColorWithBackground(const QColor &background, const QColor &progres,
+                                                     const std::optional<QColor> &border)
+{
+    m_track = background;
+    m_fill = progres;
+    m_border = border;
+    update();
+}
+
+void TemperatureArcLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect()).center();
+    const QRectF arc = circleAround(c, kGaugeRadius);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(m_track, kTrackWidth, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(arc, int(kTrackStart * 16), int(kTrackSpan * 16));
+    if (m_border && m_border->alpha() > 0) {
+        QPainterPath centre;
+        centre.arcMoveTo(arc, kTrackStart);
+        centre.arcTo(arc, kTrackStart, kTrackSpan);
+        QPainterPathStroker stroker;
+        stroker.setWidth(kTrackWidth);
+        stroker.setCapStyle(Qt::FlatCap);
+        p.setPen(QPen(*m_border, 1.0));
+        p.drawPath(stroker.createStroke(centre));
+    }
+    const double end = strokeEnd(m_percent);
+    if (end > 0) {
+        p.setPen(QPen(m_fill, kFillWidth - 4, Qt::SolidLine, Qt::FlatCap));
+        p.drawArc(arc, int(kFillStart * 16), int(kFillSpan * end * 16));
+    }
+}
+
+CPUProgressView::CPUProgressView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CPUProgressView::setPercent(float percent)
+{
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    update();
+}
+
+void CPUProgressView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Centre and radius follow the view: the arc of radius 65 fits a 160-wide box.
+    const double radius = std::min(65.0, std::min(width() / 2.0 - 12.0, height() - 22.0));
+    const QPointF c(width() * 0.5, height() - (height() - 30.0) * 0.5);
+    const QRectF arc = circleAround(c, radius);
+    constexpr double start = 217.8;
+    constexpr double span = -255.6;
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 38), 20, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(arc, int(start * 16), int(span * 16));
+    const double end = strokeEnd(m_percent);
+    if (end <= 0)
+        return;
+    // The coloured gauge: green at the low end through yellow to red.
+    QConicalGradient g(c, 270);
+    g.setColorAt(0.13, QColor(0xFF, 0x3B, 0x30));
+    g.setColorAt(0.5, QColor(0xFF, 0xC3, 0x00));
+    g.setColorAt(0.87, QColor(0x34, 0xC7, 0x59));
+    p.setPen(QPen(QBrush(g), 20, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(arc, int(start * 16), int(span * end * 16));
+}

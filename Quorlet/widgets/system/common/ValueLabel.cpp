@@ -1,0 +1,191 @@
+#include "widgets/system/common/ValueLabel.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+ValueLabel::ValueLabel(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_font.setStyleStrategy(QFont::PreferAntialias);
+    m_font.setPixelSize(13);
+    measure();
+}
+
+void ValueLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    measure();
+    update();
+}
+
+void ValueLabel::setFont(const QFont &font)
+{
+    m_font = font;
+    // Sizes are design points (one point, one logical pixel), whatever DPI the
+    // screen reports.
+    if (m_font.pixelSize() <= 0 && m_font.pointSizeF() > 0)
+        m_font.setPixelSize(std::max(1, int(std::lround(m_font.pointSizeF()))));
+    m_font.setStyleStrategy(QFont::PreferAntialias);
+    measure();
+    update();
+}
+
+void ValueLabel::setTextColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void ValueLabel::setStrokeColor(const QColor &color)
+{
+    if (color == m_stroke)
+        return;
+    m_stroke = color;
+    update();
+}
+
+void ValueLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void ValueLabel::setTabularFigures(bool on)
+{
+    m_tabular = on;
+    measure();
+    update();
+}
+
+void ValueLabel::set(const std::optional<QFont> &font, const std::optional<QColor> &textColor)
+{
+    if (font)
+        setFont(*font);
+    if (textColor)
+        setTextColor(*textColor);
+}
+
+void ValueLabel::update(const std::optional<QFont> &font, const QColor &textColor, const QColor &strokeColor)
+{
+    if (font)
+        setFont(*font);
+    setTextColor(textColor);
+    setStrokeColor(strokeColor);
+}
+
+void ValueLabel::setAlphaValue(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+}
+
+double ValueLabel::lineWidth(const QString &line, const QFontMetricsF &fm, double digitCell) const
+{
+    if (digitCell <= 0)
+        return fm.horizontalAdvance(line);
+    double w = 0;
+    for (const QChar c : line)
+        w += c.isDigit() ? digitCell : fm.horizontalAdvance(c);
+    return w;
+}
+
+void ValueLabel::measure()
+{
+    const QFontMetricsF fm(m_font);
+    m_digitCell = 0;
+    if (m_tabular) {
+        for (char d = '0'; d <= '9'; ++d)
+            m_digitCell = std::max(m_digitCell, fm.horizontalAdvance(QLatin1Char(d)));
+    }
+    m_textWidth = 0;
+    for (const QStringView line : QStringView(m_text).split(u'\n'))
+        m_textWidth = std::max(m_textWidth, lineWidth(line.toString(), fm, m_digitCell));
+}
+
+double ValueLabel::textWidth() const
+{
+    return m_textWidth;
+}
+
+void ValueLabel::paintEvent(QPaintEvent *)
+{
+    if (m_text.isEmpty() || m_alpha <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(m_alpha);
+
+    // Shrink rather than clip: customised fonts can be larger than the layout planned.
+    QFont font = m_font;
+    double cell = m_digitCell;
+    const double available = std::max(1.0, width() - (m_stroke.isValid() ? 2.0 : 0.0));
+    if (m_textWidth > available && m_font.pixelSize() > 1) {
+        const double factor = available / m_textWidth;
+        font.setPixelSize(std::max(1, int(std::floor(m_font.pixelSize() * factor))));
+    }
+    const QFontMetricsF fm(font);
+    if (font.pixelSize() != m_font.pixelSize() && cell > 0) {
+        cell = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            cell = std::max(cell, fm.horizontalAdvance(QLatin1Char(d)));
+    }
+    const QList<QStringView> lines = QStringView(m_text).split(u'\n');
+    const double lineHeight = fm.height();
+    const double block = lineHeight * lines.size();
+    double y;
+    if (m_alignment & Qt::AlignTop)
+        y = 0;
+    else if (m_alignment & Qt::AlignBottom)
+        y = height() - block;
+    else
+        y = (height() - block) / 2.0;
+
+    const bool outlined = m_stroke.isValid() && m_stroke.alpha() > 0;
+    QPainterPath outline;
+    p.setFont(font);
+    p.setPen(m_color);
+    for (const QStringView lineView : lines) {
+        const QString line = lineView.toString();
+        const double w = lineWidth(line, fm, cell);
+        double x;
+        if (m_alignment & Qt::AlignRight)
+            x = width() - w - (outlined ? 1 : 0);
+        else if (m_alignment & Qt::AlignHCenter)
+            x = (width() - w) / 2.0;
+        else
+            x = outlined ? 1 : 0;
+        const double baseline = y + fm.ascent();
+        for (const QChar c : line) {
+            const double advance = (cell > 0 && c.isDigit()) ? cell : fm.horizontalAdvance(c);
+            const double glyphX = (cell > 0 && c.isDigit()) ? x + (cell - fm.horizontalAdvance(c)) / 2.0 : x;
+            if (outlined)
+                outline.addText(QPointF(glyphX, baseline), font, QString(c));
+            else
+                p.drawText(QPointF(glyphX, baseline), QString(c));
+            x += advance;
+        }
+        y += lineHeight;
+    }
+    if (outlined) {
+        p.setPen(QPen(m_stroke, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawPath(outline);
+    }
+}

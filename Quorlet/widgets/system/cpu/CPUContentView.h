@@ -1,0 +1,137 @@
+#pragma once
+
+#include "engine/WidgetContentView.h"
+#include "uikit/AppearanceTargets.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+class CPULoadView;
+class QGraphicsOpacityEffect;
+class ValueLabel;
+
+// Base of the CPU content views. The window controller calls the hooks in a
+// fixed order on every CPU sample (configureLoadWithCoresCount, then
+// updateProgressLoad per core, updateStatsWithIsActive, updateTotalLoad);
+// each variant overrides only what it shows. The outlets are children of the
+// view, found by their objectName when a look is applied.
+class CPUContentView : public WidgetContentView,
+                       public CustomizableWidgetContentView,
+                       public WidgetCustomizableBackgroundView,
+                       public WidgetAlphaView
+{
+    Q_OBJECT
+public:
+    // variant: 1 to 8, the number of the layout ("CPUWindow", "CPUWindow2", ...).
+    CPUContentView(int variant, const QSize &designSize, QWidget *parent = nullptr);
+    ~CPUContentView() override;
+
+    int variant() const { return m_variant; }
+    QWidget *noDataView() const { return m_noDataView; }
+    void setNoDataView(QWidget *view) { m_noDataView = view; }
+
+    // Hooks, in the order the window controller knows them.
+    virtual void configure() {}
+    virtual void updateAppereanceWithColor(const QColor &color, bool isWhite);
+    virtual void updateProgressLoad(float load, unsigned core) { Q_UNUSED(load) Q_UNUSED(core) }
+    virtual void configureLoadWithCoresCount(unsigned count) { Q_UNUSED(count) }
+    virtual void updateTotalLoad(float load, const QString &aditionalText, bool isActive)
+    {
+        Q_UNUSED(load) Q_UNUSED(aditionalText) Q_UNUSED(isActive)
+    }
+    virtual void configureLoadLine() {}
+    virtual void updateStatsWithIsActive(bool isActive, bool showNonExistValues, qint64 temperature);
+    virtual void updateLoadLabel(ValueLabel *label, const QString &aditionalText, bool isActive, float load);
+    virtual void updateTemperatureLabel(ValueLabel *label, qint64 temperature, bool isActive);
+    // Sample values for previews: 8 cores at random loads, 50 degrees, 50 %.
+    // Runs on a later turn of the main loop.
+    void makePreviewData() override;
+
+    // Appearance.
+    std::shared_ptr<WidgetAppereanceInfo> defaultAppereance() const override;
+    QStringList sortTitles() const override;
+    QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
+    void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
+    bool isWhite() const { return m_isWhite; }
+
+    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
+    void setAlphaValue(double alpha) override;
+    double alphaValue() const { return m_alpha; }
+    QColor backgroundFill() const { return m_fill; }
+
+    void setScale(double scale) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // The family's preview fill, run now (makePreviewData queues it).
+    void runPreviewFill();
+    // Builds a named label in the view.
+    ValueLabel *makeLabel(const char *name, const QRect &frame, Qt::Alignment alignment);
+    // Fonts and colours of the default look, so a view shows its design
+    // before any look is applied (previews, tests).
+    void applyDefaultLookToLabels();
+
+private:
+    int m_variant;
+    QPointer<QWidget> m_noDataView;
+    QColor m_fill = QColor(255, 255, 255, 0);
+    QColor m_stroke = QColor(255, 255, 255, 0);
+    double m_corner = 0;
+    double m_alpha = 1.0;
+    bool m_isWhite = true;
+    QGraphicsOpacityEffect *m_opacity = nullptr;
+};
+
+// Adds the temperature text: dimmed without a reading, hidden then unless the
+// widget asks to show missing values.
+class CPUTemperatureContentView : public CPUContentView
+{
+    Q_OBJECT
+public:
+    using CPUContentView::CPUContentView;
+    ValueLabel *temperatureLabel() const { return m_temperatureLabel; }
+    void updateStatsWithIsActive(bool isActive, bool showNonExistValues, qint64 temperature) override;
+
+protected:
+    ValueLabel *m_temperatureLabel = nullptr;
+};
+
+// Adds the per-core bars.
+class CPULoadContentView : public CPUTemperatureContentView
+{
+    Q_OBJECT
+public:
+    using CPUTemperatureContentView::CPUTemperatureContentView;
+    CPULoadView *cpuLoadView() const { return m_cpuLoadView; }
+    void updateAppereanceWithColor(const QColor &color, bool isWhite) override;
+    void updateProgressLoad(float load, unsigned core) override;
+    void configureLoadWithCoresCount(unsigned count) override;
+
+protected:
+    CPULoadView *m_cpuLoadView = nullptr;
+};
+
+// Adds the total-load text and its title.
+class FullCPULoadContentView : public CPULoadContentView
+{
+    Q_OBJECT
+public:
+    using CPULoadContentView::CPULoadContentView;
+    ValueLabel *fullCPULoadLabel() const { return m_fullCPULoadLabel; }
+    ValueLabel *cpuTextLabel() const { return m_cpuTextLabel; }
+    void updateAppereanceWithColor(const QColor &color, bool isWhite) override;
+    void updateTotalLoad(float load, const QString &aditionalText, bool isActive) override;
+
+protected:
+    ValueLabel *m_fullCPULoadLabel = nullptr;
+    ValueLabel *m_cpuTextLabel = nullptr;
+};
+
+// The content view of a layout name, or nullptr for a name that is not a CPU layout.
+CPUContentView *makeCPUContentView(const QString &layoutName, QWidget *parent = nullptr);
+// 1 for "CPUWindow", N for "CPUWindowN" (2...8), 0 otherwise.
+int cpuVariantForLayoutName(const QString &layoutName);
+// The unscaled design size of a variant (variant 2 with more than 8 cores is
+// taller; the window controller sets that).
+QSize cpuDesignSize(int variant);

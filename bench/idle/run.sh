@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Idle cost of the desktop widgets against conky.
+#
+# Starts Quorlet under a private Xvfb + openbox with a stored layout of the
+# eight CPU widgets (plus memory and disk widgets, which are skipped while
+# their kinds are not built), and in the same run conky with an equivalent
+# configuration (per-core bars and a graph, memory, disk, 1 s updates). Both
+# run side by side for DURATION seconds (60 by default); then the CPU seconds
+# each used (utime + stime from /proc/<pid>/stat) and the peak resident memory
+# (VmHWM from /proc/<pid>/status) are printed with their ratio.
+#
+#   bench/idle/run.sh [build-dir]        (default: build)
+#   DURATION=60 DISPLAY_NUMBER=97 bench/idle/run.sh build
+#
+# Nothing leaves the machine: QUORLET_OFFLINE=1 and a throw-away HOME.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+BUILD_DIR="${1:-$ROOT/build}"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+APP="$BUILD_DIR/Quorlet"
+DURATION="${DURATION:-60}"
+DISPLAY_NUMBER="${DISPLAY_NUMBER:-97}"
+
+for tool in Xvfb openbox conky python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/setup installs it)" >&2; exit 2; }
+done
+[ -x "$APP" ] || { echo "missing: $APP (build it first)" >&2; exit 2; }
+
+WORK="$(mktemp -d /tmp/quorlet-idle.XXXXXX)"
+PIDS=()
+cleanup() {
+  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.5
+  for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$WORK/home/.cache" \
+       XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
+
+# --- stored layout: eight CPU widgets, one memory and one disk widget ----------
+python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
+import json, sys
+sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
+         "CPUWindow5": (328, 184), "CPUWindow6": (368, 176), "CPUWindow7": (184, 120), "CPUWindow8": (288, 184)}
+states, x, y, row_h = [], 24, 1080 - 24, 0
+def place(kind, nib, w, h, white=True):
+    global x, y, row_h
+    if x + w > 1900:
+        x, y, row_h = 24, y - row_h - 24, 0
+    frame = [[x, y - h], [w, h]]  # y-up, bottom-left origin
+    states.append({"type": kind, "nibName": nib, "isLocked": False, "isWhite": white, "defaultScale": 1.0,
+                   "scale": 1.0, "defaultFrame": frame, "frame": frame})
+    x += w + 24
+    row_h = max(row_h, h)
+for i, (nib, (w, h)) in enumerate(sizes.items()):
+    place(8, nib, w, h, white=(i % 2 == 0))
+place(7, "RAMWindow", 200, 100)
+place(4, "HDDWindow", 200, 100)
+data = json.dumps(states, separators=(",", ":"))
+value = '@ByteArray(' + data + ')'
+value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
+with open(sys.argv[1], "w") as f:
+    f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\n")
+PY
+
+# --- conky: per-core bars and a graph, memory, disk, 1 s updates --------------
+cores=$(getconf _NPROCESSORS_ONLN)
+bars=""
+for ((i = 1; i <= cores; i++)); do bars+="cpu$i \${cpubar cpu$i 6,120}\n"; done
+cat > "$WORK/conky.conf" <<CONF
+conky.config = {
+  out_to_x = true, out_to_console = false, own_window = true, own_window_type = 'desktop',
+  own_window_transparent = false, double_buffer = true, update_interval = 1.0,
+  alignment = 'top_right', minimum_width = 300, use_xft = true, font = 'DejaVu Sans:size=9',
+  background = false, total_run_times = 0,
+}
+conky.text = [[
+CPU \${cpu cpu0}% \${cpubar cpu0 8,200}
+$(printf "%b" "$bars")\${cpugraph cpu0 40,300}
+RAM \$memperc% \${membar 8,200}
+Disk / \${fs_used_perc /}% \${fs_bar 8,200 /}
+]]
+CONF
+
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+sleep 1
+
+"$APP" >"$WORK/quorlet.log" 2>&1 &
+APP_PID=$!
+PIDS+=($APP_PID)
+conky -c "$WORK/conky.conf" >"$WORK/conky.log" 2>&1 &
+CONKY_PID=$!
+PIDS+=($CONKY_PID)
+
+sleep "$DURATION"
+
+ticks=$(getconf CLK_TCK)
+cpu_seconds() { # utime + stime of a live process
+  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / t }' "/proc/$1/stat"
+}
+peak_rss_mb() {
+  awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"
+}
+report() { # name pid
+  if [ -d "/proc/$2" ]; then
+    echo "$1 $(cpu_seconds "$2") $(peak_rss_mb "$2")"
+  else
+    echo "$1 exited early" >&2
+    echo "$1 nan nan"
+  fi
+}
+read -r _ q_cpu q_rss <<<"$(report Quorlet $APP_PID)"
+read -r _ c_cpu c_rss <<<"$(report conky $CONKY_PID)"
+
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk"
+printf "%-8s %10s %14s\n" "program" "CPU s" "peak RSS MB"
+printf "%-8s %10s %14s\n" "Quorlet" "$q_cpu" "$q_rss"
+printf "%-8s %10s %14s\n" "conky" "$c_cpu" "$c_rss"
+python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" <<'PY'
+import sys, math
+q, c, qr, cr = (float(v) for v in sys.argv[1:])
+ratio = lambda a, b: "n/a" if b == 0 or math.isnan(a) or math.isnan(b) else f"{a / b:.2f}"
+print(f"ratio Quorlet/conky: CPU {ratio(q, c)}, RSS {ratio(qr, cr)}")
+print(f"targets: CPU <= conky: {'met' if q <= c else 'missed'}; RSS < 60 MB: {'met' if qr < 60 else 'missed'}")
+PY
+grep -E "^\[" "$WORK/quorlet.log" | sort | uniq -c | sort -rn | head -5 || true

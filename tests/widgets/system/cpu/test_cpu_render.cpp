@@ -1,0 +1,151 @@
+// Every CPU variant rendered off-screen in both forms: real pixels must show
+// the design (texts, bars, gauges), at scale 1 and 1.5. The renders at 0.75,
+// 1 and 1.5 are also written to <build>/gallery/cpu for a person to look at.
+#include "CpuTestFonts.h"
+
+#include "support/TestEnvironment.h"
+#include "widgets/system/cpu/CPUContentView.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString layoutName(int variant)
+{
+    return variant == 1 ? QStringLiteral("CPUWindow") : QStringLiteral("CPUWindow%1").arg(variant);
+}
+
+// A view as the window controller leaves it after a few samples.
+std::unique_ptr<CPUContentView> liveView(int variant, bool isWhite)
+{
+    std::unique_ptr<CPUContentView> v(makeCPUContentView(layoutName(variant)));
+    v->configure();
+    v->updateAppereance(v->defaultAppereance(), isWhite);
+    v->updateAppereanceWithColor(isWhite ? QColor(Qt::white) : QColor(Qt::black), isWhite);
+    v->configureLoadLine();
+    const float loads[8] = {0.92f, 0.35f, 0.61f, 0.12f, 0.78f, 0.44f, 0.97f, 0.28f};
+    for (int tick = 0; tick < 30; ++tick) {
+        v->configureLoadWithCoresCount(8);
+        for (unsigned c = 0; c < 8; ++c)
+            v->updateProgressLoad(std::fmod(loads[c] + tick * 0.037f, 1.0f), c);
+        v->updateStatsWithIsActive(true, false, 52 + tick % 7);
+        v->updateTotalLoad(0.40f + 0.2f * std::sin(tick * 0.4f), QString(), true);
+    }
+    return v;
+}
+
+QImage render(QWidget *view, double scale)
+{
+    const QSize size(int(std::ceil(view->width() * scale)), int(std::ceil(view->height() * scale)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The wallpaper a form is meant for: light ink on dark, dark ink on light.
+QImage onBackdrop(const QImage &image, bool isWhite)
+{
+    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(isWhite ? QColor(0x2B, 0x3A, 0x4F) : QColor(0xE9, 0xE4, 0xDA));
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    return out;
+}
+
+struct Ink
+{
+    int opaque = 0;     // pixels with alpha above 0.5
+    int bright = 0;     // light ink (white, the light grey and green of some looks)
+    int dark = 0;       // dark ink
+    int coloured = 0;   // saturated pixels (bars, gauges, accents)
+};
+
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(qUnpremultiply(line[x]));
+            if (c.alphaF() < 0.5f)
+                continue;
+            ++ink.opaque;
+            if (c.lightnessF() > 0.45f)
+                ++ink.bright;
+            if (c.lightnessF() < 0.25f)
+                ++ink.dark;
+            if (c.hsvSaturationF() > 0.5f && c.valueF() > 0.4f)
+                ++ink.coloured;
+        }
+    }
+    return ink;
+}
+
+class CpuRender : public ::testing::TestWithParam<std::tuple<int, bool, double>>
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        CpuTestFonts::install();
+    }
+};
+
+} // namespace
+
+TEST_P(CpuRender, ShowsItsDesign)
+{
+    const auto [variant, isWhite, scale] = GetParam();
+    auto view = liveView(variant, isWhite);
+    const QImage image = render(view.get(), scale);
+    ASSERT_EQ(image.width(), int(std::ceil(view->width() * scale)));
+    const Ink ink = inkOf(image);
+    const int area = image.width() * image.height();
+    SCOPED_TRACE(testing::Message() << "variant " << variant << (isWhite ? " white" : " dark") << " x" << scale);
+    // Something substantial is drawn, and it is not a solid block.
+    EXPECT_GT(ink.opaque, area / 40);
+    EXPECT_LT(ink.opaque, area * 95 / 100);
+    // Texts show in the form's ink (variant 7 writes white on its gauges in both forms).
+    if (isWhite || variant == 7 || variant == 8)
+        EXPECT_GT(ink.bright, area / 400);
+    else
+        EXPECT_GT(ink.dark, area / 400);
+    // Every variant but the monochrome ones shows colour (bars, gauges, accents).
+    if (variant != 5 || isWhite)
+        EXPECT_GT(ink.coloured, area / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVariants, CpuRender,
+                         ::testing::Combine(::testing::Range(1, 9), ::testing::Bool(),
+                                            ::testing::Values(1.0, 1.5)));
+
+TEST(CpuGallery, WritesEveryVariantInBothFormsAtThreeScales)
+{
+    CpuTestFonts::install();
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/cpu");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int variant = 1; variant <= 8; ++variant) {
+        for (bool isWhite : {true, false}) {
+            auto view = liveView(variant, isWhite);
+            for (double scale : {0.75, 1.0, 1.5}) {
+                const QImage image = onBackdrop(render(view.get(), scale), isWhite);
+                const QString file = QStringLiteral("%1/cpu%2_%3_%4.png")
+                                         .arg(dir)
+                                         .arg(variant)
+                                         .arg(isWhite ? QStringLiteral("white") : QStringLiteral("dark"))
+                                         .arg(int(scale * 100));
+                EXPECT_TRUE(image.save(file)) << file.toStdString();
+            }
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/desktop/AppIdentity.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A private session bus for the helper and the test, and a folder holding a
+// copy of the helper with a stand-in Quorlet beside it.
+class AutorunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        const QString built = qEnvironmentVariable("QUORLET_BUILD_DIR") + QStringLiteral("/autorun");
+        if (!QFile::exists(built))
+            GTEST_SKIP() << "the autorun helper is not built at " << built.toStdString();
+
+        m_bus.setProgram(daemon);
+        m_bus.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_bus.start();
+        ASSERT_TRUE(m_bus.waitForStarted());
+        ASSERT_TRUE(waitFor([this]() { return m_bus.canReadLine(); }, [this]() { m_bus.waitForReadyRead(100); }));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        ASSERT_FALSE(m_address.isEmpty());
+        DistributedNotificationCenter::useBusAddressForTesting(m_address);
+        ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().isConnected());
+
+        m_helper = m_dir.path() + QStringLiteral("/autorun");
+        ASSERT_TRUE(QFile::copy(built, m_helper));
+        QFile::setPermissions(m_helper, QFile::permissions(built));
+        m_marker = m_dir.path() + QStringLiteral("/started");
+    }
+
+    void TearDown() override
+    {
+        if (m_autorun.state() != QProcess::NotRunning) {
+            m_autorun.kill();
+            m_autorun.waitForFinished();
+        }
+        DistributedNotificationCenter::useBusAddressForTesting(QString());
+        if (m_bus.state() != QProcess::NotRunning) {
+            m_bus.terminate();
+            m_bus.waitForFinished();
+        }
+    }
+
+    void installFakeQuorlet()
+    {
+        const QString path = m_dir.path() + QStringLiteral("/Quorlet");
+        QFile script(path);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho started > \"$QUORLET_TEST_MARKER\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void startHelper()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        env.insert(QStringLiteral("QUORLET_AUTORUN_LOG_TO_STDERR"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUORLET_TEST_MARKER"), m_marker);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        m_autorun.setProcessEnvironment(env);
+        m_autorun.setProcessChannelMode(QProcess::MergedChannels);
+        m_autorun.start(m_helper, {});
+        ASSERT_TRUE(m_autorun.waitForStarted());
+    }
+
+    bool waitFor(const std::function<bool()> &done, const std::function<void()> &pump = {})
+    {
+        QDeadlineTimer deadline(15000);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            if (pump)
+                pump();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    bool outputContains(const QByteArray &text)
+    {
+        m_output += m_autorun.readAll();
+        return m_output.contains(text);
+    }
+
+    void postQuitFrom(const QString &connectionName)
+    {
+        QDBusConnection connection = QDBusConnection::connectToBus(m_address, connectionName);
+        ASSERT_TRUE(connection.isConnected());
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/quorlet/Notifications"),
+                                                         QStringLiteral("org.quorlet.Notifications"),
+                                                         QStringLiteral("notification"));
+        signal << AppIdentity::killAutorunNotification()
+               << QVariantMap{{AppIdentity::objectKey(), AppIdentity::bundleIdentifier()}};
+        ASSERT_TRUE(connection.send(signal));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_bus;
+    QProcess m_autorun;
+    QString m_address;
+    QString m_helper;
+    QString m_marker;
+    QByteArray m_output;
+};
+
+TEST_F(AutorunTest, QuorletAlreadyRunningMeansNothingIsStarted)
+{
+    installFakeQuorlet();
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier()));
+    startHelper();
+    ASSERT_TRUE(m_autorun.waitForFinished(15000));
+    EXPECT_EQ(m_autorun.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(m_marker));
+}
+
+TEST_F(AutorunTest, StartsTheQuorletBesideItAndQuitsWhenQuorletSaysSo)
+{
+    installFakeQuorlet();
+    startHelper();
+    ASSERT_TRUE(waitFor([this]() { return QFile::exists(m_marker); })) << m_autorun.readAll().toStdString();
+    EXPECT_EQ(m_autorun.state(), QProcess::Running);
+
+    // Quorlet, once up, holds its bus name and tells the helper to quit.
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier()));
+    DistributedNotificationCenter::defaultCenter().post(
+        AppIdentity::killAutorunNotification(), {{AppIdentity::objectKey(), AppIdentity::bundleIdentifier()}});
+    EXPECT_TRUE(m_autorun.waitForFinished(15000));
+    EXPECT_EQ(m_autorun.exitCode(), 0);
+}
+
+TEST_F(AutorunTest, QuitFromAnotherProcessIsRefused)
+{
+    installFakeQuorlet();
+    startHelper();
+    ASSERT_TRUE(waitFor([this]() { return QFile::exists(m_marker); }));
+    // Quorlet holds its name, but the signal comes from somebody else.
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier()));
+    postQuitFrom(QStringLiteral("stranger"));
+    ASSERT_TRUE(waitFor([this]() { return outputContains("refused"); }, [this]() { m_autorun.waitForReadyRead(50); }))
+        << m_output.toStdString();
+    EXPECT_EQ(m_autorun.state(), QProcess::Running);
+    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+}
+
+TEST_F(AutorunTest, NoQuorletBesideItEndsWithALogLine)
+{
+    startHelper();
+    ASSERT_TRUE(m_autorun.waitForFinished(15000));
+    EXPECT_NE(m_autorun.exitCode(), 0);
+    EXPECT_TRUE(outputContains("Result file path: (null)"));
+}
+
+} // namespace

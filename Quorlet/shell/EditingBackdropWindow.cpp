@@ -17,10 +17,13 @@ EditingBackdropWindow::EditingBackdropWindow(EditingBackgroundWindowDelegate *de
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto *column = new QVBoxLayout(this);
+    // The backdrop takes the size of its screen, however narrow.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->addStretch(1);
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
     auto *hint = new QLabel(tr("Editing mode: drag widgets to arrange them. Press Esc or click here to finish."), panel);
+    hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
     m_snap = new QCheckBox(tr("Snap to grid"), panel);
     m_overlay = new QCheckBox(tr("Overlay"), panel);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -90,7 +91,8 @@ void FontCheckWindow::load(const QString &directory)
         qInfo().noquote() << "Font name = " + item.fontName + " fileName = " + QFileInfo(path).fileName();
     }
 
-    const int width = m_scroll->viewport()->width();
+    // The window is not laid out yet: take the width it will open with.
+    const int width = qMax(m_scroll->viewport()->width(), this->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 2);
     int y = 0;
     for (const FontItem &item : m_items) {
         auto *label = new QLabel(item.rowText(), m_document);

@@ -1,0 +1,123 @@
+#include "platform/UserDefaults.h"
+#include "shell/AppWindowManager.h"
+#include "shell/LoginItem.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LoginItemQuoting, ExecArgumentsFollowTheDesktopEntryRules)
+{
+    const std::pair<const char *, const char *> rows[] = {
+        {"/opt/quorlet/autorun", "\"/opt/quorlet/autorun\""},
+        {"/home/a b/autorun", "\"/home/a b/autorun\""},
+        {"/x/\"q\"/autorun", "\"/x/\\\\\"q\\\\\"/autorun\""},
+        {"/x/$HOME/autorun", "\"/x/\\\\$HOME/autorun\""},
+        {"/x/`id`/autorun", "\"/x/\\\\`id\\\\`/autorun\""},
+        {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
+        {"/x/100%/autorun", "\"/x/100%%/autorun\""},
+    };
+    for (const auto &[path, exec] : rows)
+        EXPECT_EQ(LoginItem::quoteExecArgument(QString::fromUtf8(path)), QString::fromUtf8(exec)) << path;
+}
+
+TEST(LoginItemQuoting, PathsThatCannotBeWrittenAreRefused)
+{
+    EXPECT_TRUE(LoginItem::desktopEntry(QStringLiteral("autorun")).isEmpty());
+    EXPECT_TRUE(LoginItem::desktopEntry(QStringLiteral("/x/a\nExec=evil")).isEmpty());
+    EXPECT_FALSE(LoginItem::setEnabled(true, QStringLiteral("relative/autorun")));
+    EXPECT_FALSE(QFile::exists(LoginItem::autostartFilePath()));
+}
+
+TEST(LoginItemFile, WrittenQuotedAndRemoved)
+{
+    const QString helper = QStringLiteral("/opt/My Apps/autorun");
+    ASSERT_TRUE(LoginItem::setEnabled(true, helper));
+    ASSERT_TRUE(LoginItem::isEnabled());
+    EXPECT_TRUE(LoginItem::autostartFilePath().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/"));
+    QFile file(LoginItem::autostartFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nType=Application\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/My Apps/autorun\"\n")));
+    file.close();
+
+    ASSERT_TRUE(LoginItem::setEnabled(false));
+    EXPECT_FALSE(LoginItem::isEnabled());
+    // Removing what is not there is fine.
+    EXPECT_TRUE(LoginItem::setEnabled(false));
+}
+
+struct FakeLoginHooks
+{
+    QList<bool> registered;
+    int quitRequests = 0;
+    bool helperRunning = false;
+
+    AppWindowManager::LoginItemHooks hooks()
+    {
+        AppWindowManager::LoginItemHooks h;
+        h.setLoginItemEnabled = [this](bool on) {
+            registered << on;
+            return true;
+        };
+        h.isHelperRunning = [this]() { return helperRunning; };
+        h.tellHelperToQuit = [this]() { ++quitRequests; };
+        return h;
+    }
+};
+
+TEST(AppWindowManagerLogin, RunningHelperIsToldToQuitAndTheItemReRegistered)
+{
+    TestEnvironment::resetUserDefaults();
+    UserDefaults::standard().setBool(QStringLiteral("OBKAutorunEnabled"), true);
+    UserProfileService profile(nullptr);
+    FakeLoginHooks fake;
+    fake.helperRunning = true;
+    AppWindowManager manager(&profile, nullptr, nullptr, nullptr, fake.hooks());
+    EXPECT_EQ(fake.registered, QList<bool>{true});
+    EXPECT_EQ(fake.quitRequests, 1);
+}
+
+TEST(AppWindowManagerLogin, NoHelperNoQuitButStillRegistered)
+{
+    TestEnvironment::resetUserDefaults();
+    UserProfileService profile(nullptr);
+    FakeLoginHooks fake;
+    AppWindowManager manager(&profile, nullptr, nullptr, nullptr, fake.hooks());
+    EXPECT_EQ(fake.registered, QList<bool>{false});
+    EXPECT_EQ(fake.quitRequests, 0);
+
+    // Switching it on registers first, then stores.
+    manager.setAppAutorunEnabled(true);
+    EXPECT_EQ(fake.registered, (QList<bool>{false, true}));
+    EXPECT_TRUE(manager.appAutorunEnabled());
+}
+
+TEST(AppWindowManagerHardware, FansExistExceptOnAppleChipAirs)
+{
+    EXPECT_FALSE(AppWindowManager::fanActiveFor(QStringLiteral("MacBookAir10,1"), QStringLiteral("arm64")));
+    EXPECT_TRUE(AppWindowManager::fanActiveFor(QStringLiteral("macbookair7,2"), QStringLiteral("x86_64")));
+    EXPECT_TRUE(AppWindowManager::fanActiveFor(QStringLiteral("ThinkPad T14"), QStringLiteral("arm64")));
+    EXPECT_TRUE(AppWindowManager::fanActiveFor(QString(), QStringLiteral("x86_64")));
+}
+
+TEST(AppWindowManagerRecords, OneRecordPerTypeInTheStoredOrder)
+{
+    TestEnvironment::resetUserDefaults();
+    UserProfileService profile(nullptr);
+    AppWindowManager manager(&profile, nullptr, nullptr, nullptr, AppWindowManager::LoginItemHooks());
+    QList<int> types;
+    for (const auto &info : manager.widgetInfos())
+        types << info.widgetType;
+    EXPECT_EQ(types, (QList<int>{8, 7, 6, 5, 4, 3, 0, 1, 2, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(manager.currentPositionOfWidget(99), QRectF());
+    // Without a widget manager a drop is refused and nothing else happens.
+    EXPECT_FALSE(manager.dropNewWidgetToFrame(QRectF(0, 0, 100, 100), QStringLiteral("CPUWindow1"), 8, true));
+}
+
+} // namespace

@@ -53,12 +53,10 @@ public:
     {
         const xcb_window_t w = xcb_window_t(window->winId());
         const quint32 desktop = on ? 0xFFFFFFFFu : currentDesktop();
-        if (isMapped(w)) {
-            sendClientMessage(w, atom("_NET_WM_DESKTOP"), {desktop, 2, 0, 0, 0});
-        } else {
-            xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                                &desktop);
-        }
+        // The property serves a window the manager has not taken yet, the
+        // message one it manages already (mapped or with its map pending).
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &desktop);
+        sendClientMessage(w, atom("_NET_WM_DESKTOP"), {desktop, 2, 0, 0, 0});
         xcb_flush(m_c);
     }
 
@@ -132,6 +130,7 @@ private:
             sendClientMessage(w, netWmState, {on ? 1u : 0u, state, 0, 2, 0});
             return;
         }
+        sendClientMessage(w, netWmState, {on ? 1u : 0u, state, 0, 2, 0});
         xcb_get_property_reply_t *reply =
             xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64), nullptr);
         QList<xcb_atom_t> atoms;

@@ -1,0 +1,266 @@
+// Widget windows under a real X server and window manager. The parent test
+// starts Xvfb and openbox and runs this same program again as a child on that
+// display (the test program's own QApplication runs offscreen); the child
+// tests do the work and are skipped when run any other way.
+#include "engine/BaseWidgetWindow.h"
+#include "engine/BaseWindowController.h"
+#include "engine/DemoWidget.h"
+#include "engine/UserProfileService.h"
+#include "engine/WidgetContentView.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isChild() { return qEnvironmentVariableIsSet("QUORLET_X11_CHILD"); }
+
+QString screenshotDir()
+{
+    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
+                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Runs the event loop until the condition holds or the limit passes.
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+void settle(int ms = 300)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+QString xprop(WId window, const QStringList &properties)
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-id"), QString::number(window)} + properties);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+class NoShell : public WidgetManagerShell
+{
+public:
+    void displayAppMenu() override {}
+    void startEditingMode() override {}
+    void stopEditingMode() override {}
+    void openCustomizationWindow(WidgetRouter *) override {}
+};
+
+QByteArray fixture()
+{
+    QFile f(TestEnvironment::fixturePath(QStringLiteral("engine/widgets_saved_states.json")));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+// --- parent: the X session ---------------------------------------------------
+
+TEST(X11WidgetWindows, UnderXvfbAndOpenbox)
+{
+    if (isChild())
+        GTEST_SKIP() << "child run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString xpropTool = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || xpropTool.isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox or xprop missing";
+
+    int display = 90 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted());
+    settle(1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11Child.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    // The child tests ran rather than skipped.
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+// --- child: runs on the X display ----------------------------------------------
+
+class X11Child : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isChild())
+            GTEST_SKIP() << "runs inside the X session of X11WidgetWindows";
+        TestEnvironment::resetUserDefaults();
+        DemoWidget::registerKind(7);
+        DemoWidget::registerKind(8);
+    }
+    void TearDown() override
+    {
+        WidgetFactory::unregisterKind(7);
+        WidgetFactory::unregisterKind(8);
+    }
+    std::unique_ptr<WidgetManager> start(bool allDesktops)
+    {
+        auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+        manager->setSupportMultipleDesktops(allDesktops);
+        manager->crateFromInfos({}, &skins);
+        for (WidgetRouter *r : manager->routers())
+            spinUntil([r] { return r->widget()->widgetWindow()->windowHandle()->isExposed(); });
+        settle();
+        return manager;
+    }
+    NoShell shell;
+    SkinManager skins;
+};
+
+TEST_F(X11Child, LevelsDesktopsAndTaskbarAreEwmhHints)
+{
+    UserDefaults::standard().setData(QStringLiteral("widgets_saved_states"), fixture());
+    auto manager = start(true);
+    ASSERT_EQ(manager->routers().size(), 2);
+    BaseWindowController *unlocked = manager->routers().at(0)->widget();
+    BaseWindowController *locked = manager->routers().at(1)->widget();
+    const WId unlockedId = unlocked->widgetWindow()->winId();
+    const WId lockedId = locked->widgetWindow()->winId();
+
+    const QStringList props{QStringLiteral("_NET_WM_STATE"), QStringLiteral("_NET_WM_DESKTOP"),
+                            QStringLiteral("_NET_WM_WINDOW_TYPE")};
+    QString a = xprop(unlockedId, props);
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << a.toStdString();
+    EXPECT_FALSE(a.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << a.toStdString();
+    const QString b = xprop(lockedId, props);
+    EXPECT_TRUE(b.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << b.toStdString();
+    EXPECT_FALSE(b.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << b.toStdString();
+
+    // Locking a shown widget changes its state through the window manager,
+    // on the same native window.
+    manager->setIsEditingMode(true);
+    unlocked->menuItem(BaseWindowController::TagLock)->trigger();
+    EXPECT_TRUE(spinUntil([&] { return xprop(unlockedId, props).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }));
+    EXPECT_EQ(unlocked->widgetWindow()->winId(), unlockedId);
+    a = xprop(unlockedId, props);
+    EXPECT_FALSE(a.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << a.toStdString();
+
+    // All-desktops off puts the window on the current desktop only.
+    manager->setSupportMultipleDesktops(false);
+    EXPECT_TRUE(spinUntil([&] { return xprop(lockedId, props).contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 0")); }));
+}
+
+TEST_F(X11Child, StoredLayoutComesBackAtTheSameFramesAfterARestart)
+{
+    UserDefaults::standard().setData(QStringLiteral("widgets_saved_states"), fixture());
+    QList<QRectF> firstRun;
+    QList<QRect> firstQt;
+    {
+        auto manager = start(false);
+        ASSERT_EQ(manager->routers().size(), 2);
+        // A change made from the context menu is saved at once.
+        manager->setIsEditingMode(true);
+        manager->routers().at(0)->widget()->widgetScaleSubmenu()->actions().at(2)->trigger(); // Large
+        settle();
+        for (WidgetRouter *r : manager->routers()) {
+            firstRun << r->widget()->frame();
+            firstQt << r->widget()->widgetWindow()->geometry();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+    // The restart: a new manager in the same process reads what the first one saved.
+    auto manager = start(false);
+    ASSERT_EQ(manager->routers().size(), 2);
+    EXPECT_EQ(firstRun.at(0), QRectF(24, 836, 396, 60));
+    EXPECT_EQ(firstRun.at(1), QRectF(300, 600, 396, 60));
+    for (int i = 0; i < 2; ++i) {
+        BaseWindowController *w = manager->routers().at(i)->widget();
+        EXPECT_EQ(w->frame(), firstRun.at(i)) << i;
+        EXPECT_EQ(w->widgetWindow()->geometry(), firstQt.at(i)) << i;
+    }
+    EXPECT_DOUBLE_EQ(manager->routers().at(0)->widget()->scale(), 1.5);
+}
+
+TEST_F(X11Child, ScreenshotAtScaleOneAndOneAndAHalf)
+{
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    manager->crateFromInfos({}, &skins);
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(40, 700, 264, 40), 1.0);
+    manager->addWidget(7, QStringLiteral("RAMWindow"), false, QRectF(40, 560, 396, 60), 1.5);
+    for (WidgetRouter *r : manager->routers())
+        spinUntil([r] { return r->widget()->widgetWindow()->windowHandle()->isExposed(); });
+    settle(800);
+    const QString dir = screenshotDir();
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                          dir + QStringLiteral("/x11-widgets-1.0-1.5.png")});
+    if (grab.waitForStarted(5000))
+        grab.waitForFinished(20000);
+    // The same trees rendered without windows, as previews are made.
+    for (WidgetRouter *r : manager->routers()) {
+        WidgetContentView *view = r->widget()->widgetContentView();
+        const double k = r->widget()->scale();
+        const QImage image = view->renderImage(k);
+        EXPECT_EQ(image.size(), QSize(qRound(view->width() * k), qRound(view->height() * k)));
+        image.save(dir + QStringLiteral("/render-%1-%2.png").arg(r->widget()->nibName()).arg(k));
+    }
+    // The window shows the design-size tree scaled: its size is the scaled size.
+    EXPECT_EQ(manager->routers().at(1)->widget()->widgetWindow()->geometry().size(), QSize(396, 60));
+}

@@ -412,16 +412,16 @@ CPUContentView7::CPUContentView7(QWidget *parent)
     m_cpuTitle->setText(qrlLocalized(QStringLiteral("CPU")));
     m_tempTitle = new ValueLabel(m_tempView);
     m_tempTitle->setObjectName(QStringLiteral("tempTitle"));
-    m_tempTitle->setGeometry(17, 48, 60, 26);
+    m_tempTitle->setGeometry(17, 55, 60, 24);
     m_tempTitle->setAlignment(kCentre);
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
-    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", QRect(17, 48, 60, 26), kCentre);
+    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", QRect(15, 55, 60, 24), kCentre);
     m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 92, 84, 26), kCentre);
     setNoDataView(makeBadge(this, QRect(130, 94, 18, 18)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
     // The load sits in the gauge, the title below it, like the temperature side.
-    m_fullCPULoadLabel->setGeometry(17, 48, 60, 26);
+    m_fullCPULoadLabel->setGeometry(15, 55, 60, 24);
 }
 
 QWidget *CPUContentView7::tempView() const

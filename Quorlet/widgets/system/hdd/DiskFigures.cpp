@@ -110,7 +110,9 @@ RowTexts rowTexts(const RowInput &in, const Localize &localize)
     t.total = formatWith(QStringLiteral("%.1fgb"), {{Arg::Real, {}, 0, T}});
     t.info = formatWith(localizedFormat(QStringLiteral("(%ld%%) %.1f gb of %.1f gb free"), localize),
                         {{Arg::Int, {}, t.usedPercent}, {Arg::Real, {}, 0, F}, {Arg::Real, {}, 0, T}});
-    if (tr(QStringLiteral("locale_key")) == QLatin1String("en")) {
+    // The string table names its language as "en" or a regional form ("en_US").
+    const QString language = tr(QStringLiteral("locale_key"));
+    if (language == QLatin1String("en") || language.startsWith(QLatin1String("en_"))) {
         t.info3 = formatWith(localizedFormat(QStringLiteral("%.1f gb %@ %.1f gb\n(%ld%%) free"), localize),
                              {{Arg::Real, {}, 0, F}, {Arg::Text, of}, {Arg::Real, {}, 0, T},
                               {Arg::Int, {}, freePercent}});

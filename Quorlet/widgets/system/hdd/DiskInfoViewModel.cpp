@@ -1,0 +1,32 @@
+#include "widgets/system/hdd/DiskInfoViewModel.h"
+
+#include "widgets/system/hdd/DiskFigures.h"
+#include "widgets/system/hdd/SystemWidgetText.h"
+
+DiskInfoViewModel::DiskInfoViewModel(std::optional<DriveStorageInfo> info) : m_info(std::move(info)) {}
+
+QString DiskInfoViewModel::storageName() const
+{
+    return m_info ? m_info->storageName() : QString();
+}
+
+QString DiskInfoViewModel::shortName() const
+{
+    return DiskFigures::shortName(storageName(), m_info && m_info->isRemovableStorage(),
+                                  SystemWidgetText::localized);
+}
+
+float DiskInfoViewModel::freeGBSpace() const
+{
+    return toGB(m_info ? float(m_info->freeSpace()) : 0.0f);
+}
+
+float DiskInfoViewModel::totalGBSpace() const
+{
+    return toGB(m_info ? float(m_info->totalSpace()) : 0.0f);
+}
+
+float DiskInfoViewModel::diskPercentLoad() const
+{
+    return m_info ? DiskFigures::percentLoad(m_info->freeSpace(), m_info->totalSpace()) : 0.0f;
+}

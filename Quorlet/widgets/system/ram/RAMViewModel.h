@@ -1,0 +1,55 @@
+#pragma once
+
+#include "measurement/SystemRAMInfo.h"
+#include "uikit/BaseViewModel.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+#include "measurement/SystemInfoManager.h"
+
+// Samples memory from the system facade at the memory rate and tells its
+// delegate (the window) that new values are ready.
+class RAMViewModel : public BaseViewModel
+{
+    Q_OBJECT
+public:
+    // The exact installed memory in GiB (the facade's total is rounded up to a
+    // whole GiB). By default read once from the platform's memory counters;
+    // tests pass their own.
+    using ExactTotal = std::function<double()>;
+
+    explicit RAMViewModel(SystemInfoManager *systemInfoManager, ExactTotal exactTotal = {},
+                          QObject *parent = nullptr);
+
+    void updateLastRAMInfo();
+
+    float totalRAM() const;
+    float freeRAM() const;
+    // Measured against the exact total, so rounding the total up never adds
+    // to the used figure.
+    float usedRAM() const;
+    // 0 when the sample has no total (never NaN).
+    float ramUsage() const;
+    float unitsCoeff() const;
+
+    qint64 prefferedDisplayUnits() const { return m_units; }
+    void setPrefferedDisplayUnits(qint64 units) { m_units = units; }
+
+    SystemInfoManager *systemInfoManager() const { return m_systemInfoManager; }
+    const SystemRAMInfo &lastRamInfo() const { return m_lastRamInfo; }
+    void setLastRamInfo(const SystemRAMInfo &info) { m_lastRamInfo = info; }
+    QTimer *infoUpdateTimer() { return &m_timer; }
+    double exactTotal() const { return m_exactTotal; }
+
+private:
+    double usedGiB() const;
+    double baseTotal() const;
+
+    QPointer<SystemInfoManager> m_systemInfoManager;
+    SystemRAMInfo m_lastRamInfo;
+    qint64 m_units = 0;
+    double m_exactTotal = 0;
+    QTimer m_timer;
+};

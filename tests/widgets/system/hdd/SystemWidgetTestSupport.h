@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+// Shared by the memory and disk tests.
+namespace SystemWidgetTestSupport {
+// Registers the bundle's font files and maps the Apple faces the default
+// looks name to them (as the app's font registry does at start-up), so looks
+// exist and renders use the real faces.
+void installFonts();
+// Renders a content view at a scale over a transparent background.
+QImage render(QWidget *view, double scale);
+// Pixels whose alpha is above the threshold.
+int opaquePixels(const QImage &image, int alphaThreshold = 40);
+// Writes a picture of the gallery (QUORLET_BINARY_DIR/gallery/ramhdd/<name>.png)
+// over a checker of a light and a dark desktop, so both forms can be judged.
+void writeGallery(const QImage &image, const QString &name);
+// Every label child whose text does not fit its width.
+QStringList clippedLabels(QWidget *root);
+} // namespace SystemWidgetTestSupport

@@ -28,6 +28,7 @@ FontCheckWindow::FontCheckWindow(const QString &fontDirectory, QWidget *parent)
     layout->addWidget(m_scroll);
     m_document = new QWidget;
     m_scroll->setWidget(m_document);
+    m_scroll->viewport()->installEventFilter(this);
     load(fontDirectory.isEmpty() ? FontRegistry::bundleFontDirectory() : fontDirectory);
 }
 
@@ -106,10 +107,10 @@ void FontCheckWindow::load(const QString &directory)
     m_document->setGeometry(0, 0, width, kRowHeight * int(m_items.size()));
 }
 
-void FontCheckWindow::resizeEvent(QResizeEvent *event)
+bool FontCheckWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
     // The list keeps the scroll view's width; rows keep the width they were given.
-    if (m_document)
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_document)
         m_document->resize(m_scroll->viewport()->width(), m_document->height());
+    return QWidget::eventFilter(watched, event);
 }

@@ -37,7 +37,7 @@ public:
     static FontItem itemForFile(const QString &path);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void load(const QString &directory);

@@ -104,9 +104,11 @@ void RamContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo
 
 QList<QWidget *> RamContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
+    if (key == QLatin1String("opacity"))
         return {const_cast<RamContentView *>(this)};
     QList<QWidget *> out;
+    if (key == QLatin1String("background"))
+        out << const_cast<RamContentView *>(this);
     for (QWidget *w : variantViews(key))
         if (w)
             out << w;
@@ -417,7 +419,7 @@ QList<QWidget *> RamContentView8::variantViews(const QString &key) const
         return {titleLabel};
     if (key == QLatin1String("value"))
         return {percentLabel, ramValuesLabel};
-    if (key == QLatin1String("top background"))
+    if (key == QLatin1String("top background") || key == QLatin1String("background"))
         return {ramTopView};
     return {};
 }

@@ -16,13 +16,13 @@ QString toolPath()
     return QString::fromLocal8Bit(qgetenv("QUORLET_BUILD_DIR")) + QStringLiteral("/QuorletToolTemp");
 }
 
-struct Run
+struct ToolRun
 {
     QByteArray out, err;
     int exitCode = -1;
 };
 
-Run runTool(const QString &program, const QString &sysfsRoot)
+ToolRun runTool(const QString &program, const QString &sysfsRoot)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,7 +49,7 @@ TEST(QuorletToolTemp, PrintsExactlyOneIntegerLine)
         {"vm8", "-1\n"}, // a machine with no sensors
     };
     for (const Case &c : cases) {
-        const Run run = runTool(toolPath(), TestEnvironment::fixturePath(QStringLiteral("measurement/") + c.root));
+        const ToolRun run = runTool(toolPath(), TestEnvironment::fixturePath(QStringLiteral("measurement/") + c.root));
         EXPECT_EQ(run.out, c.line) << c.root;
         EXPECT_EQ(run.exitCode, 0) << c.root;
     }
@@ -62,7 +62,7 @@ TEST(QuorletToolTemp, RunsFromAFolderWithBlanks)
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Quorlet App $(x) XXXXXX"));
     const QString copy = dir.path() + QStringLiteral("/QuorletToolTemp");
     ASSERT_TRUE(QFile::copy(toolPath(), copy));
-    const Run run = runTool(copy, TestEnvironment::fixturePath("measurement/pc-coretemp"));
+    const ToolRun run = runTool(copy, TestEnvironment::fixturePath("measurement/pc-coretemp"));
     EXPECT_EQ(run.out, "52\n");
 
     // The app's runner starts it the same way: the path is one argument, no shell.

@@ -33,10 +33,7 @@
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
-#if __has_include("widgets/system/SystemWidgets.h")
 #include "widgets/system/SystemWidgets.h"
-#define QUORLET_HAVE_SYSTEM_WIDGETS 1
-#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -135,9 +132,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                               m_stockPriceManager.get(), m_weatherManager.get());
 
     // Widget kinds register with the engine's factory before any widget opens.
-#ifdef QUORLET_HAVE_SYSTEM_WIDGETS
     registerSystemWidgets();
-#endif
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

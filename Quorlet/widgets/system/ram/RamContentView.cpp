@@ -20,7 +20,7 @@ const auto Left = Qt::AlignLeft | Qt::AlignVCenter;
 const auto Right = Qt::AlignRight | Qt::AlignVCenter;
 const auto Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
-QString tr(const char *key)
+QString localizedText(const char *key)
 {
     return SystemWidgetText::localized(QString::fromLatin1(key));
 }
@@ -121,7 +121,7 @@ RamContentView1::RamContentView1(QWidget *parent) : RamContentView(1, parent)
 {
     const int w = width();
     ramTextLabel = label(this, "ramTextLabel", {12, 4, 44, 22}, "SF Pro Display Heavy", 16);
-    ramTextLabel->setText(tr("RAM"));
+    ramTextLabel->setText(localizedText("RAM"));
     totalRAMLabel = label(this, "totalRAMLabel", {58, 4, 72, 22}, "SF Pro Display Heavy", 16);
     ramValuesView = named(new QWidget(this), "ramValuesView", QRect(w - 132, 6, 120, 18));
     ramValuesView->setAutoFillBackground(false);
@@ -172,7 +172,7 @@ void RamContentView2::showValues(const QString &, const QString &total, const QS
 {
     const QString unit = units.toLower();
     setText(absoluteRamLabel, total + unit);
-    setText(ramTextLabel, tr("RAM") + QStringLiteral(" = ") + free + unit + QLatin1Char(' ') + tr("free"));
+    setText(ramTextLabel, localizedText("RAM") + QStringLiteral(" = ") + free + unit + QLatin1Char(' ') + localizedText("free"));
     ramProgressView->setProgress(progress);
 }
 
@@ -205,7 +205,7 @@ RamContentView4::RamContentView4(QWidget *parent) : RamContentView(4, parent)
 {
     const double w = width();
     ramTextLabel = label(this, "ramTextLabel", {16, 2, 48, 24}, "SFCompactDisplay-Bold", 16);
-    ramTextLabel->setText(tr("RAM"));
+    ramTextLabel->setText(localizedText("RAM"));
     totalRAMLabel = label(this, "totalRAMLabel", {64, 2, 72, 24}, "SFCompactDisplay-Bold", 16);
     ramValuesView = named(new QWidget(this), "ramValuesView", QRect(int(w) - 184, 3, 168, 22));
     ramValuesView->setAttribute(Qt::WA_StyledBackground);
@@ -225,7 +225,7 @@ void RamContentView4::showValues(const QString &used, const QString &total, cons
     const QString unit = units.toLower();
     setText(totalRAMLabel, usage);
     rapProgressView->setProgress(progress);
-    setText(absoluteRAMLabel, QStringLiteral("%1 %2 %3").arg(tr("of"), total, unit));
+    setText(absoluteRAMLabel, QStringLiteral("%1 %2 %3").arg(localizedText("of"), total, unit));
     setText(ramValuesLabel, used + QLatin1Char(' ') + unit);
 }
 
@@ -248,7 +248,7 @@ RamContentView5::RamContentView5(QWidget *parent) : RamContentView(5, parent)
 {
     const double w = width();
     ramLabel = label(this, "ramLabel", {16, 8, w - 32, 22}, "SourceCodePro-Black", 16);
-    ramLabel->setText(tr("RAM"));
+    ramLabel->setText(localizedText("RAM"));
     absoluteRAMLabel = label(this, "absoluteRAMLabel", {16, 30, w - 32, 20}, "SourceCodePro-Regular", 14);
     backgroundView = named(new RamTintImageView(this), "backgroundView", QRect(16, 56, int(w) - 32, 16));
     ramProgressView = named(new RamTintImageView(this), "ramProgressView", QRect(16, 56, int(w) - 32, 16));
@@ -263,7 +263,7 @@ void RamContentView5::updateImage(const QImage &image, const QColor &)
 void RamContentView5::showValues(const QString &used, const QString &total, const QString &usage, double progress,
                                  const QString &, const QString &, const QString &units)
 {
-    setText(absoluteRAMLabel, usage + QStringLiteral(" / ") + used + units + QLatin1Char(' ') + tr("of")
+    setText(absoluteRAMLabel, usage + QStringLiteral(" / ") + used + units + QLatin1Char(' ') + localizedText("of")
                                   + QLatin1Char(' ') + total + units);
     ramProgressView->setMaskFraction(progress);
 }
@@ -287,7 +287,7 @@ RamContentView6::RamContentView6(QWidget *parent) : RamContentView(6, parent)
 {
     const double w = width();
     ramLabel = label(this, "ramLabel", {16, 6, 72, 16}, "SFCompactDisplay-Bold", 12);
-    ramLabel->setText(tr("RAM"));
+    ramLabel->setText(localizedText("RAM"));
     ramValuesLabel = label(this, "ramValuesLabel", {14, 18, 56, 42}, "D-DINCondensed-Bold", 36, Right);
     percentLabel = label(this, "percentLabel", {72, 38, 20, 18}, "D-DINCondensed-Bold", 14);
     percentLabel->setText(QStringLiteral("%"));
@@ -345,7 +345,7 @@ RamContentView7::RamContentView7(QWidget *parent) : RamContentView(7, parent)
 {
     const int w = width();
     titleLabel = stroked(this, "titleLabel", QRect(14, 6, 64, 28), Left);
-    titleLabel->setText(tr("RAM"));
+    titleLabel->setText(localizedText("RAM"));
     freeRAMLabel = stroked(this, "freeRAMLabel", QRect(80, 6, w - 180, 28), Center);
     totalRAMLabel = stroked(this, "totalRAMLabel", QRect(w - 100, 6, 86, 28), Right);
     ramProgressView = named(new DiskInfoLine7(this), "ramProgressView", QRect(16, 42, w - 32, 18));
@@ -393,7 +393,7 @@ RamContentView8::RamContentView8(QWidget *parent) : RamContentView(8, parent)
     const double w = width();
     ramTopView = named(new RamTopView8(this), "ramTopView", QRect(0, 0, int(w), 32));
     titleLabel = label(ramTopView, "titleLabel", {16, 4, w - 32, 24}, "Russo One", 16, Center);
-    titleLabel->setText(tr("RAM"));
+    titleLabel->setText(localizedText("RAM"));
     ramValuesLabel = label(this, "ramValuesLabel", {16, 38, w - 32, 24}, "SF Pro Display Semibold", 16, Center);
     ramborderImageView = named(new RamScaledImageView(this), "ramborderImageView", QRect(16, 62, int(w) - 32, 2));
     percentLabel = label(this, "percentLabel", {16, 66, w - 32, 24}, "SF Pro Display Semibold", 16, Center);

@@ -264,8 +264,9 @@ TEST(CpuDefaultLooksFaces, AMissingFaceMeansNoDefaultLook)
     ASSERT_TRUE(view->defaultAppereance());
     const FontResolver::Hooks saved = FontResolver::hooks();
     FontResolver::setHooks({}); // no stand-ins: the Apple faces are missing
-    if (!FontResolver::isAvailable(QStringLiteral("SF Compact Display Semibold")))
+    if (!FontResolver::isAvailable(QStringLiteral("SF Compact Display Semibold"))) {
         EXPECT_FALSE(view->defaultAppereance());
+    }
     FontResolver::setHooks(saved);
 }
 

@@ -116,13 +116,15 @@ TEST_P(CpuRender, ShowsItsDesign)
     EXPECT_GT(ink.opaque, area / 40);
     EXPECT_LT(ink.opaque, area * 95 / 100);
     // Texts show in the form's ink (variant 7 writes white on its gauges in both forms).
-    if (isWhite || variant == 7 || variant == 8)
+    if (isWhite || variant == 7 || variant == 8) {
         EXPECT_GT(ink.bright, area / 400);
-    else
+    } else {
         EXPECT_GT(ink.dark, area / 400);
+    }
     // Every variant but the monochrome ones shows colour (bars, gauges, accents).
-    if (variant != 5 || isWhite)
+    if (variant != 5 || isWhite) {
         EXPECT_GT(ink.coloured, area / 1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, CpuRender,

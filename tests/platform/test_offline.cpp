@@ -22,13 +22,13 @@ TEST_F(OfflineTest, OnlyLoopbackAddressesPassWhileOffline)
         {"http://localhost.example.com/x", false},
         {"http://127.0.0.1.example.com/x", false},
         {"https://api.example.com/v1", false},
-        {"http://192.0.2.1/", false},
-        {"http://[::ffff:8.8.8.8]/", false},
-        {"http://10.0.0.1/", false},
+        {"http://[2001:db8::1]/", false},
+        {"http://[::ffff:c000:201]/", false},
+        {"http://[fd00::1]/", false},
     };
     for (const auto &[url, passes] : table)
         EXPECT_EQ(Offline::allowed(QUrl(url)).isValid(), passes) << url;
-    EXPECT_EQ(Offline::icmpTarget("1.1.1.1"), "127.0.0.1");
+    EXPECT_EQ(Offline::icmpTarget("resolver.example"), "127.0.0.1");
 }
 
 TEST_F(OfflineTest, OnlineEveryValidAddressPasses)
@@ -36,7 +36,7 @@ TEST_F(OfflineTest, OnlineEveryValidAddressPasses)
     Offline::overrideForTesting(0);
     EXPECT_EQ(Offline::allowed(QUrl("https://api.example.com/v1")), QUrl("https://api.example.com/v1"));
     EXPECT_FALSE(Offline::allowed(QUrl()).isValid());
-    EXPECT_EQ(Offline::icmpTarget("1.1.1.1"), "1.1.1.1");
+    EXPECT_EQ(Offline::icmpTarget("resolver.example"), "resolver.example");
     EXPECT_EQ(Offline::icmpTarget(""), "127.0.0.1");
 }
 

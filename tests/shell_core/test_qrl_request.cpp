@@ -106,7 +106,7 @@ TEST_F(QRLRequestTest, DroppedRefusedAndOfflineOutsideHostNeverCallBack)
     QRLRequest::makeRequestWithPath(QString("http://127.0.0.1:%1/temp").arg(closedPort), calls.callback());
     // Offline (as in every test), an address outside this machine is not even tried.
     ASSERT_TRUE(Offline::isOffline());
-    QRLRequest::makeRequestWithPath("http://192.0.2.1:42198/temp", calls.callback());
+    QRLRequest::makeRequestWithPath("http://offline-check.invalid:42198/temp", calls.callback());
     ASSERT_TRUE(server.waitForRequests(1, "/drop"));
     QRLRequest::makeRequestWithPath(server.url("/marker").toString(), calls.callback());
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return calls.count() >= 1; }));

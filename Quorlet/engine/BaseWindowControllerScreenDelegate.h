@@ -33,6 +33,15 @@ public:
     virtual QStringList widgetTemplatesNames() = 0;
     virtual bool templateIsCurrent(const QString &name) = 0;
     virtual void applyTemplate(const QString &name) = 0;
+    // A resize handle was dragged: the pointer is at point (y-up global), side is
+    // the raw value of WidgetResizeSide (0 top ... 7 bottomRight) and
+    // windowStartFrame the widget's frame when the press began. Routers scale the
+    // widget by it; others ignore it.
+    virtual void widgetNeedScaleTo(BaseWindowController *widget, const QPointF &point, int side,
+                                   const QRectF &windowStartFrame)
+    {
+        Q_UNUSED(widget) Q_UNUSED(point) Q_UNUSED(side) Q_UNUSED(windowStartFrame)
+    }
 };
 
 // For previews: answers no to every check and does nothing.

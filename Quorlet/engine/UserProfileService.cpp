@@ -71,6 +71,46 @@ QVariantMap OMBWidgetInfo::toMap() const
                        {QStringLiteral("scale"), scale}};
 }
 
+std::optional<int> OMBWidgetInfo::baseSkin() const
+{
+    for (int design = 1; design <= BaseSkinHelper::kDesignCount; ++design) {
+        const QString name = BaseSkinHelper::nibName(design, widgetType);
+        if (!name.isEmpty() && name == nibName)
+            return design;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> OMBWidgetInfo::baseSkinFor(int type, const QString &nibName)
+{
+    return BaseSkinHelper::baseSkin(type, nibName);
+}
+
+namespace DisplayInfo {
+
+double editCordinatesIngnoringOptions(double coordinate, int step)
+{
+    if (step <= 0 || !std::isfinite(coordinate))
+        return coordinate;
+    const double b = step * std::trunc(coordinate / step);
+    const double next = b + step;
+    return std::abs(coordinate - next) < std::abs(coordinate - b) ? next : b;
+}
+
+double editCordinates(double coordinate, int step)
+{
+    if (UserDefaults::standard().boolForKey(QStringLiteral("qrl_widget_grid")))
+        return coordinate;
+    return editCordinatesIngnoringOptions(coordinate, step);
+}
+
+QRectF relativePositionForFrame(const QRectF &screenFrame, const QRectF &rect)
+{
+    return rect.translated(screenFrame.x(), screenFrame.y());
+}
+
+} // namespace DisplayInfo
+
 UserProfileService::UserProfileService(SkinManager *skinManager) : m_skinManager(skinManager) {}
 
 QString UserProfileService::rectText(const QRectF &r)
@@ -147,13 +187,38 @@ QVariantMap UserProfileService::positionDictionaryWithRect(const QRectF &r)
 QRectF UserProfileService::widgetPositionOnScreen(int type, const std::optional<QRectF> &screenFrame,
                                                   const QString &nibName) const
 {
-    const QString key = positionKeyToWidgetOfType(type, fullScreensFrame(), nibName);
-    if (defaults().contains(key))
-        return rectWithPositionDictionary(defaults().objectForKey(key).toMap());
-    const QString legacy = legacyPositionKeyToWidgetOfType(type, screenFrame ? screenFrame->size() : QSizeF(0, 0));
-    if (defaults().contains(legacy))
-        return rectWithPositionDictionary(defaults().objectForKey(legacy).toMap());
-    return QRectF();
+    QString key = positionKeyToWidgetOfType(type, fullScreensFrame(), nibName);
+    if (!defaults().contains(key))
+        key = legacyPositionKeyToWidgetOfType(type, screenFrame ? screenFrame->size() : QSizeF(0, 0));
+    const QVariant stored = defaults().objectForKey(key);
+    if (stored.typeId() != QMetaType::QVariantMap && stored.typeId() != QMetaType::QVariantHash)
+        return QRectF();
+    return updateWidgetFrame(rectWithPositionDictionary(stored.toMap()), QRectF(), type);
+}
+
+QRectF UserProfileService::widgetPositionOnScreen(int type, const std::optional<QRectF> &screenFrame) const
+{
+    return widgetPositionOnScreen(type, screenFrame, nibNameForType(type));
+}
+
+bool UserProfileService::sizeIsEqualTo(const QSizeF &a, const QSizeF &b, double dif)
+{
+    return std::abs(a.width() - b.width()) < dif && std::abs(a.height() - b.height()) < dif;
+}
+
+QRectF UserProfileService::updateWidgetFrame(const QRectF &stored, const QRectF &original, int type) const
+{
+    if (sizeIsEqualTo(stored.size(), original.size(), 2.0))
+        return stored;
+    QRectF result(stored.topLeft(), original.size());
+    if (type == 4)
+        result.moveTop(result.y() + stored.height() - original.height());
+    return result;
+}
+
+QString UserProfileService::positionKeyToWidgetOfType(int type) const
+{
+    return positionKeyToWidgetOfType(type, fullScreensFrame(), nibNameForType(type));
 }
 
 void UserProfileService::savePosition(const QRectF &frame, int type, const QString &nibName)
@@ -176,18 +241,32 @@ bool UserProfileService::isWidgetWhiteAppereance(int type) const
 }
 void UserProfileService::saveWhiteAppereance(bool on, int type) { defaults().setBool(flagKey("OMBKWidgetWhite", type), on); }
 
+QString UserProfileService::nibNameKeyToWidgetOfType(int type, const QRectF &screens) const
+{
+    return QStringLiteral("OMBKWidgetNibName_%1_%2").arg(type).arg(rectText(screens));
+}
+
+QString UserProfileService::nibNameKeyToWidgetOfType(int type) const
+{
+    return QStringLiteral("OMBKWidgetNibName_%1").arg(type);
+}
+
+QString UserProfileService::onScreenKeyToWidgetOfTypeLegacy(int type) const { return flagKey("OMBKWidgetOnScreen", type); }
+QString UserProfileService::lockedKeyToWidgetOfType(int type) const { return flagKey("OMBKWidgetLocked", type); }
+QString UserProfileService::whiteAppereanceKeyToWidgetOfType(int type) const { return flagKey("OMBKWidgetWhite", type); }
+
 QString UserProfileService::nibNameForType(int type) const
 {
-    if (auto v = defaults().optionalString(QStringLiteral("OMBKWidgetNibName_%1_%2").arg(type).arg(rectText(fullScreensFrame()))))
+    if (auto v = defaults().optionalString(nibNameKeyToWidgetOfType(type, fullScreensFrame())))
         return *v;
-    if (auto v = defaults().optionalString(QStringLiteral("OMBKWidgetNibName_%1").arg(type)))
+    if (auto v = defaults().optionalString(nibNameKeyToWidgetOfType(type)))
         return *v;
     return m_skinManager ? m_skinManager->nibNameWidget(type) : BaseSkinHelper::nibName(1, type);
 }
 
 void UserProfileService::saveNibName(const QString &name, int type)
 {
-    defaults().setString(QStringLiteral("OMBKWidgetNibName_%1_%2").arg(type).arg(rectText(fullScreensFrame())), name);
+    defaults().setString(nibNameKeyToWidgetOfType(type, fullScreensFrame()), name);
 }
 
 bool UserProfileService::isGridOff() const { return defaults().boolForKey(QStringLiteral("qrl_widget_grid")); }

@@ -31,7 +31,26 @@ struct OMBWidgetInfo
     // reads as 1.0.
     static std::optional<OMBWidgetInfo> fromMap(const QVariantMap &map);
     QVariantMap toMap() const;
+
+    // The base design (1..8) whose standard widget of this kind has this
+    // record's layout name; none when no design's does.
+    std::optional<int> baseSkin() const;
+    // The first design offering the kind with that layout name, its
+    // additional widgets included.
+    static std::optional<int> baseSkinFor(int type, const QString &nibName);
 };
+
+// Screen helpers of the older profile and of the built-in themes' positions.
+namespace DisplayInfo {
+// The coordinate on a step: the nearest multiple at or above 0 (a tie goes to
+// the lower one); below 0 the multiple towards zero. A step of 0 or less
+// leaves the coordinate as it is.
+double editCordinatesIngnoringOptions(double coordinate, int step);
+// The same, unless the grid switch is off ("qrl_widget_grid" YES).
+double editCordinates(double coordinate, int step);
+// The rectangle moved by a screen frame's origin.
+QRectF relativePositionForFrame(const QRectF &screenFrame, const QRectF &rect);
+} // namespace DisplayInfo
 
 // The older per-kind profile in the standard user defaults: one placed widget
 // per kind, plus the application switches that are still read and written.
@@ -39,6 +58,9 @@ class UserProfileService
 {
 public:
     explicit UserProfileService(SkinManager *skinManager = nullptr);
+
+    SkinManager *skinManager() const { return m_skinManager; }
+    void setSkinManager(SkinManager *skinManager) { m_skinManager = skinManager; }
 
     static constexpr unsigned long selectedSkin() { return 1; }
 
@@ -53,7 +75,18 @@ public:
     QString scaleKeyToWidgetOfType(int type, const QRectF &screens) const;
     QString legacyScaleKeyToWidgetOfType(int type) const;
 
+    // The stored frame of a kind, through updateWidgetFrame against the zero
+    // frame: a stored frame of 2 points or more keeps only its origin (the
+    // variant's size is applied when the widget is placed).
     QRectF widgetPositionOnScreen(int type, const std::optional<QRectF> &screenFrame, const QString &nibName) const;
+    QRectF widgetPositionOnScreen(int type, const std::optional<QRectF> &screenFrame) const;
+    // Both size differences strictly below the tolerance.
+    static bool sizeIsEqualTo(const QSizeF &a, const QSizeF &b, double dif);
+    // A stored frame against a reference: unchanged when the sizes agree to
+    // within 2 points, else the stored origin with the reference size (a disk
+    // widget keeps its top edge).
+    QRectF updateWidgetFrame(const QRectF &stored, const QRectF &original, int type) const;
+    QString positionKeyToWidgetOfType(int type) const;
     void savePosition(const QRectF &frame, int type, const QString &nibName);
     QString positionKeyToWidgetOfType(int type, const QRectF &screens, const QString &nibName) const;
     QString legacyPositionKeyToWidgetOfType(int type, const QSizeF &resolution) const;
@@ -67,6 +100,11 @@ public:
     bool isWidgetWhiteAppereance(int type) const;
     void saveWhiteAppereance(bool white, int type);
     QString nibNameForType(int type) const;
+    QString nibNameKeyToWidgetOfType(int type, const QRectF &screens) const;
+    QString nibNameKeyToWidgetOfType(int type) const;
+    QString onScreenKeyToWidgetOfTypeLegacy(int type) const;
+    QString lockedKeyToWidgetOfType(int type) const;
+    QString whiteAppereanceKeyToWidgetOfType(int type) const;
     void saveNibName(const QString &name, int type);
 
     bool isGridOff() const;

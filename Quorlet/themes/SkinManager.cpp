@@ -2,6 +2,8 @@
 
 #include "platform/ScreenGeometry.h"
 
+#include <algorithm>
+
 namespace {
 
 int g_driveCount = 0;
@@ -129,16 +131,15 @@ std::optional<QSizeF> variantSize(int type, const QString &name)
 
 } // namespace BaseSkinHelper
 
-QRectF SkinManager::defaultPositionToWidget(int type) const
+std::shared_ptr<OmbrelSkin> SkinManager::builtInTheme()
 {
-    if (type < 0 || type > 13)
-        return QRectF();
-    // The first theme's arrangement: kinds in three columns from the top-left
-    // of the primary screen, 24 points from its edges and 16 apart, at the
-    // first base skin's sizes.
+    // Kinds in three columns from the top-left of the primary screen, 24 points
+    // from its edges and 16 apart, at the first base skin's sizes.
     const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
     const QRectF screen = screens.isEmpty() ? QRectF(0, 0, 1440, 900) : screens.first().frame;
     static const int columns[3][5] = {{0, 10, 3, -1, -1}, {8, 7, 4, 6, 13}, {1, 9, 11, 12, 2}};
+    QList<std::shared_ptr<WidgetsSkinInfos>> items;
+    bool shown[14] = {};
     double x = screen.x() + 24;
     for (const auto &column : columns) {
         double top = screen.y() + screen.height() - 24;
@@ -147,16 +148,48 @@ QRectF SkinManager::defaultPositionToWidget(int type) const
             if (kind < 0)
                 break;
             const QSizeF size = BaseSkinHelper::originalSize(1, kind);
-            if (kind == type)
-                return QRectF(x, top - size.height(), size.width(), size.height());
+            items.append(std::make_shared<WidgetsSkinInfoItem>(kind, BaseSkinHelper::nibName(1, kind), true,
+                                                               QRectF(x, top - size.height(), size.width(), size.height()),
+                                                               1.0));
+            shown[kind] = true;
             top -= size.height() + 16;
             widest = std::max(widest, size.width());
         }
         x += widest + 16;
     }
-    return QRectF();
+    for (int kind = 0; kind < 14; ++kind)
+        if (!shown[kind])
+            items.append(std::make_shared<WidgetsSkinInfoItem>(kind, BaseSkinHelper::nibName(1, kind), true,
+                                                               QRectF(QPointF(-10000, -10000),
+                                                                      BaseSkinHelper::originalSize(1, kind)),
+                                                               1.0));
+    return std::make_shared<OmbrelSkin>(QStringLiteral("Default"), items);
 }
 
-double SkinManager::scaleOfWidget(int) const { return 1.0; }
+std::shared_ptr<OmbrelSkin> SkinManager::currentTheme() const
+{
+    return m_currentTheme ? m_currentTheme : builtInTheme();
+}
+
+std::shared_ptr<const WidgetsSkinInfos> SkinManager::firstItem(int type) const
+{
+    const std::shared_ptr<OmbrelSkin> theme = currentTheme();
+    for (const auto &item : theme->skinInfos())
+        if (item && item->type() == type)
+            return item;
+    return nullptr;
+}
+
+QRectF SkinManager::defaultPositionToWidget(int type) const
+{
+    const auto item = firstItem(type);
+    return item ? item->frame() : QRectF();
+}
+
+double SkinManager::scaleOfWidget(int type) const
+{
+    const auto item = firstItem(type);
+    return item ? item->scale() : 1.0;
+}
 
 QString SkinManager::nibNameWidget(int type) const { return BaseSkinHelper::nibName(1, type); }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "themes/OmbrelSkin.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // One widget variant that a base skin offers.
@@ -33,16 +36,30 @@ void setCoreCount(int count);
 } // namespace BaseSkinHelper
 
 // Stand-in for the skin manager until themes arrive: the current theme is the
-// first built-in one, laid out with the first base skin's sizes.
+// first built-in one, laid out with the first base skin's sizes, unless another
+// theme was made current.
 class SkinManager
 {
 public:
     SkinManager() = default;
     virtual ~SkinManager() = default;
 
-    // The frame of the kind in the current theme (y-up points on the primary
-    // screen); the zero rectangle for a kind the theme does not show.
+    // The first built-in theme on the screens attached now: every kind in three
+    // columns from the top-left of the primary screen; the kinds it does not show
+    // stand at (-10000, -10000).
+    static std::shared_ptr<OmbrelSkin> builtInTheme();
+    // The theme made current last, else the built-in one.
+    std::shared_ptr<OmbrelSkin> currentTheme() const;
+    void setCurrentTheme(std::shared_ptr<OmbrelSkin> theme) { m_currentTheme = std::move(theme); }
+
+    // The frame of the first item of the kind in the current theme (y-up
+    // points); the zero rectangle when the theme has none.
     virtual QRectF defaultPositionToWidget(int type) const;
+    // The scale of that item; 1.0 when the theme has none.
     virtual double scaleOfWidget(int type) const;
     virtual QString nibNameWidget(int type) const;
+
+private:
+    std::shared_ptr<const WidgetsSkinInfos> firstItem(int type) const;
+    std::shared_ptr<OmbrelSkin> m_currentTheme;
 };

@@ -1,0 +1,316 @@
+#include "engine/templates/SavedWidgetsManager.h"
+
+#include "appearance/WidgetAppereanceInfo.h"
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetContentView.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/templates/SavedWidgetCollectionItemObject.h"
+#include "engine/templates/WidgetCustomizationRouter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLayout>
+
+namespace {
+const QString kStorage = QString::fromLatin1(SavedWidgetsManager::kStorageKey);
+
+// A preview controller of the state's kind and variant, built as previews are:
+// a demonstration view model (no manager) and a delegate that does nothing.
+// The window is made but never shown.
+std::unique_ptr<BaseWindowController> makePreviewController(const WidgetManagerWidgetState &state,
+                                                            BaseWindowControllerScreenDelegate *delegate)
+{
+    WidgetCreationContext context;
+    context.type = state.type();
+    context.nibName = state.nibName();
+    context.settings = state.settings();
+    context.manager = nullptr;
+    context.screenDelegate = delegate;
+    auto controller = WidgetFactory::makeWindowController(context);
+    if (controller && !controller->widgetContentView())
+        return nullptr;
+    return controller;
+}
+} // namespace
+
+SavedWidgetsManager::SavedWidgetsManager(WidgetCustomizationRouter *router, WidgetManager *widgetManager,
+                                         QObject *parent)
+    : QObject(parent), m_router(router), m_widgetManager(widgetManager)
+{
+    load();
+}
+
+SavedWidgetsManager::~SavedWidgetsManager() = default;
+
+// --- stored list -----------------------------------------------------------
+
+void SavedWidgetsManager::load()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.contains(kStorage))
+        return;
+    const QByteArray data = defaults.dataForKey(kStorage);
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+        const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                          : QStringLiteral("the stored value is not a list");
+        qWarning().noquote() << QStringLiteral("decoder error = %1").arg(why);
+        backUpUndecoded(data, why);
+        return;
+    }
+    const QJsonArray list = doc.array();
+    int skipped = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        QString why;
+        if (auto item = StorageItems::decode(list.at(i), &why)) {
+            m_savedStates.append(item);
+        } else {
+            ++skipped;
+            qWarning().noquote() << QStringLiteral("decoder error = template %1 skipped: %2").arg(i).arg(why);
+        }
+    }
+    if (skipped > 0)
+        backUpUndecoded(data, QStringLiteral("%1 of %2 templates do not decode").arg(skipped).arg(list.size()));
+}
+
+void SavedWidgetsManager::backUpUndecoded(const QByteArray &data, const QString &why)
+{
+    const QString key = QString::fromLatin1(kUndecodedBackupKey);
+    qWarning().noquote() << QStringLiteral("[TEMPLATES] stored templates: %1; the stored data is kept under \"%2\"")
+                                .arg(why, key);
+    UserDefaults &defaults = UserDefaults::standard();
+    // An earlier backup of other data is kept as well, under a numbered key.
+    if (defaults.contains(key) && defaults.dataForKey(key) != data) {
+        int n = 1;
+        while (defaults.contains(key + QLatin1Char('.') + QString::number(n)))
+            ++n;
+        defaults.setData(key + QLatin1Char('.') + QString::number(n), defaults.dataForKey(key));
+    }
+    defaults.setData(key, data);
+    defaults.synchronize();
+}
+
+bool SavedWidgetsManager::saveTemplates()
+{
+    QJsonArray list;
+    for (const auto &item : m_savedStates)
+        list.append(item->encode());
+    const QByteArray data = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    if (data.isEmpty())
+        return false;
+    UserDefaults::standard().setData(kStorage, data);
+    return true;
+}
+
+void SavedWidgetsManager::postDidUpdate()
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidUpdateNotification));
+}
+
+QList<SavedWidgetsManager::Item> SavedWidgetsManager::savedStates() const
+{
+    QList<Item> out;
+    out.reserve(m_savedStates.size());
+    for (const auto &item : m_savedStates)
+        out.append(item);
+    return out;
+}
+
+SavedWidgetsManager::Item SavedWidgetsManager::templateWithId(const QString &id) const
+{
+    for (const auto &item : m_savedStates)
+        if (item->id() == id)
+            return item;
+    return nullptr;
+}
+
+// --- adding and deleting ---------------------------------------------------
+
+SavedWidgetsManager::Item SavedWidgetsManager::saveState(const WidgetManagerWidgetState &state)
+{
+    const QImage white = renderPreview(state, AppereanceStyle::light);
+    if (white.isNull())
+        return nullptr;
+    const QImage dark = renderPreview(state, AppereanceStyle::dark);
+    if (dark.isNull())
+        return nullptr;
+    return addTemplate(state, dark, white);
+}
+
+SavedWidgetsManager::Item SavedWidgetsManager::addTemplate(const WidgetManagerWidgetState &state,
+                                                           const QImage &darkImage, const QImage &whiteImage)
+{
+    auto item = std::make_shared<StorageItems>(state, darkImage, whiteImage);
+    m_savedStates.append(item);
+    saveTemplates();
+    postDidUpdate();
+    return item;
+}
+
+QImage SavedWidgetsManager::renderPreview(const WidgetManagerWidgetState &state, AppereanceStyle style) const
+{
+    NullScreenDelegate delegate;
+    auto controller = makePreviewController(state, &delegate);
+    if (!controller)
+        return QImage();
+    WidgetContentView *view = controller->widgetContentView();
+    if (auto *customizable = dynamic_cast<CustomizableWidgetContentView *>(view))
+        customizable->makePreviewData();
+    controller->setIsWhite(isWhiteStyle(style));
+    const auto stored = state.appereanceConfig();
+    controller->setWidgetAppereance(stored ? WidgetAppereanceInfo::decode(*stored) : nullptr);
+    controller->updateAppereance();
+    view->ensurePolished();
+    if (QLayout *layout = view->layout())
+        layout->activate();
+    if (view->width() <= 0 || view->height() <= 0)
+        return QImage();
+    return view->renderImage(1.0);
+}
+
+bool SavedWidgetsManager::deleteSavedWidget(const SavedWidgetCollectionItemObject &item)
+{
+    return deleteTemplate(item.templateId());
+}
+
+bool SavedWidgetsManager::deleteTemplate(const QString &id)
+{
+    for (int i = 0; i < m_savedStates.size(); ++i) {
+        if (m_savedStates.at(i)->id() != id)
+            continue;
+        m_savedStates.removeAt(i);
+        saveTemplates();
+        postDidUpdate();
+        return true;
+    }
+    return false;
+}
+
+// --- queries ---------------------------------------------------------------
+
+SavedWidgetsManager::Item SavedWidgetsManager::templateFor(const WidgetManagerWidgetState &state) const
+{
+    for (const auto &item : m_savedStates)
+        if (item->state()->hasSameAppereance(state))
+            return item;
+    return nullptr;
+}
+
+QString SavedWidgetsManager::templateName(const WidgetManagerWidgetState &state) const
+{
+    const Item item = templateFor(state);
+    return item ? item->name() : QString();
+}
+
+QList<SavedWidgetsManager::Item> SavedWidgetsManager::templatesForNibName(const QString &nibName) const
+{
+    QList<Item> out;
+    for (const auto &item : m_savedStates)
+        if (item->state()->nibName() == nibName)
+            out.append(item);
+    return out;
+}
+
+QList<SavedWidgetsManager::Item> SavedWidgetsManager::filteredTemplates(std::optional<int> type,
+                                                                        const std::optional<QString> &baseSkinName) const
+{
+    QList<Item> out;
+    for (const auto &item : m_savedStates) {
+        const auto &state = *item->state();
+        if (type && state.type() != *type)
+            continue;
+        if (baseSkinName) {
+            const auto skin = TemplateBaseSkin::forWidget(state.type(), state.nibName());
+            if (!skin || skin->name != *baseSkinName)
+                continue;
+        }
+        out.append(item);
+    }
+    return out;
+}
+
+int SavedWidgetsManager::countOfSavedWidgets(std::optional<int> type, const std::optional<QString> &baseSkinName) const
+{
+    return int(filteredTemplates(type, baseSkinName).size());
+}
+
+std::unique_ptr<SavedWidgetCollectionItemObject>
+SavedWidgetsManager::savedWidgetObject(int index, std::optional<int> type, const std::optional<QString> &baseSkinName) const
+{
+    const QList<Item> list = filteredTemplates(type, baseSkinName);
+    if (index < 0 || index >= list.size())
+        return nullptr;
+    const Item &item = list.at(list.size() - 1 - index);
+    const auto skin = TemplateBaseSkin::forWidget(item->state()->type(), item->state()->nibName());
+    if (!skin)
+        return nullptr;
+    return std::make_unique<SavedWidgetCollectionItemObject>(item->id(), item->stateCopy(), item->darkImage(),
+                                                             item->whiteImage(), skin->name);
+}
+
+QList<int> SavedWidgetsManager::savedWidgetTypes(const std::optional<QString> &baseSkinName) const
+{
+    QList<int> types;
+    for (const Item &item : filteredTemplates(std::nullopt, baseSkinName))
+        if (!types.contains(item->state()->type()))
+            types.append(item->state()->type());
+    return types;
+}
+
+QList<TemplateBaseSkin> SavedWidgetsManager::savedWidgetsThemes(std::optional<int> type) const
+{
+    QStringList themeNames;
+    for (const Item &item : filteredTemplates(type, std::nullopt))
+        if (const auto skin = TemplateBaseSkin::forWidget(item->state()->type(), item->state()->nibName()))
+            themeNames.append(skin->themeName);
+    QList<TemplateBaseSkin> out;
+    for (const TemplateBaseSkin &skin : TemplateBaseSkin::allSkins())
+        if (themeNames.contains(skin.themeName))
+            out.append(skin);
+    return out;
+}
+
+// --- customisation ---------------------------------------------------------
+
+void SavedWidgetsManager::customizeSavedWidget(const SavedWidgetCollectionItemObject &item)
+{
+    // The window edits its own copy: changing the look there, or cancelling,
+    // leaves the stored template as it was.
+    std::shared_ptr<WidgetManagerWidgetState> state;
+    if (const Item stored = templateWithId(item.templateId()))
+        state = stored->stateCopy();
+    else if (item.state)
+        state = StorageItems::copyState(*item.state);
+    if (!state)
+        return;
+    state->setIsWhite(item.isLightPreview);
+    if (m_router)
+        m_router->openCustomizationWindowFromStore(state);
+}
+
+void SavedWidgetsManager::customizeNewWidget(std::shared_ptr<WidgetManagerWidgetState> state)
+{
+    if (!state)
+        return;
+    if (!state->appereanceConfig() && m_widgetManager)
+        state->setAppereanceConfig(defaultAppereanceForState(*state));
+    if (m_router)
+        m_router->openCustomizationWindowFromStore(state);
+}
+
+std::optional<QJsonObject> SavedWidgetsManager::defaultAppereanceForState(const WidgetManagerWidgetState &state)
+{
+    NullScreenDelegate delegate;
+    const auto controller = makePreviewController(state, &delegate);
+    if (!controller)
+        return std::nullopt;
+    if (const auto appearance = controller->widgetContentView()->defaultAppereance())
+        return appearance->encode();
+    return std::nullopt;
+}

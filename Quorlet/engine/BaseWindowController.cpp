@@ -1,18 +1,23 @@
 #include "engine/BaseWindowController.h"
 
 #include "engine/BaseWidgetWindow.h"
+#include "engine/BluryWindow.h"
 #include "engine/WidgetContentView.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "uikit/Localization.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <cmath>
 
 namespace {
 
-// Menu titles are keys of the strings table; the English text is the key.
-QString menuText(const char *key) { return QString::fromUtf8(key); }
+// Menu titles are keys of the strings table.
+QString menuText(const char *key) { return Localization::localized(QString::fromUtf8(key)); }
 
 double scaleForTag(int tag) { return tag == 0 ? 0.75 : (tag == 2 ? 1.5 : 1.0); }
 
@@ -52,6 +57,13 @@ bool BaseWindowController::setUp()
     m_contentView = content;
     m_window->setContentView(content);
     m_window->resize(content->size());
+    // The blur backing: a borderless, input-less window kept just below the widget.
+    m_blurWindow = std::make_unique<BluryWindow>();
+    m_blurWindow->setAlphaValue(1.0);
+    m_blurWindow->setParentWindow(m_window.get());
+    m_window->installEventFilter(this);
+    m_window->viewport()->installEventFilter(this);
+    updateBlurView();
     createWidgetControlMenu();
     windowDidLoad();
     return true;
@@ -86,6 +98,8 @@ void BaseWindowController::showWindow()
 
 void BaseWindowController::close()
 {
+    if (m_blurWindow)
+        m_blurWindow->orderOut();
     if (m_window)
         m_window->close();
     Q_EMIT closed();
@@ -208,8 +222,11 @@ void BaseWindowController::setLocked(bool locked)
     m_locked = locked;
     if (m_window)
         m_window->setLevel(locked ? WindowLevels::Level::AboveNormal : WindowLevels::Level::BelowNormal);
+    if (m_blurWindow)
+        m_blurWindow->setLevel(locked ? WindowLevels::Level::AboveNormal : WindowLevels::Level::BelowNormal);
     if (QAction *a = menuItem(TagLock))
         a->setText(menuText(locked ? "Unlock" : "Lock"));
+    updateBlurView();
     if (m_screenDelegate)
         m_screenDelegate->widgetSetLockedState(this, locked);
 }
@@ -219,12 +236,15 @@ void BaseWindowController::setIsWhite(bool white)
     m_isWhite = white;
     if (QAction *a = menuItem(TagChangeUI))
         a->setText(menuText(white ? "Dark" : "White"));
+    updateBlurView();
     updateAppereance();
 }
 
 void BaseWindowController::setIsInEditingMode(bool on)
 {
     m_isInEditingMode = on;
+    invalidateLongPressTimer();
+    updateBlurView();
     if (m_menu && m_menu->actions().size() >= 6)
         if (QAction *a = menuItem(TagEditing))
             a->setText(menuText(on ? "Stop Editing" : "Start Editing"));
@@ -257,16 +277,96 @@ void BaseWindowController::setSupportMultipleDesktops(bool on)
 {
     if (m_window)
         m_window->setSupportMultipleDesktops(on);
+    if (m_blurWindow)
+        m_blurWindow->setSupportMultipleDesktops(on);
 }
 
 void BaseWindowController::updateAppereance()
 {
+    updateBlurView();
     if (!m_contentView)
         return;
     if (m_appearance)
         m_contentView->updateAppereance(m_appearance, m_isWhite);
     else if (auto fallback = m_contentView->defaultAppereance())
         m_contentView->updateAppereance(fallback, m_isWhite);
+}
+
+QRectF BaseWindowController::blurParrentFrame() const { return frame(); }
+
+void BaseWindowController::updateBlurView()
+{
+    if (!m_blurWindow)
+        return;
+    const QRectF parent = blurParrentFrame();
+    QRectF rect = parent.adjusted(-14, -14, 14, 14);
+    if (!m_screenDelegate || !m_screenDelegate->canWidgetMoveToPosition(this, rect))
+        rect = parent.adjusted(-8, -8, 8, 8);
+    m_blurWindow->setFrame(rect, false);
+    QColor tint = m_isWhite ? QColor(Qt::black) : QColor(Qt::white);
+    tint.setAlphaF(0.2f);
+    m_blurWindow->setColor(tint);
+    m_blurWindow->setAlphaValue(m_locked && !m_isInEditingMode ? 1.0 : 0.0);
+}
+
+void BaseWindowController::setLongPressTimer(QTimer *timer)
+{
+    if (m_longPressTimer && m_longPressTimer != timer)
+        invalidateLongPressTimer();
+    m_longPressTimer = timer;
+}
+
+void BaseWindowController::invalidateLongPressTimer()
+{
+    if (!m_longPressTimer)
+        return;
+    QTimer *timer = m_longPressTimer.data();
+    m_longPressTimer = nullptr;
+    timer->stop();
+    timer->deleteLater();
+}
+
+void BaseWindowController::mouseExited()
+{
+    invalidateLongPressTimer();
+    mouseExitedFromWorkingLocation();
+}
+
+bool BaseWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_window)
+        return QObject::eventFilter(watched, event);
+    if (watched == m_window.get()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            updateBlurView();
+            break;
+        case QEvent::Show:
+            if (m_blurWindow)
+                m_blurWindow->updateVisibility();
+            break;
+        case QEvent::Hide:
+            if (m_blurWindow)
+                m_blurWindow->orderOut();
+            break;
+        case QEvent::Leave:
+            mouseExited();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_window->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::LeftButton && !(press->modifiers() & Qt::ControlModifier)
+                && !m_isInEditingMode)
+                startCheckLongPress(press->position());
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            invalidateLongPressTimer();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // --- actions ---------------------------------------------------------------
@@ -329,6 +429,7 @@ bool BaseWindowController::changeScaleToNext()
 
 void BaseWindowController::changeEditingMode()
 {
+    invalidateLongPressTimer();
     if (m_screenDelegate)
         m_screenDelegate->widgetRequestChangeEditingMode(this);
 }

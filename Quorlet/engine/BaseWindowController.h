@@ -9,7 +9,9 @@
 #include <memory>
 
 class BaseWidgetWindow;
+class BluryWindow;
 class QAction;
+class QTimer;
 class QMenu;
 class WidgetAppereanceInfo;
 class WidgetContentView;
@@ -82,6 +84,17 @@ public:
     void setIsOverlayOff(bool off) { m_isOverlayOff = off; }
     void setSupportMultipleDesktops(bool on);
     virtual void updateAppereance();
+    // The tinted backing under a locked widget: its frame follows the window
+    // (grown by 14 points, or by 8 where 14 would be refused), its tint the
+    // form; shown only while locked and out of editing mode.
+    void updateBlurView();
+    BluryWindow *blurWindow() const { return m_blurWindow.get(); }
+    // A kind that detects long presses keeps its timer here; the base stops it
+    // at a release, when the pointer leaves and when editing mode toggles.
+    QTimer *longPressTimer() const { return m_longPressTimer.data(); }
+    void setLongPressTimer(QTimer *timer);
+    void invalidateLongPressTimer();
+    void mouseExited();
 
     // Menu actions.
     void closeWidgetFromMenu();
@@ -123,6 +136,13 @@ protected:
     virtual void windowDidLoad() {}
     virtual void windowStartMove() {}
     virtual void windowEndMove() {}
+    // The frame the blur backing is laid around; the window frame by default.
+    virtual QRectF blurParrentFrame() const;
+    // A plain press outside editing mode (window point); the base starts no long press.
+    virtual void startCheckLongPress(const QPointF &localPoint) { Q_UNUSED(localPoint); }
+    virtual void mouseExitedFromWorkingLocation() {}
+    // Watches the widget window's moves, visibility and pointer without taking events.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createWidgetControlMenu();
@@ -135,6 +155,8 @@ private:
     std::unique_ptr<QMenu> m_menu;
     QMenu *m_scaleMenu = nullptr;
     QMenu *m_templatesMenu = nullptr;
+    std::unique_ptr<BluryWindow> m_blurWindow;
+    QPointer<QTimer> m_longPressTimer;
     std::shared_ptr<WidgetAppereanceInfo> m_appearance;
     QColor m_whiteColor;
     QColor m_blackColor;

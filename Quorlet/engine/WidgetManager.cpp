@@ -11,17 +11,60 @@
 #include "engine/WidgetSettings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QScreen>
+#include <QUuid>
 #include <cmath>
 
 namespace {
 const QString kSavedStates = QString::fromLatin1(WidgetManager::kSavedStatesKey);
 const QString kDidSkinChange = QStringLiteral("didSkinChange");
+constexpr int kNetworkDataType = 12;
+
+// Settings handed to a theme item or taken from one: the kind's own duplicate,
+// or a copy of the values where the kind's duplicate would share the record
+// (a theme must never change a placed widget's settings, nor the reverse).
+std::shared_ptr<WidgetSettings> copySettings(int type, const std::shared_ptr<WidgetSettings> &settings)
+{
+    if (!settings)
+        return nullptr;
+    std::shared_ptr<WidgetSettings> copy = settings->duplicate(settings);
+    if (!copy || copy == settings)
+        copy = WidgetSettings::decode(type, settings->toJson());
+    return copy;
+}
+
+// A network-data record from a theme: the theme's chart period and reset
+// interval, and a history key of its own so that the placed widget does not
+// share its traffic history with any other.
+std::shared_ptr<WidgetSettings> withOwnTrafficHistory(const std::shared_ptr<WidgetSettings> &settings)
+{
+    const QJsonObject theme = settings->toJson();
+    const std::shared_ptr<WidgetSettings> fresh = WidgetSettings::makeDefault(kNetworkDataType);
+    QJsonObject json = fresh ? fresh->toJson() : QJsonObject();
+    for (const char *key : {"chartPeriod", "resetInterval"})
+        if (theme.contains(QLatin1String(key)))
+            json.insert(QLatin1String(key), theme.value(QLatin1String(key)));
+    json.insert(QStringLiteral("valuesUUID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    const std::shared_ptr<WidgetSettings> made = WidgetSettings::decode(kNetworkDataType, json);
+    return made ? made : settings;
+}
+
+// A look given from outside (a theme item, the widget list): kept only when it
+// reads as an appearance.
+std::optional<QJsonObject> appearanceOrNone(const std::optional<QJsonObject> &look)
+{
+    if (!look || !WidgetAppereanceInfo::decode(*look))
+        return std::nullopt;
+    return look;
+}
 } // namespace
 
 WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent)
@@ -234,6 +277,8 @@ WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState
         controller->setIsOverlayOff(!m_isOverlay);
         // A widget placed while editing mode is on joins it.
         controller->setIsInEditingMode(m_isEditingMode);
+        // The backing's frame asks the place check, which needs the router in place.
+        controller->updateBlurView();
     }
     m_entries.push_back(Entry{router, state});
     saveStates();
@@ -255,10 +300,83 @@ void WidgetManager::addWidget(int type, const QString &nibName, bool isWhite, co
                               const std::optional<QJsonObject> &customization)
 {
     auto state = std::make_shared<WidgetManagerWidgetState>(type, nibName, isWhite, frame, scale);
-    state->setAppereanceConfig(customization);
+    state->setAppereanceConfig(appearanceOrNone(customization));
     state->setDefaultFrame(defaultFrame);
     state->setDefaultScale(defaultScale);
     showWidget(state);
+}
+
+void WidgetManager::applyTheme(const OmbrelSkin &theme, QScreen *)
+{
+    const QList<std::shared_ptr<WidgetsSkinInfos>> items = theme.skinInfos();
+    requestCloseAllWithRouter(nullptr);
+    for (const std::shared_ptr<WidgetsSkinInfos> &info : items) {
+        if (!info)
+            continue;
+        std::shared_ptr<WidgetSettings> settings;
+        std::optional<QJsonObject> appearance;
+        if (const auto *item = dynamic_cast<const WidgetsSkinInfoItem *>(info.get())) {
+            settings = item->settings();
+            if (settings && item->type() == kNetworkDataType)
+                settings = withOwnTrafficHistory(settings);
+            appearance = appearanceOrNone(item->savedAppereance());
+        }
+        const QRectF frame = info->frame();
+        const double scale = info->scale();
+        if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
+            || !std::isfinite(frame.height()) || !std::isfinite(scale) || info->type() < 0 || info->type() > 13) {
+            qWarning().noquote() << QStringLiteral("[WIDGETS] theme \"%1\": item of type %2 skipped (values out of range)")
+                                        .arg(theme.name())
+                                        .arg(info->type());
+            continue;
+        }
+        // Kinds a theme does not show stand far off every screen.
+        if (std::min(frame.left(), frame.right()) < -5000)
+            continue;
+        auto state = std::make_shared<WidgetManagerWidgetState>(info->type(), info->nibName(), info->isWhite(), frame,
+                                                                scale);
+        if (settings)
+            state->setSettings(copySettings(info->type(), settings));
+        state->setAppereanceConfig(appearance);
+        state->setDefaultFrame(frame);
+        state->setDefaultScale(scale);
+        showWidget(state);
+    }
+}
+
+QList<std::shared_ptr<WidgetsSkinInfoItem>> WidgetManager::getSkinItems() const
+{
+    QList<std::shared_ptr<WidgetsSkinInfoItem>> items;
+    for (const Entry &e : m_entries) {
+        const WidgetManagerWidgetState &s = *e.state;
+        items.append(std::make_shared<WidgetsSkinInfoItem>(s.type(), s.nibName(), s.isWhite(), s.frame(), s.scale(),
+                                                           s.appereanceConfig(), copySettings(s.type(), s.settings())));
+    }
+    return items;
+}
+
+QRectF WidgetManager::calculatePositionForNewWidgetWithFrame(const QRectF &frame, BaseWindowController *)
+{
+    if (!m_isGrid)
+        return frame;
+    resetCornersForAllWidgetsWithExclude(nullptr);
+    blackoutOtherWidgets(true, nullptr);
+    bool onAScreen = false;
+    for (const ScreenInfo &s : ScreenSet::screens())
+        if (s.frame.intersects(frame)) {
+            onAScreen = true;
+            break;
+        }
+    if (!onAScreen)
+        return frame;
+    // Magnet alignment of a dragged-in widget comes with the grid manager;
+    // without one the frame stays as it is.
+    return frame;
+}
+
+QString WidgetManager::dateTemplateName(const QDateTime &date)
+{
+    return QLocale().toString(date.toLocalTime(), QStringLiteral("HH:mm:ss dd.MM.yyyy"));
 }
 
 void WidgetManager::screenParametersDidChange()

@@ -13,6 +13,10 @@
 struct OMBWidgetInfo;
 class BaseWindowController;
 class EventManager;
+class OmbrelSkin;
+class QDateTime;
+class QScreen;
+class WidgetsSkinInfoItem;
 class FAN_Manager;
 class ScriptPlayer;
 class SkinManager;
@@ -104,6 +108,21 @@ public:
                    const QRectF &defaultFrame = QRectF(), double defaultScale = 1.0,
                    const std::optional<QJsonObject> &customization = std::nullopt);
     void saveStates();
+
+    // Lays a theme out: every placed widget closes, then each theme item with a
+    // minimum x of -5000 or more is placed with the item's frame and scale as
+    // its defaults, its look and a copy of its settings (a network-data widget
+    // starts a traffic history of its own). The screen plays no part.
+    void applyTheme(const OmbrelSkin &theme, QScreen *screen = nullptr);
+    // The desktop as theme items, in the manager's order: frames and scales of
+    // the screen configuration in force, copies of looks and settings.
+    QList<std::shared_ptr<WidgetsSkinInfoItem>> getSkinItems() const;
+    // A new widget being dragged in from the widget list: its frame aligned by
+    // the magnet grid when the grid is on (other widgets dim meanwhile).
+    QRectF calculatePositionForNewWidgetWithFrame(const QRectF &frame, BaseWindowController *movedWindow);
+    // The name a template is listed by: its save date as "HH:mm:ss dd.MM.yyyy".
+    static QString dateTemplateName(const QDateTime &date);
+
     // Re-places every window for the screens attached now; states stay as they are.
     void screenParametersDidChange();
 

@@ -7,6 +7,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/desktop/AppIdentity.h"
 #include "shell/LoginItem.h"
+#include "themes/OmbrelSkin.h"
+#include "themes/SkinManager.h"
 
 #include <QDebug>
 #include <QFile>
@@ -204,6 +206,24 @@ bool AppWindowManager::dropNewWidgetToFrame(const QRectF &frame, const QString &
         return false;
     m_widgetManager->addWidget(type, nibName, isWhite, frame, 1.0, QRectF(), 1.0);
     return true;
+}
+
+void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen)
+{
+    if (!theme)
+        return;
+    if (m_skinManager)
+        m_skinManager->setCurrentTheme(theme);
+    if (m_widgetManager)
+        m_widgetManager->applyTheme(*theme, screen);
+    if (m_delegate)
+        m_delegate->stopEditingMode();
+    WidgetManager::setHasChanges(false);
+}
+
+QList<std::shared_ptr<WidgetsSkinInfoItem>> AppWindowManager::skinItems() const
+{
+    return m_widgetManager ? m_widgetManager->getSkinItems() : QList<std::shared_ptr<WidgetsSkinInfoItem>>();
 }
 
 void AppWindowManager::checkAutoLaunchApp()

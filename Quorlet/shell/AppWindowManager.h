@@ -6,13 +6,18 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "engine/UserProfileService.h"
 
+class OmbrelSkin;
+class QScreen;
 class SkinManager;
 class SystemInfoManager;
 class WallpaperService;
 class WidgetManager;
+class WidgetsSkinInfoItem;
 
 class AppWindowManagerDelegate
 {
@@ -84,6 +89,11 @@ public:
     void restoreDefaultPositionsToAllWidgets() {}
     bool canDropNewWidgetToFrame(const QRectF &frame) const;
     bool dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite);
+    // Makes the theme current and lays it out on the desktop; editing mode
+    // stops and the desktop counts as unchanged afterwards.
+    void applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen = nullptr);
+    // The desktop as theme items (to save it as a theme).
+    QList<std::shared_ptr<WidgetsSkinInfoItem>> skinItems() const;
 
     // Re-registers the login item with the stored switch and tells a running
     // helper to quit (the app is up: the helper's work is done).

@@ -180,7 +180,7 @@ TEST_F(Manager, ContextMenuChangesSurviveARestart)
     for (QAction *a : menu->actions())
         if (!a->isSeparator())
             titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"Remove the widget from desktop", "Remove all widget from desktop", "Lock",
+    EXPECT_EQ(titles, (QStringList{"Remove the widget from desktop", "Remove all widgets from desktop", "Lock",
                                    "Restore defaults", "Dark", "Size", "Widget templates", "Customize widget",
                                    "Stop Editing"}));
     cpu->menuItem(BaseWindowController::TagLock)->trigger();

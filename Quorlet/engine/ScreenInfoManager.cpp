@@ -4,9 +4,11 @@
 #include "engine/UserProfileService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
+#include "shell/core/AnalityManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 ScreenInfoManager::ScreenInfoManager(QObject *parent) : QObject(parent), m_screenSizes(getScreenInfo())
 {
@@ -22,6 +24,7 @@ ScreenInfoManager::ScreenInfoManager(QObject *parent) : QObject(parent), m_scree
         });
         connect(app, &QGuiApplication::screenRemoved, this, &ScreenInfoManager::didChangeScreenParamters);
     }
+    updateScreenInfo();
 }
 
 QSet<QString> ScreenInfoManager::getScreenInfo()
@@ -32,7 +35,59 @@ QSet<QString> ScreenInfoManager::getScreenInfo()
     return sizes;
 }
 
-void ScreenInfoManager::updateCurrentScreens() { m_screenSizes = getScreenInfo(); }
+void ScreenInfoManager::updateCurrentScreens()
+{
+    m_screenSizes = getScreenInfo();
+    updateScreenInfo();
+}
+
+QList<QVariantMap> ScreenInfoManager::screenInfoEvents(const QList<ScreenReport> &screens)
+{
+    QList<QVariantMap> events;
+    int number = 1;
+    for (const ScreenReport &s : screens) {
+        QVariantMap event{{QStringLiteral("screen_count"), qulonglong(screens.size())},
+                          {QStringLiteral("screen_number"), number},
+                          {QStringLiteral("resolution"), UserProfileService::sizeText(s.frameSize)}};
+        if (!s.displayName.isEmpty())
+            event.insert(QStringLiteral("description"), s.displayName);
+        const float w = float(s.physicalSizeMm.width());
+        const float h = float(s.physicalSizeMm.height());
+        const float inches = std::sqrt(w * w + h * h) / 25.4f;
+        // A display that reports no physical size is not reported.
+        if (!(inches >= 0.01f))
+            continue;
+        event.insert(QStringLiteral("screenDiagonal"), QString::number(double(inches), 'f', 1));
+        event.insert(QStringLiteral("screenDiagonalInt"), QString::number(int(inches)));
+        event.insert(QStringLiteral("screenPhysicalSize"), UserProfileService::sizeText(s.physicalSizeMm));
+        event.insert(QStringLiteral("isRetina"), s.devicePixelRatio > 1.0 ? QStringLiteral("yes") : QStringLiteral("no"));
+        events.append(event);
+        ++number;
+    }
+    return events;
+}
+
+void ScreenInfoManager::updateScreenInfo()
+{
+    const QList<ScreenInfo> screens = ScreenSet::screens();
+    AnalityManager::setUserProperty(QStringLiteral("Screen_count"), QString::number(screens.size()));
+    const auto main = ScreenSet::mainScreen();
+    AnalityManager::setUserProperty(QStringLiteral("Screen_resolution"),
+                                    UserProfileService::sizeText(main ? main->frame.size() : QSizeF(0, 0)));
+    QList<ScreenReport> reports;
+    for (const ScreenInfo &info : screens) {
+        ScreenReport report;
+        report.frameSize = info.frame.size();
+        report.devicePixelRatio = info.devicePixelRatio;
+        report.displayName = displayName(info);
+        for (QScreen *s : QGuiApplication::screens())
+            if (s->name() == info.name)
+                report.physicalSizeMm = s->physicalSize();
+        reports.append(report);
+    }
+    for (const QVariantMap &event : screenInfoEvents(reports))
+        AnalityManager::logEvent(QStringLiteral("screenInfo"), event);
+}
 
 void ScreenInfoManager::didChangeScreenParamters()
 {

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 struct ScreenInfo;
 
 // Keeps the set of screen sizes and announces "qrl_did_update_screen" when the
-// set really changed, once screen changes have settled for 1.5 s.
+// set really changed, once screen changes have settled for 1.5 s. Reports the
+// screens to usage analytics at creation and after every real change.
 class ScreenInfoManager : public QObject
 {
     Q_OBJECT
@@ -28,6 +32,20 @@ public:
 
     // The display's product name, when the platform reports one.
     static QString displayName(const ScreenInfo &screen);
+
+    // What the analytics read of one screen.
+    struct ScreenReport
+    {
+        QSizeF frameSize;          // points
+        QSizeF physicalSizeMm;     // 0 x 0 when the display reports none
+        double devicePixelRatio = 1.0;
+        QString displayName;       // empty when unknown
+    };
+    // One "screenInfo" event per screen that reports a physical size, numbered
+    // from 1 over the reported screens only.
+    static QList<QVariantMap> screenInfoEvents(const QList<ScreenReport> &screens);
+    // Sends "Screen_count", "Screen_resolution" and the "screenInfo" events.
+    void updateScreenInfo();
 
 private:
     QSet<QString> m_screenSizes;

@@ -59,3 +59,29 @@ TEST(ScreenInfoManager, SizeSetAndRealChangesOnly)
     EXPECT_EQ(watcher.screenSizes(), QSet<QString>{QStringLiteral("{2560, 1440}")});
     ScreenGeometry::setProvider(nullptr);
 }
+
+TEST(ScreenInfoManager, ScreenInfoEventsSkipScreensWithoutPhysicalSize)
+{
+    using R = ScreenInfoManager::ScreenReport;
+    const QList<QVariantMap> events = ScreenInfoManager::screenInfoEvents(
+        {R{QSizeF(2560, 1440), QSizeF(597, 336), 2.0, QStringLiteral("DELL U2718Q")},
+         R{QSizeF(1920, 1080), QSizeF(0, 0), 1.0, QString()},
+         R{QSizeF(1440, 900), QSizeF(286, 179), 1.0, QString()}});
+    ASSERT_EQ(events.size(), 2);
+    const struct { int number; const char *resolution, *diagonal, *diagonalInt, *physical, *retina; } expected[] = {
+        {1, "{2560, 1440}", "27.0", "26", "{597, 336}", "yes"},
+        {2, "{1440, 900}", "13.3", "13", "{286, 179}", "no"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap &e = events[i];
+        EXPECT_EQ(e.value("screen_count").toInt(), 3);
+        EXPECT_EQ(e.value("screen_number").toInt(), expected[i].number);
+        EXPECT_EQ(e.value("resolution").toString(), QString::fromLatin1(expected[i].resolution));
+        EXPECT_EQ(e.value("screenDiagonal").toString(), QString::fromLatin1(expected[i].diagonal));
+        EXPECT_EQ(e.value("screenDiagonalInt").toString(), QString::fromLatin1(expected[i].diagonalInt));
+        EXPECT_EQ(e.value("screenPhysicalSize").toString(), QString::fromLatin1(expected[i].physical));
+        EXPECT_EQ(e.value("isRetina").toString(), QString::fromLatin1(expected[i].retina));
+    }
+    EXPECT_EQ(events[0].value("description").toString(), QStringLiteral("DELL U2718Q"));
+    EXPECT_FALSE(events[1].contains("description"));
+}

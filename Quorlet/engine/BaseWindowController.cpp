@@ -169,14 +169,19 @@ void BaseWindowController::willShowMenu()
         a->setText(menuText(m_isWhite ? "Dark" : "White"));
     if (m_templatesMenu) {
         m_templatesMenu->clear();
-        const QStringList names = m_screenDelegate ? m_screenDelegate->widgetTemplatesNames() : QStringList();
-        for (const QString &name : names) {
-            QAction *a = m_templatesMenu->addAction(name);
+        // Rows carry the template's key, not its title: two templates saved
+        // within the same second share a title.
+        const auto items = m_screenDelegate ? m_screenDelegate->widgetTemplates()
+                                            : QList<BaseWindowControllerScreenDelegate::TemplateMenuItem>();
+        for (const auto &item : items) {
+            QAction *a = m_templatesMenu->addAction(item.title);
             a->setCheckable(true);
-            a->setChecked(m_screenDelegate && m_screenDelegate->templateIsCurrent(name));
-            connect(a, &QAction::triggered, this, [this, name] { didSelectTemplate(name); });
+            a->setChecked(item.isCurrent);
+            a->setData(item.key);
+            const QString key = item.key;
+            connect(a, &QAction::triggered, this, [this, key] { didSelectTemplate(key); });
         }
-        if (names.isEmpty())
+        if (items.isEmpty())
             m_templatesMenu->addAction(QStringLiteral("No templates"))->setEnabled(false);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
@@ -33,6 +34,24 @@ public:
     virtual QStringList widgetTemplatesNames() = 0;
     virtual bool templateIsCurrent(const QString &name) = 0;
     virtual void applyTemplate(const QString &name) = 0;
+    // One row of the templates submenu: the title shown, the key handed back to
+    // applyTemplate and whether the widget carries that template's look. Routers
+    // key rows by the template's id, since templates saved within the same
+    // second have the same title.
+    struct TemplateMenuItem
+    {
+        QString key;
+        QString title;
+        bool isCurrent = false;
+    };
+    // By default one row per name, keyed by the name.
+    virtual QList<TemplateMenuItem> widgetTemplates()
+    {
+        QList<TemplateMenuItem> items;
+        for (const QString &name : widgetTemplatesNames())
+            items.append({name, name, templateIsCurrent(name)});
+        return items;
+    }
     // A resize handle was dragged: the pointer is at point (y-up global), side is
     // the raw value of WidgetResizeSide (0 top ... 7 bottomRight) and
     // windowStartFrame the widget's frame when the press began. Routers scale the

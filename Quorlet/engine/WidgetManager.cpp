@@ -9,6 +9,8 @@
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "engine/WidgetSettings.h"
+#include "engine/templates/SavedWidgetsManager.h"
+#include "engine/templates/WidgetCustomizationRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelSkin.h"
@@ -70,6 +72,9 @@ std::optional<QJsonObject> appearanceOrNone(const std::optional<QJsonObject> &lo
 WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent)
     : QObject(parent), m_services(services), m_shell(shell)
 {
+    // The application router opens the customisation window for templates too.
+    m_savedWidgetsManager =
+        std::make_unique<SavedWidgetsManager>(dynamic_cast<WidgetCustomizationRouter *>(shell), this);
     QPointer<WidgetManager> self(this);
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kNeedUpdateWidgetsNotification), this,
@@ -291,7 +296,7 @@ WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState
                     updateAppereanceWithRouter(router, fallback->encode());
                     controller->updateAppereance();
                 }
-    router->setCurrentTemplate(currentTemplateWithRouter(router));
+    router->updateCurrentTemplate();
     return router;
 }
 
@@ -554,6 +559,24 @@ void WidgetManager::openCustomizationWithRouter(WidgetRouter *router)
         m_shell->openCustomizationWindow(router);
 }
 
-QStringList WidgetManager::templatesWithRouter(WidgetRouter *) { return {}; }
+QList<std::shared_ptr<const SavedWidgetsStorageItems>> WidgetManager::templatesWithRouter(WidgetRouter *router)
+{
+    if (!router || !router->state())
+        return {};
+    return m_savedWidgetsManager->templatesForNibName(router->state()->nibName());
+}
 
-QString WidgetManager::currentTemplateWithRouter(WidgetRouter *) { return QString(); }
+QString WidgetManager::currentTemplateWithRouter(WidgetRouter *router)
+{
+    if (!router || !router->state())
+        return QString();
+    return m_savedWidgetsManager->templateName(*router->state());
+}
+
+QString WidgetManager::currentTemplateIdWithRouter(WidgetRouter *router)
+{
+    if (!router || !router->state())
+        return QString();
+    const auto item = m_savedWidgetsManager->templateFor(*router->state());
+    return item ? item->id() : QString();
+}

@@ -26,6 +26,7 @@ class TrafficCounter;
 class WeatherManager;
 class WidgetManagerWidgetState;
 class WidgetRouter;
+class SavedWidgetsManager;
 
 // What the widget manager asks of the application (the application router).
 class WidgetManagerShell
@@ -142,13 +143,17 @@ public:
     void requestCloseAllWithRouter(WidgetRouter *router) override;
     void updateIsWhiteWithRouter(WidgetRouter *router, bool isWhite) override;
     void updateIsLockedWithRouter(WidgetRouter *router, bool isLocked) override;
-    void updateAppereanceWithRouter(WidgetRouter *router, const std::optional<QJsonObject> &appearance);
+    void updateAppereanceWithRouter(WidgetRouter *router, const std::optional<QJsonObject> &appearance) override;
     std::optional<QSizeF> unscaledSizeWithRouter(WidgetRouter *router) const override;
     void resetCornersForAllWidgetsWithExclude(WidgetRouter *router) override;
     void blackoutOtherWidgets(bool dim, WidgetRouter *exclude) override;
     void openCustomizationWithRouter(WidgetRouter *router) override;
-    QStringList templatesWithRouter(WidgetRouter *router) override;
+    QList<std::shared_ptr<const SavedWidgetsStorageItems>> templatesWithRouter(WidgetRouter *router) override;
     QString currentTemplateWithRouter(WidgetRouter *router) override;
+    QString currentTemplateIdWithRouter(WidgetRouter *router) override;
+
+    // The widget template store, made by the constructor and owned here.
+    SavedWidgetsManager *savedWidgetsManager() const { return m_savedWidgetsManager.get(); }
 
 Q_SIGNALS:
     void layoutSaved();
@@ -172,4 +177,5 @@ private:
     bool m_supportMultipleDesktops = false;
     // Saves while the layout is being restored are not the user's changes.
     bool m_restoring = false;
+    std::unique_ptr<SavedWidgetsManager> m_savedWidgetsManager;
 };

@@ -7,6 +7,8 @@
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouterDelegate.h"
 #include "engine/WidgetScaleBounds.h"
+#include "engine/templates/SavedWidgetsManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 
@@ -50,6 +52,11 @@ WidgetRouter::WidgetRouter(std::shared_ptr<WidgetManagerWidgetState> state, Widg
     m_delegate = nullptr;
     m_widget = makeWidgetController(*m_state, manager, this);
     m_delegate = saved;
+    // The current template follows templates being added and deleted; the
+    // observation ends with the router.
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(SavedWidgetsManager::kDidUpdateNotification), this,
+        [this](const Notification &) { updateCurrentTemplate(); }, NotificationCenter::Delivery::MainThread);
 }
 
 WidgetRouter::~WidgetRouter() = default;
@@ -57,6 +64,17 @@ WidgetRouter::~WidgetRouter() = default;
 void WidgetRouter::updateCurrentTemplate()
 {
     m_currentTemplate = m_delegate ? m_delegate->currentTemplateWithRouter(this) : QString();
+    m_currentTemplateId = m_delegate ? m_delegate->currentTemplateIdWithRouter(this) : QString();
+}
+
+void WidgetRouter::setAppereance(const std::optional<QJsonObject> &appearance)
+{
+    if (m_widget) {
+        m_widget->setWidgetAppereance(appearance ? WidgetAppereanceInfo::decode(*appearance) : nullptr);
+        m_widget->updateAppereance();
+    }
+    if (m_delegate)
+        m_delegate->updateAppereanceWithRouter(this, appearance);
 }
 
 std::optional<QRectF> WidgetRouter::frameForScale(double scale) const
@@ -235,16 +253,47 @@ void WidgetRouter::openCustomizationWindowFor(BaseWindowController *)
 
 QStringList WidgetRouter::widgetTemplatesNames()
 {
-    if (!m_delegate)
-        return {};
-    QStringList names = m_delegate->templatesWithRouter(this);
-    std::reverse(names.begin(), names.end());
+    QStringList names;
+    for (const TemplateMenuItem &item : widgetTemplates())
+        names.append(item.title);
     return names;
+}
+
+QList<BaseWindowControllerScreenDelegate::TemplateMenuItem> WidgetRouter::widgetTemplates()
+{
+    QList<TemplateMenuItem> items;
+    if (!m_delegate)
+        return items;
+    const auto templates = m_delegate->templatesWithRouter(this);
+    for (auto it = templates.crbegin(); it != templates.crend(); ++it)
+        items.append({(*it)->id(), (*it)->name(), (*it)->id() == m_currentTemplateId});
+    return items;
 }
 
 bool WidgetRouter::templateIsCurrent(const QString &name) { return name == m_currentTemplate; }
 
-void WidgetRouter::applyTemplate(const QString &)
+void WidgetRouter::applyTemplate(const QString &key)
 {
-    // Templates arrive with the template store.
+    if (!m_delegate)
+        return;
+    const auto templates = m_delegate->templatesWithRouter(this);
+    std::shared_ptr<const SavedWidgetsStorageItems> chosen;
+    for (const auto &t : templates)
+        if (t->id() == key) {
+            chosen = t;
+            break;
+        }
+    if (!chosen)
+        for (const auto &t : templates)
+            if (t->name() == key) {
+                chosen = t;
+                break;
+            }
+    if (!chosen || !chosen->state()->appereanceConfig())
+        return;
+    m_currentTemplate = chosen->name();
+    m_currentTemplateId = chosen->id();
+    // Only the look is taken over; frame, scale, form and lock stay. The JSON
+    // value is the widget's own copy.
+    setAppereance(chosen->state()->appereanceConfig());
 }

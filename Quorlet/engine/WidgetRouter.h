@@ -2,6 +2,7 @@
 
 #include "engine/BaseWindowControllerScreenDelegate.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -30,7 +31,12 @@ public:
     void setDelegate(WidgetRouterDelegate *d) { m_delegate = d; }
     QString currentTemplate() const { return m_currentTemplate; }
     void setCurrentTemplate(const QString &name) { m_currentTemplate = name; }
+    // The id of that template (empty when none).
+    QString currentTemplateId() const { return m_currentTemplateId; }
+    // Refreshes the current template's name and id from the delegate.
     void updateCurrentTemplate();
+    // Applies a look (none: the variant's own) to the widget and reports it to the delegate, which saves it.
+    void setAppereance(const std::optional<QJsonObject> &appearance);
     // The frame the widget would take at a scale (lower-left corner kept).
     std::optional<QRectF> frameForScale(double scale) const;
 
@@ -54,7 +60,10 @@ public:
     void openCustomizationWindowFor(BaseWindowController *widget) override;
     QStringList widgetTemplatesNames() override;
     bool templateIsCurrent(const QString &name) override;
+    // Applies a template given by its id (or, for older callers, its name).
     void applyTemplate(const QString &name) override;
+    // Newest first, keyed by template id.
+    QList<TemplateMenuItem> widgetTemplates() override;
 
     // Makes, shows and configures the window controller of a state, or null
     // when no kind is registered for its type or layout.
@@ -67,4 +76,5 @@ private:
     std::unique_ptr<BaseWindowController> m_widget;
     std::shared_ptr<WidgetManagerWidgetState> m_state;
     QString m_currentTemplate;
+    QString m_currentTemplateId;
 };

@@ -47,6 +47,8 @@ SavedWidgetsManager::SavedWidgetsManager(WidgetCustomizationRouter *router, Widg
 
 SavedWidgetsManager::~SavedWidgetsManager() = default;
 
+WidgetManager *SavedWidgetsManager::widgetManager() const { return m_widgetManager.data(); }
+
 // --- stored list -----------------------------------------------------------
 
 void SavedWidgetsManager::load()

@@ -50,7 +50,7 @@ public:
 
     WidgetCustomizationRouter *router() const { return m_router; }
     void setRouter(WidgetCustomizationRouter *router) { m_router = router; }
-    WidgetManager *widgetManager() const { return m_widgetManager.data(); }
+    WidgetManager *widgetManager() const;
 
     // All templates, oldest first.
     QList<Item> savedStates() const;

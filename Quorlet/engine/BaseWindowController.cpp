@@ -5,6 +5,7 @@
 #include "engine/WidgetContentView.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "shell/core/AnalityManager.h"
 #include "uikit/Localization.h"
 
 #include <QAction>
@@ -382,12 +383,14 @@ void BaseWindowController::closeWidget()
 {
     if (m_screenDelegate)
         m_screenDelegate->widgetRequestsClose(this);
+    AnalityManager::logEvent(QStringLiteral("remove_widget"), {{QStringLiteral("widget"), analityName()}});
 }
 
 void BaseWindowController::closeAllWidgetFromMenu()
 {
     if (m_screenDelegate)
         m_screenDelegate->widgetRequestsCloseAllWidgets(this);
+    AnalityManager::logEvent(QStringLiteral("remove_all_widget"), {{QStringLiteral("widget"), analityName()}});
 }
 
 void BaseWindowController::lockOnScreen()
@@ -395,6 +398,8 @@ void BaseWindowController::lockOnScreen()
     if (!m_isInEditingMode)
         needStartEditMode();
     setLocked(!m_locked);
+    AnalityManager::logEvent(m_locked ? QStringLiteral("lock_widget") : QStringLiteral("unlock_widget"),
+                             {{QStringLiteral("widget"), analityName()}});
 }
 
 void BaseWindowController::restoreDefaultPosition()
@@ -420,6 +425,7 @@ void BaseWindowController::changeScaleTo(double scale)
         needStartEditMode();
     if (m_screenDelegate)
         m_screenDelegate->widgetRequestsChangeScale(this, scale);
+    AnalityManager::logEvent(QStringLiteral("scale.changed"), {{QStringLiteral("scale"), scale}});
 }
 
 bool BaseWindowController::changeScaleToNext()
@@ -445,10 +451,17 @@ void BaseWindowController::needStartEditMode()
         changeEditingMode();
 }
 
-void BaseWindowController::openCustomizationControllerFromMenu()
+void BaseWindowController::openCustomizationController()
 {
     if (m_screenDelegate)
         m_screenDelegate->openCustomizationWindowFor(this);
+}
+
+void BaseWindowController::openCustomizationControllerFromMenu()
+{
+    openCustomizationController();
+    AnalityManager::logEvent(QStringLiteral("Customize_widget"),
+                             {{QStringLiteral("type"), QStringLiteral("Menu")}, {QStringLiteral("source"), QStringLiteral("desktop")}});
 }
 
 // --- pointer ---------------------------------------------------------------

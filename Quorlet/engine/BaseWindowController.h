@@ -108,6 +108,7 @@ public:
     bool changeScaleToNext();
     void changeEditingMode();
     void needStartEditMode();
+    void openCustomizationController();
     void openCustomizationControllerFromMenu();
 
     // Refreshes titles, enabled states and the templates submenu before the

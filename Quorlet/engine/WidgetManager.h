@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/UserProfileService.h" // OMBWidgetInfo: callers pass lists of them
 #include "engine/WidgetRouterDelegate.h"
 
 #include <QJsonObject>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-struct OMBWidgetInfo;
 class BaseWindowController;
 class EventManager;
 class OmbrelSkin;

@@ -4,6 +4,7 @@
 // tests do the work and are skipped when run any other way.
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
+#include "engine/BluryWindow.h"
 #include "engine/DemoWidget.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetContentView.h"
@@ -191,6 +192,11 @@ TEST_F(X11Child, LevelsDesktopsAndTaskbarAreEwmhHints)
     const QString b = xprop(lockedId, props);
     EXPECT_TRUE(b.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << b.toStdString();
     EXPECT_FALSE(b.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << b.toStdString();
+    // The tinted backing of a locked widget needs a compositor; without one
+    // (openbox alone) it stays unmapped rather than drawing an opaque block.
+    ASSERT_TRUE(locked->blurWindow());
+    EXPECT_DOUBLE_EQ(locked->blurWindow()->alphaValue(), 1.0);
+    EXPECT_EQ(locked->blurWindow()->isVisible(), BaseWidgetWindow::translucencyAvailable());
 
     // Locking a shown widget changes its state through the window manager,
     // on the same native window.

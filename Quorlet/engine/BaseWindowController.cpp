@@ -32,8 +32,13 @@ BaseWindowController::BaseWindowController(const QString &nibName, BaseWindowCon
 
 BaseWindowController::~BaseWindowController()
 {
-    if (m_window)
+    if (m_window) {
+        // The window outlives this body; its last events must not reach a half-destroyed filter.
+        m_window->removeEventFilter(this);
+        m_window->viewport()->removeEventFilter(this);
         m_window->hide();
+    }
+    m_blurWindow.reset();
 }
 
 QString BaseWindowController::analityName() const

@@ -51,6 +51,8 @@ WidgetContentView *BaseWindowController::makeContentView() { return nullptr; }
 
 WidgetContentView *BaseWindowController::widgetContentView() const { return m_contentView.data(); }
 
+QWidget *BaseWindowController::highlightWindow() const { return m_window.get(); }
+
 bool BaseWindowController::setUp()
 {
     m_window = std::make_unique<BaseWidgetWindow>(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BaseWindowControllerScreenDelegate.h"
+#include "engine/magnets/HighlightedCornerWindowController.h"
 
 #include <QColor>
 #include <QObject>
@@ -26,7 +27,7 @@ class WidgetContentView;
 // The controller owns its window, its content view (through the window) and,
 // in subclasses, its view model. Requests that concern the layout go to the
 // screen delegate (the widget's router), held without ownership.
-class BaseWindowController : public QObject
+class BaseWindowController : public QObject, public HighlightedCornerWindowController
 {
     Q_OBJECT
 public:
@@ -48,13 +49,15 @@ public:
     // Detaches the content view (previews take it over); the caller owns it then.
     WidgetContentView *takeWidgetContentView();
     BaseWidgetWindow *widgetWindow() const { return m_window.get(); }
+    // Magnet highlights are drawn over the widget window.
+    QWidget *highlightWindow() const override;
     QMenu *widgetControlMenu() const { return m_menu.get(); }
     QMenu *widgetScaleSubmenu() const { return m_scaleMenu; }
     // Class name without "Window" ("CPUWindow" -> "CPU") for usage events.
     QString analityName() const;
 
     bool locked() const { return m_locked; }
-    bool isWhite() const { return m_isWhite; }
+    bool isWhite() const override { return m_isWhite; }
     double scale() const { return m_scale; }
     bool isInEditingMode() const { return m_isInEditingMode; }
     bool isGridOff() const { return m_isGridOff; }

@@ -9,6 +9,7 @@
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "engine/WidgetSettings.h"
+#include "engine/magnets/WidgetsGridManager.h"
 #include "engine/templates/SavedWidgetsManager.h"
 #include "engine/templates/WidgetCustomizationRouter.h"
 #include "platform/NotificationCenter.h"
@@ -72,6 +73,7 @@ std::optional<QJsonObject> appearanceOrNone(const std::optional<QJsonObject> &lo
 WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent)
     : QObject(parent), m_services(services), m_shell(shell)
 {
+    m_gridManager = std::make_unique<WidgetsGridManager>(this);
     // The application router opens the customisation window for templates too.
     m_savedWidgetsManager =
         std::make_unique<SavedWidgetsManager>(dynamic_cast<WidgetCustomizationRouter *>(shell), this);
@@ -360,23 +362,27 @@ QList<std::shared_ptr<WidgetsSkinInfoItem>> WidgetManager::getSkinItems() const
     return items;
 }
 
-QRectF WidgetManager::calculatePositionForNewWidgetWithFrame(const QRectF &frame, BaseWindowController *)
+QRectF WidgetManager::calculatePositionForNewWidgetWithFrame(const QRectF &frame, BaseWindowController *movedWindow)
 {
     if (!m_isGrid)
         return frame;
     resetCornersForAllWidgetsWithExclude(nullptr);
     blackoutOtherWidgets(true, nullptr);
-    bool onAScreen = false;
+    std::optional<ScreenInfo> screen;
     for (const ScreenInfo &s : ScreenSet::screens())
         if (s.frame.intersects(frame)) {
-            onAScreen = true;
+            screen = s;
             break;
         }
-    if (!onAScreen)
+    if (!screen || !m_gridManager)
         return frame;
-    // Magnet alignment of a dragged-in widget comes with the grid manager;
-    // without one the frame stays as it is.
-    return frame;
+    const MagnetAlignment aligned = m_gridManager->alignFrame(nullptr, *screen, m_isOverlay, frame);
+    for (const OtherRoutersHighlight &row : aligned.rows)
+        if (HighlightedCornerWindowController *c = row.entitie->highlightController())
+            c->highlightCorners(row.highlights, true);
+    if (movedWindow)
+        movedWindow->highlightCorners(aligned.corners, false);
+    return QRectF(aligned.origin, frame.size());
 }
 
 QString WidgetManager::dateTemplateName(const QDateTime &date)
@@ -535,9 +541,12 @@ std::optional<QSizeF> WidgetManager::unscaledSizeWithRouter(WidgetRouter *router
     return QSizeF(f.width() / k, f.height() / k);
 }
 
-void WidgetManager::resetCornersForAllWidgetsWithExclude(WidgetRouter *)
+void WidgetManager::resetCornersForAllWidgetsWithExclude(WidgetRouter *router)
 {
-    // Magnet corner highlights arrive with the editing-mode windows.
+    for (const Entry &e : m_entries)
+        if (e.router != router)
+            if (BaseWindowController *w = e.router->widget())
+                w->highlightCorners(noHighlightCorners(), false);
 }
 
 void WidgetManager::blackoutOtherWidgets(bool dim, WidgetRouter *exclude)

@@ -26,6 +26,7 @@ class TrafficCounter;
 class WeatherManager;
 class WidgetManagerWidgetState;
 class WidgetRouter;
+class WidgetsGridManager;
 class SavedWidgetsManager;
 
 // What the widget manager asks of the application (the application router).
@@ -97,6 +98,8 @@ public:
     bool isOverlay() const { return m_isOverlay; }
     void setIsOverlay(bool on);
     bool supportMultipleDesktops() const { return m_supportMultipleDesktops; }
+    // Magnet alignment; every router takes this one instance.
+    WidgetsGridManager *gridManager() const { return m_gridManager.get(); }
     void setSupportMultipleDesktops(bool on);
 
     // Start-up: the stored layout, else the older profile's placed widgets at
@@ -177,5 +180,6 @@ private:
     bool m_supportMultipleDesktops = false;
     // Saves while the layout is being restored are not the user's changes.
     bool m_restoring = false;
+    std::unique_ptr<WidgetsGridManager> m_gridManager;
     std::unique_ptr<SavedWidgetsManager> m_savedWidgetsManager;
 };

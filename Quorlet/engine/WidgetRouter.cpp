@@ -4,6 +4,7 @@
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouterDelegate.h"
 #include "engine/WidgetScaleBounds.h"
@@ -52,6 +53,7 @@ WidgetRouter::WidgetRouter(std::shared_ptr<WidgetManagerWidgetState> state, Widg
     m_delegate = nullptr;
     m_widget = makeWidgetController(*m_state, manager, this);
     m_delegate = saved;
+    m_gridManager = manager ? manager->gridManager() : nullptr;
     // The current template follows templates being added and deleted; the
     // observation ends with the router.
     NotificationCenter::defaultCenter().addObserver(
@@ -122,6 +124,7 @@ void WidgetRouter::mouseUpOnWidget(BaseWindowController *widget)
         m_delegate->updateFrameWithRouter(this, widget->frame());
         m_delegate->updateScaleWithRouter(this, widget->scale());
     }
+    widget->highlightCorners(noHighlightCorners(), false);
     m_delegate->resetCornersForAllWidgetsWithExclude(this);
     m_delegate->blackoutOtherWidgets(false, nullptr);
 }
@@ -229,12 +232,6 @@ void WidgetRouter::widgetSetLockedState(BaseWindowController *, bool locked)
 {
     if (m_delegate)
         m_delegate->updateIsLockedWithRouter(this, locked);
-}
-
-QPointF WidgetRouter::widgetCalculateGridPosition(BaseWindowController *, const QPointF &origin)
-{
-    // Magnet alignment arrives with the grid manager; until then moves are free.
-    return origin;
 }
 
 void WidgetRouter::widgetDidEndLiveResize(BaseWindowController *widget, bool ended)

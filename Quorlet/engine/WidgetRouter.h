@@ -10,6 +10,8 @@
 class WidgetManager;
 class WidgetManagerWidgetState;
 class WidgetRouterDelegate;
+class WidgetsGridManager;
+struct MagnetResult;
 
 // One placed widget: makes its window controller through the per-type factory,
 // shows and configures it, and turns the controller's requests into reports to
@@ -62,6 +64,19 @@ public:
     bool templateIsCurrent(const QString &name) override;
     // Applies a template given by its id (or, for older callers, its name).
     void applyTemplate(const QString &name) override;
+
+    // Magnets and scaling by a dragged side (bodies in WidgetRouterMagnets.cpp).
+    // One pointer step of a resize handle: the widget scales to follow it.
+    void widgetNeedScaleTo(BaseWindowController *widget, const QPointF &point, int side,
+                           const QRectF &windowStartFrame) override;
+    void scaleByPoint(BaseWindowController *widget, int side, const QPointF &point, const QRectF &windowStartFrame);
+    // The smallest scale of the widget's variant, and that bound raised so that
+    // neither side of a widget of the given unscaled size drops below 20 points.
+    double minimumScale() const;
+    double minimumScaleForSize(double width, double height) const;
+    void showMagnitHighlights(BaseWindowController *widget, const MagnetResult &result);
+    WidgetsGridManager *gridManager() const { return m_gridManager; }
+    void setGridManager(WidgetsGridManager *gridManager) { m_gridManager = gridManager; }
     // Newest first, keyed by template id.
     QList<TemplateMenuItem> widgetTemplates() override;
 
@@ -76,5 +91,6 @@ private:
     std::unique_ptr<BaseWindowController> m_widget;
     std::shared_ptr<WidgetManagerWidgetState> m_state;
     QString m_currentTemplate;
+    WidgetsGridManager *m_gridManager = nullptr; // the manager's
     QString m_currentTemplateId;
 };

@@ -4,6 +4,7 @@
 #include "platform/Queues.h"
 
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QThread>
 #include <atomic>
 #include <mutex>
@@ -38,12 +39,66 @@ ProcessesCPUService::ProcessesCPUService()
 ProcessesCPUService::ProcessesCPUService(const QString &root, bool startTimer, int pauseMsec)
     : m_state(std::make_shared<State>(root, pauseMsec))
 {
-    if (startTimer) {
-        m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
-        connect(&m_timer, &QTimer::timeout, this, &ProcessesCPUService::updateProcesses);
-        m_timer.start();
-        updateProcesses();
+    m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
+    connect(&m_timer, &QTimer::timeout, this, &ProcessesCPUService::tick);
+    // The app's service waits for demand; a test's service samples only when told.
+    m_onDemand = startTimer;
+}
+
+namespace {
+qint64 monotonicMsec()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed() + 1; // never 0, which means "never asked"
+}
+} // namespace
+
+void ProcessesCPUService::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ProcessesCPUService::processesUpdated)) {
+        ++m_receivers;
+        noteDemand();
     }
+}
+
+void ProcessesCPUService::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid method is a disconnect of everything.
+    if (!signal.isValid() || signal == QMetaMethod::fromSignal(&ProcessesCPUService::processesUpdated))
+        m_receivers = std::max(0, m_receivers - 1);
+}
+
+void ProcessesCPUService::noteDemand() const
+{
+    if (!m_onDemand)
+        return;
+    const bool wasQuiet = m_lastDemandMsec.exchange(monotonicMsec()) == 0 || !m_timer.isActive();
+    if (wasQuiet) {
+        // Timers belong to the service's thread; queries may come from anywhere.
+        auto *self = const_cast<ProcessesCPUService *>(this);
+        QMetaObject::invokeMethod(self, [self] { self->startSampling(); }, Qt::QueuedConnection);
+    }
+}
+
+void ProcessesCPUService::startSampling()
+{
+    if (m_timer.isActive())
+        return;
+    m_timer.start();
+    updateProcesses();
+}
+
+void ProcessesCPUService::tick()
+{
+    if (m_receivers == 0 && monotonicMsec() - m_lastDemandMsec > demandHoldMsec) {
+        m_timer.stop();
+        return;
+    }
+    updateProcesses();
 }
 
 ProcessesCPUService::~ProcessesCPUService() = default;
@@ -100,17 +155,20 @@ void ProcessesCPUService::runSamplingJob()
 
 bool ProcessesCPUService::isAvailable() const
 {
+    noteDemand();
     return m_state->available.load();
 }
 
 QHash<unsigned, float> ProcessesCPUService::processes() const
 {
+    noteDemand();
     std::lock_guard<std::mutex> guard(m_state->tableLock);
     return *m_state->table;
 }
 
 float ProcessesCPUService::cpuUsageforService(unsigned pid) const
 {
+    noteDemand();
     if (!isAvailable())
         return -1.f;
     std::shared_ptr<const QHash<unsigned, float>> table;

@@ -2,6 +2,7 @@
 
 #include "appearance/FontResolver.h"
 #include "uikit/QRLFont.h"
+#include "uikit/ResourceBytes.h"
 
 #include <QDebug>
 #include <QFile>
@@ -235,9 +236,7 @@ FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &dire
             continue; // registering a face twice is harmless; keep one record
         RegisteredFile record;
         record.fileName = fileName;
-        QByteArray data;
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
+        const QByteArray data = resourceBytes(path);
         record.names = readFaceNames(data);
         record.fontId = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
         if (record.fontId < 0) {

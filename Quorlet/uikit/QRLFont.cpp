@@ -1,5 +1,7 @@
 #include "uikit/QRLFont.h"
 
+#include "uikit/ResourceBytes.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -76,7 +78,8 @@ QFont QRLFont::getFont(QRLFontName name, double size)
         static QHash<QString, QString> registered;
         auto it = registered.find(path);
         if (it == registered.end()) {
-            const int id = QFontDatabase::addApplicationFont(path);
+            const QByteArray data = resourceBytes(path);
+            const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             it = registered.insert(path, families.value(0));
         }

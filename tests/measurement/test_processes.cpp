@@ -3,6 +3,7 @@
 
 #include "measurement/ProcessesCPUService.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,4 +86,24 @@ TEST(ProcessesCPUService, LiveMachineFindsABusyChild)
     EXPECT_LE(service.processes().size(), ProcessesCPUService::processLimit);
     EXPECT_GT(service.memoryUsageForProcess(int(getpid())), 0);
     EXPECT_EQ(service.memoryUsageForProcess(int(pid)), -1); // it has gone
+}
+
+TEST(ProcessesCPUService, AppServiceSamplesOnlyOnDemand)
+{
+    ProcessesCPUService service(machine("procs-second"), true, 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(service.isSampling()); // nobody asked yet
+
+    EXPECT_FLOAT_EQ(service.cpuUsageforService(123), -1.f); // the first question starts it
+    TestEventLoop::waitUntil([&] { return service.isSampling(); });
+    EXPECT_TRUE(service.isSampling());
+    TestEventLoop::waitUntil([&] { return service.isAvailable(); });
+    EXPECT_TRUE(service.isAvailable());
+
+    // A receiver of the updates is demand too.
+    ProcessesCPUService watched(machine("procs-second"), true, 0);
+    int updates = 0;
+    QObject::connect(&watched, &ProcessesCPUService::processesUpdated, [&] { ++updates; });
+    TestEventLoop::waitUntil([&] { return updates > 0; });
+    EXPECT_GT(updates, 0);
 }

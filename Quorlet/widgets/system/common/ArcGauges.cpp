@@ -6,7 +6,6 @@
 #include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -26,6 +25,40 @@ constexpr double kFillSpan = -270.0;
 QRectF circleAround(const QPointF &c, double radius)
 {
     return QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+}
+
+// The band a flat-capped pen of this width would leave along the arc, built
+// directly: filling it is the same picture as drawArc with a wide pen, without
+// running the path stroker on every repaint (gauges repaint while they move).
+// Angles in degrees, counter-clockwise from three o'clock, as drawArc takes them
+// (in sixteenths there, truncated; the same truncation keeps the pictures equal).
+QPainterPath arcBand(const QRectF &circle, double width, int start16, int span16)
+{
+    const double start = start16 / 16.0;
+    const double span = span16 / 16.0;
+    const double half = width / 2.0;
+    const QRectF outer = circle.adjusted(-half, -half, half, half);
+    const QRectF inner = circle.adjusted(half, half, -half, -half);
+    QPainterPath band;
+    band.arcMoveTo(outer, start);
+    band.arcTo(outer, start, span);
+    if (inner.width() > 0 && inner.height() > 0)
+        band.arcTo(inner, start + span, -span);
+    else
+        band.lineTo(circle.center());
+    band.closeSubpath();
+    return band;
+}
+
+void fillArc(QPainter &p, const QRectF &circle, const QBrush &brush, double width, int start16, int span16)
+{
+    if (span16 == 0)
+        return;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    p.drawPath(arcBand(circle, width, start16, span16));
+    p.restore();
 }
 
 double strokeEnd(float percent)
@@ -59,6 +92,8 @@ CPULoadLine7::~CPULoadLine7() = default;
 
 void CPULoadLine7::setPercent(float percent)
 {
+    if (strokeEnd(percent) != strokeEnd(m_percent))
+        m_arcs.invalidate();
     m_percent = percent;
     const double target = LoadMath::needleAngle(std::isfinite(percent) ? percent : 0.0f);
     m_animation->stop();
@@ -95,6 +130,7 @@ bool CPULoadLine7::isAnimating() const
 
 void CPULoadLine7::setColor(const QColor &color)
 {
+    m_arcs.invalidate();
     m_color = color;
     m_colorSet = true;
     update();
@@ -102,6 +138,7 @@ void CPULoadLine7::setColor(const QColor &color)
 
 void CPULoadLine7::setFillColor(const QColor &color)
 {
+    m_arcs.invalidate();
     m_fillColor = color;
     update();
 }
@@ -136,16 +173,13 @@ void CPULoadLine7::paintEvent(QPaintEvent *)
     const QPointF c = QRectF(rect()).center();
     const QRectF arc = circleAround(c, kGaugeRadius);
 
-    const QColor track = m_colorSet ? m_color : QColor(0, 0, 0, 128);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(track, kTrackWidth, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(arc, int(kTrackStart * 16), int(kTrackSpan * 16));
-
-    const double end = strokeEnd(m_percent);
-    if (end > 0) {
-        p.setPen(QPen(m_fillColor, kFillWidth, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(arc, int(kFillStart * 16), int(kFillSpan * end * 16));
-    }
+    m_arcs.draw(p, size(), [&](QPainter &q) {
+        const QColor track = m_colorSet ? m_color : QColor(0, 0, 0, 128);
+        fillArc(q, arc, track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
+        const double end = strokeEnd(m_percent);
+        if (end > 0)
+            fillArc(q, arc, m_fillColor, kFillWidth, int(kFillStart * 16), int(kFillSpan * end * 16));
+    });
 
     // Needle: bottom centre on the view centre, 47 long, turning about it.
     p.translate(c);
@@ -194,24 +228,15 @@ void TemperatureArcLine::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
     const QRectF arc = circleAround(c, kGaugeRadius);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(m_track, kTrackWidth, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(arc, int(kTrackStart * 16), int(kTrackSpan * 16));
+    fillArc(p, arc, m_track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
     if (m_border && m_border->alpha() > 0) {
-        QPainterPath centre;
-        centre.arcMoveTo(arc, kTrackStart);
-        centre.arcTo(arc, kTrackStart, kTrackSpan);
-        QPainterPathStroker stroker;
-        stroker.setWidth(kTrackWidth);
-        stroker.setCapStyle(Qt::FlatCap);
+        p.setBrush(Qt::NoBrush);
         p.setPen(QPen(*m_border, 1.0));
-        p.drawPath(stroker.createStroke(centre));
+        p.drawPath(arcBand(arc, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16)));
     }
     const double end = strokeEnd(m_percent);
-    if (end > 0) {
-        p.setPen(QPen(m_fill, kFillWidth - 4, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(arc, int(kFillStart * 16), int(kFillSpan * end * 16));
-    }
+    if (end > 0)
+        fillArc(p, arc, m_fill, kFillWidth - 4, int(kFillStart * 16), int(kFillSpan * end * 16));
 }
 
 CPUProgressView::CPUProgressView(QWidget *parent)
@@ -226,6 +251,7 @@ void CPUProgressView::setPercent(float percent)
     if (percent == m_percent)
         return;
     m_percent = percent;
+    m_picture.invalidate();
     update();
 }
 
@@ -233,15 +259,18 @@ void CPUProgressView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    m_picture.draw(p, size(), [this](QPainter &q) { paintGauge(q); });
+}
+
+void CPUProgressView::paintGauge(QPainter &p)
+{
     // Centre and radius follow the view: the arc of radius 65 fits a 160-wide box.
     const double radius = std::min(65.0, std::min(width() / 2.0 - 12.0, height() - 22.0));
     const QPointF c(width() * 0.5, height() - (height() - 30.0) * 0.5);
     const QRectF arc = circleAround(c, radius);
     constexpr double start = 217.8;
     constexpr double span = -255.6;
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 38), 20, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(arc, int(start * 16), int(span * 16));
+    fillArc(p, arc, QColor(255, 255, 255, 38), 20, int(start * 16), int(span * 16));
     const double end = strokeEnd(m_percent);
     if (end <= 0)
         return;
@@ -250,6 +279,5 @@ void CPUProgressView::paintEvent(QPaintEvent *)
     g.setColorAt(0.13, QColor(0xFF, 0x3B, 0x30));
     g.setColorAt(0.5, QColor(0xFF, 0xC3, 0x00));
     g.setColorAt(0.87, QColor(0x34, 0xC7, 0x59));
-    p.setPen(QPen(QBrush(g), 20, Qt::SolidLine, Qt::FlatCap));
-    p.drawArc(arc, int(start * 16), int(span * end * 16));
+    fillArc(p, arc, QBrush(g), 20, int(start * 16), int(span * end * 16));
 }

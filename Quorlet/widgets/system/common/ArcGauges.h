@@ -1,8 +1,10 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "widgets/system/common/PaintCache.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QWidget>
 
 #include <optional>
@@ -54,6 +56,7 @@ private:
     double m_scale = 1.0;
     double m_rotation = 0;
     bool m_pendingSecond = false;
+    PaintCache m_arcs; // track and load arc; the needle moves over them
     double m_secondTarget = 0;
     double m_secondSeconds = 0;
     QVariantAnimation *m_animation = nullptr;
@@ -95,5 +98,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintGauge(QPainter &p);
+
     float m_percent = 0;
+    PaintCache m_picture;
 };

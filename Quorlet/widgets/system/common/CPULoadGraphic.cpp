@@ -76,22 +76,27 @@ void CPULoadGraphic::paintEvent(QPaintEvent *)
     const double h = height();
     const QColor grid = gridColor();
     if (grid.alpha() > 0) {
-        p.setPen(QPen(grid, m_lineWidth));
+        // Grid lines are thin axis-aligned bands; filled as one shape they cost
+        // one rasterisation instead of a pen stroke each.
+        const double half = m_lineWidth / 2;
+        QPainterPath lines;
+        lines.setFillRule(Qt::WindingFill);
         if (m_stepHorizontal > 0) {
             const double dx = w / m_stepHorizontal;
             for (int k = 0; k <= m_stepHorizontal; ++k) {
                 // Keep the outer lines inside the view.
-                const double x = std::clamp(k * dx, m_lineWidth / 2, w - m_lineWidth / 2);
-                p.drawLine(QPointF(x, 0), QPointF(x, h));
+                const double x = std::clamp(k * dx, half, w - half);
+                lines.addRect(QRectF(x - half, 0, m_lineWidth, h));
             }
         }
         if (m_stepVertical > 0) {
             const double dy = h / m_stepVertical;
             for (int k = 0; k <= m_stepVertical; ++k) {
                 const double y = h - (k * dy + horizontalGridOffset());
-                p.drawLine(QPointF(0, y), QPointF(w, y));
+                lines.addRect(QRectF(0, y - half, w, m_lineWidth));
             }
         }
+        p.fillPath(lines, grid);
     }
     if (m_values.empty())
         return;

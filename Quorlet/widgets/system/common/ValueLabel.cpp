@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QHash>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,7 @@ void ValueLabel::setText(const QString &text)
         return;
     m_text = text;
     measure();
+    invalidateLayout();
     update();
 }
 
@@ -35,6 +38,7 @@ void ValueLabel::setFont(const QFont &font)
         m_font.setPixelSize(std::max(1, int(std::lround(m_font.pointSizeF()))));
     m_font.setStyleStrategy(QFont::PreferAntialias);
     measure();
+    invalidateLayout();
     update();
 }
 
@@ -43,6 +47,7 @@ void ValueLabel::setTextColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    m_picture.invalidate();
     update();
 }
 
@@ -51,12 +56,14 @@ void ValueLabel::setStrokeColor(const QColor &color)
     if (color == m_stroke)
         return;
     m_stroke = color;
+    invalidateLayout();
     update();
 }
 
 void ValueLabel::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
+    invalidateLayout();
     update();
 }
 
@@ -64,6 +71,7 @@ void ValueLabel::setTabularFigures(bool on)
 {
     m_tabular = on;
     measure();
+    invalidateLayout();
     update();
 }
 
@@ -120,14 +128,49 @@ double ValueLabel::textWidth() const
     return m_textWidth;
 }
 
-void ValueLabel::paintEvent(QPaintEvent *)
+namespace {
+
+struct GlyphOutline
 {
-    if (m_text.isEmpty() || m_alpha <= 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setOpacity(m_alpha);
+    QPainterPath glyph;
+    QPainterPath halo;
+};
+
+// Outlines of single characters by font, shared by every label: stroking a
+// glyph outline is the dear part of drawing bordered text, and the same few
+// digits are drawn all day.
+const GlyphOutline &glyphOutline(const QFont &font, QChar c)
+{
+    static QHash<QString, GlyphOutline> cache;
+    const QString key = font.key() + QLatin1Char('\x1f') + c;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() > 4096) // many fonts tried in the customisation window
+        cache.clear();
+    GlyphOutline outline;
+    outline.glyph.addText(QPointF(0, 0), font, QString(c));
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.0);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    outline.halo = stroker.createStroke(outline.glyph);
+    return *cache.insert(key, outline);
+}
+
+} // namespace
+
+void ValueLabel::resizeEvent(QResizeEvent *event)
+{
+    invalidateLayout();
+    QWidget::resizeEvent(event);
+}
+
+void ValueLabel::buildLayout(bool outlined)
+{
+    m_layout = Layout();
+    m_layout.valid = true;
+    m_layout.halo.setFillRule(Qt::WindingFill);
 
     // Shrink rather than clip: customised fonts can be larger than the layout planned.
     QFont font = m_font;
@@ -137,6 +180,7 @@ void ValueLabel::paintEvent(QPaintEvent *)
         const double factor = available / m_textWidth;
         font.setPixelSize(std::max(1, int(std::floor(m_font.pixelSize() * factor))));
     }
+    m_layout.font = font;
     const QFontMetricsF fm(font);
     if (font.pixelSize() != m_font.pixelSize() && cell > 0) {
         cell = 0;
@@ -154,10 +198,6 @@ void ValueLabel::paintEvent(QPaintEvent *)
     else
         y = (height() - block) / 2.0;
 
-    const bool outlined = m_stroke.isValid() && m_stroke.alpha() > 0;
-    QPainterPath outline;
-    p.setFont(font);
-    p.setPen(m_color);
     for (const QStringView lineView : lines) {
         const QString line = lineView.toString();
         const double w = lineWidth(line, fm, cell);
@@ -172,20 +212,46 @@ void ValueLabel::paintEvent(QPaintEvent *)
         for (const QChar c : line) {
             const double advance = (cell > 0 && c.isDigit()) ? cell : fm.horizontalAdvance(c);
             const double glyphX = (cell > 0 && c.isDigit()) ? x + (cell - fm.horizontalAdvance(c)) / 2.0 : x;
-            if (outlined)
-                outline.addText(QPointF(glyphX, baseline), font, QString(c));
-            else
-                p.drawText(QPointF(glyphX, baseline), QString(c));
+            if (outlined) {
+                if (!c.isSpace()) {
+                    const GlyphOutline &g = glyphOutline(font, c);
+                    m_layout.fill.addPath(g.glyph.translated(glyphX, baseline));
+                    m_layout.halo.addPath(g.halo.translated(glyphX, baseline));
+                }
+            } else {
+                m_layout.glyphs.append({QPointF(glyphX, baseline), QString(c)});
+            }
             x += advance;
         }
         y += lineHeight;
     }
+}
+
+void ValueLabel::paintEvent(QPaintEvent *)
+{
+    if (m_text.isEmpty() || m_alpha <= 0)
+        return;
+    const bool outlined = m_stroke.isValid() && m_stroke.alpha() > 0;
+    if (!m_layout.valid) // the stroke colour, and so 'outlined', invalidates it
+        buildLayout(outlined);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(m_alpha);
     if (outlined) {
-        p.setPen(QPen(m_stroke, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(outline);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawPath(outline);
+        // The outline is the stroke of the glyph shapes (2 points, round); the
+        // glyphs are filled over it.
+        m_picture.draw(p, size(), [this](QPainter &q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(m_stroke);
+            q.drawPath(m_layout.halo);
+            q.setBrush(m_color);
+            q.drawPath(m_layout.fill);
+        });
+        return;
     }
+    p.setFont(m_layout.font);
+    p.setPen(m_color);
+    for (const auto &[origin, glyph] : std::as_const(m_layout.glyphs))
+        p.drawText(origin, glyph);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "widgets/system/common/PaintCache.h"
 
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QPainterPath>
+#include <QPair>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -50,8 +55,26 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Glyph places (and, for outlined text, the filled paths) depend only on
+    // text, font, alignment and size; they are worked out once per change, not
+    // on every repaint (neighbours' animations repaint a label many times).
+    struct Layout
+    {
+        bool valid = false;
+        QFont font;
+        QList<QPair<QPointF, QString>> glyphs; // plain text: baseline origin of each character
+        QPainterPath fill;                     // outlined text: the glyph shapes...
+        QPainterPath halo;                     // ...and the 2-point outline around them
+    };
+    void invalidateLayout()
+    {
+        m_layout.valid = false;
+        m_picture.invalidate();
+    }
+    void buildLayout(bool outlined);
     void measure();
     double lineWidth(const QString &line, const QFontMetricsF &fm, double digitCell) const;
 
@@ -64,4 +87,6 @@ private:
     double m_alpha = 1.0;
     double m_digitCell = 0;
     double m_textWidth = 0;
+    Layout m_layout;
+    PaintCache m_picture; // outlined text only: filling the outline is dear
 };

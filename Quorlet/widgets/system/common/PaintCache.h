@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <functional>
+
+class QPainter;
+
+// A picture of a view's slow-changing part, kept at the resolution it lands on
+// the screen (the widget window's scale times the device pixel ratio), so a
+// repaint that is not about that part costs one image copy instead of running
+// the rasteriser again. Gauges repaint many times a second while their needle
+// moves; their tracks and arcs change once a second at most.
+//
+// The owner calls invalidate() whenever what the part shows changes.
+class PaintCache
+{
+public:
+    void invalidate() { m_valid = false; }
+    bool isValid() const { return m_valid; }
+
+    // Draws the part into `p` over (0, 0, size); `paint` redraws it, in the
+    // view's own coordinates, when the cache is stale or the scale changed.
+    // Painters with a rotation or shear are drawn to directly.
+    void draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint);
+
+private:
+    QImage m_image;
+    QSizeF m_size;
+    double m_scale = 0;
+    bool m_valid = false;
+};

@@ -1,0 +1,139 @@
+// Cached pictures of labels and gauges: a repaint must show what the view
+// holds now, at the resolution it is drawn at — never a stale picture.
+#include "CpuTestFonts.h"
+
+#include "widgets/system/common/ArcGauges.h"
+#include "widgets/system/common/PaintCache.h"
+#include "widgets/system/common/ValueLabel.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage renderAt(QWidget &view, double scale)
+{
+    QImage image(QSize(int(std::ceil(view.width() * scale)), int(std::ceil(view.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.scale(scale, scale);
+    view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    p.end();
+    return image;
+}
+
+int pixelsNear(const QImage &image, const QColor &colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 240 && std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12
+                && std::abs(c.blue() - colour.blue()) < 12)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(PaintCache, SamePictureAsDrawingDirectlyAtEveryScale)
+{
+    const auto paint = [](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 40, 40));
+        p.drawEllipse(QRectF(4, 4, 40, 24));
+    };
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        QImage direct(int(60 * scale), int(40 * scale), QImage::Format_ARGB32_Premultiplied);
+        QImage cached = direct;
+        direct.fill(Qt::transparent);
+        cached.fill(Qt::transparent);
+        {
+            QPainter p(&direct);
+            p.scale(scale, scale);
+            paint(p);
+        }
+        PaintCache cache;
+        for (int round = 0; round < 2; ++round) { // the second round comes from the cache
+            cached.fill(Qt::transparent);
+            QPainter p(&cached);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(scale, scale);
+            cache.draw(p, QSizeF(60, 40), paint);
+        }
+        EXPECT_TRUE(cache.isValid());
+        int differing = 0;
+        for (int y = 0; y < direct.height(); ++y)
+            for (int x = 0; x < direct.width(); ++x)
+                differing += std::abs(qRed(direct.pixel(x, y)) - qRed(cached.pixel(x, y))) > 8;
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+    }
+}
+
+TEST(PaintCache, RotatedPaintersAreDrawnToDirectly)
+{
+    int paints = 0;
+    PaintCache cache;
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.rotate(30);
+    cache.draw(p, QSizeF(20, 20), [&](QPainter &) { ++paints; });
+    cache.draw(p, QSizeF(20, 20), [&](QPainter &) { ++paints; });
+    EXPECT_EQ(paints, 2);
+    EXPECT_FALSE(cache.isValid());
+}
+
+TEST(OutlinedValueLabel, RepaintsFollowTextColourAndScale)
+{
+    CpuTestFonts::install();
+    ValueLabel label;
+    label.resize(80, 30);
+    QFont font;
+    font.setPixelSize(20);
+    label.setFont(font);
+    label.setAlignment(Qt::AlignCenter);
+    label.setTextColor(QColor(255, 255, 255));
+    label.setStrokeColor(QColor(0, 0, 0));
+    label.setText(QStringLiteral("18"));
+    const QImage first = renderAt(label, 1.0);
+    EXPECT_GT(pixelsNear(first, Qt::white), 20);
+    EXPECT_GT(pixelsNear(first, Qt::black), 20); // the outline
+
+    label.setText(QStringLiteral("88"));
+    const QImage eights = renderAt(label, 1.0);
+    EXPECT_NE(first, eights);
+    label.setText(QStringLiteral("18"));
+    EXPECT_EQ(renderAt(label, 1.0), first);
+
+    label.setTextColor(QColor(255, 0, 0));
+    const QImage red = renderAt(label, 1.0);
+    EXPECT_EQ(pixelsNear(red, Qt::white), 0);
+    EXPECT_GT(pixelsNear(red, QColor(255, 0, 0)), 20);
+
+    // At 1.5 the picture is drawn anew at that resolution, not stretched.
+    const QImage large = renderAt(label, 1.5);
+    EXPECT_GT(pixelsNear(large, QColor(255, 0, 0)), pixelsNear(red, QColor(255, 0, 0)) * 3 / 2);
+
+    label.setStrokeColor(QColor()); // no outline any more
+    EXPECT_EQ(pixelsNear(renderAt(label, 1.0), Qt::black), 0);
+}
+
+TEST(GaugeArcs, LoadArcFollowsThePercentWhileTheNeedleMoves)
+{
+    CPULoadLine7 gauge;
+    gauge.resize(120, 120);
+    gauge.setFillColor(QColor(0, 200, 0));
+    gauge.setZero();
+    gauge.setPercent(0.1f);
+    const int low = pixelsNear(renderAt(gauge, 1.0), QColor(0, 200, 0));
+    gauge.setPercent(0.9f);
+    const int high = pixelsNear(renderAt(gauge, 1.0), QColor(0, 200, 0));
+    EXPECT_GT(high, low * 4);
+    gauge.setFillColor(QColor(0, 0, 220));
+    EXPECT_EQ(pixelsNear(renderAt(gauge, 1.0), QColor(0, 200, 0)), 0);
+    EXPECT_GT(pixelsNear(renderAt(gauge, 1.0), QColor(0, 0, 220)), high / 2);
+}

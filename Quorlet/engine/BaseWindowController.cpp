@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BluryWindow.h"
+#include "engine/editing/EditingModeBackWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -72,8 +73,22 @@ bool BaseWindowController::setUp()
     m_window->installEventFilter(this);
     m_window->viewport()->installEventFilter(this);
     updateBlurView();
+    // The editing frame: its window reports the pointer back here.
+    m_editingWindowController = std::make_unique<EditingModeBackWindowController>(this);
+    m_editingWindowController->window()->setDragDelegate(this);
+    updateDragIndicatorPos();
     createWidgetControlMenu();
     windowDidLoad();
+    // Kinds add their settings buttons in windowDidLoad; customisation comes after them.
+    QPointer<BaseWindowController> self(this);
+    MainQueue::async([self] {
+        if (!self || !self->m_editingWindowController || !self->m_contentView || !self->m_contentView->hasAppereance())
+            return;
+        self->m_editingWindowController->addCustomizationButton([self] {
+            if (self)
+                self->openCustomizationControllerFromMenu();
+        });
+    }, this);
     return true;
 }
 
@@ -108,6 +123,8 @@ void BaseWindowController::close()
 {
     if (m_blurWindow)
         m_blurWindow->orderOut();
+    if (m_editingWindowController)
+        m_editingWindowController->close();
     if (m_window)
         m_window->close();
     Q_EMIT closed();
@@ -242,6 +259,8 @@ void BaseWindowController::setLocked(bool locked)
     updateBlurView();
     if (m_screenDelegate)
         m_screenDelegate->widgetSetLockedState(this, locked);
+    if (m_editingWindowController)
+        m_editingWindowController->reconfigurateView();
 }
 
 void BaseWindowController::setIsWhite(bool white)
@@ -251,6 +270,8 @@ void BaseWindowController::setIsWhite(bool white)
         a->setText(menuText(white ? "Dark" : "White"));
     updateBlurView();
     updateAppereance();
+    if (m_editingWindowController)
+        m_editingWindowController->reconfigurateView();
 }
 
 void BaseWindowController::setIsInEditingMode(bool on)
@@ -261,6 +282,13 @@ void BaseWindowController::setIsInEditingMode(bool on)
     if (m_menu && m_menu->actions().size() >= 6)
         if (QAction *a = menuItem(TagEditing))
             a->setText(menuText(on ? "Stop Editing" : "Start Editing"));
+    if (m_editingWindowController) {
+        if (on)
+            m_editingWindowController->startEditing(m_mouseOnWidget);
+        else
+            m_editingWindowController->stopEditing();
+        m_editingWindowController->reconfigurateView();
+    }
 }
 
 void BaseWindowController::setScale(double scale)
@@ -272,6 +300,8 @@ void BaseWindowController::setScale(double scale)
         m_contentView->setScale(scale);
     if (m_window)
         m_window->setScale(scale);
+    if (m_editingWindowController)
+        m_editingWindowController->reconfigurateView();
 }
 
 void BaseWindowController::setWidgetLevel(int code)
@@ -279,6 +309,8 @@ void BaseWindowController::setWidgetLevel(int code)
     m_currentWidgetLevel = code;
     if ((code == 0 || code == 1) && m_window)
         m_window->setAlphaValue(1.0);
+    if (m_editingWindowController)
+        m_editingWindowController->updateActionState();
 }
 
 void BaseWindowController::setWidgetAppereance(std::shared_ptr<WidgetAppereanceInfo> appearance)
@@ -351,17 +383,34 @@ bool BaseWindowController::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (watched == m_window.get()) {
         switch (event->type()) {
-        case QEvent::Move:
         case QEvent::Resize:
+            if (m_editingWindowController) {
+                // Judge the new size once the resize is through.
+                QPointer<BaseWindowController> self(this);
+                MainQueue::async([self] {
+                    if (self && self->m_editingWindowController && self->m_screenDelegate)
+                        self->m_editingWindowController->setIsWrongPlace(
+                            !self->m_screenDelegate->canWidgetMoveToPosition(self, self->frame()));
+                }, this);
+            }
+            updateDragIndicatorPos();
+            updateBlurView();
+            break;
+        case QEvent::Move:
+            updateDragIndicatorPos();
             updateBlurView();
             break;
         case QEvent::Show:
             if (m_blurWindow)
                 m_blurWindow->updateVisibility();
+            if (m_editingWindowController)
+                m_editingWindowController->updateWindowVisibility();
             break;
         case QEvent::Hide:
             if (m_blurWindow)
                 m_blurWindow->orderOut();
+            if (m_editingWindowController)
+                m_editingWindowController->updateWindowVisibility();
             break;
         case QEvent::Leave:
             mouseExited();
@@ -512,21 +561,76 @@ void BaseWindowController::mouseDraggedWithScreenPosition(const QPointF &point)
 {
     if (!m_mouseOnWidget || !m_dragActive || !m_isInEditingMode || !m_window)
         return;
-    m_window->setFrame(widgetPositionForMove(point), false);
+    const QRectF target = widgetPositionForMove(point);
+    m_window->setFrame(target, false);
+    if (m_screenDelegate && m_editingWindowController)
+        m_editingWindowController->setIsWrongPlace(!m_screenDelegate->canWidgetMoveToPosition(this, target));
+    updateDragIndicatorPos();
 }
 
 void BaseWindowController::mouseUpInWorkingLocation()
 {
-    m_dragActive = false;
+    if (!m_isScaleInProgress)
+        m_dragActive = false;
     if (m_window)
         m_window->setBlockChangePosition(false);
     if (m_screenDelegate)
         m_screenDelegate->mouseUpOnWidget(this);
     windowEndMove();
-    if (!m_screenDelegate)
-        return;
-    if (m_screenDelegate->canWidgetMoveToPosition(this, frame()) || m_dragStartRect.isEmpty())
-        UserDefaults::standard().setBool(QStringLiteral("didSkinChange"), true);
-    else if (m_window)
-        m_window->setFrame(m_dragStartRect, false);
+    if (m_screenDelegate) {
+        if (m_screenDelegate->canWidgetMoveToPosition(this, frame()) || m_dragStartRect.isEmpty())
+            UserDefaults::standard().setBool(QStringLiteral("didSkinChange"), true);
+        else if (m_window)
+            m_window->setFrame(m_dragStartRect, false);
+    }
+    updateDragIndicatorPos();
 }
+
+// --- editing frame ------------------------------------------------------------
+
+DragIndicatorWindow *BaseWindowController::dragIndicatorWindow() const
+{
+    return m_editingWindowController ? m_editingWindowController->window() : nullptr;
+}
+
+void BaseWindowController::updateDragIndicatorPos()
+{
+    if (m_editingWindowController)
+        m_editingWindowController->updateFrame(frame());
+}
+
+void BaseWindowController::setIsScaleInProgress(bool running)
+{
+    m_isScaleInProgress = running;
+    if (m_screenDelegate)
+        m_screenDelegate->widgetDidEndLiveResize(this, !running);
+    if (!running)
+        m_mouseOnWidget = true;
+}
+
+void BaseWindowController::needScaleToScreenPoint(const QPointF &point, int side, const QRectF &windowStartFrame)
+{
+    if (m_screenDelegate)
+        m_screenDelegate->widgetNeedScaleTo(this, point, side, windowStartFrame);
+}
+
+void BaseWindowController::mouseEnteredToDragIndicatorWindowAtPoint(const QPointF &) { mouseEnter(); }
+
+void BaseWindowController::mouseDownInDragIndicatorWindowAtPoint(const QPointF &point)
+{
+    if (m_isInEditingMode)
+        mouseDownAtGlobalPosition(point);
+}
+
+void BaseWindowController::mouseDraggedInDragIndicatorWindowAtPoint(const QPointF &point)
+{
+    mouseDraggedWithScreenPosition(point);
+}
+
+void BaseWindowController::mouseUpInDragIndicatorWindowAtPoint(const QPointF &)
+{
+    if (m_dragActive)
+        mouseUpInWorkingLocation();
+}
+
+void BaseWindowController::mouseExitedFromDragIndicatorWindowAtPoint(const QPointF &) { mouseExitedFromWorkingLocation(); }

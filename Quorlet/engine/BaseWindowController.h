@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BaseWindowControllerScreenDelegate.h"
+#include "engine/DragIndicatorWindow.h"
 #include "engine/magnets/HighlightedCornerWindowController.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 
 class BaseWidgetWindow;
 class BluryWindow;
+class EditingModeBackWindowController;
 class QAction;
 class QTimer;
 class QMenu;
@@ -27,7 +29,7 @@ class WidgetContentView;
 // The controller owns its window, its content view (through the window) and,
 // in subclasses, its view model. Requests that concern the layout go to the
 // screen delegate (the widget's router), held without ownership.
-class BaseWindowController : public QObject, public HighlightedCornerWindowController
+class BaseWindowController : public QObject, public HighlightedCornerWindowController, public DragIndicatorWindowDelegate
 {
     Q_OBJECT
 public:
@@ -128,6 +130,24 @@ public:
     void mouseDoubleClicked();
     QRectF widgetPositionForMove(const QPointF &yUpPoint) const;
 
+    // Editing mode: the frame over the widget (tint, handles, action panel).
+    // It is made with the window and follows the widget on every move.
+    EditingModeBackWindowController *editingWindowController() const { return m_editingWindowController.get(); }
+    DragIndicatorWindow *dragIndicatorWindow() const;
+    void updateDragIndicatorPos();
+    bool dragActive() const { return m_dragActive; }
+    bool isScaleInProgress() const { return m_isScaleInProgress; }
+    void setIsScaleInProgress(bool running);
+    // A resize handle was dragged; the router scales the widget by it.
+    void needScaleToScreenPoint(const QPointF &yUpPoint, int side, const QRectF &windowStartFrame);
+
+    // DragIndicatorWindowDelegate: the editing frame's pointer reports.
+    void mouseEnteredToDragIndicatorWindowAtPoint(const QPointF &point) override;
+    void mouseDownInDragIndicatorWindowAtPoint(const QPointF &point) override;
+    void mouseDraggedInDragIndicatorWindowAtPoint(const QPointF &point) override;
+    void mouseUpInDragIndicatorWindowAtPoint(const QPointF &point) override;
+    void mouseExitedFromDragIndicatorWindowAtPoint(const QPointF &point) override;
+
 Q_SIGNALS:
     void closed();
 
@@ -175,4 +195,7 @@ private:
     bool m_mouseOnWidget = false;
     QPointF m_dragStartOffset;
     QRectF m_dragStartRect;
+    bool m_isScaleInProgress = false;
+    // Declared after the window: destroyed before it.
+    std::unique_ptr<EditingModeBackWindowController> m_editingWindowController;
 };

@@ -9,6 +9,7 @@
 #include "themes/SkinManager.h"
 
 #include <QDateTime>
+#include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLocale>
@@ -164,21 +165,28 @@ void AppRouter::setIsEditingMode(bool on)
     m_widgetManager->setIsEditingMode(on);
 
     if (on) {
+        QScreen *underPointer = QGuiApplication::screenAt(QCursor::pos());
+        EditingBackgroundWindow *keyBackdrop = nullptr;
         for (QScreen *screen : QGuiApplication::screens()) {
-            auto backdrop = std::make_unique<EditingBackdropWindow>(this);
-            backdrop->setGeometry(screen->geometry());
-            backdrop->show();
+            auto backdrop = std::make_unique<EditingBackgroundWindow>(this);
+            backdrop->showOnScreen(screen);
+            if (!keyBackdrop || screen == underPointer)
+                keyBackdrop = backdrop.get();
             m_editingWindows.push_back(std::move(backdrop));
         }
-        m_actionReceiver = std::make_unique<ActionReceiverWindow>(this);
-        m_actionReceiver->showAndActivate();
+        // Escape is a shortcut of the backdrops: one of them is made active
+        // (no keyboard grab, the user may switch away at any time).
+        if (keyBackdrop)
+            keyBackdrop->activateWindow();
     } else {
-        for (auto &backdrop : m_editingWindows)
-            backdrop->close();
+        // A click on a backdrop ends editing from inside that backdrop's own
+        // event handler: the windows go when control is back in the event loop.
+        for (auto &backdrop : m_editingWindows) {
+            backdrop->clearDelegate();
+            backdrop->hide();
+            backdrop.release()->deleteLater();
+        }
         m_editingWindows.clear();
-        if (m_actionReceiver)
-            m_actionReceiver->close();
-        m_actionReceiver.reset();
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/WidgetManager.h"
+#include "engine/editing/EditingBackgroundWindow.h"
 #include "shell/ActionReceiverWindow.h"
 #include "shell/AppWindowManager.h"
-#include "shell/EditingBackdropWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ class WeatherManager;
 
 // The application's router: owns the widget manager, shows the widgets at
 // start, opens the main window, and switches the editing mode (one backdrop
-// per screen plus the key receiver while it is on).
+// per screen while it is on; Escape ends it through the backdrops' shortcut).
 class AppRouter : public QObject,
                   public AppWindowManagerDelegate,
                   public EditingBackgroundWindowDelegate,
@@ -55,8 +55,7 @@ public:
     bool isEditingMode() const { return m_isEditingMode; }
     void setIsEditingMode(bool on);
     void widgetRequestChangeEditingMode(QObject *sender);
-    const std::vector<std::unique_ptr<EditingBackdropWindow>> &editingWindows() const { return m_editingWindows; }
-    ActionReceiverWindow *actionReceiver() const { return m_actionReceiver.get(); }
+    const std::vector<std::unique_ptr<EditingBackgroundWindow>> &editingWindows() const { return m_editingWindows; }
 
     static QString nameForType(int type);
     // Whether the locale writes hours with a day-period marker (12-hour clock).
@@ -96,8 +95,7 @@ private:
     std::unique_ptr<SkinStoreViewModel> m_skinStoreViewModel;
     std::unique_ptr<TrafficCounter> m_trafficCounter;
     std::unique_ptr<WidgetManager> m_widgetManager;
-    std::vector<std::unique_ptr<EditingBackdropWindow>> m_editingWindows;
-    std::unique_ptr<ActionReceiverWindow> m_actionReceiver;
+    std::vector<std::unique_ptr<EditingBackgroundWindow>> m_editingWindows;
     std::function<void()> m_appMenuHandler;
     bool m_isEditingMode = false;
 };

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,17 +54,15 @@ TEST_F(AppRouterTest, EditingModeOnTwiceKeepsOneBackdropPerScreen)
     EXPECT_TRUE(router->widgetManager()->isEditingMode());
     ASSERT_EQ(router->editingWindows().size(), screens);
     EXPECT_EQ(router->editingWindows().front()->geometry(), QGuiApplication::screens().front()->geometry());
-    ActionReceiverWindow *receiver = router->actionReceiver();
-    ASSERT_NE(receiver, nullptr);
+    const EditingBackgroundWindow *first = router->editingWindows().front().get();
 
     router->setIsEditingMode(true);
     EXPECT_EQ(router->editingWindows().size(), screens);
-    EXPECT_EQ(router->actionReceiver(), receiver);
+    EXPECT_EQ(router->editingWindows().front().get(), first);
 
     router->setIsEditingMode(false);
     EXPECT_FALSE(router->isEditingMode());
     EXPECT_TRUE(router->editingWindows().empty());
-    EXPECT_EQ(router->actionReceiver(), nullptr);
     EXPECT_EQ(stopPosts, 1);
 
     // Off while off posts nothing.
@@ -71,15 +70,16 @@ TEST_F(AppRouterTest, EditingModeOnTwiceKeepsOneBackdropPerScreen)
     EXPECT_EQ(stopPosts, 1);
 }
 
-TEST_F(AppRouterTest, EscapeEndsEditingModeArrowsDoNot)
+TEST_F(AppRouterTest, EscapeOnABackdropEndsEditingMode)
 {
     router->setIsEditingMode(true);
-    ActionReceiverWindow *receiver = router->actionReceiver();
-    receiver->press(1);
-    receiver->press(2);
-    EXPECT_TRUE(router->isEditingMode());
-    receiver->press(0);
+    ASSERT_FALSE(router->editingWindows().empty());
+    QShortcut *escape = router->editingWindows().front()->escapeShortcut();
+    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
+    Q_EMIT escape->activatedAmbiguously(); // every backdrop carries the same shortcut
     EXPECT_FALSE(router->isEditingMode());
+    // The backdrop that took the key goes once control is back in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(AppRouterTest, StartEditingModeSwitchesOnOneTurnLater)

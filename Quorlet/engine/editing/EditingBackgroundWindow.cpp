@@ -1,0 +1,201 @@
+#include "engine/editing/EditingBackgroundWindow.h"
+
+#include "platform/NotificationCenter.h"
+#include "uikit/Localization.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+QString exitHint()
+{
+    const QString key = QStringLiteral("exit_from_edit_mode");
+    const QString text = Localization::localized(key);
+    // A table without the key shows the key itself; say it plainly instead.
+    if (text.isEmpty() || text == key)
+        return QStringLiteral("Click anywhere on the desktop or press Esc to finish editing");
+    return text;
+}
+
+QString switchTitle(const char *key, const char *fallback)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString text = Localization::localized(k);
+    return text.isEmpty() || text == k ? QString::fromLatin1(fallback) : text;
+}
+
+} // namespace
+
+// --- switch ------------------------------------------------------------------
+
+EditingBackgroundViewSwitcher::EditingBackgroundViewSwitcher(const QString &title, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(title);
+    setCheckable(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void EditingBackgroundViewSwitcher::setIsOn(bool on)
+{
+    const QSignalBlocker block(this);
+    setChecked(on);
+}
+
+QSize EditingBackgroundViewSwitcher::sizeHint() const
+{
+    return QSize(44 + fontMetrics().horizontalAdvance(text()), 28);
+}
+
+void EditingBackgroundViewSwitcher::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(2, (height() - 18) / 2.0, 32, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isOn() ? QColor(52, 199, 89) : QColor(255, 255, 255, 70));
+    p.drawRoundedRect(track, 9, 9);
+    p.setBrush(Qt::white);
+    const double knobX = isOn() ? track.right() - 16 : track.left() + 2;
+    p.drawEllipse(QRectF(knobX, track.top() + 2, 14, 14));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(track.right() + 8, 0, width() - track.right() - 8, height()),
+               Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+// --- backdrop ----------------------------------------------------------------
+
+EditingBackgroundWindow::EditingBackgroundWindow(EditingBackgroundWindowDelegate *delegate, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_delegate(delegate)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Quorlet editing"));
+
+    auto *column = new QVBoxLayout(this);
+    // The backdrop takes the size of its screen, however small.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    column->addStretch(1);
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    m_exitTitleLabel = new QLabel(exitHint(), panel);
+    m_exitTitleLabel->setWordWrap(true);
+    m_exitTitleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+    m_snapSwitcher = new EditingBackgroundViewSwitcher(switchTitle("Snap", "Snap"), panel);
+    m_overlaySwitcher = new EditingBackgroundViewSwitcher(switchTitle("Overlay", "Overlay"), panel);
+    row->addStretch(1);
+    row->addWidget(m_exitTitleLabel);
+    row->addSpacing(24);
+    row->addWidget(m_snapSwitcher);
+    row->addSpacing(12);
+    row->addWidget(m_overlaySwitcher);
+    row->addStretch(1);
+    column->addWidget(panel);
+    column->addSpacing(48);
+
+    connect(m_snapSwitcher, &QAbstractButton::toggled, this, &EditingBackgroundWindow::didChangeSnap);
+    connect(m_overlaySwitcher, &QAbstractButton::toggled, this, &EditingBackgroundWindow::didChangeOverlayer);
+
+    // Escape ends editing while any window of the application is active
+    // (backdrop, widget or frame); every backdrop has the same shortcut, so
+    // Qt may report it as ambiguous, which means the same here.
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::ApplicationShortcut);
+    connect(m_escape, &QShortcut::activated, this, &EditingBackgroundWindow::finishEditing);
+    connect(m_escape, &QShortcut::activatedAmbiguously, this, &EditingBackgroundWindow::finishEditing);
+
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("didChangeSnapOrGrid"), this, [this](const Notification &) { updateSwitches(); },
+        NotificationCenter::Delivery::MainThread);
+    updateSwitches();
+}
+
+EditingBackgroundWindow::~EditingBackgroundWindow() = default;
+
+void EditingBackgroundWindow::showOnScreen(QScreen *screen)
+{
+    if (screen) {
+        setGeometry(screen->geometry());
+        winId();
+        if (QWindow *w = windowHandle()) {
+            w->setScreen(screen);
+            if (!m_followsScreen) {
+                m_followsScreen = true;
+                connect(w, &QWindow::screenChanged, this, [this](QScreen *s) {
+                    if (s)
+                        setGeometry(s->geometry());
+                });
+            }
+        }
+    }
+    show();
+}
+
+void EditingBackgroundWindow::updateSwitches()
+{
+    m_snapSwitcher->setIsOn(m_delegate && m_delegate->isSnap());
+    m_overlaySwitcher->setIsOn(m_delegate && m_delegate->isOverlay());
+}
+
+void EditingBackgroundWindow::didChangeSnap()
+{
+    if (m_delegate)
+        m_delegate->setIsSnap(m_snapSwitcher->isOn());
+    else
+        m_snapSwitcher->setIsOn(false);
+}
+
+void EditingBackgroundWindow::didChangeOverlayer()
+{
+    if (m_delegate)
+        m_delegate->setIsOverlay(m_overlaySwitcher->isOn());
+    else
+        m_overlaySwitcher->setIsOn(false);
+}
+
+void EditingBackgroundWindow::finishEditing()
+{
+    if (m_delegate)
+        m_delegate->needFinishEditing();
+}
+
+void EditingBackgroundWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 70));
+}
+
+void EditingBackgroundWindow::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        finishEditing();
+}
+
+void EditingBackgroundWindow::showEvent(QShowEvent *event)
+{
+    if (!m_prepared) {
+        winId();
+        if (QWindow *w = windowHandle()) {
+            // The backdrop lies just above the desktop and below the widgets,
+            // which keep below ordinary windows themselves. Only the desktop
+            // window type says that to every EWMH window manager whatever the
+            // order of mapping: it is the type the xcb platform sets from this
+            // window property when the flags are applied (again) before mapping.
+            constexpr int kDesktopWindowType = 0x2;
+            w->setProperty("_q_xcb_wm_window_type", kDesktopWindowType);
+            const Qt::WindowFlags flags = w->flags();
+            w->setFlags(flags ^ Qt::NoDropShadowWindowHint);
+            w->setFlags(flags);
+            m_prepared = true;
+        }
+    }
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/editing/EditingBackgroundWindowDelegate.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QLabel;
+class QScreen;
+class QShortcut;
+
+// A labelled on/off switch of the backdrop.
+class EditingBackgroundViewSwitcher : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit EditingBackgroundViewSwitcher(const QString &title, QWidget *parent = nullptr);
+    bool isOn() const { return isChecked(); }
+    void setIsOn(bool on);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The editing-mode backdrop of one screen. It covers the screen just below the
+// widgets and above the desktop, shows how to leave editing mode and the snap
+// and overlay switches; a click on it, or Escape while the application is
+// active, ends editing mode. The delegate (the application router) must
+// outlive the window; the router closes every backdrop when editing ends.
+class EditingBackgroundWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EditingBackgroundWindow(EditingBackgroundWindowDelegate *delegate, QWidget *parent = nullptr);
+    ~EditingBackgroundWindow() override;
+
+    EditingBackgroundWindowDelegate *delegate() const { return m_delegate; }
+    // Stops every request to the delegate (before the delegate goes away).
+    void clearDelegate() { m_delegate = nullptr; }
+    QLabel *exitTitleLabel() const { return m_exitTitleLabel; }
+    EditingBackgroundViewSwitcher *snapSwitcher() const { return m_snapSwitcher; }
+    EditingBackgroundViewSwitcher *overlaySwitcher() const { return m_overlaySwitcher; }
+    QShortcut *escapeShortcut() const { return m_escape; }
+
+    // Covers the screen, and follows the window onto another screen.
+    void showOnScreen(QScreen *screen);
+    // The switches follow the delegate (on "didChangeSnapOrGrid").
+    void updateSwitches();
+
+    void didChangeSnap();
+    void didChangeOverlayer();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void finishEditing();
+
+    EditingBackgroundWindowDelegate *m_delegate;
+    QLabel *m_exitTitleLabel = nullptr;
+    EditingBackgroundViewSwitcher *m_snapSwitcher = nullptr;
+    EditingBackgroundViewSwitcher *m_overlaySwitcher = nullptr;
+    QShortcut *m_escape = nullptr;
+    bool m_prepared = false;
+    bool m_followsScreen = false;
+};

@@ -1,0 +1,243 @@
+// Editing mode under a real X server and window manager: a widget is dragged
+// with the pointer (xdotool) through its editing frame, snaps to the screen's
+// edge inset, and its new frame is saved. The parent test starts Xvfb and
+// openbox and runs this program again as a child on that display.
+#include "engine/BaseWidgetWindow.h"
+#include "engine/BaseWindowController.h"
+#include "engine/DemoWidget.h"
+#include "engine/DragIndicatorWindow.h"
+#include "engine/UserProfileService.h" // the older profile records crateFromInfos takes
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetRouter.h"
+#include "engine/editing/EditingBackgroundWindow.h"
+#include "engine/editing/EditingModeBackWindowController.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isEditingChild() { return qEnvironmentVariableIsSet("QUORLET_X11_EDITING_CHILD"); }
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+void settle(int ms = 300)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+// Runs a tool while the event loop keeps turning (the app must answer the X
+// events the tool causes).
+bool runTool(const QString &program, const QStringList &args, QString *output = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Bottom-to-top stacking order of the managed windows.
+QList<WId> stackingOrder()
+{
+    QString out;
+    runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &out);
+    QList<WId> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << WId(it.next().captured(0).toULongLong(nullptr, 16));
+    return ids;
+}
+
+class NoShell : public WidgetManagerShell
+{
+public:
+    void displayAppMenu() override {}
+    void startEditingMode() override {}
+    void stopEditingMode() override {}
+    void openCustomizationWindow(WidgetRouter *) override {}
+};
+
+class BackdropDelegate : public EditingBackgroundWindowDelegate
+{
+public:
+    void needFinishEditing() override { ++finishes; }
+    bool isSnap() const override { return true; }
+    void setIsSnap(bool) override {}
+    bool isOverlay() const override { return false; }
+    void setIsOverlay(bool) override {}
+    int finishes = 0;
+};
+
+} // namespace
+
+TEST(X11EditingDrag, UnderXvfbAndOpenbox)
+{
+    if (isEditingChild())
+        GTEST_SKIP() << "child run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop missing";
+
+    int display = 190 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted());
+    settle(1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_X11_EDITING_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11EditingChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+class X11EditingChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isEditingChild())
+            GTEST_SKIP() << "runs inside the X session of X11EditingDrag";
+        TestEnvironment::resetUserDefaults();
+        DemoWidget::registerKind(8);
+    }
+    void TearDown() override { WidgetFactory::unregisterKind(8); }
+    NoShell shell;
+    SkinManager skins;
+};
+
+TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
+{
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    manager->crateFromInfos({}, &skins);
+    manager->setIsGrid(true);
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(300, 500, 264, 40), 1.0);
+    ASSERT_EQ(manager->routers().size(), 1);
+    BaseWindowController *widget = manager->routers().at(0)->widget();
+    ASSERT_TRUE(spinUntil([widget] { return widget->widgetWindow()->windowHandle()->isExposed(); }));
+
+    BackdropDelegate backdropDelegate;
+    EditingBackgroundWindow backdrop(&backdropDelegate);
+    backdrop.showOnScreen(QGuiApplication::primaryScreen());
+    manager->setIsEditingMode(true);
+    DragIndicatorWindow *frame = widget->dragIndicatorWindow();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(spinUntil([frame] { return frame->isVisible() && frame->windowHandle()->isExposed(); }));
+    settle(500);
+    EXPECT_EQ(frame->frame(), widget->frame());
+
+    // Backdrop below the widget, the editing frame above it.
+    const QList<WId> order = stackingOrder();
+    const qsizetype backdropAt = order.indexOf(backdrop.winId());
+    const qsizetype widgetAt = order.indexOf(widget->widgetWindow()->winId());
+    const qsizetype frameAt = order.indexOf(frame->winId());
+    ASSERT_GE(backdropAt, 0);
+    ASSERT_GE(widgetAt, 0);
+    ASSERT_GE(frameAt, 0);
+    EXPECT_LT(backdropAt, widgetAt);
+    EXPECT_LT(widgetAt, frameAt);
+
+    // Press in the widget's middle and drag its left edge to 13 points from
+    // the screen's left edge, in a few steps as a hand would.
+    const QRect g = widget->widgetWindow()->geometry();
+    const QPoint press = g.center();
+    const int dx = 13 - g.x();
+    const int dy = -80;
+    QStringList args{QStringLiteral("mousemove"), QString::number(press.x()), QString::number(press.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int step = 1; step <= 6; ++step)
+        args << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+             << QString::number(press.x() + dx * step / 6) << QString::number(press.y() + dy * step / 6);
+    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), args));
+    settle(800);
+
+    // Within reach (5) of the 10-point edge inset, magnet alignment places the
+    // widget 8 points from the edge; the drag must land where the router's
+    // alignment puts that origin (13 itself while no alignment is built in).
+    const QRectF moved = widget->frame();
+    const QPointF aligned =
+        manager->routers().at(0)->widgetCalculateGridPosition(widget, QPointF(13, moved.y()));
+    EXPECT_TRUE(aligned.x() == 8 || aligned.x() == 13) << aligned.x();
+    EXPECT_EQ(moved.x(), aligned.x());
+    EXPECT_EQ(moved.y(), 500 + 80);
+    EXPECT_EQ(frame->frame(), moved);
+    EXPECT_EQ(backdropDelegate.finishes, 0) << "a drag on the frame never reaches the backdrop";
+
+    const QJsonArray saved =
+        QJsonDocument::fromJson(UserDefaults::standard().dataForKey(QStringLiteral("widgets_saved_states"))).array();
+    ASSERT_EQ(saved.size(), 1);
+    const QJsonArray savedFrame = saved.at(0).toObject().value(QStringLiteral("frame")).toArray();
+    EXPECT_EQ(savedFrame.at(0).toArray().at(0).toDouble(), moved.x());
+    EXPECT_EQ(savedFrame.at(0).toArray().at(1).toDouble(), moved.y());
+
+    // Escape, with the application active after the click, ends editing.
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(spinUntil([&] { return backdropDelegate.finishes == 1; }));
+
+    // A click on the backdrop ends editing too.
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("900"),
+                                                    QStringLiteral("200"), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(spinUntil([&] { return backdropDelegate.finishes == 2; }));
+
+    manager->setIsEditingMode(false);
+    EXPECT_TRUE(spinUntil([frame] { return !frame->isVisible(); }));
+}

@@ -210,14 +210,10 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), args));
     settle(800);
 
-    // Within reach (5) of the 10-point edge inset, magnet alignment places the
-    // widget 8 points from the edge; the drag must land where the router's
-    // alignment puts that origin (13 itself while no alignment is built in).
+    // Within reach (5) of the 10-point edge inset: magnet alignment places the
+    // widget 8 points from the edge.
     const QRectF moved = widget->frame();
-    const QPointF aligned =
-        manager->routers().at(0)->widgetCalculateGridPosition(widget, QPointF(13, moved.y()));
-    EXPECT_TRUE(aligned.x() == 8 || aligned.x() == 13) << aligned.x();
-    EXPECT_EQ(moved.x(), aligned.x());
+    EXPECT_EQ(moved.x(), 8);
     EXPECT_EQ(moved.y(), 500 + 80);
     EXPECT_EQ(frame->frame(), moved);
     EXPECT_EQ(backdropDelegate.finishes, 0) << "a drag on the frame never reaches the backdrop";

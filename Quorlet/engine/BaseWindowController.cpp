@@ -85,8 +85,12 @@ bool BaseWindowController::setUp()
         if (!self || !self->m_editingWindowController || !self->m_contentView || !self->m_contentView->hasAppereance())
             return;
         self->m_editingWindowController->addCustomizationButton([self] {
-            if (self)
-                self->openCustomizationControllerFromMenu();
+            if (!self)
+                return;
+            self->openCustomizationController();
+            AnalityManager::logEvent(QStringLiteral("Customize_widget"),
+                                     {{QStringLiteral("type"), QStringLiteral("Button")},
+                                      {QStringLiteral("source"), QStringLiteral("desktop")}});
         });
     }, this);
     return true;

@@ -63,7 +63,12 @@ void BaseWidgetResizeView::setAlphaValue(double alpha)
 {
     m_alpha = alpha;
     // Hidden handles take no presses, so the frame under them moves the widget.
-    setVisible(alpha > 0);
+    const bool show = alpha > 0;
+    if (show && !isVisible() && parentWidget())
+        setGeometry(parentWidget()->rect());
+    setVisible(show);
+    if (show)
+        layoutSides();
     if (alpha != 1.0)
         resetResize();
 }

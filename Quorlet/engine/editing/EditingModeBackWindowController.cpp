@@ -64,6 +64,9 @@ EditingModeBackWindowController::EditingModeBackWindowController(BaseWindowContr
     : m_widget(widget), m_window(std::make_unique<DragIndicatorWindow>())
 {
     m_window->setSupportMultipleDesktops(true);
+    // Moves without a button keep the hover state right where X11 crossing
+    // events around a pointer grab get lost.
+    m_window->setMouseTracking(true);
     m_backView = new BackView(m_window.get());
     m_resizeView = new BaseWidgetResizeView(m_window.get());
     m_resizeView->setDelegate(this);
@@ -308,6 +311,8 @@ bool EditingModeBackWindowController::eventFilter(QObject *watched, QEvent *even
         break;
     }
     case QEvent::MouseMove:
+        if (!m_mouseOnBack && !(static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton))
+            setMouseOnBack(true);
         if (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton) {
             // The drag report runs after this filter; judge once it has.
             QPointer<EditingModeBackWindowController> self(this);
@@ -321,6 +326,9 @@ bool EditingModeBackWindowController::eventFilter(QObject *watched, QEvent *even
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_isDragged = false;
             m_window->unsetCursor();
+            // Crossing events around the end of a pointer grab are not
+            // reliable on X11; the pointer is where the cursor is.
+            m_mouseOnBack = m_window->geometry().contains(QCursor::pos());
             reconfigurateView();
         }
         break;

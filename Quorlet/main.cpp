@@ -1,4 +1,5 @@
 #include "platform/DistributedNotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/SingleInstance.h"
 #include "shell/AppDelegate.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QRLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
     QApplication::setQuitOnLastWindowClosed(false);
+    GlobalQueue::limitPaintThreads();
 
     // One Quorlet per user: a second launch brings the first forward and leaves.
     SingleInstance instance;

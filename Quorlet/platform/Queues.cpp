@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace MainQueue {
 
 static QObject *mainContext()
@@ -96,9 +98,25 @@ void SerialQueue::waitUntilIdle()
     done.acquire();
 }
 
+namespace {
+// Our background jobs have a pool of their own: Qt's raster engine hands
+// slices of bigger fills to the global pool and waits for them, so a slow job
+// of ours there (a /proc scan pausing a second between its two reads) would
+// stall painting; and the global pool is kept small (see limitPaintThreads).
+Q_GLOBAL_STATIC(QThreadPool, workerPool)
+} // namespace
+
 namespace GlobalQueue {
 void async(std::function<void()> fn)
 {
-    QThreadPool::globalInstance()->start(std::move(fn));
+    workerPool()->start(std::move(fn));
+}
+
+void limitPaintThreads()
+{
+    // Widget windows are small: handing their fills out in slices to many
+    // threads costs several times the fill itself in wake-ups and hand-offs
+    // (measured: 8x the CPU time with eight threads against two).
+    QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
 }
 } // namespace GlobalQueue

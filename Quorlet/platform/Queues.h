@@ -40,5 +40,9 @@ private:
 
 // A global concurrent queue (Qt's global thread pool).
 namespace GlobalQueue {
+// Runs fn on a worker thread of the app's own pool.
 void async(std::function<void()> fn);
-}
+// Keeps Qt's global pool, which the raster engine uses to split fills, to two
+// threads. Called once at start-up.
+void limitPaintThreads();
+} // namespace GlobalQueue

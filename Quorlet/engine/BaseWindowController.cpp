@@ -588,6 +588,8 @@ void BaseWindowController::mouseUpInWorkingLocation()
             m_window->setFrame(m_dragStartRect, false);
     }
     updateDragIndicatorPos();
+    if (m_isInEditingMode && m_editingWindowController)
+        m_editingWindowController->keepOnTop();
 }
 
 // --- editing frame ------------------------------------------------------------

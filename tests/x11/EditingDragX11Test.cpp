@@ -218,6 +218,10 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     EXPECT_EQ(frame->frame(), moved);
     EXPECT_EQ(backdropDelegate.finishes, 0) << "a drag on the frame never reaches the backdrop";
 
+    // The click raised the widget window; the frame with its handles is back on top.
+    const QList<WId> after = stackingOrder();
+    EXPECT_LT(after.indexOf(widget->widgetWindow()->winId()), after.indexOf(frame->winId()));
+
     const QJsonArray saved =
         QJsonDocument::fromJson(UserDefaults::standard().dataForKey(QStringLiteral("widgets_saved_states"))).array();
     ASSERT_EQ(saved.size(), 1);

@@ -210,11 +210,22 @@ void EditingModeBackWindowController::updateWindowVisibility()
         if (m_widget)
             m_window->setFrame(m_widget->frame(), false);
         m_window->show();
-        m_window->raise();
+        keepOnTop();
     } else if (!wanted && m_window->isVisible()) {
         m_window->hide();
     }
     m_window->setAlphaValue(m_alpha);
+}
+
+void EditingModeBackWindowController::keepOnTop()
+{
+    if (!m_window->isVisible())
+        return;
+    BaseWidgetWindow *widgetWindow = m_widget ? m_widget->widgetWindow() : nullptr;
+    WindowLevels::backend().stackAbove(m_window->windowHandle(),
+                                       widgetWindow ? widgetWindow->windowHandle() : nullptr);
+    if (QWidget *panel = m_actionController->window(); panel && panel->isVisible())
+        WindowLevels::backend().stackAbove(panel->windowHandle(), m_window->windowHandle());
 }
 
 void EditingModeBackWindowController::startEditing(bool)
@@ -242,9 +253,7 @@ void EditingModeBackWindowController::didChangeScaleProgressStatusInProgres(bool
 {
     if (!m_widget)
         return;
-    if (BaseWidgetWindow *w = m_widget->widgetWindow())
-        w->raise();
-    m_window->raise();
+    keepOnTop();
     m_widget->setIsScaleInProgress(inProgress);
     updateActionState();
 }

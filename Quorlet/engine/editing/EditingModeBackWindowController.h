@@ -62,6 +62,9 @@ public:
     // Shows or hides the frame window as editing mode and the widget window's
     // visibility say.
     void updateWindowVisibility();
+    // The frame (and its panel) over the widget window again: a click on the
+    // widget inside the frame's ring makes the window manager raise the widget.
+    void keepOnTop();
 
     // BaseWidgetResizeViewDelegate
     void didChangeScaleProgressStatusInProgres(bool inProgress) override;

@@ -11,6 +11,13 @@
 #include <cstring>
 
 namespace WindowLevels {
+
+void Backend::stackAbove(QWindow *window, QWindow *)
+{
+    if (window)
+        window->raise();
+}
+
 namespace {
 
 class NullBackend : public Backend
@@ -103,6 +110,22 @@ private:
             desktop = *static_cast<quint32 *>(xcb_get_property_value(reply));
         free(reply);
         return desktop;
+    }
+
+    void stackAbove(QWindow *window, QWindow *sibling) override
+    {
+        if (!window)
+            return;
+        const xcb_window_t w = xcb_window_t(window->winId());
+        const xcb_window_t s = sibling ? xcb_window_t(sibling->winId()) : XCB_NONE;
+        if (!isMapped(w)) {
+            window->raise();
+            return;
+        }
+        // _NET_RESTACK_WINDOW from a pager-like source: the manager restacks
+        // whichever window has the focus. Detail 0 = Above.
+        sendClientMessage(w, atom("_NET_RESTACK_WINDOW"), {2, s, 0, 0, 0});
+        xcb_flush(m_c);
     }
 
     void sendClientMessage(xcb_window_t w, xcb_atom_t type, std::initializer_list<quint32> data)

@@ -25,6 +25,10 @@ public:
     virtual void setOnAllDesktops(QWindow *window, bool on) = 0;
     // A compositing manager runs, so translucent windows blend.
     virtual bool hasCompositor() = 0;
+    // Puts `window` directly over `sibling` in its layer. Window managers honour
+    // a plain raise only from the focused window, and raise a widget window
+    // under the pointer on every click; helper windows use this to get back on top.
+    virtual void stackAbove(QWindow *window, QWindow *sibling);
 };
 
 // The backend for the running platform (xcb when Qt runs on X11).

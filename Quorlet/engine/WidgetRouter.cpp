@@ -15,6 +15,7 @@
 
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTimer>
 
 std::unique_ptr<BaseWindowController> WidgetRouter::makeWidgetController(const WidgetManagerWidgetState &state,
                                                                          WidgetManager *manager,
@@ -163,11 +164,16 @@ void WidgetRouter::widgetRequestsClose(BaseWindowController *)
         fade->setEndValue(0.0);
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    // The controller outlives the router for the length of the animation.
-    std::shared_ptr<BaseWindowController> closing(m_widget.release());
-    if (closing) {
+    // The controller outlives the router for the length of the animation. The
+    // manager keeps it meanwhile, so a quit during the animation destroys it
+    // with the manager, while the application still exists.
+    if (BaseWindowController *closing = m_widget.release()) {
         closing->setScreenDelegate(nullptr);
-        MainQueue::after(int(kWidgetScaleAnimationDuration * 1000), [closing] { closing->close(); });
+        closing->setParent(dynamic_cast<QObject *>(m_delegate));
+        QTimer::singleShot(int(kWidgetScaleAnimationDuration * 1000), closing, [closing] {
+            closing->close();
+            closing->deleteLater();
+        });
     }
     if (m_delegate)
         m_delegate->removeWithRouter(this);

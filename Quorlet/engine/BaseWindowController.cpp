@@ -533,6 +533,10 @@ void BaseWindowController::mouseEnter()
         restore->setEnabled(m_screenDelegate && m_screenDelegate->canWidgetRestoreDefaultPosition(this));
     if (m_screenDelegate)
         m_screenDelegate->mouseHoveredOnWidget(this);
+    // Without a compositor the editing frame is only a ring over the widget's
+    // edges, and the widget window itself takes the pointer inside it.
+    if (m_isInEditingMode && m_editingWindowController)
+        m_editingWindowController->setMouseOnBack(true);
 }
 
 void BaseWindowController::mouseDoubleClicked() { needStartEditMode(); }

@@ -193,6 +193,11 @@ TEST_F(EditingFrameTest, PanelAndHandlesShowOnHoverAndHideForOtherWidgets)
     EXPECT_EQ(panel->alphaValue(), 1.0);
     back->setMouseOnBack(false);
     EXPECT_EQ(panel->alphaValue(), 0.0);
+    // The pointer entering the widget window itself (inside the frame's ring
+    // when there is no compositor) is hovering too.
+    widget->mouseEnter();
+    EXPECT_EQ(panel->alphaValue(), 1.0);
+    back->setMouseOnBack(false);
     back->setMouseOnActions(true);
     EXPECT_EQ(panel->alphaValue(), 1.0);
 

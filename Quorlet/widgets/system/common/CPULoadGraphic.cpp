@@ -13,6 +13,23 @@
 #include <cmath>
 
 namespace {
+// A round-joined line through the points. With an opaque pen nearly the same
+// picture comes from drawing each segment with round caps (they overlap where
+// the joins would be; only the joins' soft edge pixels come out a little
+// stronger), and that skips the path stroker's join arcs: about a third of the
+// cost for a graph of 150 points, drawn every second. A translucent pen would
+// show the overlaps darker, so it keeps the one polyline.
+void drawGraphLine(QPainter &p, const QPolygonF &points, const QColor &colour, double width)
+{
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (colour.alpha() < 255 || points.size() < 2) {
+        p.drawPolyline(points);
+        return;
+    }
+    for (qsizetype i = 1; i < points.size(); ++i)
+        p.drawLine(points[i - 1], points[i]);
+}
 void trimTo(std::vector<double> &values, int limit)
 {
     if (int(values.size()) > limit)
@@ -102,9 +119,7 @@ void CPULoadGraphic::paintEvent(QPaintEvent *)
         return;
     buildLine();
     p.setClipRect(rect());
-    p.setPen(QPen(graphColor(), m_lineWidth * 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(m_points);
+    drawGraphLine(p, m_points, graphColor(), m_lineWidth * 1.5);
 }
 
 CPULoadGraphic2::CPULoadGraphic2(QWidget *parent)
@@ -276,9 +291,7 @@ void CPULoadGraphic6::paintEvent(QPaintEvent *)
         m_points.resize(qsizetype(m_cpu.size()));
         for (size_t i = 0; i < m_cpu.size(); ++i)
             m_points[qsizetype(i)] = QPointF(2.0 * double(i), toQt(yFor(m_cpu[i])));
-        p.setPen(QPen(m_cpuGraph->shapeColor(), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(m_points);
+        drawGraphLine(p, m_points, m_cpuGraph->shapeColor(), 1.0);
     }
 
     auto drawValue = [&](ValueLabel *style, const QString &text, double v) {

@@ -85,35 +85,44 @@ void CPULoadGraphic::buildLine()
         m_points[qsizetype(i)] = QPointF(double(i) * s, h - double(getPercentForValue(m_values[i])) * h);
 }
 
+void CPULoadGraphic::paintGrid(QPainter &p, const QColor &grid)
+{
+    const double w = width();
+    const double h = height();
+    // Grid lines are thin axis-aligned bands, filled as one shape.
+    const double half = m_lineWidth / 2;
+    QPainterPath lines;
+    lines.setFillRule(Qt::WindingFill);
+    if (m_stepHorizontal > 0) {
+        const double dx = w / m_stepHorizontal;
+        for (int k = 0; k <= m_stepHorizontal; ++k) {
+            // Keep the outer lines inside the view.
+            const double x = std::clamp(k * dx, half, w - half);
+            lines.addRect(QRectF(x - half, 0, m_lineWidth, h));
+        }
+    }
+    if (m_stepVertical > 0) {
+        const double dy = h / m_stepVertical;
+        for (int k = 0; k <= m_stepVertical; ++k) {
+            const double y = h - (k * dy + horizontalGridOffset());
+            lines.addRect(QRectF(0, y - half, w, m_lineWidth));
+        }
+    }
+    p.fillPath(lines, grid);
+}
+
 void CPULoadGraphic::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = width();
-    const double h = height();
     const QColor grid = gridColor();
     if (grid.alpha() > 0) {
-        // Grid lines are thin axis-aligned bands; filled as one shape they cost
-        // one rasterisation instead of a pen stroke each.
-        const double half = m_lineWidth / 2;
-        QPainterPath lines;
-        lines.setFillRule(Qt::WindingFill);
-        if (m_stepHorizontal > 0) {
-            const double dx = w / m_stepHorizontal;
-            for (int k = 0; k <= m_stepHorizontal; ++k) {
-                // Keep the outer lines inside the view.
-                const double x = std::clamp(k * dx, half, w - half);
-                lines.addRect(QRectF(x - half, 0, m_lineWidth, h));
-            }
+        const GridKey key{grid.rgba(), m_lineWidth, m_stepHorizontal, m_stepVertical, horizontalGridOffset()};
+        if (!(key == m_gridKey)) {
+            m_gridKey = key;
+            m_gridPicture.invalidate();
         }
-        if (m_stepVertical > 0) {
-            const double dy = h / m_stepVertical;
-            for (int k = 0; k <= m_stepVertical; ++k) {
-                const double y = h - (k * dy + horizontalGridOffset());
-                lines.addRect(QRectF(0, y - half, w, m_lineWidth));
-            }
-        }
-        p.fillPath(lines, grid);
+        m_gridPicture.draw(p, size(), [&](QPainter &q) { paintGrid(q, grid); });
     }
     if (m_values.empty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "widgets/system/common/PaintCache.h"
 
 #include <QColor>
 #include <QPolygonF>
@@ -59,6 +60,23 @@ protected:
     QColor m_color = Qt::white;
     QColor m_background = QColor(255, 255, 255, 38);
     QPolygonF m_points;
+
+private:
+    void paintGrid(QPainter &p, const QColor &grid);
+
+    // The grid changes only with its colour, spacing and line width; it is
+    // kept as a picture and the line drawn over it every second.
+    struct GridKey
+    {
+        QRgb colour = 0;
+        double lineWidth = 0;
+        int horizontal = 0;
+        int vertical = 0;
+        double offset = 0;
+        bool operator==(const GridKey &) const = default;
+    };
+    GridKey m_gridKey;
+    PaintCache m_gridPicture;
 };
 
 // The load graph of the framed variant: its own colours and spacing, and lines

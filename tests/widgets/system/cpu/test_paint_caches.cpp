@@ -3,6 +3,7 @@
 #include "CpuTestFonts.h"
 
 #include "widgets/system/common/ArcGauges.h"
+#include "widgets/system/common/CPULoadGraphic.h"
 #include "widgets/system/common/PaintCache.h"
 #include "widgets/system/common/ValueLabel.h"
 
@@ -136,4 +137,22 @@ TEST(GaugeArcs, LoadArcFollowsThePercentWhileTheNeedleMoves)
     gauge.setFillColor(QColor(0, 0, 220));
     EXPECT_EQ(pixelsNear(renderAt(gauge, 1.0), QColor(0, 200, 0)), 0);
     EXPECT_GT(pixelsNear(renderAt(gauge, 1.0), QColor(0, 0, 220)), high / 2);
+}
+
+TEST(GraphGrid, FollowsColourSpacingAndLineWidth)
+{
+    CPULoadGraphic graph;
+    graph.resize(100, 40);
+    graph.setBackground(QColor(0, 0, 255));
+    graph.setStepHorizontal(4);
+    const int four = pixelsNear(renderAt(graph, 1.0), QColor(0, 0, 255));
+    EXPECT_GT(four, 0);
+    graph.setStepHorizontal(8);
+    const int eight = pixelsNear(renderAt(graph, 1.0), QColor(0, 0, 255));
+    EXPECT_GT(eight, four * 3 / 2);
+    graph.setLineWidth(3);
+    EXPECT_GT(pixelsNear(renderAt(graph, 1.0), QColor(0, 0, 255)), eight * 2);
+    graph.setBackground(QColor(255, 0, 0));
+    EXPECT_EQ(pixelsNear(renderAt(graph, 1.0), QColor(0, 0, 255)), 0);
+    EXPECT_GT(pixelsNear(renderAt(graph, 1.0), QColor(255, 0, 0)), 0);
 }

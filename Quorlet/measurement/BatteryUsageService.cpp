@@ -6,24 +6,29 @@ BatteryUsageService::BatteryUsageService()
 }
 
 BatteryUsageService::BatteryUsageService(std::unique_ptr<PowerSourceProvider> provider, int refreshMsec)
-    : m_provider(std::move(provider))
+    : m_provider(std::move(provider)), m_refreshMsec(refreshMsec)
 {
     updateSources();
-    if (refreshMsec > 0) {
-        m_timer.setInterval(refreshMsec);
-        connect(&m_timer, &QTimer::timeout, this, &BatteryUsageService::updateSources);
-        m_timer.start();
-    }
 }
 
 void BatteryUsageService::updateSources()
 {
     m_provider->refresh();
+    m_age.start();
+}
+
+const std::vector<PowerSource> &BatteryUsageService::sources() const
+{
+    if (m_refreshMsec > 0 && m_age.elapsed() >= m_refreshMsec) {
+        m_provider->refresh();
+        m_age.start();
+    }
+    return m_provider->sources();
 }
 
 const PowerSource *BatteryUsageService::source(int index) const
 {
-    const auto &sources = m_provider->sources();
+    const auto &sources = this->sources();
     if (index < 0 || size_t(index) >= sources.size())
         return nullptr;
     return &sources[size_t(index)];
@@ -31,7 +36,7 @@ const PowerSource *BatteryUsageService::source(int index) const
 
 int BatteryUsageService::countOfBatteries() const
 {
-    return int(m_provider->sources().size());
+    return int(sources().size());
 }
 
 int BatteryUsageService::getCurrentBatteryLevelForBattery(int index) const

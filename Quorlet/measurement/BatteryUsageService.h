@@ -2,18 +2,21 @@
 
 #include "platform/system/PowerSources.h"
 
+#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <memory>
 
-// The machine's batteries. A snapshot is refreshed every 0.25 s (with UPower the
-// refresh only copies what its change signals delivered) so that reads are
-// look-ups. Per-source reads take an index below countOfBatteries().
+// The machine's batteries. Reads are look-ups in a snapshot that is refreshed
+// when a read finds it older than refreshMsec (0.25 s; with UPower the refresh
+// only copies what its change signals delivered). Nothing polls: a desktop
+// without a battery widget reads no power-supply files at all.
+// Per-source reads take an index below countOfBatteries().
 class BatteryUsageService : public QObject
 {
     Q_OBJECT
 public:
     BatteryUsageService();
+    // refreshMsec <= 0: the snapshot changes only through updateSources().
     explicit BatteryUsageService(std::unique_ptr<PowerSourceProvider> provider, int refreshMsec = 250);
 
     void updateSources();
@@ -26,7 +29,9 @@ public:
     int timeToBattery(int index) const;
 
 private:
+    const std::vector<PowerSource> &sources() const;
     const PowerSource *source(int index) const;
     std::unique_ptr<PowerSourceProvider> m_provider;
-    QTimer m_timer;
+    int m_refreshMsec;
+    mutable QElapsedTimer m_age;
 };

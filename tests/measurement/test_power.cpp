@@ -1,6 +1,7 @@
 #include "MeasurementFixtures.h"
 
 #include "measurement/BatteryUsageService.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +38,41 @@ TEST(PowerSources, NoBatteryAndOutOfRangeIndexes)
     EXPECT_EQ(service.getCurrentBatteryLevelForBattery(0), 0);
     EXPECT_EQ(service.timeToBattery(3), 0);
     EXPECT_FALSE(service.isBatteryCharging(-1));
+}
+
+namespace {
+// Counts refreshes; one battery at 40 %.
+class CountingPowerSources : public PowerSourceProvider
+{
+public:
+    void refresh() override
+    {
+        ++refreshes;
+        m_sources.assign(1, PowerSource{});
+        m_sources[0].currentCapacity = 40;
+        m_sources[0].maxCapacity = 100;
+    }
+    const std::vector<PowerSource> &sources() const override { return m_sources; }
+    int refreshes = 0;
+
+private:
+    std::vector<PowerSource> m_sources;
+};
+} // namespace
+
+TEST(PowerSources, SnapshotIsRefreshedByReadsNotByATimer)
+{
+    auto provider = std::make_unique<CountingPowerSources>();
+    CountingPowerSources *counting = provider.get();
+    BatteryUsageService service(std::move(provider), 50);
+    EXPECT_EQ(counting->refreshes, 1); // the first snapshot
+
+    // Nobody reads: nothing is refreshed, however long the wait.
+    TestEventLoop::waitUntil([] { return false; }, 120);
+    EXPECT_EQ(counting->refreshes, 1);
+
+    // A read of a stale snapshot refreshes it once; reads right after use it.
+    EXPECT_EQ(service.getCurrentBatteryLevelForBattery(0), 40);
+    EXPECT_EQ(service.countOfBatteries(), 1);
+    EXPECT_EQ(counting->refreshes, 2);
 }

@@ -162,17 +162,7 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
 {
     qWarning().noquote() << QStringLiteral("[WIDGETS] stored layout: %1; the stored data is kept under \"%2\"")
                                 .arg(why, QString::fromLatin1(kUndecodedBackupKey));
-    UserDefaults &defaults = UserDefaults::standard();
-    // An earlier backup of different data is kept too, under a numbered key.
-    const QString key = QString::fromLatin1(kUndecodedBackupKey);
-    if (defaults.contains(key) && defaults.dataForKey(key) != data) {
-        int n = 1;
-        while (defaults.contains(key + QLatin1Char('.') + QString::number(n)))
-            ++n;
-        defaults.setData(key + QLatin1Char('.') + QString::number(n), defaults.dataForKey(key));
-    }
-    defaults.setData(key, data);
-    defaults.synchronize();
+    UserDefaults::standard().keepData(QString::fromLatin1(kUndecodedBackupKey), data);
 }
 
 bool WidgetManager::showSavedWindows()

@@ -250,6 +250,18 @@ std::optional<QDateTime> UserDefaults::optionalDate(const QString &key) const
     return dt;
 }
 
+void UserDefaults::keepData(const QString &key, const QByteArray &data)
+{
+    if (contains(key) && dataForKey(key) != data) {
+        int n = 1;
+        while (contains(key + QLatin1Char('.') + QString::number(n)))
+            ++n;
+        setData(key + QLatin1Char('.') + QString::number(n), dataForKey(key));
+    }
+    setData(key, data);
+    synchronize();
+}
+
 void UserDefaults::synchronize()
 {
     QMutexLocker locker(&m_mutex);

@@ -51,6 +51,10 @@ public:
     void setString(const QString &key, const QString &value) { setObject(key, value); }
     void setData(const QString &key, const QByteArray &value) { setObject(key, value); }
     void setDate(const QString &key, const QDateTime &value) { setObject(key, value); }
+    // Keeps data aside under key and writes it to disk at once. A different
+    // value already there is not lost: it moves to "key.1" (or the first free
+    // number) first. For stored values that did not decode.
+    void keepData(const QString &key, const QByteArray &data);
 
     void synchronize();
     QString fileName() const;

@@ -86,16 +86,7 @@ void SavedWidgetsManager::backUpUndecoded(const QByteArray &data, const QString 
     const QString key = QString::fromLatin1(kUndecodedBackupKey);
     qWarning().noquote() << QStringLiteral("[TEMPLATES] stored templates: %1; the stored data is kept under \"%2\"")
                                 .arg(why, key);
-    UserDefaults &defaults = UserDefaults::standard();
-    // An earlier backup of other data is kept as well, under a numbered key.
-    if (defaults.contains(key) && defaults.dataForKey(key) != data) {
-        int n = 1;
-        while (defaults.contains(key + QLatin1Char('.') + QString::number(n)))
-            ++n;
-        defaults.setData(key + QLatin1Char('.') + QString::number(n), defaults.dataForKey(key));
-    }
-    defaults.setData(key, data);
-    defaults.synchronize();
+    UserDefaults::standard().keepData(key, data);
 }
 
 bool SavedWidgetsManager::saveTemplates()

@@ -148,13 +148,24 @@ void WidgetManager::setSupportMultipleDesktops(bool on)
 
 void WidgetManager::saveStates()
 {
+    // While the stored layout is being restored, a save would write a list that
+    // holds only the widgets shown so far: a crash in the next one would lose the
+    // rest. The whole list is written once the restore is over.
+    if (m_restoring) {
+        m_saveDeferred = true;
+        return;
+    }
+    writeStates();
+    setHasChanges(true);
+}
+
+void WidgetManager::writeStates()
+{
     QJsonArray list;
     for (const Entry &e : m_entries)
         list.append(e.state->toJson());
     const QByteArray data = QJsonDocument(list).toJson(QJsonDocument::Compact);
     UserDefaults::standard().setData(kSavedStates, data);
-    if (!m_restoring)
-        setHasChanges(true);
     Q_EMIT layoutSaved();
 }
 
@@ -254,6 +265,10 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManage
         }
     }
     m_restoring = false;
+    if (m_saveDeferred) {
+        m_saveDeferred = false;
+        writeStates();
+    }
 }
 
 WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState> state)

@@ -162,6 +162,8 @@ Q_SIGNALS:
     void layoutSaved();
 
 private:
+    // Writes the whole list of widget states to the user defaults.
+    void writeStates();
     struct Entry
     {
         WidgetRouter *router; // owned; deleted later so that a router may remove itself
@@ -180,6 +182,7 @@ private:
     bool m_supportMultipleDesktops = false;
     // Saves while the layout is being restored are not the user's changes.
     bool m_restoring = false;
+    bool m_saveDeferred = false;
     std::unique_ptr<WidgetsGridManager> m_gridManager;
     std::unique_ptr<SavedWidgetsManager> m_savedWidgetsManager;
 };

@@ -125,13 +125,15 @@ void BluryView::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    layout();
+    update(); // rendered again when next painted
 }
 
 void BluryView::resizeEvent(QResizeEvent *event)
 {
     QRLImageView::resizeEvent(event);
-    layout();
+    // The blur is rendered when the view is painted: a backing that is never
+    // shown (no compositor) never pays for it.
+    update();
 }
 
 void BluryView::layout()

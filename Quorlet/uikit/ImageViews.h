@@ -86,7 +86,8 @@ public:
     explicit BluryView(QWidget *parent = nullptr);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    // Re-renders the blur when the size or the colour changed since the last time.
+    // Re-renders the blur when the size or the colour changed since the last time;
+    // painting calls it, so a view that is never painted never renders.
     void layout();
     int renderCount() const { return m_renders; }
     QRLSizedImage blurred() const { return m_blurred; }

@@ -136,8 +136,23 @@ TEST_F(Manager, StoredLayoutComesBackAtItsFramesAndScales)
     EXPECT_TRUE(routers[1]->widget()->locked());
     EXPECT_EQ(routers[1]->widget()->widgetWindow()->level(), WindowLevels::Level::AboveNormal);
     EXPECT_EQ(routers[0]->widget()->widgetWindow()->level(), WindowLevels::Level::BelowNormal);
-    // The look of the second widget survives the saves at start.
+    // The look of the second widget survives the save at start.
     EXPECT_TRUE(storedList().at(1).toObject().contains(QStringLiteral("appereance")));
+}
+
+// While the layout is restored, nothing shorter than the whole list is ever
+// written: a crash half-way through must not leave a layout with fewer widgets.
+TEST_F(Manager, RestoreWritesTheWholeListOnce)
+{
+    UserDefaults::standard().setData(kKey, fixture());
+    manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    QList<int> written;
+    QObject::connect(manager.get(), &WidgetManager::layoutSaved, [&] { written.append(storedList().size()); });
+    manager->crateFromInfos({}, &skins);
+    EXPECT_EQ(written, QList<int>{2});
+    // Changes after the restore are saved at once again.
+    manager->routers().first()->widget()->menuItem(BaseWindowController::TagLock)->trigger();
+    EXPECT_EQ(written.size(), 2);
 }
 
 TEST_F(Manager, TypesWithoutAKindMakeNoWidgetButKeepTheirState)

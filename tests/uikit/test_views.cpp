@@ -291,8 +291,10 @@ TEST_P(ViewRender, BluryViewBlursASmallerRectangleOnce)
     v.setColor(v.color());
     EXPECT_EQ(v.renderCount(), renders);
     v.setColor(Qt::red);
-    EXPECT_EQ(v.renderCount(), renders + 1);
+    v.resize(100, 60);
+    EXPECT_EQ(v.renderCount(), renders); // nothing is rendered before the view is painted
     const QImage img = renderView(&v, GetParam());
+    EXPECT_EQ(v.renderCount(), renders + 1);
     EXPECT_GT(pixelAt(img, 50, 30).alpha(), 200);
     EXPECT_LT(pixelAt(img, 0.5, 0.5).alpha(), 40);
 }

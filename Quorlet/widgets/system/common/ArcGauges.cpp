@@ -6,12 +6,14 @@
 #include <QConicalGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
+#include <QTimeLine>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+// About 30 frames a second while the needle moves.
+constexpr int kNeedleFrameMsec = 33;
 constexpr double kGaugeRadius = 38;
 constexpr double kTrackWidth = 18;
 constexpr double kFillWidth = 14;
@@ -74,13 +76,18 @@ CPULoadLine7::CPULoadLine7(QWidget *parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation = new QVariantAnimation(this);
+    // A time line rather than an animation: the needle's 0.1 s moves need a
+    // few frames, not the 60 a second an animation would paint every second.
+    m_animation = new QTimeLine(1, this);
     m_animation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_rotation = v.toDouble();
+    m_animation->setUpdateInterval(kNeedleFrameMsec);
+    connect(m_animation, &QTimeLine::valueChanged, this, [this](qreal t) {
+        m_rotation = m_stageFrom + (m_stageTo - m_stageFrom) * t;
         update();
     });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+    connect(m_animation, &QTimeLine::finished, this, [this] {
+        m_rotation = m_stageTo;
+        update();
         if (!m_pendingSecond)
             return;
         m_pendingSecond = false;
@@ -117,15 +124,15 @@ void CPULoadLine7::startStage(double target, double seconds)
         }
         return;
     }
-    m_animation->setStartValue(m_rotation);
-    m_animation->setEndValue(target);
+    m_stageFrom = m_rotation;
+    m_stageTo = target;
     m_animation->setDuration(ms);
     m_animation->start();
 }
 
 bool CPULoadLine7::isAnimating() const
 {
-    return m_animation->state() == QAbstractAnimation::Running || m_pendingSecond;
+    return m_animation->state() == QTimeLine::Running || m_pendingSecond;
 }
 
 void CPULoadLine7::setColor(const QColor &color)

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class QVariantAnimation;
+class QTimeLine;
 
 // A 270-degree arc gauge with a needle, centred in the view: a wide track arc
 // and a narrower progress arc that fills from the lower-left end. The needle
@@ -59,7 +59,9 @@ private:
     PaintCache m_arcs; // track and load arc; the needle moves over them
     double m_secondTarget = 0;
     double m_secondSeconds = 0;
-    QVariantAnimation *m_animation = nullptr;
+    QTimeLine *m_animation = nullptr;
+    double m_stageFrom = 0;
+    double m_stageTo = 0;
 };
 
 // The temperature gauge beside CPULoadLine7: a framed arc without a needle,

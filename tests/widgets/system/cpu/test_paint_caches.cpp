@@ -6,6 +6,8 @@
 #include "widgets/system/common/CPULoadGraphic.h"
 #include "widgets/system/common/PaintCache.h"
 #include "widgets/system/common/ValueLabel.h"
+#include "widgets/system/common/LoadMath.h"
+#include "support/EventLoop.h"
 
 #include <QImage>
 #include <QPainter>
@@ -137,6 +139,46 @@ TEST(GaugeArcs, LoadArcFollowsThePercentWhileTheNeedleMoves)
     gauge.setFillColor(QColor(0, 0, 220));
     EXPECT_EQ(pixelsNear(renderAt(gauge, 1.0), QColor(0, 200, 0)), 0);
     EXPECT_GT(pixelsNear(renderAt(gauge, 1.0), QColor(0, 0, 220)), high / 2);
+}
+
+// The needle lands exactly on the new load; a move across the middle goes
+// through straight up; a 0.1 s move is a handful of repaints, not dozens.
+TEST(GaugeNeedle, LandsOnTheLoadInAFewFrames)
+{
+    class Counting : public CPULoadLine7
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *e) override
+        {
+            ++paints;
+            CPULoadLine7::paintEvent(e);
+        }
+    } gauge;
+    gauge.resize(120, 120);
+    gauge.show();
+    gauge.setZero();
+    TestEventLoop::spin(50);
+    gauge.paints = 0;
+
+    gauge.setPercent(1.0f); // far left to far right: two stages
+    EXPECT_TRUE(gauge.isAnimating());
+    bool passedUp = false;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        passedUp = passedUp || std::abs(gauge.needleRotation()) < 1e-9;
+        return !gauge.isAnimating();
+    }, 2000));
+    EXPECT_TRUE(passedUp);
+    EXPECT_DOUBLE_EQ(gauge.needleRotation(), LoadMath::needleAngle(1.0));
+    TestEventLoop::spin(50);
+    EXPECT_GE(gauge.paints, 2);
+    EXPECT_LE(gauge.paints, 12);
+
+    gauge.setPercent(0.4f);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !gauge.isAnimating(); }, 2000));
+    EXPECT_NEAR(gauge.needleRotation(), LoadMath::needleAngle(0.4), 1e-6);
 }
 
 TEST(GraphGrid, FollowsColourSpacingAndLineWidth)

@@ -43,7 +43,13 @@ BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
         setStyleSheet(QStringLiteral("background: transparent"));
         viewport()->setAutoFillBackground(false);
     } else {
+        // The view's background brush covers every exposed pixel; the window's
+        // and the viewport's own background fills underneath it would only be
+        // painted over again on every repaint.
         setBackgroundBrush(QColor(0x2b, 0x2b, 0x2b));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        viewport()->setAutoFillBackground(false);
     }
 }
 

@@ -7,7 +7,9 @@
 # configuration (per-core bars and a graph, memory, disk, 1 s updates). Both
 # run side by side for DURATION seconds (60 by default); then the CPU seconds
 # each used (utime + stime from /proc/<pid>/stat) and the peak resident memory
-# (VmHWM from /proc/<pid>/status) are printed with their ratio.
+# (VmHWM from /proc/<pid>/status) are printed with their ratio. When the build
+# has it, quorlet_qt_floor (ten plain Qt windows repainted once a second) runs
+# beside them as the toolkit's own floor for such a program.
 #
 #   bench/idle/run.sh [build-dir]        (default: build)
 #   DURATION=60 DISPLAY_NUMBER=97 bench/idle/run.sh build
@@ -19,6 +21,7 @@ ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BUILD_DIR="${1:-$ROOT/build}"
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 APP="$BUILD_DIR/Quorlet"
+FLOOR="$BUILD_DIR/bench/quorlet_qt_floor"
 DURATION="${DURATION:-60}"
 DISPLAY_NUMBER="${DISPLAY_NUMBER:-97}"
 
@@ -101,6 +104,12 @@ PIDS+=($APP_PID)
 conky -c "$WORK/conky.conf" >"$WORK/conky.log" 2>&1 &
 CONKY_PID=$!
 PIDS+=($CONKY_PID)
+FLOOR_PID=""
+if [ -x "$FLOOR" ]; then
+  "$FLOOR" >"$WORK/floor.log" 2>&1 &
+  FLOOR_PID=$!
+  PIDS+=($FLOOR_PID)
+fi
 
 sleep "$DURATION"
 
@@ -121,11 +130,13 @@ report() { # name pid
 }
 read -r _ q_cpu q_rss <<<"$(report Quorlet $APP_PID)"
 read -r _ c_cpu c_rss <<<"$(report conky $CONKY_PID)"
+[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_rss <<<"$(report qt-floor $FLOOR_PID)"
 
 echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk"
 printf "%-8s %10s %14s\n" "program" "CPU s" "peak RSS MB"
 printf "%-8s %10s %14s\n" "Quorlet" "$q_cpu" "$q_rss"
 printf "%-8s %10s %14s\n" "conky" "$c_cpu" "$c_rss"
+[ -n "$FLOOR_PID" ] && printf "%-8s %10s %14s   (ten plain Qt windows, 1 s repaints)\n" "qt-floor" "$f_cpu" "$f_rss"
 python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" <<'PY'
 import sys, math
 q, c, qr, cr = (float(v) for v in sys.argv[1:])

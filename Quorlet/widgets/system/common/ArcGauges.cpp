@@ -258,15 +258,16 @@ void CPUProgressView::setPercent(float percent)
     if (percent == m_percent)
         return;
     m_percent = percent;
-    m_picture.invalidate();
     update();
 }
 
+// Drawn directly: the gauge changes with every sample and nothing else
+// repaints it in between, so a cached picture would only add a copy.
 void CPUProgressView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    m_picture.draw(p, size(), [this](QPainter &q) { paintGauge(q); });
+    paintGauge(p);
 }
 
 void CPUProgressView::paintGauge(QPainter &p)

@@ -103,5 +103,4 @@ private:
     void paintGauge(QPainter &p);
 
     float m_percent = 0;
-    PaintCache m_picture;
 };

@@ -223,11 +223,24 @@ QString CPULoadGraphic6::temperatureValueText() const
     return QStringLiteral("\u2014 ") + LoadMath::temperatureText(m_temperature.back());
 }
 
-void CPULoadGraphic6::paintEvent(QPaintEvent *)
+CPULoadGraphic6::FrameKey CPULoadGraphic6::frameKey() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    FrameKey key;
+    key.line = m_lineGraph->shapeColor().rgba();
+    key.cpuTicks = m_cpuSeparators->shapeColor().rgba();
+    key.temperatureTicks = m_temperatureSeparators->shapeColor().rgba();
+    key.stepVertical = m_stepVertical;
+    key.cpuFont = m_cpuValuesLabel->font();
+    key.cpuText = m_cpuValuesLabel->textColor().rgba();
+    key.cpuAlpha = m_cpuValuesLabel->alphaValue();
+    key.temperatureFont = m_temperatureValuesLabel->font();
+    key.temperatureText = m_temperatureValuesLabel->textColor().rgba();
+    key.temperatureAlpha = m_temperatureValuesLabel->alphaValue();
+    return key;
+}
+
+void CPULoadGraphic6::paintFrame(QPainter &p)
+{
     const double W = width();
     const double H = height();
     const double plotW = std::max(0.0, W - 26.0);
@@ -281,6 +294,23 @@ void CPULoadGraphic6::paintEvent(QPaintEvent *)
     };
     drawScale(m_cpuValuesLabel, false);
     drawScale(m_temperatureValuesLabel, true);
+}
+
+void CPULoadGraphic6::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double W = width();
+    const double H = height();
+    auto toQt = [H](double yUp) { return H - yUp; };
+
+    const FrameKey key = frameKey();
+    if (!(key == m_frameKey)) {
+        m_frameKey = key;
+        m_framePicture.invalidate();
+    }
+    m_framePicture.draw(p, size(), [this](QPainter &q) { paintFrame(q); });
 
     // Temperature area first so the load line stays on top.
     if (!m_temperature.empty()) {

@@ -3,6 +3,8 @@
 #include "uikit/AppearanceTargets.h"
 #include "widgets/system/common/PaintCache.h"
 
+#include <QFont>
+
 #include <QColor>
 #include <QPolygonF>
 #include <QWidget>
@@ -141,6 +143,27 @@ protected:
 private:
     void append(std::vector<double> &values, double value);
     double yFor(double value) const;
+    void paintFrame(QPainter &p);
+
+    // Grid lines, ticks and the two scales change only with their looks; they
+    // are kept as a picture and the graphs drawn over it every second.
+    struct FrameKey
+    {
+        QRgb line = 0;
+        QRgb cpuTicks = 0;
+        QRgb temperatureTicks = 0;
+        int stepVertical = 0;
+        QFont cpuFont;
+        QRgb cpuText = 0;
+        double cpuAlpha = 0;
+        QFont temperatureFont;
+        QRgb temperatureText = 0;
+        double temperatureAlpha = 0;
+        bool operator==(const FrameKey &) const = default;
+    };
+    FrameKey frameKey() const;
+    FrameKey m_frameKey;
+    PaintCache m_framePicture;
 
     std::vector<double> m_cpu;
     std::vector<double> m_temperature;

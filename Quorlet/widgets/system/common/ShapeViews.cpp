@@ -92,12 +92,14 @@ void BackgroundPanel::customizeBackgroundWithColor(const QColor &fill, const QCo
     m_fill = fill;
     m_stroke = stroke;
     m_corner = corner;
+    m_picture.invalidate();
     update();
 }
 
 void BackgroundPanel::setAlphaValue(double alpha)
 {
     m_alpha = std::clamp(alpha, 0.0, 1.0);
+    m_picture.invalidate();
     update();
 }
 
@@ -107,11 +109,13 @@ void BackgroundPanel::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_alpha);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(m_stroke.alpha() > 0 ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    p.drawRoundedRect(r, m_corner, m_corner);
+    m_picture.draw(p, size(), [this](QPainter &q) {
+        q.setOpacity(m_alpha);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        q.setPen(m_stroke.alpha() > 0 ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
+        q.setBrush(m_fill);
+        q.drawRoundedRect(r, m_corner, m_corner);
+    });
 }
 
 ThermometerView::ThermometerView(QWidget *parent)

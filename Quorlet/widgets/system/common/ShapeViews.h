@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "widgets/system/common/PaintCache.h"
 
 #include <QColor>
 #include <QWidget>
@@ -62,6 +63,9 @@ private:
     QColor m_stroke = QColor(255, 255, 255, 0);
     double m_corner = 0;
     double m_alpha = 1.0;
+    // The panel lies under every other view, so it is repainted with each of
+    // them once a second; its picture changes only with its colours.
+    PaintCache m_picture;
 };
 
 // A thermometer drawn in code that fills from the bottom with the temperature.

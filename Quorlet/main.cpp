@@ -12,6 +12,12 @@ int main(int argc, char *argv[])
     // Widgets are X11 windows with EWMH hints; under Wayland go through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Widget windows are small and repainted about once a second. Sending their
+    // pixels with the request costs less, here and in the X server, than the
+    // shared-memory path, which makes every repaint wait for a round trip to the
+    // server first (measured with bench/idle). A user's own setting stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QRLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; ++i) {
         auto *tile = new Tile;
         tile->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        tile->setGeometry(24 + (i % 5) * 220, 780 + (i / 5) * 140, 200, 120); // below the bench's widgets
+        tile->setGeometry(24 + (i % 5) * 220, 24 + (i / 5) * 140, 200, 120);
         tile->show();
         tiles.append(tile);
     }

@@ -91,28 +91,10 @@ Disk / \${fs_used_perc /}% \${fs_bar 8,200 /}
 ]]
 CONF
 
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-sleep 1
-
-"$APP" >"$WORK/quorlet.log" 2>&1 &
-APP_PID=$!
-PIDS+=($APP_PID)
-conky -c "$WORK/conky.conf" >"$WORK/conky.log" 2>&1 &
-CONKY_PID=$!
-PIDS+=($CONKY_PID)
-FLOOR_PID=""
-if [ -x "$FLOOR" ]; then
-  "$FLOOR" >"$WORK/floor.log" 2>&1 &
-  FLOOR_PID=$!
-  PIDS+=($FLOOR_PID)
-fi
-
-sleep "$DURATION"
-
+# Each program gets an X server (and window manager) of its own, so the
+# server's work for it can be told apart: a program that leaves its drawing to
+# the server (conky draws with Xlib and Xft) looks cheaper than one that renders
+# its pixels itself unless both columns are read.
 ticks=$(getconf CLK_TCK)
 cpu_seconds() { # utime + stime of a live process
   awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / t }' "/proc/$1/stat"
@@ -120,28 +102,60 @@ cpu_seconds() { # utime + stime of a live process
 peak_rss_mb() {
   awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"
 }
-report() { # name pid
+start_display() { # number -> sets XPID; the server's CPU so far goes to XBASE
+  Xvfb ":$1" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb$1.log" 2>&1 &
+  XPID=$!
+  PIDS+=($XPID)
+  for _ in $(seq 50); do DISPLAY=":$1" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=":$1" openbox >"$WORK/openbox$1.log" 2>&1 &
+  PIDS+=($!)
+}
+start_display "$DISPLAY_NUMBER"; Q_XPID=$XPID
+start_display "$((DISPLAY_NUMBER + 1))"; C_XPID=$XPID
+FLOOR_PID=""
+[ -x "$FLOOR" ] && { start_display "$((DISPLAY_NUMBER + 2))"; F_XPID=$XPID; }
+sleep 1
+q_xbase=$(cpu_seconds "$Q_XPID"); c_xbase=$(cpu_seconds "$C_XPID")
+[ -x "$FLOOR" ] && f_xbase=$(cpu_seconds "$F_XPID")
+
+"$APP" >"$WORK/quorlet.log" 2>&1 &
+APP_PID=$!
+PIDS+=($APP_PID)
+DISPLAY=":$((DISPLAY_NUMBER + 1))" conky -c "$WORK/conky.conf" >"$WORK/conky.log" 2>&1 &
+CONKY_PID=$!
+PIDS+=($CONKY_PID)
+if [ -x "$FLOOR" ]; then
+  DISPLAY=":$((DISPLAY_NUMBER + 2))" "$FLOOR" >"$WORK/floor.log" 2>&1 &
+  FLOOR_PID=$!
+  PIDS+=($FLOOR_PID)
+fi
+
+sleep "$DURATION"
+
+report() { # name pid xserver-pid xserver-baseline
   if [ -d "/proc/$2" ]; then
-    echo "$1 $(cpu_seconds "$2") $(peak_rss_mb "$2")"
+    local x
+    x=$(python3 -c "print(f'{$(cpu_seconds "$3") - $4:.2f}')")
+    echo "$1 $(cpu_seconds "$2") $x $(peak_rss_mb "$2")"
   else
     echo "$1 exited early" >&2
-    echo "$1 nan nan"
+    echo "$1 nan nan nan"
   fi
 }
-read -r _ q_cpu q_rss <<<"$(report Quorlet $APP_PID)"
-read -r _ c_cpu c_rss <<<"$(report conky $CONKY_PID)"
-[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_rss <<<"$(report qt-floor $FLOOR_PID)"
+read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
+read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
+[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
 echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk"
-printf "%-8s %10s %14s\n" "program" "CPU s" "peak RSS MB"
-printf "%-8s %10s %14s\n" "Quorlet" "$q_cpu" "$q_rss"
-printf "%-8s %10s %14s\n" "conky" "$c_cpu" "$c_rss"
-[ -n "$FLOOR_PID" ] && printf "%-8s %10s %14s   (ten plain Qt windows, 1 s repaints)\n" "qt-floor" "$f_cpu" "$f_rss"
-python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" <<'PY'
+printf "%-8s %10s %16s %14s\n" "program" "CPU s" "its X server s" "peak RSS MB"
+printf "%-8s %10s %16s %14s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss"
+printf "%-8s %10s %16s %14s\n" "conky" "$c_cpu" "$c_x" "$c_rss"
+[ -n "$FLOOR_PID" ] && printf "%-8s %10s %16s %14s   (ten plain Qt windows, 1 s repaints)\n" "qt-floor" "$f_cpu" "$f_x" "$f_rss"
+python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" "$q_x" "$c_x" <<'PY'
 import sys, math
-q, c, qr, cr = (float(v) for v in sys.argv[1:])
+q, c, qr, cr, qx, cx = (float(v) for v in sys.argv[1:])
 ratio = lambda a, b: "n/a" if b == 0 or math.isnan(a) or math.isnan(b) else f"{a / b:.2f}"
-print(f"ratio Quorlet/conky: CPU {ratio(q, c)}, RSS {ratio(qr, cr)}")
+print(f"ratio Quorlet/conky: CPU {ratio(q, c)}, CPU with X server {ratio(q + qx, c + cx)}, RSS {ratio(qr, cr)}")
 print(f"targets: CPU <= conky: {'met' if q <= c else 'missed'}; RSS < 60 MB: {'met' if qr < 60 else 'missed'}")
 PY
 grep -E "^\[" "$WORK/quorlet.log" | sort | uniq -c | sort -rn | head -5 || true

@@ -28,5 +28,28 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
         m_size = size;
         m_valid = true;
     }
-    p.drawImage(QRectF(QPointF(0, 0), size), m_image);
+    drawInBands(p, size, scale);
+}
+
+void PaintCache::drawInBands(QPainter &p, const QSizeF &size, double scale)
+{
+    // Qt's raster engine hands a copy of more than about a hundred rows to its
+    // thread pool in slices and waits for them; for a picture this small the
+    // wake-ups cost more than the copy. Bands of 64 rows stay on this thread.
+    // Only a copy that lands pixel for pixel is cut: a scaled one could show
+    // seams between the bands.
+    constexpr int kBandRows = 64;
+    const QTransform device = p.deviceTransform();
+    const bool pixelExact = m_image.height() > kBandRows && qFuzzyCompare(size.height() * scale, double(m_image.height()))
+                            && qFuzzyCompare(size.width() * scale, double(m_image.width()))
+                            && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    if (!pixelExact) {
+        p.drawImage(QRectF(QPointF(0, 0), size), m_image);
+        return;
+    }
+    for (int row = 0; row < m_image.height(); row += kBandRows) {
+        const int rows = std::min(kBandRows, m_image.height() - row);
+        const QRectF target(0, row / scale, size.width(), rows / scale);
+        p.drawImage(target, m_image, QRectF(0, row, m_image.width(), rows));
+    }
 }

@@ -25,6 +25,8 @@ public:
     void draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint);
 
 private:
+    void drawInBands(QPainter &p, const QSizeF &size, double scale);
+
     QImage m_image;
     QSizeF m_size;
     double m_scale = 0;

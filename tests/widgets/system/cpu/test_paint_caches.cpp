@@ -42,22 +42,26 @@ int pixelsNear(const QImage &image, const QColor &colour)
 
 } // namespace
 
+// Taller than one band of the copy, at scales that land pixel for pixel and
+// at one that does not, with the view away from the window's origin.
 TEST(PaintCache, SamePictureAsDrawingDirectlyAtEveryScale)
 {
+    const QSizeF size(60, 150);
     const auto paint = [](QPainter &p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 40, 40));
-        p.drawEllipse(QRectF(4, 4, 40, 24));
+        p.drawEllipse(QRectF(4, 4, 40, 140));
     };
-    for (const double scale : {1.0, 1.5, 2.0}) {
-        QImage direct(int(60 * scale), int(40 * scale), QImage::Format_ARGB32_Premultiplied);
+    for (const double scale : {0.75, 1.0, 1.5, 2.0}) {
+        QImage direct(int(std::ceil((size.width() + 10) * scale)), int(std::ceil((size.height() + 10) * scale)),
+                      QImage::Format_ARGB32_Premultiplied);
         QImage cached = direct;
         direct.fill(Qt::transparent);
-        cached.fill(Qt::transparent);
         {
             QPainter p(&direct);
             p.scale(scale, scale);
+            p.translate(4, 8);
             paint(p);
         }
         PaintCache cache;
@@ -66,14 +70,16 @@ TEST(PaintCache, SamePictureAsDrawingDirectlyAtEveryScale)
             QPainter p(&cached);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(scale, scale);
-            cache.draw(p, QSizeF(60, 40), paint);
+            p.translate(4, 8);
+            cache.draw(p, size, paint);
         }
         EXPECT_TRUE(cache.isValid());
         int differing = 0;
         for (int y = 0; y < direct.height(); ++y)
             for (int x = 0; x < direct.width(); ++x)
                 differing += std::abs(qRed(direct.pixel(x, y)) - qRed(cached.pixel(x, y))) > 8;
-        EXPECT_EQ(differing, 0) << "scale " << scale;
+        // A copy that is scaled on its way may soften the odd edge pixel.
+        EXPECT_LE(differing, scale == 0.75 ? direct.height() : 0) << "scale " << scale;
     }
 }
 

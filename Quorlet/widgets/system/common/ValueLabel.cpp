@@ -16,7 +16,6 @@ ValueLabel::ValueLabel(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_font.setStyleStrategy(QFont::PreferAntialias);
     m_font.setPixelSize(13);
-    measure();
 }
 
 void ValueLabel::setText(const QString &text)
@@ -24,20 +23,23 @@ void ValueLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    measure();
+    m_measured = false;
     invalidateLayout();
     update();
 }
 
 void ValueLabel::setFont(const QFont &font)
 {
-    m_font = font;
+    QFont f = font;
     // Sizes are design points (one point, one logical pixel), whatever DPI the
     // screen reports.
-    if (m_font.pixelSize() <= 0 && m_font.pointSizeF() > 0)
-        m_font.setPixelSize(std::max(1, int(std::lround(m_font.pointSizeF()))));
-    m_font.setStyleStrategy(QFont::PreferAntialias);
-    measure();
+    if (f.pixelSize() <= 0 && f.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, int(std::lround(f.pointSizeF()))));
+    f.setStyleStrategy(QFont::PreferAntialias);
+    if (f == m_font)
+        return;
+    m_font = f;
+    m_measured = false;
     invalidateLayout();
     update();
 }
@@ -70,7 +72,7 @@ void ValueLabel::setAlignment(Qt::Alignment alignment)
 void ValueLabel::setTabularFigures(bool on)
 {
     m_tabular = on;
-    measure();
+    m_measured = false;
     invalidateLayout();
     update();
 }
@@ -110,8 +112,13 @@ double ValueLabel::lineWidth(const QString &line, const QFontMetricsF &fm, doubl
     return w;
 }
 
-void ValueLabel::measure()
+// Measured when first needed: a label gets its text and its look's font one
+// after the other, and each measurement asks the font database for a font.
+void ValueLabel::measure() const
 {
+    if (m_measured)
+        return;
+    m_measured = true;
     const QFontMetricsF fm(m_font);
     m_digitCell = 0;
     if (m_tabular) {
@@ -125,6 +132,7 @@ void ValueLabel::measure()
 
 double ValueLabel::textWidth() const
 {
+    measure();
     return m_textWidth;
 }
 
@@ -173,6 +181,7 @@ void ValueLabel::buildLayout(bool outlined)
     m_layout.halo.setFillRule(Qt::WindingFill);
 
     // Shrink rather than clip: customised fonts can be larger than the layout planned.
+    measure();
     QFont font = m_font;
     double cell = m_digitCell;
     const double available = std::max(1.0, width() - (m_stroke.isValid() ? 2.0 : 0.0));

@@ -75,7 +75,7 @@ private:
         m_picture.invalidate();
     }
     void buildLayout(bool outlined);
-    void measure();
+    void measure() const;
     double lineWidth(const QString &line, const QFontMetricsF &fm, double digitCell) const;
 
     QString m_text;
@@ -85,8 +85,9 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_tabular = true;
     double m_alpha = 1.0;
-    double m_digitCell = 0;
-    double m_textWidth = 0;
+    mutable bool m_measured = false;
+    mutable double m_digitCell = 0;
+    mutable double m_textWidth = 0;
     Layout m_layout;
     PaintCache m_picture; // outlined text only: filling the outline is dear
 };

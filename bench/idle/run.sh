@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Idle cost of the desktop widgets against conky.
 #
-# Starts Quorlet under a private Xvfb + openbox with a stored layout of the
-# eight CPU widgets (plus memory and disk widgets, which are skipped while
-# their kinds are not built), and in the same run conky with an equivalent
-# configuration (per-core bars and a graph, memory, disk, 1 s updates). Both
-# run side by side for DURATION seconds (60 by default); then the CPU seconds
-# each used (utime + stime from /proc/<pid>/stat) and the peak resident memory
-# (VmHWM from /proc/<pid>/status) are printed with their ratio. When the build
-# has it, quorlet_qt_floor (ten plain Qt windows repainted once a second) runs
-# beside them as the toolkit's own floor for such a program.
+# Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
+# disk widget, and beside it conky with an equivalent configuration (per-core
+# bars and a graph, memory, disk, 1 s updates) and, when the build has it,
+# quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
+# toolkit itself costs such a program). Each runs on an X server (Xvfb +
+# openbox) of its own for DURATION seconds (60 by default). Printed per program:
+# CPU seconds used (utime + stime from /proc/<pid>/stat), the CPU seconds its X
+# server spent meanwhile, peak resident memory (VmHWM) and the CPU rate once
+# start-up is over (from 10 s on), with the Quorlet/conky ratios.
 #
 #   bench/idle/run.sh [build-dir]        (default: build)
 #   DURATION=60 DISPLAY_NUMBER=97 bench/idle/run.sh build
@@ -130,7 +130,14 @@ if [ -x "$FLOOR" ]; then
   PIDS+=($FLOOR_PID)
 fi
 
-sleep "$DURATION"
+# Start-up is paid once a login; what the programs cost all day is their rate
+# once running, taken from SETTLE seconds on.
+SETTLE=$(( DURATION > 20 ? 10 : 0 ))
+sleep "$SETTLE"
+q_settled=$(cpu_seconds "$APP_PID" 2>/dev/null || echo nan)
+c_settled=$(cpu_seconds "$CONKY_PID" 2>/dev/null || echo nan)
+[ -n "$FLOOR_PID" ] && f_settled=$(cpu_seconds "$FLOOR_PID" 2>/dev/null || echo nan)
+sleep "$((DURATION - SETTLE))"
 
 report() { # name pid xserver-pid xserver-baseline
   if [ -d "/proc/$2" ]; then
@@ -142,15 +149,19 @@ report() { # name pid xserver-pid xserver-baseline
     echo "$1 nan nan nan"
   fi
 }
+rate() { # cpu-now cpu-at-settle -> CPU milliseconds per second once settled
+  python3 -c "import math; a, b = float('$1'), float('$2'); d = $DURATION - $SETTLE; print('nan' if math.isnan(a - b) or d <= 0 else f'{1000 * (a - b) / d:.1f}')"
+}
 read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
 echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk"
-printf "%-8s %10s %16s %14s\n" "program" "CPU s" "its X server s" "peak RSS MB"
-printf "%-8s %10s %16s %14s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss"
-printf "%-8s %10s %16s %14s\n" "conky" "$c_cpu" "$c_x" "$c_rss"
-[ -n "$FLOOR_PID" ] && printf "%-8s %10s %16s %14s   (ten plain Qt windows, 1 s repaints)\n" "qt-floor" "$f_cpu" "$f_x" "$f_rss"
+printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
+printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
+printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"
+[ -n "$FLOOR_PID" ] && printf "%-8s %10s %16s %14s %18s   (ten plain Qt windows, 1 s repaints)\n" \
+  "qt-floor" "$f_cpu" "$f_x" "$f_rss" "$(rate "$f_cpu" "$f_settled")"
 python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" "$q_x" "$c_x" <<'PY'
 import sys, math
 q, c, qr, cr, qx, cx = (float(v) for v in sys.argv[1:])

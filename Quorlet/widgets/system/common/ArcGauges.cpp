@@ -137,7 +137,7 @@ bool CPULoadLine7::isAnimating() const
 
 void CPULoadLine7::setColor(const QColor &color)
 {
-    m_arcs.invalidate();
+    m_track.invalidate();
     m_color = color;
     m_colorSet = true;
     update();
@@ -180,13 +180,15 @@ void CPULoadLine7::paintEvent(QPaintEvent *)
     const QPointF c = QRectF(rect()).center();
     const QRectF arc = circleAround(c, kGaugeRadius);
 
-    m_arcs.draw(p, size(), [&](QPainter &q) {
+    m_track.draw(p, size(), [&](QPainter &q) {
         const QColor track = m_colorSet ? m_color : QColor(0, 0, 0, 128);
         fillArc(q, arc, track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
-        const double end = strokeEnd(m_percent);
-        if (end > 0)
-            fillArc(q, arc, m_fillColor, kFillWidth, int(kFillStart * 16), int(kFillSpan * end * 16));
     });
+    const double end = strokeEnd(m_percent);
+    if (end > 0)
+        m_arcs.draw(p, size(), [&](QPainter &q) {
+            fillArc(q, arc, m_fillColor, kFillWidth, int(kFillStart * 16), int(kFillSpan * end * 16));
+        });
 
     // Needle: bottom centre on the view centre, 47 long, turning about it.
     p.translate(c);
@@ -261,8 +263,8 @@ void CPUProgressView::setPercent(float percent)
     update();
 }
 
-// Drawn directly: the gauge changes with every sample and nothing else
-// repaints it in between, so a cached picture would only add a copy.
+// The coloured arc is drawn directly: it changes with every sample and nothing
+// else repaints it in between, so a picture of it would only add a copy.
 void CPUProgressView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -270,15 +272,23 @@ void CPUProgressView::paintEvent(QPaintEvent *)
     paintGauge(p);
 }
 
-void CPUProgressView::paintGauge(QPainter &p)
+QRectF CPUProgressView::gaugeCircle() const
 {
     // Centre and radius follow the view: the arc of radius 65 fits a 160-wide box.
     const double radius = std::min(65.0, std::min(width() / 2.0 - 12.0, height() - 22.0));
     const QPointF c(width() * 0.5, height() - (height() - 30.0) * 0.5);
-    const QRectF arc = circleAround(c, radius);
+    return circleAround(c, radius);
+}
+
+void CPUProgressView::paintGauge(QPainter &p)
+{
+    const QRectF arc = gaugeCircle();
+    const QPointF c = arc.center();
     constexpr double start = 217.8;
     constexpr double span = -255.6;
-    fillArc(p, arc, QColor(255, 255, 255, 38), 20, int(start * 16), int(span * 16));
+    m_track.draw(p, size(), [&](QPainter &q) {
+        fillArc(q, arc, QColor(255, 255, 255, 38), 20, int(start * 16), int(span * 16));
+    });
     const double end = strokeEnd(m_percent);
     if (end <= 0)
         return;

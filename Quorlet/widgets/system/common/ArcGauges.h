@@ -56,7 +56,11 @@ private:
     double m_scale = 1.0;
     double m_rotation = 0;
     bool m_pendingSecond = false;
-    PaintCache m_arcs; // track and load arc; the needle moves over them
+    // The needle moves over pictures of the track (changes with its colour) and
+    // of the load arc (changes with the load); the track is not drawn again
+    // each time the load moves the arc.
+    PaintCache m_track;
+    PaintCache m_arcs;
     double m_secondTarget = 0;
     double m_secondSeconds = 0;
     QTimeLine *m_animation = nullptr;
@@ -101,6 +105,8 @@ protected:
 
 private:
     void paintGauge(QPainter &p);
+    QRectF gaugeCircle() const;
 
     float m_percent = 0;
+    PaintCache m_track; // the faint track, the same whatever the load
 };

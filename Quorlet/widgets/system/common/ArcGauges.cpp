@@ -15,6 +15,10 @@ namespace {
 // About 30 frames a second while the needle moves.
 constexpr int kNeedleFrameMsec = 33;
 constexpr double kGaugeRadius = 38;
+// The box the gauge is drawn for: its track (radius 38, 18 wide) and the
+// 47-long needle fill it. A smaller view draws the whole gauge smaller rather
+// than cutting it at the edges.
+constexpr double kGaugeBox = 94;
 constexpr double kTrackWidth = 18;
 constexpr double kFillWidth = 14;
 // Track from 228.6 deg clockwise over the top to 311.4 deg.
@@ -27,6 +31,14 @@ constexpr double kFillSpan = -270.0;
 QRectF circleAround(const QPointF &c, double radius)
 {
     return QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+}
+
+// Moves the origin to the view's centre and shrinks the gauge to the view.
+void toGaugeCentre(QPainter &p, const QWidget *view)
+{
+    const double k = std::min(1.0, std::min(view->width(), view->height()) / kGaugeBox);
+    p.translate(QRectF(view->rect()).center());
+    p.scale(k, k);
 }
 
 // The band a flat-capped pen of this width would leave along the arc, built
@@ -177,21 +189,22 @@ void CPULoadLine7::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(rect()).center();
-    const QRectF arc = circleAround(c, kGaugeRadius);
+    const QRectF arc = circleAround(QPointF(0, 0), kGaugeRadius);
 
     m_track.draw(p, size(), [&](QPainter &q) {
+        toGaugeCentre(q, this);
         const QColor track = m_colorSet ? m_color : QColor(0, 0, 0, 128);
         fillArc(q, arc, track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
     });
     const double end = strokeEnd(m_percent);
     if (end > 0)
         m_arcs.draw(p, size(), [&](QPainter &q) {
+            toGaugeCentre(q, this);
             fillArc(q, arc, m_fillColor, kFillWidth, int(kFillStart * 16), int(kFillSpan * end * 16));
         });
 
     // Needle: bottom centre on the view centre, 47 long, turning about it.
-    p.translate(c);
+    toGaugeCentre(p, this);
     p.rotate(-m_rotation * 180.0 / M_PI);
     const QColor ink = m_white ? QColor(Qt::white) : QColor(0x1A, 0x1A, 0x1A);
     const QColor outline = m_white ? QColor(0, 0, 0, 90) : QColor(255, 255, 255, 90);
@@ -235,8 +248,8 @@ void TemperatureArcLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = QRectF(rect()).center();
-    const QRectF arc = circleAround(c, kGaugeRadius);
+    toGaugeCentre(p, this);
+    const QRectF arc = circleAround(QPointF(0, 0), kGaugeRadius);
     fillArc(p, arc, m_track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
     if (m_border && m_border->alpha() > 0) {
         p.setBrush(Qt::NoBrush);

@@ -401,27 +401,29 @@ CPUContentView7::CPUContentView7(QWidget *parent)
 {
     m_cpuLoadLine = new CPULoadLine7(this);
     m_cpuLoadLine->setObjectName(QStringLiteral("cpuLoadLine"));
-    m_cpuLoadLine->setGeometry(-3, -2, 94, 94);
+    // Two gauges share the 184-point width, each drawn a little under its
+    // 94-point box so neither is cut by the widget's edges.
+    m_cpuLoadLine->setGeometry(0, 1, 92, 92);
     m_tempView = new ArcHost(this);
     m_tempView->setObjectName(QStringLiteral("tempView"));
-    m_tempView->setGeometry(93, -2, 94, 94);
+    m_tempView->setGeometry(92, 1, 92, 92);
     m_temperatureLoadLine = new TemperatureArcLine(m_tempView);
     m_temperatureLoadLine->setObjectName(QStringLiteral("temperatureLoadLine"));
-    m_temperatureLoadLine->setGeometry(0, 0, 94, 94);
+    m_temperatureLoadLine->setGeometry(0, 0, 92, 92);
     m_cpuTitle = makeLabel("cpuTitle", QRect(4, 92, 84, 26), kCentre);
     m_cpuTitle->setText(qrlLocalized(QStringLiteral("CPU")));
     m_tempTitle = new ValueLabel(m_tempView);
     m_tempTitle->setObjectName(QStringLiteral("tempTitle"));
-    m_tempTitle->setGeometry(17, 55, 60, 24);
+    m_tempTitle->setGeometry(16, 56, 60, 24);
     m_tempTitle->setAlignment(kCentre);
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
-    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", QRect(15, 55, 60, 24), kCentre);
+    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", QRect(16, 57, 60, 24), kCentre);
     m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 92, 84, 26), kCentre);
     setNoDataView(makeBadge(this, QRect(130, 94, 18, 18)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
     // The load sits in the gauge, the title below it, like the temperature side.
-    m_fullCPULoadLabel->setGeometry(15, 55, 60, 24);
+    m_fullCPULoadLabel->setGeometry(16, 57, 60, 24);
 }
 
 QWidget *CPUContentView7::tempView() const

@@ -35,6 +35,10 @@ BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The content is one widget clipped to its own rectangle: nothing is drawn
+    // outside what changed, so a change repaints just its rectangle, not two
+    // more points all round (which reached into the neighbouring views).
+    setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
     setViewportMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
     setScene(new QGraphicsScene(this));

@@ -232,6 +232,7 @@ void TemperatureArcLine::setPercent(float percent)
     if (percent == m_percent)
         return;
     m_percent = percent;
+    m_picture.invalidate();
     update();
 }
 
@@ -241,6 +242,7 @@ void TemperatureArcLine::setShapeColorWithBackground(const QColor &background, c
     m_track = background;
     m_fill = progres;
     m_border = border;
+    m_picture.invalidate();
     update();
 }
 
@@ -248,17 +250,19 @@ void TemperatureArcLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    toGaugeCentre(p, this);
-    const QRectF arc = circleAround(QPointF(0, 0), kGaugeRadius);
-    fillArc(p, arc, m_track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
-    if (m_border && m_border->alpha() > 0) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(*m_border, 1.0));
-        p.drawPath(arcBand(arc, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16)));
-    }
-    const double end = strokeEnd(m_percent);
-    if (end > 0)
-        fillArc(p, arc, m_fill, kFillWidth - 4, int(kFillStart * 16), int(kFillSpan * end * 16));
+    m_picture.draw(p, size(), [this](QPainter &q) {
+        toGaugeCentre(q, this);
+        const QRectF arc = circleAround(QPointF(0, 0), kGaugeRadius);
+        fillArc(q, arc, m_track, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16));
+        if (m_border && m_border->alpha() > 0) {
+            q.setBrush(Qt::NoBrush);
+            q.setPen(QPen(*m_border, 1.0));
+            q.drawPath(arcBand(arc, kTrackWidth, int(kTrackStart * 16), int(kTrackSpan * 16)));
+        }
+        const double end = strokeEnd(m_percent);
+        if (end > 0)
+            fillArc(q, arc, m_fill, kFillWidth - 4, int(kFillStart * 16), int(kFillSpan * end * 16));
+    });
 }
 
 CPUProgressView::CPUProgressView(QWidget *parent)

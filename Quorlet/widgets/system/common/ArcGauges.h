@@ -88,6 +88,8 @@ private:
     QColor m_fill;
     QColor m_track = QColor(255, 255, 255, 26);
     std::optional<QColor> m_border;
+    // Repainted with the needle gauge beside it; the temperature moves rarely.
+    PaintCache m_picture;
 };
 
 // An arc-shaped window onto a coloured gauge: only the part of the arc up to

@@ -155,16 +155,7 @@ void BaseWidgetWindow::setAlphaValue(double alpha) { setWindowOpacity(alpha); }
 
 void BaseWidgetWindow::applyNativeState()
 {
-    if (m_prepared)
-        return;
-    winId(); // the native window exists from here on; it is never re-created
-    if (!windowHandle())
-        return;
-    WindowLevels::Backend &b = WindowLevels::backend();
-    b.prepare(windowHandle());
-    m_prepared = true;
-    b.setLevel(windowHandle(), m_level);
-    b.setOnAllDesktops(windowHandle(), m_allDesktops);
+    WindowLevels::prepareOnce(this, m_prepared, m_level, m_allDesktops);
 }
 
 void BaseWidgetWindow::showEvent(QShowEvent *event)

@@ -94,15 +94,6 @@ void BluryWindow::setStyleMask(unsigned mask)
 
 void BluryWindow::showEvent(QShowEvent *event)
 {
-    if (!m_prepared) {
-        winId();
-        if (QWindow *w = windowHandle()) {
-            WindowLevels::Backend &b = WindowLevels::backend();
-            b.prepare(w);
-            m_prepared = true;
-            b.setLevel(w, m_level);
-            b.setOnAllDesktops(w, m_allDesktops);
-        }
-    }
+    WindowLevels::prepareOnce(this, m_prepared, m_level, m_allDesktops);
     QWidget::showEvent(event);
 }

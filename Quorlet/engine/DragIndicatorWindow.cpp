@@ -107,15 +107,6 @@ void DragIndicatorWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void DragIndicatorWindow::showEvent(QShowEvent *event)
 {
-    if (!m_prepared) {
-        winId();
-        if (QWindow *w = windowHandle()) {
-            WindowLevels::Backend &b = WindowLevels::backend();
-            b.prepare(w);
-            m_prepared = true;
-            b.setLevel(w, m_level);
-            b.setOnAllDesktops(w, m_allDesktops);
-        }
-    }
+    WindowLevels::prepareOnce(this, m_prepared, m_level, m_allDesktops);
     QWidget::showEvent(event);
 }

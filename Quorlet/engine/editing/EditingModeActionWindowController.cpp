@@ -34,14 +34,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        if (!m_prepared) {
-            winId();
-            if (QWindow *w = windowHandle()) {
-                WindowLevels::backend().prepare(w);
-                WindowLevels::backend().setOnAllDesktops(w, true);
-                m_prepared = true;
-            }
-        }
+        WindowLevels::prepareOnce(this, m_prepared, level, true);
         if (m_prepared)
             WindowLevels::backend().setLevel(windowHandle(), level);
         QWidget::showEvent(event);

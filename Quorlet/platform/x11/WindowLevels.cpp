@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -198,5 +199,20 @@ Backend &backend()
 }
 
 void setBackend(std::shared_ptr<Backend> b) { slot() = std::move(b); }
+
+void prepareOnce(QWidget *widget, bool &prepared, Level level, bool allDesktops)
+{
+    if (prepared)
+        return;
+    widget->winId();
+    QWindow *w = widget->windowHandle();
+    if (!w)
+        return;
+    Backend &b = backend();
+    b.prepare(w);
+    prepared = true;
+    b.setLevel(w, level);
+    b.setOnAllDesktops(w, allDesktops);
+}
 
 } // namespace WindowLevels

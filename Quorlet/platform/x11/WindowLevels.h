@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class QWidget;
 class QWindow;
 
 // Desktop-widget window states: stacking relative to ordinary windows, all
@@ -34,5 +35,10 @@ public:
 // The backend for the running platform (xcb when Qt runs on X11).
 Backend &backend();
 void setBackend(std::shared_ptr<Backend> backend);
+
+// The first call creates the widget's native window (it is never re-created
+// afterwards), prepares it and gives it `level` and `allDesktops`, then sets
+// `prepared`; once `prepared` is set it does nothing. For a showEvent.
+void prepareOnce(QWidget *widget, bool &prepared, Level level, bool allDesktops);
 
 } // namespace WindowLevels

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
@@ -70,15 +71,41 @@ TEST_F(AppRouterTest, EditingModeOnTwiceKeepsOneBackdropPerScreen)
     EXPECT_EQ(stopPosts, 1);
 }
 
-TEST_F(AppRouterTest, EscapeOnABackdropEndsEditingMode)
+TEST_F(AppRouterTest, TheKeyReceiverTakesTheKeysWhileEditing)
 {
+    EXPECT_EQ(router->actionReceiverController(), nullptr);
     router->setIsEditingMode(true);
-    ASSERT_FALSE(router->editingWindows().empty());
-    QShortcut *escape = router->editingWindows().front()->escapeShortcut();
-    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
-    Q_EMIT escape->activatedAmbiguously(); // every backdrop carries the same shortcut
+    ActionReceiverWindowController *receiver = router->actionReceiverController();
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(receiver->window(), nullptr);
+    EXPECT_TRUE(receiver->window()->isVisible());
+    // Switching on again keeps the one receiver.
+    router->setIsEditingMode(true);
+    EXPECT_EQ(router->actionReceiverController(), receiver);
+
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(router->actionReceiverController()->window(), &press);
+    };
+    // The arrows mean nothing to editing mode.
+    key(Qt::Key_Left);
+    key(Qt::Key_Right);
+    EXPECT_TRUE(router->isEditingMode());
+    key(Qt::Key_Escape);
     EXPECT_FALSE(router->isEditingMode());
-    // The backdrop that took the key goes once control is back in the event loop.
+    EXPECT_EQ(router->actionReceiverController(), nullptr);
+    EXPECT_TRUE(router->editingWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Escape while another window of the app has the focus: the receiver's
+    // application-wide shortcut.
+    router->setIsEditingMode(true);
+    ASSERT_NE(router->actionReceiverController(), nullptr);
+    QShortcut *escape = router->actionReceiverController()->window()->escapeShortcut();
+    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(escape->context(), Qt::ApplicationShortcut);
+    Q_EMIT escape->activated();
+    EXPECT_FALSE(router->isEditingMode());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

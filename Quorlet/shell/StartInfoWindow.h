@@ -24,6 +24,11 @@ public:
     static QRectF frameForAnchor(const QPointF &p);
     // The anchor point of an icon frame in y-up points: its bottom centre.
     static QPointF anchorForItemFrame(const QRectF &itemFrame);
+    // The hint's frame for an icon on a screen (y-up): under the icon; above
+    // it when the panel is at the bottom and there is no room underneath; moved
+    // sideways as far as needed to stay on the screen (an empty screen frame
+    // leaves it where it is).
+    static QRectF frameForItem(const QRectF &itemFrame, const QRectF &screenFrame);
 
     void updateFrame();
     void closeWindow();

@@ -189,6 +189,21 @@ TEST(StartInfoWindowGeometry, CentredUnderTheIconWithItsTopAtTheIcon)
     EXPECT_EQ(StartInfoWindow::frameForAnchor(anchor), QRectF(903.5, 705, 223, 170));
 }
 
+TEST(StartInfoWindowGeometry, UnderATopPanelAboveABottomOneAndOnTheScreen)
+{
+    const QRectF screen(0, 0, 1440, 900);
+    const struct { QRectF item; QRectF hint; const char *what; } cases[] = {
+        {QRectF(1000, 875, 30, 25), QRectF(903.5, 705, 223, 170), "panel at the top: under the icon"},
+        {QRectF(1000, 0, 30, 25), QRectF(903.5, 25, 223, 170), "panel at the bottom: on the icon's top edge"},
+        {QRectF(1410, 875, 30, 25), QRectF(1217, 705, 223, 170), "icon at the right end: kept on the screen"},
+        {QRectF(0, 0, 24, 24), QRectF(0, 24, 223, 170), "bottom left corner"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StartInfoWindow::frameForItem(c.item, screen), c.hint) << c.what;
+    // No screen known: the plain rule.
+    EXPECT_EQ(StartInfoWindow::frameForItem(QRectF(1000, 875, 30, 25), QRectF()), QRectF(903.5, 705, 223, 170));
+}
+
 TEST(StatusItem, IconFollowsPluginAndScheme)
 {
     EXPECT_EQ(StatusItemController::iconName(false, false), QStringLiteral("tray_icon"));

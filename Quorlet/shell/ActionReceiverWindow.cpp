@@ -4,7 +4,10 @@
 #include <QShortcut>
 
 ActionReceiverWindow::ActionReceiverWindow(QObject *target, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    // Unmanaged by the window manager: a managed window would be moved onto
+    // the screen (a dot at its corner without a compositor) and restacked
+    // among the widgets. The focus is given to it directly.
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)
     , m_target(target)
     , m_targetInterface(dynamic_cast<ButtonActionTarget *>(target))
 {
@@ -21,7 +24,8 @@ ActionReceiverWindow::ActionReceiverWindow(QObject *target, QWidget *parent)
 
 void ActionReceiverWindow::showAndActivate()
 {
-    setGeometry(100000, 100000, 1, 1);
+    // Far outside every screen, within X11's 16-bit window coordinates.
+    setGeometry(30000, 30000, 1, 1);
     show();
     raise();
     activateWindow();

@@ -101,6 +101,25 @@ TEST_F(WindowManagerDrop, DragPositionAndARefusedDropEndTheDimming)
     windowManager->setWidgetManager(manager());
 }
 
+// The main window asks for editing mode after every drop: a widget dropped
+// while editing mode is on joins it then, under the same backdrops.
+TEST_F(WindowManagerDrop, AWidgetDroppedDuringEditingJoinsWhenEditingIsAskedForAgain)
+{
+    router->setIsEditingMode(true);
+    const size_t backdrops = router->editingWindows().size();
+    ActionReceiverWindowController *receiver = router->actionReceiverController();
+    ASSERT_TRUE(windowManager->dropNewWidgetToFrame(QRectF(100, 100, 264, 40), QStringLiteral("CPUWindow"), 8, true));
+    BaseWindowController *dropped = manager()->routers().first()->widget();
+    EXPECT_FALSE(dropped->isInEditingMode());
+    windowManager->startEditingMode();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropped->isInEditingMode());
+    EXPECT_EQ(router->editingWindows().size(), backdrops);
+    EXPECT_EQ(router->actionReceiverController(), receiver);
+    router->setIsEditingMode(false);
+    EXPECT_FALSE(dropped->isInEditingMode());
+}
+
 TEST_F(WindowManagerDrop, SizesAvailabilityAndThemes)
 {
     // The older profile's variant of a kind, at its design size.

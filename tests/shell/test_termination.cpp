@@ -2,6 +2,7 @@
 // or Ctrl+C (SIGINT) must end it as its Quit does, so that the next start
 // does not take it for a crash. A SIGKILL, which nothing can catch, must.
 #include "support/EventLoop.h"
+#include "support/FakeHttpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +24,18 @@ public:
 
     QString markerPath() const { return m_home + QStringLiteral("/cache/Quorlet/running"); }
 
+    // Settings written before the start (an INI fragment of [General]).
+    void setSettings(const QByteArray &general)
+    {
+        QDir().mkpath(m_home + QStringLiteral("/config/Quorlet"));
+        QFile conf(m_home + QStringLiteral("/config/Quorlet/Quorlet.conf"));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write("[General]\n" + general);
+    }
+
     // Starts the program and waits until it has set up its crash marker and
-    // its first widgets (the log shows "app_start").
-    bool start()
+    // its tray (the last step of its start; "app_start" is logged before it).
+    bool start(const QByteArray &startedLine = QByteArrayLiteral("app_start"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home);
@@ -49,7 +59,7 @@ public:
         if (!m_process->waitForStarted(10000))
             return false;
         return TestEventLoop::waitUntil(
-            [this] { return QFile::exists(markerPath()) && m_output.contains("app_start"); }, 60000);
+            [this, startedLine] { return QFile::exists(markerPath()) && m_output.contains(startedLine); }, 60000);
     }
 
     // Sends a signal and waits for the process to end.
@@ -98,6 +108,30 @@ TEST(ProgramTermination, SignalsQuitCleanlyAndOnlyAKillCountsAsACrash)
     ASSERT_TRUE(run.start()) << run.output().toStdString();
     EXPECT_TRUE(run.output().contains(crashEvent)) << run.output().toStdString();
     ASSERT_TRUE(run.endWith(SIGTERM));
+}
+
+// The events queued since the last send (every 10 s) go out when a signal
+// ends the program, as they do at a quit.
+TEST(ProgramTermination, QueuedUsageEventsAreSentBeforeTheProgramEnds)
+{
+    if (!QFile::exists(QStringLiteral(QUORLET_BINARY_DIR "/Quorlet")))
+        GTEST_SKIP() << "the Quorlet program is not built";
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.setDefaultResponse(FakeHttpServer::json("{}"));
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ProgramRun run(home.path());
+    run.setSettings("analytics_capture_host=" + server.url(QStringLiteral("/")).toString().toUtf8()
+                    + "\nanalytics_capture_key=qrk_" + QByteArray(43, 'a') + "\n");
+    ASSERT_TRUE(run.start(QByteArrayLiteral("[TRAY]"))) << run.output().toStdString();
+    ASSERT_TRUE(server.requests().isEmpty()) << "sent before the 10 s interval";
+    ASSERT_TRUE(run.endWith(SIGTERM));
+    EXPECT_EQ(run.process().exitCode(), 0);
+    bool sent = false;
+    for (const FakeHttpServer::Request &r : server.requests())
+        sent = sent || (r.path == QStringLiteral("/batch") && r.body.contains("app_start"));
+    EXPECT_TRUE(sent) << run.output().toStdString();
 }
 
 } // namespace

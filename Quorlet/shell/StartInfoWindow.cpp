@@ -63,6 +63,14 @@ QRectF StartInfoWindow::frameForItem(const QRectF &itemFrame, const QRectF &scre
     return frame;
 }
 
+QRectF StartInfoWindow::frameWithoutItem(const QRect &screen, const QRect &area)
+{
+    const double x = area.x() + area.width() - kWidth - 8;
+    const bool panelAtBottom = area.top() == screen.top() && area.bottom() < screen.bottom();
+    const double y = panelAtBottom ? area.y() + area.height() - kHeight - 8 : area.y() + 8;
+    return QRectF(x, y, kWidth, kHeight);
+}
+
 void StartInfoWindow::updateFrame()
 {
     const QRect icon = m_anchor ? m_anchor() : QRect();
@@ -74,9 +82,7 @@ void StartInfoWindow::updateFrame()
         const QRectF screen = index >= 0 ? screens.at(index).frame : QRectF();
         qtFrame = ScreenGeometry::toQt(frameForItem(yUp, screen));
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        // No tray position known: the top right corner of the work area.
-        const QRect area = screen->availableGeometry();
-        qtFrame = QRectF(area.right() - kWidth - 8, area.top() + 8, kWidth, kHeight);
+        qtFrame = frameWithoutItem(screen->geometry(), screen->availableGeometry());
     }
     setGeometry(qtFrame.toAlignedRect());
 }

@@ -29,6 +29,10 @@ public:
     // sideways as far as needed to stay on the screen (an empty screen frame
     // leaves it where it is).
     static QRectF frameForItem(const QRectF &itemFrame, const QRectF &screenFrame);
+    // Where the icon's place is unknown (trays of the StatusNotifierItem kind do
+    // not tell it), in Qt's coordinates: the right end of the panel, under a
+    // panel at the top, above one at the bottom.
+    static QRectF frameWithoutItem(const QRect &screenGeometry, const QRect &availableGeometry);
 
     void updateFrame();
     void closeWindow();

@@ -200,6 +200,11 @@ TEST(StartInfoWindowGeometry, UnderATopPanelAboveABottomOneAndOnTheScreen)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StartInfoWindow::frameForItem(c.item, screen), c.hint) << c.what;
+    // The icon's place unknown (Qt's coordinates): the panel's right end.
+    const QRect qtScreen(0, 0, 1440, 900);
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, QRect(0, 28, 1440, 872)), QRectF(1209, 36, 223, 170));
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, QRect(0, 0, 1440, 860)), QRectF(1209, 682, 223, 170));
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, qtScreen), QRectF(1209, 8, 223, 170));
     // No screen known: the plain rule.
     EXPECT_EQ(StartInfoWindow::frameForItem(QRectF(1000, 875, 30, 25), QRectF()), QRectF(903.5, 705, 223, 170));
 }

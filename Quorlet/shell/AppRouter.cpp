@@ -9,7 +9,6 @@
 #include "themes/SkinManager.h"
 
 #include <QDateTime>
-#include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLocale>
@@ -111,8 +110,8 @@ void AppRouter::showStartWindow()
     m_startFinished = true;
     m_mainWindowRequestedAtStart = false;
     if (defaults.boolForKey(kFirstStartKey)) {
-        // Nothing to show on the desktop: the main window opens, as a click
-        // on the tray icon would open it.
+        // No layout was stored: the main window opens, as a click on the
+        // tray icon would open it.
         if (mainWindowRequested)
             toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
         return;

@@ -2,6 +2,7 @@
 #include "platform/Queues.h"
 #include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/SingleInstance.h"
+#include "platform/desktop/TerminationSignals.h"
 #include "shell/AppDelegate.h"
 #include "shell/FontRegistry.h"
 #include "shell/OutsideServices.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
     QApplication::setQuitOnLastWindowClosed(false);
     GlobalQueue::limitPaintThreads();
+    // A logout or a kill ends the app as its Quit does, not as a crash.
+    TerminationSignals terminationSignals;
 
     // One Quorlet per user: a second launch brings the first forward and leaves.
     SingleInstance instance;

@@ -4,6 +4,8 @@
 #include "engine/BluryWindow.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "engine/WidgetContentView.h"
+#include "measurement/NoDataView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "shell/core/AnalityManager.h"
@@ -52,6 +54,10 @@ WidgetContentView *BaseWindowController::makeContentView() { return nullptr; }
 
 WidgetContentView *BaseWindowController::widgetContentView() const { return m_contentView.data(); }
 
+NoDataView *BaseWindowController::popoverHandler() const { return m_popoverHandler.data(); }
+
+void BaseWindowController::setPopoverHandler(NoDataView *view) { m_popoverHandler = view; }
+
 QWidget *BaseWindowController::highlightWindow() const { return m_window.get(); }
 
 bool BaseWindowController::setUp()
@@ -64,6 +70,8 @@ bool BaseWindowController::setUp()
         return false;
     }
     m_contentView = content;
+    if (!m_popoverHandler)
+        m_popoverHandler = content->findChild<NoDataView *>();
     m_window->setContentView(content);
     m_window->resize(content->size());
     // The blur backing: a borderless, input-less window kept just below the widget.
@@ -300,6 +308,8 @@ void BaseWindowController::setScale(double scale)
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     m_scale = scale;
+    if (m_popoverHandler)
+        m_popoverHandler->setScale(scale);
     if (m_contentView)
         m_contentView->setScale(scale);
     if (m_window)
@@ -333,6 +343,8 @@ void BaseWindowController::setSupportMultipleDesktops(bool on)
 void BaseWindowController::updateAppereance()
 {
     updateBlurView();
+    if (m_popoverHandler)
+        m_popoverHandler->setWhite(m_isWhite);
     if (!m_contentView)
         return;
     if (m_appearance)
@@ -557,6 +569,10 @@ QRectF BaseWindowController::widgetPositionForMove(const QPointF &point) const
 void BaseWindowController::mouseDownAtGlobalPosition(const QPointF &point)
 {
     m_mouseOnWidget = true;
+    // A drag never opens the no-data pop-up, and closes one that is open.
+    if (m_popoverHandler)
+        m_popoverHandler->setDeniedShowPopup(true);
+    NotificationCenter::defaultCenter().post(QStringLiteral("close_required_window"));
     m_dragStartRect = frame();
     m_dragStartOffset = point - m_dragStartRect.topLeft();
     m_dragActive = true;
@@ -584,6 +600,8 @@ void BaseWindowController::mouseUpInWorkingLocation()
         m_window->setBlockChangePosition(false);
     if (m_screenDelegate)
         m_screenDelegate->mouseUpOnWidget(this);
+    if (m_popoverHandler)
+        m_popoverHandler->setDeniedShowPopup(false);
     windowEndMove();
     if (m_screenDelegate) {
         if (m_screenDelegate->canWidgetMoveToPosition(this, frame()) || m_dragStartRect.isEmpty())

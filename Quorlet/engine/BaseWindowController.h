@@ -13,6 +13,7 @@
 class BaseWidgetWindow;
 class BluryWindow;
 class EditingModeBackWindowController;
+class NoDataView;
 class QAction;
 class QTimer;
 class QMenu;
@@ -55,6 +56,11 @@ public:
     QWidget *highlightWindow() const override;
     QMenu *widgetControlMenu() const { return m_menu.get(); }
     QMenu *widgetScaleSubmenu() const { return m_scaleMenu; }
+    // The no-data placeholder of kinds that have one (found in the content view
+    // when the window is built): no pop-up opens from it while a drag runs, and
+    // it follows the widget's scale and form.
+    NoDataView *popoverHandler() const;
+    void setPopoverHandler(NoDataView *view);
     // Class name without "Window" ("CPUWindow" -> "CPU") for usage events.
     QString analityName() const;
 
@@ -176,6 +182,7 @@ private:
     BaseWindowControllerScreenDelegate *m_screenDelegate = nullptr;
     std::unique_ptr<BaseWidgetWindow> m_window;
     QPointer<WidgetContentView> m_contentView;
+    QPointer<NoDataView> m_popoverHandler;
     std::unique_ptr<QMenu> m_menu;
     QMenu *m_scaleMenu = nullptr;
     QMenu *m_templatesMenu = nullptr;

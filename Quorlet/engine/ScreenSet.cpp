@@ -1,5 +1,8 @@
 #include "engine/ScreenSet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -68,6 +71,37 @@ std::optional<ScreenInfo> screenIntersecting(const QRectF &rect)
         return std::nullopt;
     return list.first();
 }
+
+QRectF frameOnNearestScreen(const QRectF &frame, const QList<ScreenInfo> &list)
+{
+    if (frame.width() <= 0 || frame.height() <= 0 || !std::isfinite(frame.x()) || !std::isfinite(frame.y()))
+        return frame;
+    const ScreenInfo *nearest = nullptr;
+    double nearestDistance = 0;
+    for (const ScreenInfo &s : list) {
+        const QRectF overlap = s.frame.intersected(frame);
+        if (overlap.width() > 0 && overlap.height() > 0)
+            return frame;
+        const double dx = std::max({0.0, s.frame.left() - frame.right(), frame.left() - s.frame.right()});
+        const double dy = std::max({0.0, s.frame.top() - frame.bottom(), frame.top() - s.frame.bottom()});
+        const double distance = std::hypot(dx, dy);
+        if (!nearest || distance < nearestDistance) {
+            nearest = &s;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return frame;
+    // y grows upward: the screen's top edge is its frame's bottom() in Qt's terms.
+    const QRectF s = nearest->frame;
+    const double x = frame.width() > s.width() ? s.left()
+                                               : std::clamp(frame.left(), s.left(), s.right() - frame.width());
+    const double y = frame.height() > s.height() ? s.bottom() - frame.height()
+                                                 : std::clamp(frame.top(), s.top(), s.bottom() - frame.height());
+    return QRectF(QPointF(x, y), frame.size());
+}
+
+QRectF frameOnNearestScreen(const QRectF &frame) { return frameOnNearestScreen(frame, screens()); }
 
 bool sameSize(const QSizeF &a, const QSizeF &b) { return a.width() == b.width() && a.height() == b.height(); }
 

@@ -27,6 +27,13 @@ QRectF frameOfScreenContaining(const QRectF &rect);
 // The first screen whose frame intersects rect, else the main screen, else none.
 std::optional<ScreenInfo> screenIntersecting(const QRectF &rect);
 
+// Where a widget with this frame is shown: the frame itself when it lies at
+// least partly on a screen (or is empty); otherwise the frame moved, whole and
+// at its size, onto the nearest screen (the first of equally near ones). A
+// frame larger than that screen keeps its top-left corner on it.
+QRectF frameOnNearestScreen(const QRectF &frame, const QList<ScreenInfo> &screens);
+QRectF frameOnNearestScreen(const QRectF &frame);
+
 // Exact size comparison as the stored entries use it.
 bool sameSize(const QSizeF &a, const QSizeF &b);
 

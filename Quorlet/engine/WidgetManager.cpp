@@ -287,8 +287,9 @@ WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState
         controller->setSupportMultipleDesktops(m_supportMultipleDesktops);
         controller->setIsGridOff(!m_isGrid);
         controller->setIsOverlayOff(!m_isOverlay);
-        // A widget placed while editing mode is on joins it.
-        controller->setIsInEditingMode(m_isEditingMode);
+        // The editing flag is not handed on here: a widget placed while editing
+        // mode is on starts outside it and joins at the next switch (dropping a
+        // widget from the list switches editing mode on again right after).
         // The backing's frame asks the place check, which needs the router in place.
         controller->updateBlurView();
     }
@@ -406,8 +407,10 @@ void WidgetManager::screenParametersDidChange()
         if (const auto size = BaseSkinHelper::variantSize(e.state->type(), controller->nibName());
             size && size->width() > 0)
             k = f.width() / size->width();
+        // The new screens may have none under the stored frame: the window
+        // goes to the nearest one, the state stays as it is.
         if (BaseWidgetWindow *window = controller->widgetWindow())
-            window->setFrame(f, true);
+            window->setFrame(ScreenSet::frameOnNearestScreen(f), true);
         controller->setScale(k);
     }
 }

@@ -3,6 +3,7 @@
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
+#include "engine/ScreenSet.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
@@ -37,7 +38,9 @@ std::unique_ptr<BaseWindowController> WidgetRouter::makeWidgetController(const W
     const auto stored = state.appereanceConfig();
     controller->setWidgetAppereance(stored ? WidgetAppereanceInfo::decode(*stored) : nullptr);
     controller->setIsWhite(state.isWhite());
-    controller->setFrame(state.frame());
+    // A stored frame on no screen (a screen gone, a layout from elsewhere) is
+    // shown on the nearest one; the state keeps it until the user moves it.
+    controller->setFrame(ScreenSet::frameOnNearestScreen(state.frame()));
     controller->setScale(state.scale());
     controller->showWindow();
     controller->updateAppereance();

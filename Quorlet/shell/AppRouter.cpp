@@ -9,7 +9,6 @@
 #include "themes/SkinManager.h"
 
 #include <QDateTime>
-#include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QLocale>
@@ -107,8 +106,16 @@ void AppRouter::toogleTrayAppWindowFromSender(QObject *sender, const QString &so
 void AppRouter::showStartWindow()
 {
     UserDefaults &defaults = UserDefaults::standard();
-    if (defaults.boolForKey(kFirstStartKey))
+    const bool mainWindowRequested = m_mainWindowRequestedAtStart;
+    m_startFinished = true;
+    m_mainWindowRequestedAtStart = false;
+    if (defaults.boolForKey(kFirstStartKey)) {
+        // No layout was stored: the main window opens, as a click on the
+        // tray icon would open it.
+        if (mainWindowRequested)
+            toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
         return;
+    }
     toogleTrayAppWindowFromSender(nullptr, QStringLiteral("first start"));
     if (localeUsesAmPm(QLocale()))
         defaults.setBool(kAmPmKey, true);
@@ -151,33 +158,31 @@ void AppRouter::stopEditingMode()
 
 void AppRouter::setIsEditingMode(bool on)
 {
-    // Switching on while on would lay a second set of backdrops over the
-    // first and lose the first key receiver: nothing to do.
-    if (on && m_isEditingMode)
-        return;
-    if (on != m_isEditingMode) {
+    const bool wasOn = m_isEditingMode;
+    if (on != wasOn) {
         UsageEvents::log(on ? QStringLiteral("editmode.start") : QStringLiteral("editmode.stop"));
         if (!on)
             NotificationCenter::defaultCenter().post(kDidStopEditingMode);
         qInfo().noquote() << "[EDITING MODE] did set to: " + QString(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     }
     m_isEditingMode = on;
+    // Handed on also when the mode was on already: a widget placed meanwhile
+    // (dropped from the widget list) joins editing mode here.
     m_widgetManager->setIsEditingMode(on);
 
     if (on) {
-        QScreen *underPointer = QGuiApplication::screenAt(QCursor::pos());
-        EditingBackgroundWindow *keyBackdrop = nullptr;
+        // A second set of backdrops over the first, and a second receiver
+        // taking the keys from the first, would help nobody.
+        if (wasOn)
+            return;
         for (QScreen *screen : QGuiApplication::screens()) {
             auto backdrop = std::make_unique<EditingBackgroundWindow>(this);
             backdrop->showOnScreen(screen);
-            if (!keyBackdrop || screen == underPointer)
-                keyBackdrop = backdrop.get();
             m_editingWindows.push_back(std::move(backdrop));
         }
-        // Escape is a shortcut of the backdrops: one of them is made active
-        // (no keyboard grab, the user may switch away at any time).
-        if (keyBackdrop)
-            keyBackdrop->activateWindow();
+        // The invisible key receiver takes the keyboard: Escape ends editing.
+        m_actionReceiverController = std::make_unique<ActionReceiverWindowController>(this);
+        m_actionReceiverController->showWindow();
     } else {
         // A click on a backdrop ends editing from inside that backdrop's own
         // event handler: the windows go when control is back in the event loop.
@@ -187,6 +192,10 @@ void AppRouter::setIsEditingMode(bool on)
             backdrop.release()->deleteLater();
         }
         m_editingWindows.clear();
+        if (m_actionReceiverController) {
+            m_actionReceiverController->close();
+            m_actionReceiverController.reset();
+        }
     }
 }
 
@@ -259,6 +268,13 @@ void AppRouter::didPress(unsigned key)
 
 void AppRouter::displayAppMenu()
 {
+    // At start (no layout stored, or an empty one) this asks for the main
+    // window. The start window opens it at the end of start-up anyway on a
+    // first start: it opens once, and is logged once.
+    if (!m_startFinished) {
+        m_mainWindowRequestedAtStart = true;
+        return;
+    }
     if (m_appMenuHandler)
         m_appMenuHandler();
     else

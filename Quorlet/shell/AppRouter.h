@@ -24,7 +24,7 @@ class WeatherManager;
 
 // The application's router: owns the widget manager, shows the widgets at
 // start, opens the main window, and switches the editing mode (one backdrop
-// per screen while it is on; Escape ends it through the backdrops' shortcut).
+// per screen while it is on; Escape ends it through the key receiver).
 class AppRouter : public QObject,
                   public AppWindowManagerDelegate,
                   public EditingBackgroundWindowDelegate,
@@ -56,12 +56,15 @@ public:
     void setIsEditingMode(bool on);
     void widgetRequestChangeEditingMode(QObject *sender);
     const std::vector<std::unique_ptr<EditingBackgroundWindow>> &editingWindows() const { return m_editingWindows; }
+    // The key receiver while editing mode is on, else null.
+    ActionReceiverWindowController *actionReceiverController() const { return m_actionReceiverController.get(); }
 
     static QString nameForType(int type);
     // Whether the locale writes hours with a day-period marker (12-hour clock).
     static bool localeUsesAmPm(const QLocale &locale);
 
-    // Called when a widget asks for the app's menu.
+    // The menu-bar action after start-up (during it, a request for the main
+    // window that showStartWindow() carries out).
     void setAppMenuHandler(std::function<void()> handler) { m_appMenuHandler = std::move(handler); }
 
     // AppWindowManagerDelegate
@@ -96,6 +99,9 @@ private:
     std::unique_ptr<TrafficCounter> m_trafficCounter;
     std::unique_ptr<WidgetManager> m_widgetManager;
     std::vector<std::unique_ptr<EditingBackgroundWindow>> m_editingWindows;
+    std::unique_ptr<ActionReceiverWindowController> m_actionReceiverController;
     std::function<void()> m_appMenuHandler;
     bool m_isEditingMode = false;
+    bool m_startFinished = false;
+    bool m_mainWindowRequestedAtStart = false;
 };

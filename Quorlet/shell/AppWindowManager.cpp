@@ -99,7 +99,7 @@ OMBWidgetInfo AppWindowManager::widgetInfoToWidgetOfType(int type) const
         return info;
     info.nibName = m_userProfileService->nibNameForType(type);
     info.widgetPosition = m_userProfileService->widgetPositionOnScreen(type, mainScreenFrame(), info.nibName);
-    info.widgetOnScreen = m_userProfileService->isWidgetOpened(type);
+    info.widgetOnScreen = m_userProfileService->isWidgetOpened(type) && isWidgetAvailable(type, info.nibName);
     info.locked = m_userProfileService->isWidgetLocked(type);
     info.isDark = !m_userProfileService->isWidgetWhiteAppereance(type);
     info.scale = m_userProfileService->scaleForType(type);
@@ -200,12 +200,45 @@ bool AppWindowManager::canDropNewWidgetToFrame(const QRectF &frame) const
     return m_widgetManager && m_widgetManager->canWithRouterMoveWidgetToPosition(nullptr, frame);
 }
 
-bool AppWindowManager::dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite)
+QRectF AppWindowManager::calculatePositionForWidgetFrame(const QRectF &frame, BaseWindowController *window)
+{
+    return m_widgetManager ? m_widgetManager->calculatePositionForNewWidgetWithFrame(frame, window) : QRectF();
+}
+
+void AppWindowManager::failDropNewWidget()
+{
+    if (m_widgetManager)
+        m_widgetManager->blackoutOtherWidgets(false, nullptr);
+}
+
+bool AppWindowManager::dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite,
+                                            const std::optional<QJsonObject> &appereance)
 {
     if (!canDropNewWidgetToFrame(frame))
         return false;
-    m_widgetManager->addWidget(type, nibName, isWhite, frame, 1.0, QRectF(), 1.0);
+    m_widgetManager->addWidget(type, nibName, isWhite, frame, 1.0, QRectF(), 1.0, appereance);
     return true;
+}
+
+QSizeF AppWindowManager::originalSizeOfWidget(int type) const
+{
+    return BaseSkinHelper::variantSize(type, widgetInfoToWidgetOfType(type).nibName).value_or(QSizeF());
+}
+
+bool AppWindowManager::isWidgetAvailable(int type, const QString &nibName) const
+{
+    if (type == 2 && !m_isBatteryActive)
+        return false;
+    if (type == 6 && !m_isFanActive)
+        return false;
+    return BaseSkinHelper::baseSkin(type, nibName).has_value();
+}
+
+QList<std::shared_ptr<OmbrelSkin>> AppWindowManager::themesInfos() const
+{
+    if (!m_skinManager)
+        return {};
+    return {SkinManager::builtInTheme()};
 }
 
 void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen)

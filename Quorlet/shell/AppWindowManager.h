@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -8,9 +9,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/UserProfileService.h"
 
+class BaseWindowController;
 class OmbrelSkin;
 class QScreen;
 class SkinManager;
@@ -87,8 +90,24 @@ public:
     void startEditingMode();
     void removeAllWidgets();
     void restoreDefaultPositionsToAllWidgets() {}
+    // A widget dragged in from the widget list: its frame aligned by the magnet
+    // grid (other widgets dim meanwhile); the zero rectangle without a widget manager.
+    QRectF calculatePositionForWidgetFrame(const QRectF &frame, BaseWindowController *window = nullptr);
     bool canDropNewWidgetToFrame(const QRectF &frame) const;
-    bool dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite);
+    // After a refused drop: the other widgets stop being dimmed.
+    void failDropNewWidget();
+    // Places a widget of the list at scale 1 with the look it was shown with
+    // (none: the variant's default look); false, and nothing placed, where the
+    // frame is refused.
+    bool dropNewWidgetToFrame(const QRectF &frame, const QString &nibName, int type, bool isWhite,
+                              const std::optional<QJsonObject> &appereance = std::nullopt);
+    // The unscaled size of the variant the older profile gives the kind; empty when unknown.
+    QSizeF originalSizeOfWidget(int type) const;
+    // Whether the variant is offered: a base design has it, and batteries and
+    // fans exist for those two kinds.
+    bool isWidgetAvailable(int type, const QString &nibName) const;
+    // The built-in themes.
+    QList<std::shared_ptr<OmbrelSkin>> themesInfos() const;
     // Makes the theme current and lays it out on the desktop; editing mode
     // stops and the desktop counts as unchanged afterwards.
     void applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen = nullptr);

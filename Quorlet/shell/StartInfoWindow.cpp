@@ -47,17 +47,42 @@ QPointF StartInfoWindow::anchorForItemFrame(const QRectF &itemFrame)
     return QPointF(itemFrame.x() + itemFrame.width() / 2.0, itemFrame.y());
 }
 
+QRectF StartInfoWindow::frameForItem(const QRectF &itemFrame, const QRectF &screenFrame)
+{
+    QRectF frame = frameForAnchor(anchorForItemFrame(itemFrame));
+    if (screenFrame.isEmpty())
+        return frame;
+    // y grows upward: a frame whose lower edge would leave the screen stands
+    // on the icon's top edge instead.
+    if (frame.top() < screenFrame.top())
+        frame.moveTop(itemFrame.bottom());
+    if (frame.right() > screenFrame.right())
+        frame.moveRight(screenFrame.right());
+    if (frame.left() < screenFrame.left())
+        frame.moveLeft(screenFrame.left());
+    return frame;
+}
+
+QRectF StartInfoWindow::frameWithoutItem(const QRect &screen, const QRect &area)
+{
+    const double x = area.x() + area.width() - kWidth - 8;
+    const bool panelAtBottom = area.top() == screen.top() && area.bottom() < screen.bottom();
+    const double y = panelAtBottom ? area.y() + area.height() - kHeight - 8 : area.y() + 8;
+    return QRectF(x, y, kWidth, kHeight);
+}
+
 void StartInfoWindow::updateFrame()
 {
     const QRect icon = m_anchor ? m_anchor() : QRect();
     QRectF qtFrame;
     if (icon.isValid()) {
         const QRectF yUp = ScreenGeometry::fromQt(QRectF(icon));
-        qtFrame = ScreenGeometry::toQt(frameForAnchor(anchorForItemFrame(yUp)));
+        const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
+        const int index = ScreenGeometry::screenIndexFor(yUp, screens);
+        const QRectF screen = index >= 0 ? screens.at(index).frame : QRectF();
+        qtFrame = ScreenGeometry::toQt(frameForItem(yUp, screen));
     } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        // No tray position known: the top right corner of the work area.
-        const QRect area = screen->availableGeometry();
-        qtFrame = QRectF(area.right() - kWidth - 8, area.top() + 8, kWidth, kHeight);
+        qtFrame = frameWithoutItem(screen->geometry(), screen->availableGeometry());
     }
     setGeometry(qtFrame.toAlignedRect());
 }

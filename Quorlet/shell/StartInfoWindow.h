@@ -24,6 +24,15 @@ public:
     static QRectF frameForAnchor(const QPointF &p);
     // The anchor point of an icon frame in y-up points: its bottom centre.
     static QPointF anchorForItemFrame(const QRectF &itemFrame);
+    // The hint's frame for an icon on a screen (y-up): under the icon; above
+    // it when the panel is at the bottom and there is no room underneath; moved
+    // sideways as far as needed to stay on the screen (an empty screen frame
+    // leaves it where it is).
+    static QRectF frameForItem(const QRectF &itemFrame, const QRectF &screenFrame);
+    // Where the icon's place is unknown (trays of the StatusNotifierItem kind do
+    // not tell it), in Qt's coordinates: the right end of the panel, under a
+    // panel at the top, above one at the bottom.
+    static QRectF frameWithoutItem(const QRect &screenGeometry, const QRect &availableGeometry);
 
     void updateFrame();
     void closeWindow();

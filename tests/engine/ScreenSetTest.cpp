@@ -32,6 +32,27 @@ TEST(ScreenSetKey, KeysOfScreenArrangements)
     ScreenGeometry::setProvider(nullptr);
 }
 
+// Two screens: 1440 x 900 at the origin and 1920 x 1080 to its right, bottom
+// edge at y = -180 (y-up points).
+TEST(ScreenSetNearest, FramesOnNoScreenComeWholeOntoTheNearestOne)
+{
+    useScreens({QRectF(0, 0, 1440, 900), QRectF(1440, -180, 1920, 1080)});
+    const struct { QRectF stored; QRectF shown; const char *what; } cases[] = {
+        {QRectF(100, 100, 264, 40), QRectF(100, 100, 264, 40), "on a screen"},
+        {QRectF(-200, 100, 264, 40), QRectF(-200, 100, 264, 40), "partly on a screen stays"},
+        {QRectF(1300, 800, 264, 40), QRectF(1300, 800, 264, 40), "across both screens stays"},
+        {QRectF(-900, 300, 264, 40), QRectF(0, 300, 264, 40), "left of the main screen"},
+        {QRectF(500, 2000, 264, 40), QRectF(500, 860, 264, 40), "above the main screen"},
+        {QRectF(5000, -1000, 264, 40), QRectF(3096, -180, 264, 40), "below right of the second"},
+        {QRectF(1000, 950, 264, 40), QRectF(1000, 860, 264, 40), "above both: the main screen is nearer"},
+        {QRectF(-3000, 300, 2000, 1000), QRectF(0, -100, 2000, 1000), "larger than the screen: top-left on it"},
+        {QRectF(), QRectF(), "no frame"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScreenSet::frameOnNearestScreen(c.stored), c.shown) << c.what;
+    ScreenGeometry::setProvider(nullptr);
+}
+
 TEST(ScreenInfoManager, SizeSetAndRealChangesOnly)
 {
     TestEnvironment::resetUserDefaults();

@@ -6,6 +6,8 @@
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
+#include "measurement/NoDataView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
@@ -213,14 +215,94 @@ TEST_F(Manager, ContextMenuChangesSurviveARestart)
     EXPECT_EQ(again->frame(), QRectF(24, 836, 396, 60));
 }
 
-TEST_F(Manager, WidgetPlacedInEditingModeJoinsIt)
+TEST_F(Manager, WidgetPlacedInEditingModeJoinsAtTheNextSwitch)
 {
     start();
     manager->setIsEditingMode(true);
     manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
     ASSERT_EQ(manager->routers().size(), 1);
-    EXPECT_TRUE(manager->routers().first()->widget()->isInEditingMode());
+    BaseWindowController *placed = manager->routers().first()->widget();
+    EXPECT_FALSE(placed->isInEditingMode());
     EXPECT_EQ(shell.editingStarts, 0);
+    // The switch is handed on also when it already holds that value.
+    manager->setIsEditingMode(true);
+    EXPECT_TRUE(placed->isInEditingMode());
+}
+
+TEST_F(Manager, StoredFrameOnNoScreenIsShownOnTheNearestAndKeptUntilMoved)
+{
+    // The CPU widget's entry for the one 1440 x 900 screen lies left of it.
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    QJsonObject cpu = list.at(0).toObject();
+    QJsonArray frames = cpu.value(QStringLiteral("framesArray")).toArray();
+    QJsonObject entry = frames.at(0).toObject();
+    entry[QStringLiteral("widgetFrame")] = QJsonArray{QJsonArray{-900, 300}, QJsonArray{264, 40}};
+    frames[0] = entry;
+    cpu[QStringLiteral("framesArray")] = frames;
+    list[0] = cpu;
+    UserDefaults::standard().setData(kKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    start();
+    WidgetRouter *router = manager->routers().first();
+    EXPECT_EQ(router->widget()->frame(), QRectF(0, 300, 264, 40));
+    EXPECT_EQ(manager->stateOf(router)->frame(), QRectF(-900, 300, 264, 40));
+    EXPECT_EQ(storedList().at(0).toObject().value(QStringLiteral("frame")).toArray(),
+              (QJsonArray{QJsonArray{-900, 300}, QJsonArray{264, 40}}));
+
+    // A screen change that leaves the frame on no screen again.
+    useScreens({QRectF(0, 0, 1440, 900), QRectF(-1920, 0, 1920, 1080)});
+    manager->screenParametersDidChange();
+    useScreens({QRectF(0, 0, 1440, 900)});
+    manager->screenParametersDidChange();
+    EXPECT_EQ(router->widget()->frame(), QRectF(0, 300, 264, 40));
+
+    // The user's move stores the frame it is shown at.
+    manager->updateFrameWithRouter(router, router->widget()->frame());
+    EXPECT_EQ(storedList().at(0).toObject().value(QStringLiteral("frame")).toArray(),
+              (QJsonArray{QJsonArray{0, 300}, QJsonArray{264, 40}}));
+}
+
+TEST_F(Manager, ADragClosesTheNoDataPopupAndHoldsItBackUntilRelease)
+{
+    start();
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
+    BaseWindowController *widget = manager->routers().first()->widget();
+    auto *placeholder = new NoDataView(widget->widgetContentView());
+    widget->setPopoverHandler(placeholder);
+    int closes = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("close_required_window"), &context,
+                                                    [&](const Notification &) { ++closes; });
+    manager->setIsEditingMode(true);
+    widget->mouseDownAtGlobalPosition(QPointF(110, 110));
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(placeholder->deniedShowPopup());
+    widget->mouseUpInWorkingLocation();
+    EXPECT_FALSE(placeholder->deniedShowPopup());
+    // It follows the widget's scale and form.
+    widget->setScale(1.5);
+    EXPECT_DOUBLE_EQ(placeholder->scale(), 1.5);
+}
+
+TEST_F(Manager, ThePlaceholderOfTheContentViewIsFoundWhenTheWindowIsBuilt)
+{
+    struct WithPlaceholder : DemoWindowController
+    {
+        using DemoWindowController::DemoWindowController;
+        WidgetContentView *makeContentView() override
+        {
+            WidgetContentView *view = DemoWindowController::makeContentView();
+            new NoDataView(view);
+            return view;
+        }
+    };
+    WidgetFactory::registerKind(8, [](const WidgetCreationContext &context) -> std::unique_ptr<BaseWindowController> {
+        return std::make_unique<WithPlaceholder>(context.type, context.nibName, context.screenDelegate);
+    });
+    start();
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
+    BaseWindowController *widget = manager->routers().first()->widget();
+    ASSERT_NE(widget->popoverHandler(), nullptr);
+    EXPECT_EQ(widget->popoverHandler()->parentWidget(), widget->widgetContentView());
 }
 
 TEST_F(Manager, PlaceCheck)

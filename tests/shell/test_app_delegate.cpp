@@ -121,6 +121,55 @@ TEST_F(AppDelegateTest, ExtraLogOnAppendsStandardErrorToAPrivateFile)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Usage events as the offline analytics manager logs them.
+class EventLog
+{
+public:
+    EventLog()
+    {
+        s_self = this;
+        m_previous = qInstallMessageHandler(&EventLog::handler);
+    }
+    ~EventLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+    }
+    QStringList linesWith(const QString &text) const { return m_lines.filter(text); }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_self && message.startsWith(QStringLiteral("[ANALYTICS] event")))
+            s_self->m_lines << message;
+    }
+    static inline EventLog *s_self = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+// Without a stored layout the engine asks for the main window at start; on a
+// first start the start window opens it as well. Either way it opens once.
+TEST_F(AppDelegateTest, AStartWithoutALayoutShowsTheMainWindowOnce)
+{
+    const struct { bool firstStartDone; const char *source; } cases[] = {
+        {false, "first start"},
+        {true, "tray_button"},
+    };
+    for (const auto &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        if (c.firstStartDone)
+            UserDefaults::standard().setBool(QStringLiteral("is_was_first_start"), true);
+        EventLog log;
+        AppDelegate delegate(testOptions());
+        delegate.applicationDidFinishLaunching();
+        ASSERT_FALSE(UserDefaults::standard().contains(QStringLiteral("widgets_saved_states")));
+        const QStringList shows = log.linesWith(QStringLiteral("skinStore.show"));
+        ASSERT_EQ(shows.size(), 1) << shows.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shows.first().contains(QString::fromLatin1(c.source))) << shows.first().toStdString();
+    }
+}
+
 TEST(AppDelegateLogName, UsesTheHourWeekdayDateForm)
 {
     const QDateTime when(QDate(2024, 3, 5), QTime(9, 7));

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
@@ -70,15 +71,41 @@ TEST_F(AppRouterTest, EditingModeOnTwiceKeepsOneBackdropPerScreen)
     EXPECT_EQ(stopPosts, 1);
 }
 
-TEST_F(AppRouterTest, EscapeOnABackdropEndsEditingMode)
+TEST_F(AppRouterTest, TheKeyReceiverTakesTheKeysWhileEditing)
 {
+    EXPECT_EQ(router->actionReceiverController(), nullptr);
     router->setIsEditingMode(true);
-    ASSERT_FALSE(router->editingWindows().empty());
-    QShortcut *escape = router->editingWindows().front()->escapeShortcut();
-    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
-    Q_EMIT escape->activatedAmbiguously(); // every backdrop carries the same shortcut
+    ActionReceiverWindowController *receiver = router->actionReceiverController();
+    ASSERT_NE(receiver, nullptr);
+    ASSERT_NE(receiver->window(), nullptr);
+    EXPECT_TRUE(receiver->window()->isVisible());
+    // Switching on again keeps the one receiver.
+    router->setIsEditingMode(true);
+    EXPECT_EQ(router->actionReceiverController(), receiver);
+
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(router->actionReceiverController()->window(), &press);
+    };
+    // The arrows mean nothing to editing mode.
+    key(Qt::Key_Left);
+    key(Qt::Key_Right);
+    EXPECT_TRUE(router->isEditingMode());
+    key(Qt::Key_Escape);
     EXPECT_FALSE(router->isEditingMode());
-    // The backdrop that took the key goes once control is back in the event loop.
+    EXPECT_EQ(router->actionReceiverController(), nullptr);
+    EXPECT_TRUE(router->editingWindows().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Escape while another window of the app has the focus: the receiver's
+    // application-wide shortcut.
+    router->setIsEditingMode(true);
+    ASSERT_NE(router->actionReceiverController(), nullptr);
+    QShortcut *escape = router->actionReceiverController()->window()->escapeShortcut();
+    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(escape->context(), Qt::ApplicationShortcut);
+    Q_EMIT escape->activated();
+    EXPECT_FALSE(router->isEditingMode());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -160,6 +187,26 @@ TEST(StartInfoWindowGeometry, CentredUnderTheIconWithItsTopAtTheIcon)
     const QPointF anchor = StartInfoWindow::anchorForItemFrame(QRectF(1000, 875, 30, 25));
     EXPECT_EQ(anchor, QPointF(1015, 875));
     EXPECT_EQ(StartInfoWindow::frameForAnchor(anchor), QRectF(903.5, 705, 223, 170));
+}
+
+TEST(StartInfoWindowGeometry, UnderATopPanelAboveABottomOneAndOnTheScreen)
+{
+    const QRectF screen(0, 0, 1440, 900);
+    const struct { QRectF item; QRectF hint; const char *what; } cases[] = {
+        {QRectF(1000, 875, 30, 25), QRectF(903.5, 705, 223, 170), "panel at the top: under the icon"},
+        {QRectF(1000, 0, 30, 25), QRectF(903.5, 25, 223, 170), "panel at the bottom: on the icon's top edge"},
+        {QRectF(1410, 875, 30, 25), QRectF(1217, 705, 223, 170), "icon at the right end: kept on the screen"},
+        {QRectF(0, 0, 24, 24), QRectF(0, 24, 223, 170), "bottom left corner"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StartInfoWindow::frameForItem(c.item, screen), c.hint) << c.what;
+    // The icon's place unknown (Qt's coordinates): the panel's right end.
+    const QRect qtScreen(0, 0, 1440, 900);
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, QRect(0, 28, 1440, 872)), QRectF(1209, 36, 223, 170));
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, QRect(0, 0, 1440, 860)), QRectF(1209, 682, 223, 170));
+    EXPECT_EQ(StartInfoWindow::frameWithoutItem(qtScreen, qtScreen), QRectF(1209, 8, 223, 170));
+    // No screen known: the plain rule.
+    EXPECT_EQ(StartInfoWindow::frameForItem(QRectF(1000, 875, 30, 25), QRectF()), QRectF(903.5, 705, 223, 170));
 }
 
 TEST(StatusItem, IconFollowsPluginAndScheme)

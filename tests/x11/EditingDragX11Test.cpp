@@ -14,6 +14,7 @@
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "shell/ActionReceiverWindow.h"
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
 
@@ -98,6 +99,24 @@ public:
     int finishes = 0;
 };
 
+// Stands in for the router: Escape on the key receiver ends editing.
+class EscapeTarget : public QObject, public ButtonActionTarget
+{
+public:
+    explicit EscapeTarget(BackdropDelegate *delegate) : m_delegate(delegate) {}
+    void didPress(unsigned key) override
+    {
+        if (key == 0)
+            m_delegate->needFinishEditing();
+        else
+            ++arrows;
+    }
+    int arrows = 0;
+
+private:
+    BackdropDelegate *m_delegate;
+};
+
 } // namespace
 
 TEST(X11EditingDrag, UnderXvfbAndOpenbox)
@@ -178,6 +197,26 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     EditingBackgroundWindow backdrop(&backdropDelegate);
     backdrop.showOnScreen(QGuiApplication::primaryScreen());
     manager->setIsEditingMode(true);
+    // The key receiver, as the router shows it when editing starts: far off
+    // every screen, and the key window.
+    EscapeTarget escapeTarget(&backdropDelegate);
+    ActionReceiverWindowController receiver(&escapeTarget);
+    receiver.showWindow();
+    ASSERT_TRUE(spinUntil([&] { return receiver.window()->isVisible(); }));
+    {
+        QString info;
+        runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(receiver.window()->winId())}, &info);
+        const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+        const auto m = x.match(info);
+        ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+        const int left = m.captured(1).toInt();
+        EXPECT_TRUE(left >= 1440 || left < -1) << "the receiver is never seen on the screen: " << left;
+    }
+    ASSERT_TRUE(spinUntil([&] { return QGuiApplication::focusWindow() == receiver.window()->windowHandle(); }));
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Left"),
+                                                    QStringLiteral("key"), QStringLiteral("Right")}));
+    EXPECT_TRUE(spinUntil([&] { return escapeTarget.arrows == 2; }));
+    EXPECT_EQ(backdropDelegate.finishes, 0);
     DragIndicatorWindow *frame = widget->dragIndicatorWindow();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(spinUntil([frame] { return frame->isVisible() && frame->windowHandle()->isExposed(); }));
@@ -229,7 +268,8 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     EXPECT_EQ(savedFrame.at(0).toArray().at(0).toDouble(), moved.x());
     EXPECT_EQ(savedFrame.at(0).toArray().at(1).toDouble(), moved.y());
 
-    // Escape, with the application active after the click, ends editing.
+    // Escape, with the application active after the click (whichever of its
+    // windows took the focus), ends editing through the key receiver.
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}));
     EXPECT_TRUE(spinUntil([&] { return backdropDelegate.finishes == 1; }));
 
@@ -239,5 +279,6 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     EXPECT_TRUE(spinUntil([&] { return backdropDelegate.finishes == 2; }));
 
     manager->setIsEditingMode(false);
+    receiver.close();
     EXPECT_TRUE(spinUntil([frame] { return !frame->isVisible(); }));
 }

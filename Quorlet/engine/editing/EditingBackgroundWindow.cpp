@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -103,14 +102,6 @@ EditingBackgroundWindow::EditingBackgroundWindow(EditingBackgroundWindowDelegate
     connect(m_snapSwitcher, &QAbstractButton::toggled, this, &EditingBackgroundWindow::didChangeSnap);
     connect(m_overlaySwitcher, &QAbstractButton::toggled, this, &EditingBackgroundWindow::didChangeOverlayer);
 
-    // Escape ends editing while any window of the application is active
-    // (backdrop, widget or frame); every backdrop has the same shortcut, so
-    // Qt may report it as ambiguous, which means the same here.
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_escape->setContext(Qt::ApplicationShortcut);
-    connect(m_escape, &QShortcut::activated, this, &EditingBackgroundWindow::finishEditing);
-    connect(m_escape, &QShortcut::activatedAmbiguously, this, &EditingBackgroundWindow::finishEditing);
-
     NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("didChangeSnapOrGrid"), this, [this](const Notification &) { updateSwitches(); },
         NotificationCenter::Delivery::MainThread);
@@ -129,13 +120,25 @@ void EditingBackgroundWindow::showOnScreen(QScreen *screen)
             if (!m_followsScreen) {
                 m_followsScreen = true;
                 connect(w, &QWindow::screenChanged, this, [this](QScreen *s) {
+                    followScreen(s);
                     if (s)
                         setGeometry(s->geometry());
                 });
             }
         }
+        followScreen(screen);
     }
     show();
+}
+
+void EditingBackgroundWindow::followScreen(QScreen *screen)
+{
+    // A new resolution of the screen (or its new place among the screens)
+    // leaves no part of it uncovered.
+    disconnect(m_screenGeometry);
+    if (screen)
+        m_screenGeometry = connect(screen, &QScreen::geometryChanged, this,
+                                   [this](const QRect &geometry) { setGeometry(geometry); });
 }
 
 void EditingBackgroundWindow::updateSwitches()

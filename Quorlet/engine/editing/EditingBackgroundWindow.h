@@ -7,7 +7,6 @@
 
 class QLabel;
 class QScreen;
-class QShortcut;
 
 // A labelled on/off switch of the backdrop.
 class EditingBackgroundViewSwitcher : public QAbstractButton
@@ -25,9 +24,11 @@ protected:
 
 // The editing-mode backdrop of one screen. It covers the screen just below the
 // widgets and above the desktop, shows how to leave editing mode and the snap
-// and overlay switches; a click on it, or Escape while the application is
-// active, ends editing mode. The delegate (the application router) must
-// outlive the window; the router closes every backdrop when editing ends.
+// and overlay switches; a click on it ends editing mode (Escape comes through
+// the router's key receiver). It keeps covering its screen when the screen's
+// resolution changes or the window moves to another screen. The delegate (the
+// application router) must outlive the window; the router closes every
+// backdrop when editing ends.
 class EditingBackgroundWindow : public QWidget
 {
     Q_OBJECT
@@ -41,9 +42,8 @@ public:
     QLabel *exitTitleLabel() const { return m_exitTitleLabel; }
     EditingBackgroundViewSwitcher *snapSwitcher() const { return m_snapSwitcher; }
     EditingBackgroundViewSwitcher *overlaySwitcher() const { return m_overlaySwitcher; }
-    QShortcut *escapeShortcut() const { return m_escape; }
 
-    // Covers the screen, and follows the window onto another screen.
+    // Covers the screen, follows its geometry and the window onto another screen.
     void showOnScreen(QScreen *screen);
     // The switches follow the delegate (on "didChangeSnapOrGrid").
     void updateSwitches();
@@ -58,12 +58,13 @@ protected:
 
 private:
     void finishEditing();
+    void followScreen(QScreen *screen);
 
     EditingBackgroundWindowDelegate *m_delegate;
     QLabel *m_exitTitleLabel = nullptr;
     EditingBackgroundViewSwitcher *m_snapSwitcher = nullptr;
     EditingBackgroundViewSwitcher *m_overlaySwitcher = nullptr;
-    QShortcut *m_escape = nullptr;
+    QMetaObject::Connection m_screenGeometry;
     bool m_prepared = false;
     bool m_followsScreen = false;
 };

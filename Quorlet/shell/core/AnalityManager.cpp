@@ -43,6 +43,11 @@ struct Analytics
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
                 capture.flush();
                 track.flush();
+                // The sends run on the URL session's thread: the process
+                // waits a little for them, or the last events never leave.
+                const QDeadlineTimer deadline(2000);
+                capture.waitUntilSent(deadline);
+                track.waitUntilSent(deadline);
                 thread->quit();
                 thread->wait(2000);
             });

@@ -194,7 +194,22 @@ void AnalyticsClient::send(const QList<Record> &records, bool people)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(30 * 1000);
+    {
+        QMutexLocker locker(&m_lock);
+        ++m_inFlight;
+    }
     URLSession::shared().send(request, QByteArrayLiteral("POST"), body, [this, records](const URLResponse &response) {
+        // Counted as answered once the records are settled (requeued or not).
+        struct Answered
+        {
+            AnalyticsClient *client;
+            ~Answered()
+            {
+                QMutexLocker locker(&client->m_lock);
+                --client->m_inFlight;
+                client->m_sent.wakeAll();
+            }
+        } answered{this};
         if (response.received && response.status >= 200 && response.status < 300)
             return;
         if (response.received && response.status >= 400 && response.status < 500) {
@@ -206,6 +221,15 @@ void AnalyticsClient::send(const QList<Record> &records, bool people)
                           << (response.received ? QString::number(response.status) : response.errorString);
         requeue(records);
     });
+}
+
+bool AnalyticsClient::waitUntilSent(QDeadlineTimer deadline)
+{
+    QMutexLocker locker(&m_lock);
+    while (m_inFlight > 0)
+        if (!m_sent.wait(&m_lock, deadline))
+            break;
+    return m_inFlight == 0;
 }
 
 void AnalyticsClient::requeue(const QList<Record> &records)

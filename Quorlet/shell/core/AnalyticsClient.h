@@ -4,7 +4,9 @@
 #include <QMutex>
 #include <QString>
 #include <QUrl>
+#include <QDeadlineTimer>
 #include <QVariantMap>
+#include <QWaitCondition>
 #include <deque>
 
 class QObject;
@@ -40,6 +42,10 @@ public:
 
     // Sends everything queued now. Safe from any thread.
     void flush();
+    // Waits until every batch sent so far has its answer (or failed), at most
+    // until the deadline; true when none is left in flight. For the quit: the
+    // process must not end while its last events are on their way.
+    bool waitUntilSent(QDeadlineTimer deadline);
     // The object whose thread runs the flush timer; set once by the manager.
     void setTimerHost(QObject *host, int flushIntervalMs);
 
@@ -65,6 +71,8 @@ private:
     QString m_key;
     QString m_distinctId;
     std::deque<Record> m_queue;
+    int m_inFlight = 0;
+    QWaitCondition m_sent;
     bool m_flushScheduled = false;
     bool m_loggedOverflow = false;
     QObject *m_timerHost = nullptr;

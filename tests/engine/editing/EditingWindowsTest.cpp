@@ -17,6 +17,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,7 +337,7 @@ public:
     bool overlay = true;
 };
 
-TEST(EditingBackdrop, ClickOrEscapeFinishesAndTheSwitchesFollowTheDelegate)
+TEST(EditingBackdrop, ClickFinishesAndTheSwitchesFollowTheDelegate)
 {
     TestEnvironment::resetUserDefaults();
     FakeBackdropDelegate delegate;
@@ -347,10 +349,6 @@ TEST(EditingBackdrop, ClickOrEscapeFinishesAndTheSwitchesFollowTheDelegate)
 
     sendMouse(&backdrop, QEvent::MouseButtonPress, QPointF(10, 10));
     EXPECT_EQ(delegate.finishes, 1);
-    EXPECT_EQ(backdrop.escapeShortcut()->key(), QKeySequence(Qt::Key_Escape));
-    EXPECT_EQ(backdrop.escapeShortcut()->context(), Qt::ApplicationShortcut);
-    Q_EMIT backdrop.escapeShortcut()->activated();
-    EXPECT_EQ(delegate.finishes, 2);
 
     // A switch flipped by the user goes to the delegate...
     backdrop.snapSwitcher()->click();
@@ -361,6 +359,23 @@ TEST(EditingBackdrop, ClickOrEscapeFinishesAndTheSwitchesFollowTheDelegate)
     spin();
     EXPECT_FALSE(backdrop.overlaySwitcher()->isOn());
     EXPECT_TRUE(backdrop.snapSwitcher()->isOn());
+}
+
+// A new resolution of the backdrop's screen (or the screen's new place) leaves
+// no part of it uncovered.
+TEST(EditingBackdrop, FollowsTheGeometryOfItsScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    FakeBackdropDelegate delegate;
+    EditingBackgroundWindow backdrop(&delegate);
+    backdrop.showOnScreen(screen);
+    EXPECT_EQ(backdrop.geometry(), screen->geometry());
+    for (const QRect &changed : {QRect(0, 0, 1024, 768), QRect(0, 0, 2560, 1440), QRect(-1920, 0, 1920, 1080)}) {
+        Q_EMIT screen->geometryChanged(changed);
+        EXPECT_EQ(backdrop.geometry(), changed);
+    }
+    backdrop.hide();
 }
 
 TEST(EditingBackdrop, WithoutDelegateClicksDoNothingAndSwitchesStayOff)

@@ -333,6 +333,8 @@ void BaseWindowController::setSupportMultipleDesktops(bool on)
 void BaseWindowController::updateAppereance()
 {
     updateBlurView();
+    if (m_window)
+        m_window->setIsWhite(m_isWhite);
     if (!m_contentView)
         return;
     if (m_appearance)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class WidgetContentView;
 
 // Shared by the memory and disk tests.
 namespace SystemWidgetTestSupport {
@@ -20,4 +21,15 @@ int opaquePixels(const QImage &image, int alphaThreshold = 40);
 void writeGallery(const QImage &image, const QString &name);
 // Every label child whose text does not fit its width.
 QStringList clippedLabels(QWidget *root);
+
+// Gives the view its default look in a form with the "opacity" element at
+// `percent`, shows it in a widget window at `scale` and grabs the window's
+// pixels (offscreen: a translucent window over nothing). The view goes back
+// to being a top-level widget afterwards.
+QImage windowImage(WidgetContentView *view, double scale, int percent, bool isWhite);
+
+// What a dimmed picture must keep of the opaque one: every element still
+// there (not blank, not clipped), each drawn at about the look's opacity.
+// Empty when it does; else what differs.
+QString dimmedCompared(const QImage &opaque, const QImage &dimmed, double opacity);
 } // namespace SystemWidgetTestSupport

@@ -6,6 +6,7 @@
 #include "measurement/SystemInfoManager.h"
 #include "platform/system/Volumes.h"
 #include "support/TestEnvironment.h"
+#include "widgets/system/hdd/DiskFigures.h"
 #include "widgets/system/hdd/DiskInfoLine.h"
 #include "widgets/system/hdd/DiskInfoView.h"
 #include "widgets/system/hdd/HDDContentView.h"
@@ -138,7 +139,7 @@ TEST_F(HddWidget, RowFillsItsOutletsAndLimitColours)
     DiskInfoView row("DiskInfoView1", QSizeF(264, 64));
     row.setLimitColor(Qt::red);
     row.setViewModel(model(drive("Data", 123.4, 500)));
-    EXPECT_EQ(row.diskInfoLabel->text(), "(75%) 123.4 gb of 500.0 gb free");
+    EXPECT_EQ(row.diskInfoLabel->text(), "(76%) 123.4 gb of 500.0 gb free"); // 75.3 % rounded up as df does
     EXPECT_EQ(row.diskNameLabel->text(), "Data");
     EXPECT_FLOAT_EQ(row.diskLoadLine->fillPercentRate(), 0.7532f);
     EXPECT_NE(row.diskNameLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -147,7 +148,7 @@ TEST_F(HddWidget, RowFillsItsOutletsAndLimitColours)
 
     DiskInfoView row6("DiskInfoView6", QSizeF(328, 56));
     row6.diskImageView6->updateWithRedColor(Qt::red, Qt::green);
-    row6.setViewModel(model(drive("Data", 100, 500))); // 80 %
+    row6.setViewModel(model(drive("Data", 100.5, 500))); // 79.9 %, shown as 80 %
     EXPECT_EQ(row6.diskImageView6->stateColor(), 1);
     EXPECT_EQ(row6.diskImageView6->tint(), QColor(Qt::green));
     row6.setViewModel(model(drive("Data", 95, 500))); // 81 %
@@ -365,17 +366,27 @@ TEST_F(HddWidget, FiguresAgreeWithDf)
     for (const DriveStorageInfo &d : drives) {
         const QString path = d.storageURL().toLocalFile();
         QProcess df;
-        df.start("df", {"-B1", "--output=size,avail", path});
+        df.start("df", {"-B1", "--output=size,used,avail,pcent", path});
         if (!df.waitForFinished(10000) || df.exitCode() != 0)
             continue;
         const QStringList lines = QString::fromLatin1(df.readAllStandardOutput()).trimmed().split('\n');
         ASSERT_GE(lines.size(), 2);
         const QStringList f = lines[1].split(' ', Qt::SkipEmptyParts);
-        ASSERT_EQ(f.size(), 2);
+        ASSERT_EQ(f.size(), 4);
         DiskInfoViewModel row(d);
         EXPECT_NEAR(row.totalGBSpace(), f[0].toDouble() / 1e9, 0.01) << path.toStdString();
         // Free space moves while other programs write; 0.1 GB is below what a row shows.
-        EXPECT_NEAR(row.freeGBSpace(), f[1].toDouble() / 1e9, 0.1) << path.toStdString();
+        EXPECT_NEAR(row.usedGBSpace(), f[1].toDouble() / 1e9, 0.1) << path.toStdString();
+        EXPECT_NEAR(row.freeGBSpace(), f[2].toDouble() / 1e9, 0.1) << path.toStdString();
+        // The percent the rows show is df's own.
+        DiskFigures::RowInput in;
+        in.totalGB = row.totalGBSpace();
+        in.freeGB = row.freeGBSpace();
+        in.usedGB = row.usedGBSpace();
+        in.percentLoad = row.diskPercentLoad();
+        const int shown = DiskFigures::rowTexts(in, {}).usedPercent;
+        const int dfPercent = QString(f[3]).remove('%').toInt();
+        EXPECT_EQ(shown, dfPercent) << path.toStdString();
     }
 }
 

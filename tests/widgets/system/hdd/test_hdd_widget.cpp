@@ -4,6 +4,7 @@
 #include "engine/BaseWidgetWindow.h"
 #include "measurement/HDDService.h"
 #include "measurement/SystemInfoManager.h"
+#include "platform/ScreenGeometry.h"
 #include "platform/system/Volumes.h"
 #include "support/TestEnvironment.h"
 #include "widgets/system/hdd/DiskFigures.h"
@@ -205,7 +206,8 @@ TEST_F(HddWidget, WindowHeightFollowsTheRowCountAndGrowsDownwards)
     struct Case { const char *layout; int drives; double height; };
     const Case cases[] = {
         {"HDDWindow", 1, 72}, {"HDDWindow", 2, 144}, {"HDDWindow", 4, 144}, {"HDDWindow2", 2, 58},
-        {"HDDWindow4", 2, 104}, {"HDDWindow5", 1, 88}, {"HDDWindow5", 3, 168}, {"HDDWindow6", 2, 128},
+        {"HDDWindow4", 2, 104}, {"HDDWindow5", 1, 88}, {"HDDWindow5", 2, 130}, {"HDDWindow5", 3, 168},
+        {"HDDWindow5", 5, 168}, {"HDDWindow6", 2, 128},
         {"HDDWindow7", 2, 140}, {"HDDWindow8", 2, 136},
     };
     for (const Case &c : cases) {
@@ -231,6 +233,40 @@ TEST_F(HddWidget, WindowHeightFollowsTheRowCountAndGrowsDownwards)
     const QRectF after = window.frame();
     EXPECT_DOUBLE_EQ(after.height(), 144);
     EXPECT_DOUBLE_EQ(after.y() + after.height(), before.y() + before.height());
+}
+
+// A widget near its screen's bottom edge that grows with more drives moves up
+// rather than past the edge; near a side, a wider one moves in.
+TEST_F(HddWidget, AGrowingWindowStaysOnItsScreen)
+{
+    ScreenGeometry::setProvider(std::make_shared<FakeScreenProvider>(
+        QList<FakeScreenProvider::QtScreen>{{"A", QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600)},
+                                            {"B", QRectF(800, 0, 800, 600), QRectF(800, 0, 800, 600)}}));
+    HDDWindow window("HDDWindow", std::make_unique<HDDViewModel>(nullptr), nullptr);
+    ASSERT_TRUE(window.setUp());
+    window.setFrame(QRectF(100, 20, 264, 72));
+    QCoreApplication::processEvents();
+    window.updateWidgetHeightTo(144);
+    EXPECT_EQ(window.frame(), QRectF(100, 0, 264, 144));
+
+    HDDWindow wide("HDDWindow3", std::make_unique<HDDViewModel>(nullptr), nullptr);
+    ASSERT_TRUE(wide.setUp());
+    wide.setFrame(QRectF(1500, 300, 80, 192)); // on screen B, near its right edge
+    QCoreApplication::processEvents();
+    wide.updateWidgetWidthTo(256);
+    EXPECT_EQ(wide.frame(), QRectF(1600 - 256, 300, 256, 192));
+    ScreenGeometry::setProvider(nullptr);
+
+    const QRectF screen(0, 0, 800, 600);
+    struct Case { QRectF frame, expected; };
+    const Case cases[] = {
+        {{10, 10, 100, 50}, {10, 10, 100, 50}},    // on screen: unchanged
+        {{10, -30, 100, 50}, {10, 0, 100, 50}},    // below the bottom edge (y-up)
+        {{750, 580, 100, 50}, {700, 550, 100, 50}}, // past the right and top edges
+        {{-20, 10, 100, 700}, {0, -100, 100, 700}}, // taller than the screen: its top stays on it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DiskFigures::keptOnScreen(c.frame, screen), c.expected);
 }
 
 TEST_F(HddWidget, MovingTheWindowNeverStartsARefresh)
@@ -354,6 +390,30 @@ TEST_F(HddWidget, RendersEveryVariantWithoutClipping)
             }
         }
     }
+}
+
+// A captured volume with most of its free blocks reserved for root (see the
+// fixture): the row shows df's used, available and percent figures.
+TEST_F(HddWidget, RowOfAVolumeWithReservedBlocksShowsDfsFigures)
+{
+    // statvfs frsize=4096 blocks=66053021 bfree=59443482 bavail=18474758
+    // df: 270553174016 27072671744 75672608768 27%
+    FakeVolumes volumes({{"/media/data", 0, 0}}, [](const QString &, VolumeLister::Space &out) {
+        out.total = 66053021ull * 4096;
+        out.free = 59443482ull * 4096;
+        out.available = 18474758ull * 4096;
+        return true;
+    });
+    const QList<DriveStorageInfo> drives = volumes.service->availableStorages();
+    ASSERT_EQ(drives.size(), 1);
+    DiskInfoView row("DiskInfoView1", QSizeF(264, 64));
+    row.setViewModel(model(drives.first()));
+    EXPECT_EQ(row.diskInfoLabel->text(), "(27%) 75.7 gb of 270.6 gb free");
+    EXPECT_NEAR(row.diskLoadLine->fillPercentRate(), 27072671744.0 / (27072671744.0 + 75672608768.0), 1e-6);
+    DiskInfoView row4("DiskInfoView4", QSizeF(368, 48));
+    row4.setViewModel(model(drives.first()));
+    EXPECT_EQ(row4.diskUsedOfLabel->text(), "27 gb");
+    EXPECT_EQ(row4.diskPrecentLabel->text(), "27%");
 }
 
 // The figures agree with `df -B1` on this machine.

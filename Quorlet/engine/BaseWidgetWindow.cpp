@@ -108,12 +108,17 @@ void BaseWidgetWindow::drawBackground(QPainter *painter, const QRectF &rect)
     }
     if (m_backdropStale)
         grabBackdrop();
+    // Only the exposed part: a needle frame repaints a small rectangle.
+    const QRect exposed = mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1) & viewport()->rect();
     painter->save();
     painter->resetTransform();
-    if (m_backdrop.isNull())
-        painter->fillRect(viewport()->rect(), flatBackdropColor());
-    else
-        painter->drawImage(QPointF(0, 0), m_backdrop);
+    if (m_backdrop.isNull()) {
+        painter->fillRect(exposed, flatBackdropColor());
+    } else {
+        const double dpr = m_backdrop.devicePixelRatio();
+        const QRectF source(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr);
+        painter->drawImage(QRectF(exposed), m_backdrop, source);
+    }
     painter->restore();
 }
 

@@ -139,16 +139,24 @@ QStringList clippedLabels(QWidget *root)
     return out;
 }
 
-QImage windowImage(WidgetContentView *view, double scale, int percent, bool isWhite)
+std::shared_ptr<WidgetAppereanceInfo> lookWithOpacity(const WidgetContentView *view, int percent)
 {
     // A new record on every call: changing it changes nobody else's look.
     std::shared_ptr<WidgetAppereanceInfo> look = view->defaultAppereance();
     if (!look)
-        return {};
+        return nullptr;
     if (auto opacity = look->config(QStringLiteral("opacity"))) {
         opacity->setValue(percent, ElementKey::opacity, true);
         opacity->setValue(percent, ElementKey::opacity, false);
     }
+    return look;
+}
+
+QImage windowImage(WidgetContentView *view, double scale, int percent, bool isWhite)
+{
+    std::shared_ptr<WidgetAppereanceInfo> look = lookWithOpacity(view, percent);
+    if (!look)
+        return {};
     view->updateAppereance(look, isWhite);
     BaseWidgetWindow window;
     window.setContentView(view);

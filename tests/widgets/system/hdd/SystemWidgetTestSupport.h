@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class QWidget;
+class WidgetAppereanceInfo;
 class WidgetContentView;
 
 // Shared by the memory and disk tests.
@@ -21,6 +23,9 @@ int opaquePixels(const QImage &image, int alphaThreshold = 40);
 void writeGallery(const QImage &image, const QString &name);
 // Every label child whose text does not fit its width.
 QStringList clippedLabels(QWidget *root);
+
+// The view's default look with its "opacity" element at `percent` in both forms.
+std::shared_ptr<WidgetAppereanceInfo> lookWithOpacity(const WidgetContentView *view, int percent);
 
 // Gives the view its default look in a form with the "opacity" element at
 // `percent`, shows it in a widget window at `scale` and grabs the window's

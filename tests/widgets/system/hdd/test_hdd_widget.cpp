@@ -392,6 +392,31 @@ TEST_F(HddWidget, RendersEveryVariantWithoutClipping)
     }
 }
 
+// The look's opacity at 50 % dims every variant in its own widget window at
+// every scale and blanks none of it.
+TEST_F(HddWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
+{
+    FakeVolumes volumes({{"/media/a", quint64(500e9), quint64(100e9)}, {"/media/b", quint64(250e9), quint64(10e9)}});
+    for (const QString &name : HDDLayouts::names()) {
+        for (bool white : {true, false}) {
+            HDDWindow window(name, std::make_unique<HDDViewModel>(volumes.facade.get()), nullptr);
+            window.setIsWhite(white);
+            ASSERT_TRUE(window.setUp());
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << name.toStdString() << (white ? " light" : " dark") << " x" << scale);
+                window.setScale(scale);
+                QImage pictures[2];
+                for (int i : {0, 1}) {
+                    window.setWidgetAppereance(lookWithOpacity(window.hddContentView(), i == 0 ? 100 : 50));
+                    window.updateAppereance();
+                    pictures[i] = window.widgetWindow()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                }
+                EXPECT_EQ(dimmedCompared(pictures[0], pictures[1], 0.5).toStdString(), "");
+            }
+        }
+    }
+}
+
 // A captured volume with most of its free blocks reserved for root (see the
 // fixture): the row shows df's used, available and percent figures.
 TEST_F(HddWidget, RowOfAVolumeWithReservedBlocksShowsDfsFigures)

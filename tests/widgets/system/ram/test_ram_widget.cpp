@@ -280,6 +280,26 @@ TEST_F(RamWidget, RendersEveryVariantWithoutClipping)
     }
 }
 
+// The look's opacity at 50 % dims every variant in its widget window at every
+// scale and blanks none of it.
+TEST_F(RamWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
+{
+    for (const QString &name : RamLayouts::names()) {
+        for (bool white : {true, false}) {
+            std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+            view->configure();
+            view->updateImage(RamPictures::pictureForLayout(name), Qt::white);
+            view->updateWithIsActive(true, 16.0, 10.5, 0.65625, "GB");
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << name.toStdString() << (white ? " light" : " dark") << " x" << scale);
+                const QImage opaque = windowImage(view.get(), scale, 100, white);
+                const QImage dimmed = windowImage(view.get(), scale, 50, white);
+                EXPECT_EQ(dimmedCompared(opaque, dimmed, 0.5).toStdString(), "");
+            }
+        }
+    }
+}
+
 // The figures agree with `free -b` on this machine.
 TEST_F(RamWidget, FiguresAgreeWithFree)
 {

@@ -417,7 +417,9 @@ CPUContentView7::CPUContentView7(QWidget *parent)
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
     m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", kGapText.translated(m_cpuLoadLine->pos()), kCentre);
     m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 96, 84, 24), kCentre);
-    setNoDataView(makeBadge(this, QRect(130, 99, 18, 18)));
+    // The no-reading mark stands in the corner beside the temperature arc, off
+    // the dimmed text that may still show under the gauge.
+    setNoDataView(makeBadge(this, QRect(168, 1, 15, 15)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
 }

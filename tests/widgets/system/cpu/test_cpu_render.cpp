@@ -190,6 +190,10 @@ TEST(CpuOpacity, Variant7WithoutAReadingKeepsItsWholeGaugeAtEveryScale)
             const QImage window = SystemWidgetTestSupport::windowImage(view.get(), scale, 100, isWhite);
             const QImage direct = render(view.get(), scale);
             ASSERT_EQ(window.size(), direct.size());
+            onBackdrop(window, isWhite)
+                .save(QStringLiteral(QUORLET_BINARY_DIR "/gallery/opacity/cpu7_no_reading_%1_%2.png")
+                          .arg(isWhite ? "white" : "dark")
+                          .arg(int(scale * 100)));
             // The temperature half: the same pixels drawn either way.
             const QRect half(window.width() / 2, 0, window.width() - window.width() / 2, window.height());
             const int inWindow = SystemWidgetTestSupport::opaquePixels(window.copy(half));

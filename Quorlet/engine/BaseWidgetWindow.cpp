@@ -3,12 +3,14 @@
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/x11/RootBackground.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -19,7 +21,7 @@ bool BaseWidgetWindow::translucencyAvailable()
         const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
         const bool composited = offscreen || WindowLevels::backend().hasCompositor();
         if (!composited)
-            qInfo() << "[WIDGETS] no compositing manager: widget windows draw an opaque background";
+            qInfo() << "[WIDGETS] no compositing manager: widget windows paint the desktop picture behind them";
         return composited;
     }();
     return available;
@@ -47,14 +49,91 @@ BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
         setStyleSheet(QStringLiteral("background: transparent"));
         viewport()->setAutoFillBackground(false);
     } else {
-        // The view's background brush covers every exposed pixel; the window's
-        // and the viewport's own background fills underneath it would only be
-        // painted over again on every repaint.
-        setBackgroundBrush(QColor(0x2b, 0x2b, 0x2b));
+        // The X server shows the window as it is painted: the window copies
+        // the desktop picture under itself as its background, as conky does
+        // (drawBackground). That covers every exposed pixel; the window's and
+        // the viewport's own background fills would only be painted over.
+        m_opaque = true;
         setAttribute(Qt::WA_OpaquePaintEvent);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         viewport()->setAutoFillBackground(false);
+        connect(&RootBackground::instance(), &RootBackground::changed, this, &BaseWidgetWindow::backdropChanged);
     }
+}
+
+void BaseWidgetWindow::setIsWhite(bool isWhite)
+{
+    if (isWhite == m_isWhite)
+        return;
+    m_isWhite = isWhite;
+    if (m_opaque && m_backdrop.isNull())
+        viewport()->update();
+}
+
+QColor BaseWidgetWindow::flatBackdropColor() const
+{
+    // Light ink on a dark grey, dark ink on a light grey.
+    return m_isWhite ? QColor(0x2b, 0x2b, 0x2b) : QColor(0xe4, 0xe4, 0xe4);
+}
+
+void BaseWidgetWindow::backdropChanged()
+{
+    m_backdropStale = true;
+    viewport()->update();
+}
+
+void BaseWidgetWindow::grabBackdrop()
+{
+    m_backdropStale = false;
+    static bool toldFlat = false;
+    RootBackground &root = RootBackground::instance();
+    const double dpr = devicePixelRatioF();
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const QRect native(QPoint(qRound(origin.x() * dpr), qRound(origin.y() * dpr)),
+                       QSize(qRound(width() * dpr), qRound(height() * dpr)));
+    m_backdrop = root.hasPicture() ? root.grab(native) : QImage();
+    if (!m_backdrop.isNull()) {
+        m_backdrop.setDevicePixelRatio(dpr);
+    } else if (!toldFlat) {
+        toldFlat = true;
+        qInfo() << "[WIDGETS] no desktop picture on the root window: widget windows draw a flat background";
+    }
+}
+
+void BaseWidgetWindow::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (!m_opaque) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    if (m_backdropStale)
+        grabBackdrop();
+    // Only the exposed part: a needle frame repaints a small rectangle.
+    const QRect exposed = mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1) & viewport()->rect();
+    painter->save();
+    painter->resetTransform();
+    if (m_backdrop.isNull()) {
+        painter->fillRect(exposed, flatBackdropColor());
+    } else {
+        const double dpr = m_backdrop.devicePixelRatio();
+        const QRectF source(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr);
+        painter->drawImage(QRectF(exposed), m_backdrop, source);
+    }
+    painter->restore();
+}
+
+void BaseWidgetWindow::moveEvent(QMoveEvent *event)
+{
+    QGraphicsView::moveEvent(event);
+    if (m_opaque)
+        backdropChanged();
+}
+
+void BaseWidgetWindow::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_opaque)
+        backdropChanged();
 }
 
 BaseWidgetWindow::~BaseWidgetWindow() = default;
@@ -71,6 +150,12 @@ void BaseWidgetWindow::setContentView(WidgetContentView *view)
     view->setAttribute(Qt::WA_TranslucentBackground);
     m_proxy = scene()->addWidget(view);
     m_proxy->setPos(0, 0);
+    // The look's opacity dims the proxied tree as one item: every element is
+    // drawn at that opacity, at whatever scale the view transform gives.
+    view->setAlphaValue(view->alphaValue()); // drops an effect it had while embedded elsewhere
+    m_proxy->setOpacity(view->alphaValue());
+    QGraphicsProxyWidget *proxy = m_proxy;
+    connect(view, &WidgetContentView::alphaValueChanged, proxy, [proxy](double alpha) { proxy->setOpacity(alpha); });
     updateGeometryForScale();
 }
 

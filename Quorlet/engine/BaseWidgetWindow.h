@@ -3,6 +3,7 @@
 #include "platform/x11/WindowLevels.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 
@@ -45,7 +46,18 @@ public:
     // Whether windows draw translucent (a compositor runs); asked once.
     static bool translucencyAvailable();
 
+    // The widget's form: light ink (true) or dark ink. Without a compositor
+    // and without a desktop picture the window's flat background contrasts with it.
+    void setIsWhite(bool isWhite);
+    // What the window paints under its content when it cannot be translucent:
+    // the desktop picture under it, else a flat colour. For tests.
+    QImage backdrop() const { return m_backdrop; }
+    QColor flatBackdropColor() const;
+
 protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -58,6 +70,8 @@ protected:
 private:
     void applyNativeState();
     void updateGeometryForScale();
+    void backdropChanged();
+    void grabBackdrop();
 
     BaseWindowController *m_controller;
     QGraphicsProxyWidget *m_proxy = nullptr;
@@ -67,4 +81,10 @@ private:
     bool m_dragging = false;
     WindowLevels::Level m_level = WindowLevels::Level::BelowNormal;
     bool m_allDesktops = false;
+    bool m_isWhite = true;
+    // Without a compositor: the desktop picture under the window, taken again
+    // when the window moves or resizes and when the picture changes.
+    bool m_opaque = false;
+    bool m_backdropStale = true;
+    QImage m_backdrop;
 };

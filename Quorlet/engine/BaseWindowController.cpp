@@ -345,6 +345,8 @@ void BaseWindowController::updateAppereance()
     updateBlurView();
     if (m_popoverHandler)
         m_popoverHandler->setWhite(m_isWhite);
+    if (m_window)
+        m_window->setIsWhite(m_isWhite);
     if (!m_contentView)
         return;
     if (m_appearance)

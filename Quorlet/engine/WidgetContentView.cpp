@@ -2,8 +2,11 @@
 
 #include "appearance/ApplyAppearance.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsProxyWidget>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 WidgetContentView::WidgetContentView(QWidget *parent) : QWidget(parent) {}
@@ -16,6 +19,32 @@ void WidgetContentView::setScale(double scale)
         return;
     m_scale = scale;
     Q_EMIT scaleChanged(scale);
+}
+
+void WidgetContentView::setAlphaValue(double alpha)
+{
+    if (!std::isfinite(alpha))
+        return;
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    // Only a view shown inside another widget's tree (not in a widget window,
+    // not rendered into an image) carries an effect of its own, and only while dimmed.
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    const bool embedded = parentWidget() && !graphicsProxyWidget();
+    if (embedded && alpha < 1.0) {
+        if (!effect && !graphicsEffect()) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        if (effect)
+            effect->setOpacity(alpha);
+    } else if (effect) {
+        setGraphicsEffect(nullptr);
+    }
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+    Q_EMIT alphaValueChanged(alpha);
 }
 
 void WidgetContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
@@ -31,6 +60,7 @@ QImage WidgetContentView::renderImage(double scale) const
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
+    painter.setOpacity(m_alpha);
     const_cast<WidgetContentView *>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
     return image;

@@ -12,7 +12,14 @@ class WidgetAppereanceInfo;
 // variant's unscaled design size in points. The widget window shows it through a
 // graphics proxy whose transform is the scale, so the view itself never changes
 // size with the scale; hit tests arrive already divided by it.
-class WidgetContentView : public QWidget
+//
+// The "opacity" element dims the whole content. The view keeps that alpha and
+// whoever draws the tree applies it: the widget window as the opacity of its
+// graphics proxy, renderImage() as the painter's opacity, and a view embedded
+// directly in another widget through an opacity effect. (An effect on a
+// proxied view renders the tree through an off-screen pixmap that the proxy
+// does not draw, so the widget went blank.)
+class WidgetContentView : public QWidget, public WidgetAlphaView
 {
     Q_OBJECT
 public:
@@ -35,15 +42,21 @@ public:
     // Applies a look to the view's elements. The base does nothing.
     virtual void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite);
 
+    // 0 transparent ... 1 opaque; values outside are clamped, non-finite ones ignored.
+    void setAlphaValue(double alpha) override;
+    double alphaValue() const { return m_alpha; }
+
     // Renders the tree at a scale into an image with a transparent background
     // (previews and screenshots; never through an off-screen window).
     QImage renderImage(double scale) const;
 
 Q_SIGNALS:
     void scaleChanged(double scale);
+    void alphaValueChanged(double alpha);
 
 private:
     bool m_isDemo = false;
     double m_scale = 1.0;
+    double m_alpha = 1.0;
 };
 

@@ -57,7 +57,7 @@ HDDService::~HDDService()
 DriveStorageInfo HDDService::toDriveStorageInfo(const VolumeStat &v)
 {
     return DriveStorageInfo(QUrl::fromLocalFile(v.mountPoint), v.name, double(v.availableBytes) / 1e9,
-                            double(v.totalBytes) / 1e9, v.removable);
+                            double(v.usedBytes) / 1e9, double(v.totalBytes) / 1e9, v.removable);
 }
 
 QList<DriveStorageInfo> HDDService::availableStorages()

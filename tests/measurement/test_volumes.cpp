@@ -3,6 +3,7 @@
 
 #include "measurement/HDDService.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -80,6 +81,46 @@ TEST(MountInfo, RemovableAndNames)
     EXPECT_DOUBLE_EQ(info.totalSpace(), 500.0);
     EXPECT_DOUBLE_EQ(info.freeSpace(), 2.0);
     EXPECT_EQ(info.storageURL().toLocalFile(), "/media/user/My Disk");
+}
+
+// A captured statvfs of a volume whose reserved blocks far outnumber its used
+// ones, with what df said of it: the volume's figures are df's.
+TEST(MountInfo, ReservedBlocksAreNeitherUsedNorAvailable)
+{
+    QMap<QString, quint64> st;
+    QStringList df;
+    for (const QByteArray &line : fileText(machine("volumes/ext4-reserved.txt")).split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.first() == "statvfs") {
+            for (const QByteArray &pair : f.mid(1))
+                st.insert(QString::fromLatin1(pair.split('=').first()), pair.split('=').last().toULongLong());
+        } else if (f.first() == "df") {
+            for (const QByteArray &v : f.mid(1))
+                df << QString::fromLatin1(v);
+        }
+    }
+    ASSERT_EQ(st.size(), 4);
+    ASSERT_EQ(df.size(), 4);
+    VolumeLister lister(machine("desktop"), [&](const QString &, VolumeLister::Space &out) {
+        out.total = st["blocks"] * st["frsize"];
+        out.available = st["bavail"] * st["frsize"];
+        out.free = st["bfree"] * st["frsize"];
+        return true;
+    });
+    const std::vector<VolumeStat> volumes = lister.list();
+    ASSERT_FALSE(volumes.empty());
+    const VolumeStat &v = volumes.front();
+    EXPECT_EQ(v.totalBytes, df[0].toULongLong());
+    EXPECT_EQ(v.usedBytes, df[1].toULongLong());
+    EXPECT_EQ(v.availableBytes, df[2].toULongLong());
+    const DriveStorageInfo info = HDDService::toDriveStorageInfo(v);
+    EXPECT_DOUBLE_EQ(info.usedSpace(), df[1].toDouble() / 1e9);
+    EXPECT_DOUBLE_EQ(info.freeSpace(), df[2].toDouble() / 1e9);
+    EXPECT_DOUBLE_EQ(info.totalSpace(), df[0].toDouble() / 1e9);
+
+    // Without a free-block count (a stand-in that knows none), nothing is reserved.
+    VolumeLister plain(machine("desktop"), fixedSpace(500, 200));
+    EXPECT_EQ(plain.list().front().usedBytes, 300u);
 }
 
 TEST(MountInfo, FailedStatLeavesTheVolumeOut)

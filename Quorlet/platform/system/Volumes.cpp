@@ -6,6 +6,8 @@
 #include <QSet>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
 QString decodeMountField(const QByteArray &field)
 {
     // The kernel writes blank, tab, newline and backslash as \ooo octal.
@@ -86,6 +88,7 @@ bool statvfsSpace(const QString &mountPoint, VolumeLister::Space &out)
         return false;
     out.total = std::uint64_t(st.f_blocks) * st.f_frsize;
     out.available = std::uint64_t(st.f_bavail) * st.f_frsize;
+    out.free = std::uint64_t(st.f_bfree) * st.f_frsize;
     return true;
 }
 
@@ -201,6 +204,8 @@ std::vector<VolumeStat> VolumeLister::list() const
         v.source = e.source;
         v.totalBytes = space.total;
         v.availableBytes = space.available;
+        const std::uint64_t free = std::max(space.free.value_or(space.available), space.available);
+        v.usedBytes = free < space.total ? space.total - free : 0;
         v.removable = isRemovable(e.source);
         volumes.push_back(std::move(v));
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One line of /proc/self/mountinfo, with the mount point's octal escapes
@@ -32,6 +33,9 @@ struct VolumeStat
     QString source;
     std::uint64_t totalBytes = 0;
     std::uint64_t availableBytes = 0; // available to unprivileged users
+    // In use, as df counts it: total less the free blocks. Blocks reserved for
+    // root are free but not available, so they are neither used nor available.
+    std::uint64_t usedBytes = 0;
     bool removable = false;
 };
 
@@ -44,6 +48,8 @@ public:
     {
         std::uint64_t total = 0;
         std::uint64_t available = 0;
+        // Free blocks, the reserved ones included; unset means none are reserved.
+        std::optional<std::uint64_t> free;
     };
     // statvfs of a mount point; false when it fails. Tests inject their own.
     using StatFunction = std::function<bool(const QString &mountPoint, Space &out)>;

@@ -246,10 +246,20 @@ void TemperatureArcLine::setShapeColorWithBackground(const QColor &background, c
     update();
 }
 
+void TemperatureArcLine::setAlphaValue(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+}
+
 void TemperatureArcLine::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_alpha);
     m_picture.draw(p, size(), [this](QPainter &q) {
         toGaugeCentre(q, this);
         const QRectF arc = circleAround(QPointF(0, 0), kGaugeRadius);

@@ -70,11 +70,13 @@ private:
 
 // The temperature gauge beside CPULoadLine7: a framed arc without a needle,
 // filled to percent (not clamped: values above 1 draw the full arc).
-class TemperatureArcLine : public QWidget, public WidgetProgressShapeColorView
+class TemperatureArcLine : public QWidget, public WidgetProgressShapeColorView, public WidgetAlphaView
 {
     Q_OBJECT
 public:
     explicit TemperatureArcLine(QWidget *parent = nullptr);
+    void setAlphaValue(double alpha) override;
+    double alphaValue() const { return m_alpha; }
     float percent() const { return m_percent; }
     void setPercent(float percent);
     void setShapeColorWithBackground(const QColor &background, const QColor &progres,
@@ -85,6 +87,7 @@ protected:
 
 private:
     float m_percent = 0;
+    double m_alpha = 1.0;
     QColor m_fill;
     QColor m_track = QColor(255, 255, 255, 26);
     std::optional<QColor> m_border;

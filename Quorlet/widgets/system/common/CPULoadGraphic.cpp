@@ -111,10 +111,20 @@ void CPULoadGraphic::paintGrid(QPainter &p, const QColor &grid)
     p.fillPath(lines, grid);
 }
 
+void CPULoadGraphic::setAlphaValue(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    update();
+}
+
 void CPULoadGraphic::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_alpha);
     const QColor grid = gridColor();
     if (grid.alpha() > 0) {
         const GridKey key{grid.rgba(), m_lineWidth, m_stepHorizontal, m_stepVertical, horizontalGridOffset()};

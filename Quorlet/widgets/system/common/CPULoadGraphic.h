@@ -19,11 +19,15 @@ class ValueLabel;
 // samples, oldest at the left. Samples are fractions 0...1, or values up to
 // maximumValue. The history holds 2 x columns + 2 samples, so once full the
 // newest point sits one step beyond the right edge and the line scrolls.
-class CPULoadGraphic : public QWidget, public WidgetProgressShapeColorView
+class CPULoadGraphic : public QWidget, public WidgetProgressShapeColorView, public WidgetAlphaView
 {
     Q_OBJECT
 public:
     explicit CPULoadGraphic(QWidget *parent = nullptr);
+
+    // Grid and line drawn at this alpha (0...1).
+    void setAlphaValue(double alpha) override;
+    double alphaValue() const { return m_alpha; }
 
     void addValue(double value);
     const std::vector<double> &values() const { return m_values; }
@@ -59,6 +63,7 @@ protected:
     int m_stepVertical = 0;
     float m_maximumValue = 1;
     double m_lineWidth = 1;
+    double m_alpha = 1.0;
     QColor m_color = Qt::white;
     QColor m_background = QColor(255, 255, 255, 38);
     QPolygonF m_points;

@@ -9,13 +9,14 @@
 #include "widgets/system/common/ShapeViews.h"
 #include "widgets/system/common/ValueLabel.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QRandomGenerator>
 
 #include <cmath>
 
-// A plain container whose alpha the temperature display dims; an opacity
-// effect exists only while it is dimmed.
+// A plain container whose alpha the temperature display dims. Its children
+// draw themselves at that alpha: an opacity effect would render the gauge
+// through an off-screen pixmap at the design size, which the widget window's
+// scale then cut and blurred.
 class ArcHost : public QWidget, public WidgetAlphaView
 {
 public:
@@ -27,24 +28,15 @@ public:
     void setAlphaValue(double alpha) override
     {
         m_alpha = std::clamp(alpha, 0.0, 1.0);
-        if (m_alpha >= 0.999) {
-            if (m_effect) {
-                setGraphicsEffect(nullptr);
-                m_effect = nullptr;
-            }
-            return;
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (auto *target = dynamic_cast<WidgetAlphaView *>(child))
+                target->setAlphaValue(m_alpha);
         }
-        if (!m_effect) {
-            m_effect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(m_effect);
-        }
-        m_effect->setOpacity(m_alpha);
     }
     double alphaValue() const { return m_alpha; }
 
 private:
     double m_alpha = 1.0;
-    QGraphicsOpacityEffect *m_effect = nullptr;
 };
 
 namespace {
@@ -52,6 +44,9 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+// The text place inside a 92-point gauge of variant 7: the gap between the
+// lower ends of its arc.
+const QRect kGapText(16, 76, 60, 20);
 
 QColor amber()
 {
@@ -300,7 +295,7 @@ void CPUContentView5::updateStatsWithIsActive(bool isActive, bool showNonExistVa
     CPUTemperatureContentView::updateStatsWithIsActive(isActive, showNonExistValues, temperature);
     m_temperatureGraphic->setMaximumValue(120);
     const double a = LoadMath::temperatureAlpha(temperature);
-    m_temperatureGraphic->setWindowOpacity(a);
+    m_temperatureGraphic->setAlphaValue(a);
     m_temperatureLabel->setAlphaValue(a);
     m_temperatureUnderline->setAlphaValue(a);
     const QString title = qrlLocalized(QStringLiteral("TEMP"));
@@ -410,20 +405,23 @@ CPUContentView7::CPUContentView7(QWidget *parent)
     m_temperatureLoadLine = new TemperatureArcLine(m_tempView);
     m_temperatureLoadLine->setObjectName(QStringLiteral("temperatureLoadLine"));
     m_temperatureLoadLine->setGeometry(0, 0, 92, 92);
-    m_cpuTitle = makeLabel("cpuTitle", QRect(4, 92, 84, 26), kCentre);
+    // Each gauge's text stands in the gap at the bottom of its arc, below the
+    // needle's pivot: the arc ends and the needle (which sweeps only the upper
+    // three quarters) never reach it. The second text of each gauge stands below it.
+    m_cpuTitle = makeLabel("cpuTitle", QRect(4, 96, 84, 24), kCentre);
     m_cpuTitle->setText(qrlLocalized(QStringLiteral("CPU")));
     m_tempTitle = new ValueLabel(m_tempView);
     m_tempTitle->setObjectName(QStringLiteral("tempTitle"));
-    m_tempTitle->setGeometry(16, 56, 60, 24);
+    m_tempTitle->setGeometry(kGapText);
     m_tempTitle->setAlignment(kCentre);
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
-    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", QRect(16, 57, 60, 24), kCentre);
-    m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 92, 84, 26), kCentre);
-    setNoDataView(makeBadge(this, QRect(130, 94, 18, 18)));
+    m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", kGapText.translated(m_cpuLoadLine->pos()), kCentre);
+    m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 96, 84, 24), kCentre);
+    // The no-reading mark stands in the corner beside the temperature arc, off
+    // the dimmed text that may still show under the gauge.
+    setNoDataView(makeBadge(this, QRect(168, 1, 15, 15)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
-    // The load sits in the gauge, the title below it, like the temperature side.
-    m_fullCPULoadLabel->setGeometry(16, 57, 60, 24);
 }
 
 QWidget *CPUContentView7::tempView() const

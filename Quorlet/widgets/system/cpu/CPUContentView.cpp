@@ -16,7 +16,6 @@
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/cpu/CPUDefaultLooks.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -193,25 +192,6 @@ void CPUContentView::customizeBackgroundWithColor(const QColor &fill, const QCol
     m_stroke = stroke;
     m_corner = corner;
     update();
-}
-
-void CPUContentView::setAlphaValue(double alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
-    // An opacity effect renders the whole tree off-screen on every repaint:
-    // only pay for it while the look asks for transparency.
-    if (m_alpha >= 0.999) {
-        if (m_opacity) {
-            setGraphicsEffect(nullptr);
-            m_opacity = nullptr;
-        }
-        return;
-    }
-    if (!m_opacity) {
-        m_opacity = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(m_opacity);
-    }
-    m_opacity->setOpacity(m_alpha);
 }
 
 void CPUContentView::setScale(double scale)

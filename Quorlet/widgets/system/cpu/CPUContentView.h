@@ -8,7 +8,6 @@
 #include <QString>
 
 class CPULoadView;
-class QGraphicsOpacityEffect;
 class ValueLabel;
 
 // Base of the CPU content views. The window controller calls the hooks in a
@@ -18,8 +17,7 @@ class ValueLabel;
 // view, found by their objectName when a look is applied.
 class CPUContentView : public WidgetContentView,
                        public CustomizableWidgetContentView,
-                       public WidgetCustomizableBackgroundView,
-                       public WidgetAlphaView
+                       public WidgetCustomizableBackgroundView
 {
     Q_OBJECT
 public:
@@ -56,8 +54,6 @@ public:
     bool isWhite() const { return m_isWhite; }
 
     void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    void setAlphaValue(double alpha) override;
-    double alphaValue() const { return m_alpha; }
     QColor backgroundFill() const { return m_fill; }
 
     void setScale(double scale) override;
@@ -78,9 +74,7 @@ private:
     QColor m_fill = QColor(255, 255, 255, 0);
     QColor m_stroke = QColor(255, 255, 255, 0);
     double m_corner = 0;
-    double m_alpha = 1.0;
     bool m_isWhite = true;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
 };
 
 // Adds the temperature text: dimmed without a reading, hidden then unless the

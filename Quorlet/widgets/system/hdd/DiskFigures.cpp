@@ -82,30 +82,32 @@ RowTexts rowTexts(const RowInput &in, const Localize &localize)
 {
     RowTexts t;
     t.name = in.storageName;
-    const double load = in.percentLoad;
-    t.usedPercent = std::isfinite(load) ? static_cast<int>(std::clamp(load * 100.0, -1e6, 1e6)) : 0;
+    t.usedPercent = wholePercent(in.percentLoad);
     const int freePercent = 100 - t.usedPercent;
 
     float f = in.freeGB;
     float total = in.totalGB;
+    float used = in.usedGB.value_or(total - f);
     t.unit = QStringLiteral("gb");
     if (f < 0.099f && total < 0.099f) {
         f *= 1000;
         total *= 1000;
+        used *= 1000;
         t.unit = QStringLiteral("mb");
     } else if (f > 1000 && total > 1000) {
         f /= 1000;
         total /= 1000;
+        used /= 1000;
         t.unit = QStringLiteral("tb");
     }
-    const double F = f, T = total;
+    const double F = f, T = total, U = used;
 
     auto tr = [&](const QString &key) { return localize ? localize(key) : key; };
     const QString of = tr(QStringLiteral("of"));
     const QString freeWord = tr(QStringLiteral("free"));
 
     t.totalOf = formatWith(QStringLiteral("%@ %.0f gb"), {{Arg::Text, of}, {Arg::Real, {}, 0, T}});
-    t.usedOf = formatWith(QStringLiteral("%.0f gb"), {{Arg::Real, {}, 0, T - F}});
+    t.usedOf = formatWith(QStringLiteral("%.0f gb"), {{Arg::Real, {}, 0, U}});
     t.free = formatWith(QStringLiteral("%@=%.1fgb"), {{Arg::Text, in.shortName}, {Arg::Real, {}, 0, F}});
     t.total = formatWith(QStringLiteral("%.1fgb"), {{Arg::Real, {}, 0, T}});
     t.info = formatWith(localizedFormat(QStringLiteral("(%ld%%) %.1f gb of %.1f gb free"), localize),
@@ -143,11 +145,22 @@ QString shortName(const QString &storageName, bool removable, const Localize &lo
     return localize ? localize(key) : key;
 }
 
-float percentLoad(double freeSpace, double totalSpace)
+float percentLoad(double usedSpace, double freeSpace)
 {
-    if (totalSpace == 0 || !std::isfinite(totalSpace) || !std::isfinite(freeSpace))
+    const double all = usedSpace + freeSpace;
+    if (!(all > 0) || !std::isfinite(all))
         return 0.0f;
-    return static_cast<float>((totalSpace - freeSpace) / totalSpace);
+    return static_cast<float>(usedSpace / all);
+}
+
+int wholePercent(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return 0;
+    // df rounds a used share up to the next whole percent. The fraction comes
+    // as a float: an excess below its precision is not a share of its own.
+    const double p = std::ceil(std::clamp(fraction, -1e4, 1e4) * 100.0 - 1e-4);
+    return static_cast<int>(p);
 }
 
 std::vector<int> displayOrder(const std::vector<OrderKey> &keys)
@@ -190,6 +203,23 @@ std::optional<QRectF> frameForWidth(const QRectF &frame, double width, double sc
     QRectF f = frame;
     f.setWidth(frame.width() + scale * d);
     f.moveLeft(frame.x() - 0.5 * scale * d);
+    return f;
+}
+
+QRectF keptOnScreen(const QRectF &frame, const QRectF &screen)
+{
+    if (screen.isEmpty())
+        return frame;
+    QRectF f = frame;
+    // y-up: y() is the bottom edge, bottom() the top edge.
+    if (f.right() > screen.right())
+        f.moveLeft(screen.right() - f.width());
+    if (f.left() < screen.left())
+        f.moveLeft(screen.left());
+    if (f.top() < screen.top())
+        f.moveTop(screen.top());
+    if (f.bottom() > screen.bottom())
+        f.moveTop(screen.bottom() - f.height());
     return f;
 }
 

@@ -18,7 +18,9 @@ struct RowInput
     QString shortName;
     float freeGB = 0;
     float totalGB = 0;
-    float percentLoad = 0; // used fraction 0...1
+    float percentLoad = 0; // used fraction 0...1, see percentLoad()
+    // In use (total less free blocks); unset: total - free.
+    std::optional<float> usedGB;
 };
 
 struct RowTexts
@@ -35,7 +37,7 @@ struct RowTexts
     QString info7;       // diskInfoLabel7
     QString info8;       // diskInfoLabel8
     QString percent;     // diskPrecentLabel  "75%"
-    int usedPercent = 0; // truncated used percent
+    int usedPercent = 0; // used percent rounded up, as df shows it
     QString unit;        // "mb", "gb" or "tb"
 };
 
@@ -46,8 +48,11 @@ RowTexts rowTexts(const RowInput &in, const Localize &localize);
 // At most 9 characters: the name itself; else the localised "USB" or "HDD".
 QString shortName(const QString &storageName, bool removable, const Localize &localize);
 
-// Used fraction; 0 for a volume of total size 0.
-float percentLoad(double freeSpace, double totalSpace);
+// Used fraction as df computes it: used / (used + available), so blocks
+// reserved for root count neither way; 0 for an empty volume.
+float percentLoad(double usedSpace, double freeSpace);
+// The whole percent of a used fraction, rounded up as df rounds it.
+int wholePercent(double fraction);
 
 struct OrderKey
 {
@@ -72,6 +77,11 @@ double contentSizeForCount(qint64 n, double item, const LayoutValues &v);
 // change grows equally to both sides. None when nothing changes.
 std::optional<QRectF> frameForHeight(const QRectF &frame, double height, double scale);
 std::optional<QRectF> frameForWidth(const QRectF &frame, double width, double scale);
+
+// The frame moved by as little as it takes to lie on `screen` (both y-up):
+// a widget that grows with more drives never runs off its screen's edge. A
+// frame larger than the screen keeps its top-left corner on it.
+QRectF keptOnScreen(const QRectF &frame, const QRectF &screen);
 
 // Replaces a conversion-checked translation; exposed for tests.
 bool sameConversions(const QString &a, const QString &b);

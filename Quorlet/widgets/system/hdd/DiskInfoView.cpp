@@ -47,6 +47,7 @@ void DiskInfoView::updateInterface()
     in.shortName = vm.shortName();
     in.freeGB = vm.freeGBSpace();
     in.totalGB = vm.totalGBSpace();
+    in.usedGB = vm.usedGBSpace();
     in.percentLoad = vm.diskPercentLoad();
     const DiskFigures::RowTexts t = DiskFigures::rowTexts(in, SystemWidgetText::localized);
 

@@ -26,7 +26,12 @@ float DiskInfoViewModel::totalGBSpace() const
     return toGB(m_info ? float(m_info->totalSpace()) : 0.0f);
 }
 
+float DiskInfoViewModel::usedGBSpace() const
+{
+    return toGB(m_info ? float(m_info->usedSpace()) : 0.0f);
+}
+
 float DiskInfoViewModel::diskPercentLoad() const
 {
-    return m_info ? DiskFigures::percentLoad(m_info->freeSpace(), m_info->totalSpace()) : 0.0f;
+    return m_info ? DiskFigures::percentLoad(m_info->usedSpace(), m_info->freeSpace()) : 0.0f;
 }

@@ -19,7 +19,9 @@ public:
     QString shortName() const;
     float freeGBSpace() const;
     float totalGBSpace() const;
-    // Used fraction 0...1; 0 for a volume of total size 0.
+    // In use, the blocks reserved for root not counted.
+    float usedGBSpace() const;
+    // Used fraction 0...1 of what is used or available (as df); 0 for an empty volume.
     float diskPercentLoad() const;
     static float toGB(float value) { return value; }
 

@@ -387,6 +387,18 @@ HDDContentView5::HDDContentView5(QWidget *parent) : HDDContentView(5, parent)
     separatorLine->setGeometry(16, 40, width() - 32, 1);
 }
 
+void HDDContentView5::updateContentHeightForCount(qint64 n)
+{
+    std::optional<double> h = contentHeightForCount(n);
+    if (!h)
+        return;
+    // The design is 88 points high with one drive and 168 with three rows,
+    // as the rows and gaps add up, but 130 with two: two points more than they take.
+    if (std::min(n, dataSource()->countOfVisible()) == 2)
+        *h += 2;
+    dataSource()->updateWidgetHeightTo(*h);
+}
+
 double HDDContentView5::separatorLineHeight() const
 {
     return separatorLine ? separatorLine->height() : 0;

@@ -145,6 +145,7 @@ public:
     explicit HDDContentView5(QWidget *parent = nullptr);
     double scrollTopInset() const override { return 48; }
     double firstRowOffset() const override { return 8; }
+    void updateContentHeightForCount(qint64 n) override;
     void updateAppereanceWithIsWhite(bool isWhite, const QColor &color) override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     void setScale(double scale) override;

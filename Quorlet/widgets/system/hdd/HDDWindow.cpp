@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "platform/Queues.h"
+#include "platform/ScreenGeometry.h"
 #include "widgets/system/hdd/DiskFigures.h"
 #include "widgets/system/hdd/DiskInfoView.h"
 
@@ -137,13 +138,28 @@ void HDDWindow::applyContentSize(const QSizeF &size, const std::optional<QRectF>
     setScale(scale()); // the window takes the content's new size
 }
 
+namespace {
+// A frame the window grows or shrinks to, moved back onto the screen that
+// holds the window now.
+std::optional<QRectF> onItsScreen(const std::optional<QRectF> &next, const QRectF &current)
+{
+    if (!next)
+        return next;
+    const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
+    const int i = ScreenGeometry::screenIndexFor(current, screens);
+    if (i < 0)
+        return next;
+    return DiskFigures::keptOnScreen(*next, screens[i].frame);
+}
+} // namespace
+
 void HDDWindow::updateWidgetHeightTo(double height)
 {
     if (m_scaleInProgress || !std::isfinite(height))
         return;
     HDDContentView *content = hddContentView();
     const QRectF f = widgetWindow() ? frame() : QRectF();
-    const auto next = widgetWindow() ? DiskFigures::frameForHeight(f, height, scale()) : std::nullopt;
+    const auto next = widgetWindow() ? onItsScreen(DiskFigures::frameForHeight(f, height, scale()), f) : std::nullopt;
     const bool contentDiffers = content && std::abs(content->height() - height) >= 0.5;
     if (!next && !contentDiffers)
         return;
@@ -156,7 +172,7 @@ void HDDWindow::updateWidgetWidthTo(double width)
         return;
     HDDContentView *content = hddContentView();
     const QRectF f = widgetWindow() ? frame() : QRectF();
-    const auto next = widgetWindow() ? DiskFigures::frameForWidth(f, width, scale()) : std::nullopt;
+    const auto next = widgetWindow() ? onItsScreen(DiskFigures::frameForWidth(f, width, scale()), f) : std::nullopt;
     const bool contentDiffers = content && std::abs(content->width() - width) >= 0.5;
     if (!next && !contentDiffers)
         return;

@@ -54,7 +54,10 @@ float RAMViewModel::unitsCoeff() const
 
 float RAMViewModel::totalRAM() const
 {
-    return m_lastRamInfo.totalRAM() * unitsCoeff();
+    // The views derive free = total - used and the bar from used / total: with
+    // the rounded-up total, free would grow by the rounding. Against the exact
+    // total, used is MemTotal - MemAvailable and free MemAvailable, as free(1) says.
+    return float(baseTotal() * unitsCoeff());
 }
 
 float RAMViewModel::freeRAM() const

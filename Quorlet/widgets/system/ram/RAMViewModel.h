@@ -16,7 +16,7 @@ class RAMViewModel : public BaseViewModel
     Q_OBJECT
 public:
     // The exact installed memory in GiB (the facade's total is rounded up to a
-    // whole GiB). By default read once from the platform's memory counters;
+    // whole GiB). Total, used, free and usage are all measured against it. By default read once from the platform's memory counters;
     // tests pass their own.
     using ExactTotal = std::function<double()>;
 

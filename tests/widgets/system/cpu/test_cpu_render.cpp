@@ -4,6 +4,7 @@
 #include "CpuTestFonts.h"
 
 #include "support/TestEnvironment.h"
+#include "widgets/system/hdd/SystemWidgetTestSupport.h"
 #include "widgets/system/cpu/CPUContentView.h"
 
 #include <QDir>
@@ -148,6 +149,57 @@ TEST(CpuGallery, WritesEveryVariantInBothFormsAtThreeScales)
                                          .arg(int(scale * 100));
                 EXPECT_TRUE(image.save(file)) << file.toStdString();
             }
+        }
+    }
+}
+
+// The look's opacity at 50 % dims every element of every variant in its
+// widget window, at every scale, and blanks none of them. Also written to
+// <build>/gallery/opacity for a person to look at.
+TEST(CpuOpacity, HalfOpacityDimsTheWholeDesignInItsWindow)
+{
+    CpuTestFonts::install();
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/opacity");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int variant = 1; variant <= 8; ++variant) {
+        for (bool isWhite : {true, false}) {
+            auto view = liveView(variant, isWhite);
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << "variant " << variant << (isWhite ? " white" : " dark") << " x" << scale);
+                const QImage opaque = SystemWidgetTestSupport::windowImage(view.get(), scale, 100, isWhite);
+                const QImage dimmed = SystemWidgetTestSupport::windowImage(view.get(), scale, 50, isWhite);
+                EXPECT_EQ(SystemWidgetTestSupport::dimmedCompared(opaque, dimmed, 0.5).toStdString(), "");
+                onBackdrop(dimmed, isWhite)
+                    .save(QStringLiteral("%1/cpu%2_%3_%4.png").arg(dir).arg(variant).arg(isWhite ? "white" : "dark").arg(int(scale * 100)));
+            }
+        }
+    }
+}
+
+// Without a temperature reading variant 7 dims its temperature gauge; the
+// gauge stays whole in the widget window at every scale (it was cut to its
+// unscaled size and blurred).
+TEST(CpuOpacity, Variant7WithoutAReadingKeepsItsWholeGaugeAtEveryScale)
+{
+    CpuTestFonts::install();
+    for (bool isWhite : {true, false}) {
+        auto view = liveView(7, isWhite);
+        view->updateStatsWithIsActive(true, true, 0);
+        for (double scale : {0.75, 1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << (isWhite ? "white" : "dark") << " x" << scale);
+            const QImage window = SystemWidgetTestSupport::windowImage(view.get(), scale, 100, isWhite);
+            const QImage direct = render(view.get(), scale);
+            ASSERT_EQ(window.size(), direct.size());
+            onBackdrop(window, isWhite)
+                .save(QStringLiteral(QUORLET_BINARY_DIR "/gallery/opacity/cpu7_no_reading_%1_%2.png")
+                          .arg(isWhite ? "white" : "dark")
+                          .arg(int(scale * 100)));
+            // The temperature half: the same pixels drawn either way.
+            const QRect half(window.width() / 2, 0, window.width() - window.width() / 2, window.height());
+            const int inWindow = SystemWidgetTestSupport::opaquePixels(window.copy(half));
+            const int drawn = SystemWidgetTestSupport::opaquePixels(direct.copy(half));
+            EXPECT_GT(drawn, half.width() * half.height() / 10);
+            EXPECT_NEAR(inWindow, drawn, drawn * 0.03);
         }
     }
 }

@@ -129,6 +129,11 @@ TEST(CpuContentViewRules, HairlinesFollowTheScale)
     EXPECT_DOUBLE_EQ(v5->topSeparatorHeight(), 2.0);
     v5->setScale(2);
     EXPECT_DOUBLE_EQ(v5->topSeparatorHeight(), 1.0);
+    // Without a reading the temperature graph dims with its text.
+    v5->updateStatsWithIsActive(true, true, 0);
+    EXPECT_DOUBLE_EQ(v5->temperatureGraphic()->alphaValue(), 0.3);
+    v5->updateStatsWithIsActive(true, true, 60);
+    EXPECT_DOUBLE_EQ(v5->temperatureGraphic()->alphaValue(), 1.0);
 }
 
 TEST(CpuContentViewRules, Variant7GaugesAndVariant8Thermometer)

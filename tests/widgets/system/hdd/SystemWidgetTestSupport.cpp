@@ -1,6 +1,10 @@
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
+#include "appearance/ElementKey.h"
 #include "appearance/FontResolver.h"
+#include "appearance/WidgetAppereanceInfo.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/WidgetContentView.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -133,6 +137,66 @@ QStringList clippedLabels(QWidget *root)
             out << QStringLiteral("%1: %2 lines do not fit %3").arg(l->objectName()).arg(lines).arg(l->height());
     }
     return out;
+}
+
+std::shared_ptr<WidgetAppereanceInfo> lookWithOpacity(const WidgetContentView *view, int percent)
+{
+    // A new record on every call: changing it changes nobody else's look.
+    std::shared_ptr<WidgetAppereanceInfo> look = view->defaultAppereance();
+    if (!look)
+        return nullptr;
+    if (auto opacity = look->config(QStringLiteral("opacity"))) {
+        opacity->setValue(percent, ElementKey::opacity, true);
+        opacity->setValue(percent, ElementKey::opacity, false);
+    }
+    return look;
+}
+
+QImage windowImage(WidgetContentView *view, double scale, int percent, bool isWhite)
+{
+    std::shared_ptr<WidgetAppereanceInfo> look = lookWithOpacity(view, percent);
+    if (!look)
+        return {};
+    view->updateAppereance(look, isWhite);
+    BaseWidgetWindow window;
+    window.setContentView(view);
+    window.setScale(scale);
+    view->setScale(scale);
+    window.resize(int(std::ceil(view->width() * scale)), int(std::ceil(view->height() * scale)));
+    QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    window.takeContentView();
+    return image;
+}
+
+QString dimmedCompared(const QImage &opaque, const QImage &dimmed, double opacity)
+{
+    if (opaque.size() != dimmed.size())
+        return QStringLiteral("sizes differ");
+    double alphaOpaque = 0, alphaDimmed = 0;
+    int inked = 0, kept = 0;
+    for (int y = 0; y < opaque.height(); ++y) {
+        for (int x = 0; x < opaque.width(); ++x) {
+            const int a = qAlpha(opaque.pixel(x, y));
+            const int b = qAlpha(dimmed.pixel(x, y));
+            alphaOpaque += a;
+            alphaDimmed += b;
+            if (a > 60) {
+                ++inked;
+                if (b > 10)
+                    ++kept;
+            }
+        }
+    }
+    if (inked == 0)
+        return QStringLiteral("the opaque picture is empty");
+    if (kept < inked * 0.97)
+        return QStringLiteral("%1 of %2 drawn pixels are gone").arg(inked - kept).arg(inked);
+    // Elements drawn over each other add up, so the whole is a little more
+    // opaque than each element alone.
+    const double ratio = alphaDimmed / alphaOpaque;
+    if (ratio < opacity * 0.8 || ratio > opacity * 1.5 || ratio > 0.9)
+        return QStringLiteral("alpha kept %1, expected about %2").arg(ratio).arg(opacity);
+    return {};
 }
 
 } // namespace SystemWidgetTestSupport

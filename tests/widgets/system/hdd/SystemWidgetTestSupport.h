@@ -2,8 +2,11 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 
 class QWidget;
+class WidgetAppereanceInfo;
+class WidgetContentView;
 
 // Shared by the memory and disk tests.
 namespace SystemWidgetTestSupport {
@@ -20,4 +23,18 @@ int opaquePixels(const QImage &image, int alphaThreshold = 40);
 void writeGallery(const QImage &image, const QString &name);
 // Every label child whose text does not fit its width.
 QStringList clippedLabels(QWidget *root);
+
+// The view's default look with its "opacity" element at `percent` in both forms.
+std::shared_ptr<WidgetAppereanceInfo> lookWithOpacity(const WidgetContentView *view, int percent);
+
+// Gives the view its default look in a form with the "opacity" element at
+// `percent`, shows it in a widget window at `scale` and grabs the window's
+// pixels (offscreen: a translucent window over nothing). The view goes back
+// to being a top-level widget afterwards.
+QImage windowImage(WidgetContentView *view, double scale, int percent, bool isWhite);
+
+// What a dimmed picture must keep of the opaque one: every element still
+// there (not blank, not clipped), each drawn at about the look's opacity.
+// Empty when it does; else what differs.
+QString dimmedCompared(const QImage &opaque, const QImage &dimmed, double opacity);
 } // namespace SystemWidgetTestSupport

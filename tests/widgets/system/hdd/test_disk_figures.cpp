@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 using namespace DiskFigures;
 
 namespace {
@@ -24,26 +28,26 @@ RowTexts texts(float total, float free, const QString &name = QStringLiteral("Da
     in.shortName = shortName(name, false, englishTable);
     in.totalGB = total;
     in.freeGB = free;
-    in.percentLoad = percentLoad(free, total);
+    in.percentLoad = percentLoad(total - free, free);
     return rowTexts(in, englishTable);
 }
 
 TEST(DiskFigures, GigabyteRowTextsOfTheWorkedExample)
 {
     const RowTexts t = texts(500, 123.4f);
-    EXPECT_EQ(t.usedPercent, 75);
+    EXPECT_EQ(t.usedPercent, 76); // 75.3 % rounded up, as df rounds
     EXPECT_EQ(t.unit, "gb");
-    EXPECT_EQ(t.info, "(75%) 123.4 gb of 500.0 gb free");
+    EXPECT_EQ(t.info, "(76%) 123.4 gb of 500.0 gb free");
     EXPECT_EQ(t.usedOf, "377 gb");
     EXPECT_EQ(t.totalOf, "of 500 gb");
     EXPECT_EQ(t.free, "Data=123.4gb");
     EXPECT_EQ(t.free2, "Data=123.4gb free");
     EXPECT_EQ(t.total, "500.0gb");
-    EXPECT_EQ(t.info3, "123.4 gb of 500.0 gb\n(25%) free");
+    EXPECT_EQ(t.info3, "123.4 gb of 500.0 gb\n(24%) free");
     EXPECT_EQ(t.info6, "123.4 gb of 500.0 gb free");
     EXPECT_EQ(t.info7, "123.4 gb free");
     EXPECT_EQ(t.info8, "(123 gb of 500 gb free)");
-    EXPECT_EQ(t.percent, "75%");
+    EXPECT_EQ(t.percent, "76%");
 }
 
 TEST(DiskFigures, UnitsChangeOnlyWhenBothFiguresAgree)
@@ -80,7 +84,7 @@ TEST(DiskFigures, OtherLanguagesShareTheOneLineInfoAndBadTranslationsFallBack)
             return QStringLiteral("%@ %s %n"); // wrong conversions: never used
         return key;
     };
-    RowInput in{QStringLiteral("Data"), QStringLiteral("Data"), 123.4f, 500, percentLoad(123.4, 500)};
+    RowInput in{QStringLiteral("Data"), QStringLiteral("Data"), 123.4f, 500, percentLoad(376.6, 123.4), {}};
     const RowTexts t = rowTexts(in, german);
     EXPECT_EQ(t.info3, t.info);
     EXPECT_EQ(t.info7, "123.4 gb frei");
@@ -99,9 +103,41 @@ TEST(DiskFigures, ShortNameRules)
 
 TEST(DiskFigures, PercentLoadAndZeroTotal)
 {
-    EXPECT_FLOAT_EQ(percentLoad(100, 400), 0.75f);
-    EXPECT_FLOAT_EQ(percentLoad(5, 0), 0.0f);
-    EXPECT_NEAR(percentLoad(123.4, 500), 0.7532, 1e-6);
+    EXPECT_FLOAT_EQ(percentLoad(300, 100), 0.75f);
+    EXPECT_FLOAT_EQ(percentLoad(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(percentLoad(5, 0), 1.0f);
+    EXPECT_NEAR(percentLoad(376.6, 123.4), 0.7532, 1e-6);
+}
+
+// df: used = blocks - free blocks, available = blocks available to users,
+// percent = used / (used + available) rounded up. The blocks reserved for
+// root (free but not available) count neither way.
+TEST(DiskFigures, ReservedBlocksAreNeitherUsedNorAvailable)
+{
+    struct Case { double total, used, available; int percent; const char *usedOf; };
+    const Case cases[] = {
+        {100, 29.5, 65.5, 32, "30 gb"},   // 5 % reserved: 29.5 / 95 = 31.05 %
+        {100, 0, 95, 0, "0 gb"},          // empty but for the reserve
+        {100, 95, 0, 100, "95 gb"},       // full for users, the reserve still free
+        {200, 100, 100, 50, "100 gb"},    // no reserve: exactly half
+        {270.553, 17.363, 85.382, 17, "17 gb"}, // a volume with more held back than used
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.percent);
+        RowInput in;
+        in.storageName = in.shortName = QStringLiteral("Data");
+        in.totalGB = float(c.total);
+        in.freeGB = float(c.available);
+        in.usedGB = float(c.used);
+        in.percentLoad = percentLoad(c.used, c.available);
+        const RowTexts t = rowTexts(in, englishTable);
+        EXPECT_EQ(t.usedPercent, c.percent);
+        EXPECT_EQ(t.percent, QString::number(c.percent) + "%");
+        EXPECT_EQ(t.usedOf, c.usedOf);
+    }
+    for (const auto &[fraction, whole] : std::vector<std::pair<double, int>>{
+             {0.0, 0}, {0.0001, 1}, {0.29, 29}, {0.2901, 30}, {1.0, 100}, {std::nan(""), 0}})
+        EXPECT_EQ(wholePercent(fraction), whole) << fraction;
 }
 
 TEST(DiskFigures, FixedVolumesFirstThenLargerFirstStable)

@@ -4,8 +4,10 @@
 #include "engine/BaseWidgetWindow.h"
 #include "measurement/HDDService.h"
 #include "measurement/SystemInfoManager.h"
+#include "platform/ScreenGeometry.h"
 #include "platform/system/Volumes.h"
 #include "support/TestEnvironment.h"
+#include "widgets/system/hdd/DiskFigures.h"
 #include "widgets/system/hdd/DiskInfoLine.h"
 #include "widgets/system/hdd/DiskInfoView.h"
 #include "widgets/system/hdd/HDDContentView.h"
@@ -138,7 +140,7 @@ TEST_F(HddWidget, RowFillsItsOutletsAndLimitColours)
     DiskInfoView row("DiskInfoView1", QSizeF(264, 64));
     row.setLimitColor(Qt::red);
     row.setViewModel(model(drive("Data", 123.4, 500)));
-    EXPECT_EQ(row.diskInfoLabel->text(), "(75%) 123.4 gb of 500.0 gb free");
+    EXPECT_EQ(row.diskInfoLabel->text(), "(76%) 123.4 gb of 500.0 gb free"); // 75.3 % rounded up as df does
     EXPECT_EQ(row.diskNameLabel->text(), "Data");
     EXPECT_FLOAT_EQ(row.diskLoadLine->fillPercentRate(), 0.7532f);
     EXPECT_NE(row.diskNameLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -147,7 +149,7 @@ TEST_F(HddWidget, RowFillsItsOutletsAndLimitColours)
 
     DiskInfoView row6("DiskInfoView6", QSizeF(328, 56));
     row6.diskImageView6->updateWithRedColor(Qt::red, Qt::green);
-    row6.setViewModel(model(drive("Data", 100, 500))); // 80 %
+    row6.setViewModel(model(drive("Data", 100.5, 500))); // 79.9 %, shown as 80 %
     EXPECT_EQ(row6.diskImageView6->stateColor(), 1);
     EXPECT_EQ(row6.diskImageView6->tint(), QColor(Qt::green));
     row6.setViewModel(model(drive("Data", 95, 500))); // 81 %
@@ -204,7 +206,8 @@ TEST_F(HddWidget, WindowHeightFollowsTheRowCountAndGrowsDownwards)
     struct Case { const char *layout; int drives; double height; };
     const Case cases[] = {
         {"HDDWindow", 1, 72}, {"HDDWindow", 2, 144}, {"HDDWindow", 4, 144}, {"HDDWindow2", 2, 58},
-        {"HDDWindow4", 2, 104}, {"HDDWindow5", 1, 88}, {"HDDWindow5", 3, 168}, {"HDDWindow6", 2, 128},
+        {"HDDWindow4", 2, 104}, {"HDDWindow5", 1, 88}, {"HDDWindow5", 2, 130}, {"HDDWindow5", 3, 168},
+        {"HDDWindow5", 5, 168}, {"HDDWindow6", 2, 128},
         {"HDDWindow7", 2, 140}, {"HDDWindow8", 2, 136},
     };
     for (const Case &c : cases) {
@@ -230,6 +233,40 @@ TEST_F(HddWidget, WindowHeightFollowsTheRowCountAndGrowsDownwards)
     const QRectF after = window.frame();
     EXPECT_DOUBLE_EQ(after.height(), 144);
     EXPECT_DOUBLE_EQ(after.y() + after.height(), before.y() + before.height());
+}
+
+// A widget near its screen's bottom edge that grows with more drives moves up
+// rather than past the edge; near a side, a wider one moves in.
+TEST_F(HddWidget, AGrowingWindowStaysOnItsScreen)
+{
+    ScreenGeometry::setProvider(std::make_shared<FakeScreenProvider>(
+        QList<FakeScreenProvider::QtScreen>{{"A", QRectF(0, 0, 800, 600), QRectF(0, 0, 800, 600)},
+                                            {"B", QRectF(800, 0, 800, 600), QRectF(800, 0, 800, 600)}}));
+    HDDWindow window("HDDWindow", std::make_unique<HDDViewModel>(nullptr), nullptr);
+    ASSERT_TRUE(window.setUp());
+    window.setFrame(QRectF(100, 20, 264, 72));
+    QCoreApplication::processEvents();
+    window.updateWidgetHeightTo(144);
+    EXPECT_EQ(window.frame(), QRectF(100, 0, 264, 144));
+
+    HDDWindow wide("HDDWindow3", std::make_unique<HDDViewModel>(nullptr), nullptr);
+    ASSERT_TRUE(wide.setUp());
+    wide.setFrame(QRectF(1500, 300, 80, 192)); // on screen B, near its right edge
+    QCoreApplication::processEvents();
+    wide.updateWidgetWidthTo(256);
+    EXPECT_EQ(wide.frame(), QRectF(1600 - 256, 300, 256, 192));
+    ScreenGeometry::setProvider(nullptr);
+
+    const QRectF screen(0, 0, 800, 600);
+    struct Case { QRectF frame, expected; };
+    const Case cases[] = {
+        {{10, 10, 100, 50}, {10, 10, 100, 50}},    // on screen: unchanged
+        {{10, -30, 100, 50}, {10, 0, 100, 50}},    // below the bottom edge (y-up)
+        {{750, 580, 100, 50}, {700, 550, 100, 50}}, // past the right and top edges
+        {{-20, 10, 100, 700}, {0, -100, 100, 700}}, // taller than the screen: its top stays on it
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DiskFigures::keptOnScreen(c.frame, screen), c.expected);
 }
 
 TEST_F(HddWidget, MovingTheWindowNeverStartsARefresh)
@@ -355,6 +392,55 @@ TEST_F(HddWidget, RendersEveryVariantWithoutClipping)
     }
 }
 
+// The look's opacity at 50 % dims every variant in its own widget window at
+// every scale and blanks none of it.
+TEST_F(HddWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
+{
+    FakeVolumes volumes({{"/media/a", quint64(500e9), quint64(100e9)}, {"/media/b", quint64(250e9), quint64(10e9)}});
+    for (const QString &name : HDDLayouts::names()) {
+        for (bool white : {true, false}) {
+            HDDWindow window(name, std::make_unique<HDDViewModel>(volumes.facade.get()), nullptr);
+            window.setIsWhite(white);
+            ASSERT_TRUE(window.setUp());
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << name.toStdString() << (white ? " light" : " dark") << " x" << scale);
+                window.setScale(scale);
+                QImage pictures[2];
+                for (int i : {0, 1}) {
+                    window.setWidgetAppereance(lookWithOpacity(window.hddContentView(), i == 0 ? 100 : 50));
+                    window.updateAppereance();
+                    pictures[i] = window.widgetWindow()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                }
+                EXPECT_EQ(dimmedCompared(pictures[0], pictures[1], 0.5).toStdString(), "");
+            }
+        }
+    }
+}
+
+// A captured volume with most of its free blocks reserved for root (see the
+// fixture): the row shows df's used, available and percent figures.
+TEST_F(HddWidget, RowOfAVolumeWithReservedBlocksShowsDfsFigures)
+{
+    // statvfs frsize=4096 blocks=66053021 bfree=59443482 bavail=18474758
+    // df: 270553174016 27072671744 75672608768 27%
+    FakeVolumes volumes({{"/media/data", 0, 0}}, [](const QString &, VolumeLister::Space &out) {
+        out.total = 66053021ull * 4096;
+        out.free = 59443482ull * 4096;
+        out.available = 18474758ull * 4096;
+        return true;
+    });
+    const QList<DriveStorageInfo> drives = volumes.service->availableStorages();
+    ASSERT_EQ(drives.size(), 1);
+    DiskInfoView row("DiskInfoView1", QSizeF(264, 64));
+    row.setViewModel(model(drives.first()));
+    EXPECT_EQ(row.diskInfoLabel->text(), "(27%) 75.7 gb of 270.6 gb free");
+    EXPECT_NEAR(row.diskLoadLine->fillPercentRate(), 27072671744.0 / (27072671744.0 + 75672608768.0), 1e-6);
+    DiskInfoView row4("DiskInfoView4", QSizeF(368, 48));
+    row4.setViewModel(model(drives.first()));
+    EXPECT_EQ(row4.diskUsedOfLabel->text(), "27 gb");
+    EXPECT_EQ(row4.diskPrecentLabel->text(), "27%");
+}
+
 // The figures agree with `df -B1` on this machine.
 TEST_F(HddWidget, FiguresAgreeWithDf)
 {
@@ -365,17 +451,27 @@ TEST_F(HddWidget, FiguresAgreeWithDf)
     for (const DriveStorageInfo &d : drives) {
         const QString path = d.storageURL().toLocalFile();
         QProcess df;
-        df.start("df", {"-B1", "--output=size,avail", path});
+        df.start("df", {"-B1", "--output=size,used,avail,pcent", path});
         if (!df.waitForFinished(10000) || df.exitCode() != 0)
             continue;
         const QStringList lines = QString::fromLatin1(df.readAllStandardOutput()).trimmed().split('\n');
         ASSERT_GE(lines.size(), 2);
         const QStringList f = lines[1].split(' ', Qt::SkipEmptyParts);
-        ASSERT_EQ(f.size(), 2);
+        ASSERT_EQ(f.size(), 4);
         DiskInfoViewModel row(d);
         EXPECT_NEAR(row.totalGBSpace(), f[0].toDouble() / 1e9, 0.01) << path.toStdString();
         // Free space moves while other programs write; 0.1 GB is below what a row shows.
-        EXPECT_NEAR(row.freeGBSpace(), f[1].toDouble() / 1e9, 0.1) << path.toStdString();
+        EXPECT_NEAR(row.usedGBSpace(), f[1].toDouble() / 1e9, 0.1) << path.toStdString();
+        EXPECT_NEAR(row.freeGBSpace(), f[2].toDouble() / 1e9, 0.1) << path.toStdString();
+        // The percent the rows show is df's own.
+        DiskFigures::RowInput in;
+        in.totalGB = row.totalGBSpace();
+        in.freeGB = row.freeGBSpace();
+        in.usedGB = row.usedGBSpace();
+        in.percentLoad = row.diskPercentLoad();
+        const int shown = DiskFigures::rowTexts(in, {}).usedPercent;
+        const int dfPercent = QString(f[3]).remove('%').toInt();
+        EXPECT_EQ(shown, dfPercent) << path.toStdString();
     }
 }
 

@@ -89,15 +89,19 @@ TEST_F(RamWidget, ViewModelGivesTheWorkedExampleAndUnits)
     }
 }
 
-TEST_F(RamWidget, RoundingTheTotalUpDoesNotAddToUsedMemory)
+TEST_F(RamWidget, RoundingTheTotalUpAddsNeitherToUsedNorToFreeMemory)
 {
-    // 15.5 GiB installed shows as a 16 GB machine, but 5.5 GiB free means
-    // 10.0 GiB used, not 10.5.
+    // 15.5 GiB installed is sampled as a 16 GiB total, but 5.5 GiB available
+    // means 10.0 GiB used and 5.5 free (not 6.0), measured against 15.5.
     FakeMemory mem(GiB_KiB * 31 / 2, GiB_KiB * 11 / 2);
     RAMViewModel vm(mem.facade.get(), [] { return 15.5; });
-    EXPECT_FLOAT_EQ(vm.totalRAM(), 16.0f);
+    EXPECT_FLOAT_EQ(vm.totalRAM(), 15.5f);
     EXPECT_FLOAT_EQ(vm.usedRAM(), 10.0f);
     EXPECT_NEAR(vm.ramUsage(), 10.0 / 15.5, 1e-6);
+    const RamDisplayValues shown = RamFormatting::format(vm.totalRAM(), vm.usedRAM(), vm.ramUsage(), "GB");
+    EXPECT_EQ(shown.free, "5.5");
+    EXPECT_EQ(shown.percent, "64");
+    EXPECT_NEAR(shown.progress, 10.0 / 15.5, 1e-6);
 }
 
 TEST_F(RamWidget, ZeroTotalNeverBecomesNaN)
@@ -276,6 +280,26 @@ TEST_F(RamWidget, RendersEveryVariantWithoutClipping)
     }
 }
 
+// The look's opacity at 50 % dims every variant in its widget window at every
+// scale and blanks none of it.
+TEST_F(RamWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
+{
+    for (const QString &name : RamLayouts::names()) {
+        for (bool white : {true, false}) {
+            std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+            view->configure();
+            view->updateImage(RamPictures::pictureForLayout(name), Qt::white);
+            view->updateWithIsActive(true, 16.0, 10.5, 0.65625, "GB");
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << name.toStdString() << (white ? " light" : " dark") << " x" << scale);
+                const QImage opaque = windowImage(view.get(), scale, 100, white);
+                const QImage dimmed = windowImage(view.get(), scale, 50, white);
+                EXPECT_EQ(dimmedCompared(opaque, dimmed, 0.5).toStdString(), "");
+            }
+        }
+    }
+}
+
 // The figures agree with `free -b` on this machine.
 TEST_F(RamWidget, FiguresAgreeWithFree)
 {
@@ -296,11 +320,14 @@ TEST_F(RamWidget, FiguresAgreeWithFree)
     auto facade = std::make_unique<SystemInfoManager>(nullptr, std::make_shared<RAMService>(), nullptr, nullptr,
                                                       nullptr);
     RAMViewModel vm(facade.get());
-    EXPECT_FLOAT_EQ(vm.totalRAM(), float(std::ceil(total)));
+    EXPECT_NEAR(vm.totalRAM(), total, 1e-6);
     // Memory moves between the two reads; 64 MiB is well within what a
     // widget shows with one decimal.
     EXPECT_NEAR(vm.usedRAM(), total - available, 0.0625);
     EXPECT_NEAR(vm.ramUsage(), (total - available) / total, 0.01);
+    const RamDisplayValues shown = RamFormatting::format(vm.totalRAM(), vm.usedRAM(), vm.ramUsage(), "GB");
+    EXPECT_NEAR(shown.free.toDouble(), available, 0.0625 + 0.05);
+    EXPECT_NEAR(shown.used.toDouble(), total - available, 0.0625 + 0.05);
 }
 
 } // namespace

@@ -33,14 +33,15 @@ GeoLocationManager::~GeoLocationManager() = default;
 GeoLocationManager &GeoLocationManager::shared()
 {
     static GeoLocationManager *instance = [] {
-        ReverseGeocoder geocoder(WeatherSettings::reverseGeocodingBaseUrl());
-        std::unique_ptr<LocationSource> source;
         // The location service may itself go out to the network to find the
         // place, so it is not used offline; without names for its fixes it
         // is of no use either.
-        if (Offline::isOffline())
+        const bool offline = Offline::isOffline();
+        if (offline)
             WeatherSettings::logOnce(QStringLiteral("location service is off: offline"));
-        else if (geocoder.isAvailable()) {
+        ReverseGeocoder geocoder(offline ? QString() : WeatherSettings::reverseGeocodingBaseUrl());
+        std::unique_ptr<LocationSource> source;
+        if (geocoder.isAvailable()) {
             source = LocationSource::createDefault();
             if (!source)
                 WeatherSettings::logOnce(QStringLiteral("location service is off: this machine has none"));

@@ -75,7 +75,10 @@ void IPLocationManager::loadLocation(std::function<void(bool)> completion)
     if (m_loading)
         return;
     if (m_baseUrl.isEmpty()) {
-        MainQueue::async([this] { finishLoad(false); });
+        MainQueue::async([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.expired())
+                finishLoad(false);
+        });
         m_loading = true;
         return;
     }
@@ -84,8 +87,10 @@ void IPLocationManager::loadLocation(std::function<void(bool)> completion)
     started->start();
     fetchURLData(
         m_baseUrl + QStringLiteral("/json.gp"),
-        [this, started](const std::optional<QByteArray> &body, int) {
-            MainQueue::async([this, started, body] {
+        [this, alive = std::weak_ptr<int>(m_alive), started](const std::optional<QByteArray> &body, int) {
+            MainQueue::async([this, alive, started, body] {
+                if (alive.expired())
+                    return;
                 AnalityManager::logEvent(QStringLiteral("geoIPplugin.finish"),
                                          {{QStringLiteral("time"), double(started->nsecsElapsed()) / 1e9}});
                 if (!body) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The place of the machine's public IP address, from an IP-geolocation web
@@ -42,4 +43,6 @@ private:
     std::optional<WeatherLocation> m_wkLocationItem;
     QList<std::function<void(bool)>> m_waiting;
     bool m_loading = false;
+    // Answers that arrive after this object is gone are dropped.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -18,21 +18,19 @@ int conditionStatus(const WeatherItemObject &item)
 {
     static const QHash<QString, int> table = [] {
         QHash<QString, int> t;
-        const std::pair<int, std::initializer_list<const char *>> rows[] = {
-            {1000, {"clear", "mostlyclear", "sunflurries", "sunshowers", "hot"}},
-            {1003, {"partlycloudy", "mostlycloudy", "windy", "breezy"}},
-            {1006, {"cloudy"}},
-            {1135, {"haze", "foggy", "smoky"}},
-            {1168, {"freezingdrizzle", "blowingdust"}},
-            {1183, {"drizzle", "heavyrain", "rain", "flurries", "freezingrain"}},
-            {1204, {"heavysnow", "sleet", "snow", "blizzard", "blowingsnow", "hail", "wintrymix"}},
-            {1273,
-             {"scatteredthunderstorms", "frigid", "hurricane", "isolatedthunderstorms", "tropicalstorm", "strongstorms",
-              "thunderstorms"}},
+        auto row = [&t](int status, std::initializer_list<const char *> words) {
+            for (const char *word : words)
+                t.insert(QString::fromLatin1(word), status);
         };
-        for (const auto &row : rows)
-            for (const char *word : row.second)
-                t.insert(QString::fromLatin1(word), row.first);
+        row(1000, {"clear", "mostlyclear", "sunflurries", "sunshowers", "hot"});
+        row(1003, {"partlycloudy", "mostlycloudy", "windy", "breezy"});
+        row(1006, {"cloudy"});
+        row(1135, {"haze", "foggy", "smoky"});
+        row(1168, {"freezingdrizzle", "blowingdust"});
+        row(1183, {"drizzle", "heavyrain", "rain", "flurries", "freezingrain"});
+        row(1204, {"heavysnow", "sleet", "snow", "blizzard", "blowingsnow", "hail", "wintrymix"});
+        row(1273, {"scatteredthunderstorms", "frigid", "hurricane", "isolatedthunderstorms", "tropicalstorm",
+                   "strongstorms", "thunderstorms"});
         return t;
     }();
     return table.value(item.textValue().toLower(), 1000);

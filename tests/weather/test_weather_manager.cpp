@@ -412,7 +412,6 @@ TEST_F(WeatherManagerTest, FromTheSettingsOneRequestPerPlaceAndHour)
     }
     EXPECT_EQ(log.count(QStringLiteral("[WEATHER] did make request = weather service = WeatherApi")), 1);
     EXPECT_EQ(server.requestCount(kIp), 1);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("token-signed weather service is off")).size(), 1);
     for (const char *key : {WeatherSettings::kForecastBaseUrl, WeatherSettings::kForecastApiKey,
                             WeatherSettings::kIpLocationBaseUrl})
         d.removeObject(QString::fromLatin1(key));

@@ -58,7 +58,9 @@ void fetchURLData(const QString &urlText, FetchURLCompletion completion, int tra
                                       QStringLiteral("URLResponse.error"),
                                       {{QStringLiteral("resopnse"), status},
                                        {QStringLiteral("error"),
-                                        errorTextWithoutQuery(response.errorString, urlText)},
+                                        response.error == QNetworkReply::NoError
+                                            ? QString()
+                                            : errorTextWithoutQuery(response.errorString, urlText)},
                                        {QStringLiteral("url"), QUrl(urlText).path()}});
                                   if (completion)
                                       completion(std::nullopt, status);

@@ -416,3 +416,33 @@ TEST_F(WeatherManagerTest, FromTheSettingsOneRequestPerPlaceAndHour)
                             WeatherSettings::kIpLocationBaseUrl})
         d.removeObject(QString::fromLatin1(key));
 }
+
+TEST_F(WeatherManagerTest, PlacemarksWithoutANameAndWakes)
+{
+    server.setResponse(kReverse, FakeHttpServer::json(R"({"place_id":1,"name":"","address":{"country":"X"}})"));
+    make(Source::Authorized);
+    WeatherDataPtr result;
+    request(std::nullopt, &result, 20);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return ip->wkLocationItem().has_value(); }));
+    Posts didUpdate(QStringLiteral("geolocation_did_update"));
+    // No name and no last place: nothing changes.
+    locationSource->deliver(10, 10);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return server.requestCount(kReverse) == 1; }));
+    TestEventLoop::spin(50);
+    EXPECT_EQ(didUpdate.count, 0);
+    EXPECT_FALSE(geo->lastLocation().has_value());
+
+    server.setResponse(kReverse, FakeHttpServer::json(fixture(QStringLiteral("reverse_paris.json"))));
+    locationSource->deliver(48.8566, 2.3522);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return didUpdate.count == 1; }));
+    // No name while a last place exists: a place named by a blank.
+    server.setResponse(kReverse, FakeHttpServer::json(R"({"place_id":1,"name":"","address":{"country":"X"}})"));
+    locationSource->deliver(10, 10);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return didUpdate.count == 2; }));
+    EXPECT_EQ(geo->lastLocation()->location, " ");
+
+    const int before = locationSource->fixRequests;
+    wake.setClocksForTesting([] { return 100'000'000'000'000LL; }, [] { return 0; });
+    wake.reportWake(QStringLiteral("test"));
+    EXPECT_EQ(locationSource->fixRequests, before + 1);
+}

@@ -402,7 +402,12 @@ TEST_F(WeatherManagerTest, FromTheSettingsOneRequestPerPlaceAndHour)
     d.setString(QString::fromLatin1(WeatherSettings::kForecastBaseUrl), base);
     d.setString(QString::fromLatin1(WeatherSettings::kForecastApiKey), kKey);
     d.setString(QString::fromLatin1(WeatherSettings::kIpLocationBaseUrl), base);
-    manager = std::make_unique<WeatherManager>(&config);
+    // The app's sources, read from the settings (the IP place of a fresh
+    // lookup rather than of the app-wide one, which keeps its answer).
+    IPLocationManager fromSettings;
+    WeatherManager::Sources sources = WeatherManager::defaultSources();
+    sources.ipLocation = &fromSettings;
+    manager = std::make_unique<WeatherManager>(&config, sources);
     EXPECT_FALSE(manager->isAppleWeather());
     for (int i = 0; i < 3; ++i) {
         WeatherDataPtr result;
@@ -415,6 +420,7 @@ TEST_F(WeatherManagerTest, FromTheSettingsOneRequestPerPlaceAndHour)
     for (const char *key : {WeatherSettings::kForecastBaseUrl, WeatherSettings::kForecastApiKey,
                             WeatherSettings::kIpLocationBaseUrl})
         d.removeObject(QString::fromLatin1(key));
+    manager.reset();
 }
 
 TEST_F(WeatherManagerTest, PlacemarksWithoutANameAndWakes)

@@ -1,0 +1,68 @@
+#include "stocks/FetchURLData.h"
+
+#include "platform/URLSession.h"
+#include "shell/core/AnalityManager.h"
+
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// Errors that QNetworkReply reports for an HTTP answer that did arrive (a
+// status it maps, or a server error): the body is still the answer's.
+bool isHttpLevelError(QNetworkReply::NetworkError error)
+{
+    const int e = int(error);
+    return error == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
+}
+
+} // namespace
+
+QString errorTextWithoutQuery(const QString &errorText, const QString &urlText)
+{
+    const QUrl url(urlText);
+    const QString path = url.path();
+    QString text = errorText;
+    for (const QString &form : {urlText, url.toString(), QString::fromLatin1(url.toEncoded()),
+                                url.toString(QUrl::FullyDecoded)}) {
+        if (!form.isEmpty())
+            text.replace(form, path);
+    }
+    // Whatever other spelling of the address is left: drop any query.
+    static const QRegularExpression query(QStringLiteral("\\?\\S*"));
+    text.remove(query);
+    return text;
+}
+
+void fetchURLData(const QString &urlText, FetchURLCompletion completion, int transferTimeoutMs)
+{
+    const QUrl url(urlText, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        if (completion)
+            completion(std::nullopt, -1);
+        return;
+    }
+    QNetworkRequest request(url);
+    if (transferTimeoutMs > 0)
+        request.setTransferTimeout(transferTimeoutMs);
+    URLSession::shared().send(request, QByteArrayLiteral("GET"), QByteArray(),
+                              [completion, urlText](const URLResponse &response) {
+                                  const int status = response.received ? response.status : -1;
+                                  if (response.received && isHttpLevelError(response.error)) {
+                                      if (completion)
+                                          completion(response.body, status);
+                                      return;
+                                  }
+                                  AnalityManager::logEvent(
+                                      QStringLiteral("URLResponse.error"),
+                                      {{QStringLiteral("resopnse"), status},
+                                       {QStringLiteral("error"),
+                                        response.error == QNetworkReply::NoError
+                                            ? QString()
+                                            : errorTextWithoutQuery(response.errorString, urlText)},
+                                       {QStringLiteral("url"), QUrl(urlText).path()}});
+                                  if (completion)
+                                      completion(std::nullopt, status);
+                              });
+}

@@ -1,0 +1,133 @@
+#include "stocks/FetchURLData.h"
+#include "support/EventLoop.h"
+#include "support/FakeHttpServer.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTcpServer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every log line, events included (they are logged while analytics is off).
+QMutex g_lock;
+QStringList g_lines;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker locker(&g_lock);
+    g_lines << message;
+}
+
+struct Result
+{
+    QMutex lock;
+    int calls = 0;
+    std::optional<QByteArray> body;
+    int status = 0;
+    QThread *thread = nullptr;
+    FetchURLCompletion completion()
+    {
+        return [this](const std::optional<QByteArray> &b, int s) {
+            QMutexLocker locker(&lock);
+            ++calls;
+            body = b;
+            status = s;
+            thread = QThread::currentThread();
+        };
+    }
+    int count()
+    {
+        QMutexLocker locker(&lock);
+        return calls;
+    }
+};
+
+class FetchURLDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        g_lines.clear();
+        previous = qInstallMessageHandler(capture);
+    }
+    void TearDown() override { qInstallMessageHandler(previous); }
+    QStringList lines()
+    {
+        QMutexLocker locker(&g_lock);
+        return g_lines;
+    }
+    FakeHttpServer server;
+    QtMessageHandler previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(FetchURLDataTest, BodiesArriveWhateverTheStatusOffTheMainThread)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+    };
+    for (const Case &c : {Case{404, "<html>No such page</html>"}, Case{200, ""}, Case{500, "{\"error\":1}"}}) {
+        FakeHttpServer::Response r;
+        r.status = c.status;
+        r.body = c.body;
+        server.setResponse("/quote", r);
+        Result result;
+        fetchURLData(server.url("/quote?symbol=AAPL").toString(), result.completion());
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }));
+        ASSERT_TRUE(result.body.has_value()) << c.status;
+        EXPECT_EQ(*result.body, c.body);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.thread, QCoreApplication::instance()->thread());
+    }
+    EXPECT_TRUE(lines().filter("URLResponse.error").isEmpty());
+}
+
+TEST_F(FetchURLDataTest, InvalidTextCompletesAtOnceWithoutEvent)
+{
+    for (const QString &text : {QStringLiteral("http://127.0.0.1:1/a path"), QStringLiteral("http://127.0.0.1:1/%zz"),
+                                QStringLiteral("not a url")}) {
+        Result result;
+        fetchURLData(text, result.completion());
+        EXPECT_EQ(result.count(), 1) << text.toStdString();
+        EXPECT_FALSE(result.body.has_value());
+        EXPECT_EQ(result.thread, QThread::currentThread());
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(lines().filter("URLResponse.error").isEmpty());
+}
+
+TEST_F(FetchURLDataTest, NoAnswerSendsOneEventWithThePathOnly)
+{
+    // A port nobody listens on.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Result result;
+    const QString secret = QStringLiteral("0123456789abcdef0123456789abcd");
+    fetchURLData(QStringLiteral("http://127.0.0.1:%1/v1/forecast.json?key=%2&q=1,2").arg(port).arg(secret),
+                 result.completion());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }));
+    EXPECT_FALSE(result.body.has_value());
+    EXPECT_EQ(result.status, -1);
+    const QStringList events = lines().filter("URLResponse.error");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events[0].contains("\"url\":\"/v1/forecast.json\"")) << events[0].toStdString();
+    EXPECT_TRUE(events[0].contains("\"resopnse\":-1"));
+    for (const QString &line : lines())
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+}
+
+TEST_F(FetchURLDataTest, ErrorTextsLoseTheQuery)
+{
+    const QString url = QStringLiteral("https://api.example/v1/search.json?key=SECRET&q=a%20b");
+    EXPECT_EQ(errorTextWithoutQuery(QStringLiteral("Error transferring %1 - server replied: Not Found").arg(url), url),
+              QStringLiteral("Error transferring /v1/search.json - server replied: Not Found"));
+    EXPECT_FALSE(errorTextWithoutQuery(QStringLiteral("Host https://other/x?key=SECRET not found"), url)
+                     .contains(QStringLiteral("SECRET")));
+}

@@ -30,8 +30,9 @@ void QRLContentScrollView::setUp()
 {
     m_setUp = true;
     auto *document = new QWidget;
-    document->setAutoFillBackground(false);
     setWidget(document);
+    // No background drawn: the rows show over whatever is behind the list.
+    document->setAutoFillBackground(false);
     setWidgetResizable(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

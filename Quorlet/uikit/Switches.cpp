@@ -151,7 +151,8 @@ void QRSegmentControll::configurateWithTitles(const QStringList &titles)
         return;
     m_selectedSegment = std::clamp(m_selectedSegment, 0, int(m_titles.size()) - 1);
     placeLabels();
-    updateSelectedSegment(true);
+    // The first placement is not a move: no slide from the initial frame.
+    updateSelectedSegment(false);
 }
 
 void QRSegmentControll::placeLabels()

@@ -163,6 +163,10 @@ void EditingBackgroundViewSwitcher::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    // A light base under the wash keeps the black caption readable whatever
+    // the backdrop behind the row is (a dark wallpaper under a dimmed screen).
+    p.setBrush(QColor(255, 255, 255, 217));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
     p.setBrush(colorWithAlpha(colorWithHexValue(0x443409), 0.1));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
 }

@@ -12,7 +12,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcScroll, "quorlet.uikit.scroll", QtWarningMsg)
+namespace {
+Q_LOGGING_CATEGORY(lcKitScrollViews, "quorlet.uikit.scroll", QtWarningMsg)
+}
 
 // --- QRLContentScrollView ----------------------------------------------------
 
@@ -141,7 +143,7 @@ QImage DragAndDropScrollView::readPicture(const QUrl &url, const QSize &maxSize)
         reader.setScaledSize(size.scaled(maxSize, Qt::KeepAspectRatio));
     QImage image = reader.read(); // refused beyond QImageReader::allocationLimit()
     if (image.isNull())
-        qCWarning(lcScroll).noquote() << "[DROP] picture not read:" << reader.errorString();
+        qCWarning(lcKitScrollViews).noquote() << "[DROP] picture not read:" << reader.errorString();
     return image;
 }
 
@@ -199,12 +201,12 @@ void HorizontalScrollView::updateDocumentSize()
     if (!stack)
         return;
     stack->installEventFilter(this);
-    if (lcScroll().isDebugEnabled()) {
+    if (lcKitScrollViews().isDebugEnabled()) {
         QStringList widths;
         for (int i = 0; i < stack->layout()->count(); ++i)
             if (QWidget *item = stack->layout()->itemAt(i)->widget())
                 widths << QString::number(item->width());
-        qCDebug(lcScroll).noquote() << "STACK width =" << stack->width()
+        qCDebug(lcKitScrollViews).noquote() << "STACK width =" << stack->width()
                                     << "summSize = [" + widths.join(QStringLiteral(", ")) + "]";
     }
     document->setGeometry(document->x(), document->y(), stack->width(), 20);

@@ -334,6 +334,18 @@ void WidgetLightSwitcher::paintEvent(QPaintEvent *)
     p.setBrush(QColor::fromRgbF(1, 1, 1, 0.06f));
     p.drawRoundedRect(QRectF(rect()), 16, 16);
     const qreal dpr = p.device()->devicePixelRatioF();
-    p.drawImage(lightImageFrame(), QRLImage::named(lightImageName(), QSize(18, 18), false, dpr));
-    p.drawImage(darkImageFrame(), QRLImage::named(darkImageName(), QSize(18, 18), false, dpr));
+    p.drawImage(lightImageFrame(), picture(lightImageName(), dpr));
+    p.drawImage(darkImageFrame(), picture(darkImageName(), dpr));
+}
+
+QImage WidgetLightSwitcher::picture(const QString &name, qreal dpr)
+{
+    if (dpr != m_picturesRatio) {
+        m_pictures.clear();
+        m_picturesRatio = dpr;
+    }
+    auto it = m_pictures.find(name);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(name, QRLImage::named(name, QSize(18, 18), false, dpr));
+    return *it;
 }

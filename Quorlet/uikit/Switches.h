@@ -4,6 +4,8 @@
 #include "uikit/QRLView.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 
 class QParallelAnimationGroup;
@@ -131,5 +133,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QImage picture(const QString &name, qreal dpr);
     bool m_isLight = false;
+    // The four pictures at the last ratio drawn, rendered once each.
+    QHash<QString, QImage> m_pictures;
+    qreal m_picturesRatio = 0;
 };

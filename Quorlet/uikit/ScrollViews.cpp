@@ -54,7 +54,13 @@ void QRLContentScrollView::reloadData()
     while (qint64(m_views.size()) < n)
         m_views.push_back(source->createView(this));
     while (qint64(m_views.size()) > n) {
-        delete m_views.back();
+        // A reload may run from inside a row's own event (a click that
+        // changes the list): the row goes once that event is over.
+        if (QWidget *surplus = m_views.back()) {
+            surplus->hide();
+            surplus->setParent(nullptr);
+            surplus->deleteLater();
+        }
         m_views.pop_back();
     }
     QWidget *document = widget();

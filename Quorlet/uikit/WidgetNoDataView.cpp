@@ -31,20 +31,45 @@ void ActivityIndicatorView::setColor(const QColor &color)
 
 void ActivityIndicatorView::startAnimating()
 {
-    show();
-    if (m_turn->state() != QAbstractAnimation::Running)
+    if (m_animating)
+        return;
+    m_animating = true;
+    m_angle = 0.0;
+    if (m_hideWhenStop)
+        show();
+    if (isVisible())
         m_turn->start();
 }
 
 void ActivityIndicatorView::stopAnimating()
 {
+    if (!m_animating)
+        return;
+    m_animating = false;
     m_turn->stop();
-    hide();
+    m_angle = 0.0;
+    update();
+    if (m_hideWhenStop)
+        hide();
 }
 
-bool ActivityIndicatorView::isAnimating() const
+bool ActivityIndicatorView::isTurning() const
 {
     return m_turn->state() == QAbstractAnimation::Running;
+}
+
+void ActivityIndicatorView::showEvent(QShowEvent *event)
+{
+    QRLView::showEvent(event);
+    if (m_animating && m_turn->state() != QAbstractAnimation::Running)
+        m_turn->start();
+}
+
+void ActivityIndicatorView::hideEvent(QHideEvent *event)
+{
+    QRLView::hideEvent(event);
+    // A hidden spinner costs nothing: the turn stops until it shows again.
+    m_turn->stop();
 }
 
 void ActivityIndicatorView::drawContent(QPainter &painter)
@@ -69,7 +94,8 @@ WidgetNoDataView::WidgetNoDataView(QWidget *parent)
       m_label(new QRLLabel(this)),
       m_button(new QRLButton(this)),
       m_indicator(new ActivityIndicatorView(this)),
-      m_timer(new QTimer(this))
+      m_timer(new QTimer(this)),
+      m_retryTimer(new QTimer(this))
 {
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(QRLFont::rubikRegularWithSize(13));
@@ -77,6 +103,8 @@ WidgetNoDataView::WidgetNoDataView(QWidget *parent)
     m_button->layer().setCornerRadius(6);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { m_canShowRefresh = true; });
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &WidgetNoDataView::retry);
     // The press acts on mouse-down, before the button itself would react.
     connect(m_button, &QAbstractButton::pressed, this, &WidgetNoDataView::refreshPressed);
     setReason(0);
@@ -120,6 +148,13 @@ void WidgetNoDataView::refreshPressed()
         m_canShowRefresh = false;
         m_timer->start(m_settleMs);
     }
+    m_retryTimer->stop();
+    askDelegateToRefresh();
+}
+
+void WidgetNoDataView::askDelegateToRefresh()
+{
+    m_lastAsk.start();
     if (auto *d = m_delegate.get())
         d->didPressRefresh();
 }
@@ -129,13 +164,27 @@ void WidgetNoDataView::updateViewAfterRefresh()
     if (!m_needRefresh)
         return;
     if (m_canShowRefresh) {
+        m_retryTimer->stop();
         m_indicator->stopAnimating();
         m_needRefresh = false;
         m_button->show();
         return;
     }
-    if (auto *d = m_delegate.get())
-        d->didPressRefresh();
+    // Try again, but from the event loop and at most once per retry interval:
+    // a client whose update fails at once (offline, no key) would otherwise
+    // call back into this method from its own refresh until the stack ends.
+    if (m_retryTimer->isActive())
+        return;
+    const qint64 since = m_lastAsk.isValid() ? m_lastAsk.elapsed() : m_retryMs;
+    m_retryTimer->start(int(std::max<qint64>(0, m_retryMs - since)));
+}
+
+void WidgetNoDataView::retry()
+{
+    // Hidden by the client means it has its data again.
+    if (!m_needRefresh || (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        return;
+    askDelegateToRefresh();
 }
 
 void WidgetNoDataView::resizeEvent(QResizeEvent *event)

@@ -5,10 +5,14 @@
 #include "uikit/QRLView.h"
 #include "uikit/WeakTarget.h"
 
+#include <QElapsedTimer>
+
 class QTimer;
 class QVariantAnimation;
 
-// A small spinner drawn in one colour.
+// A small spinner drawn in one colour, one turn a second. It starts hidden;
+// with hideWhenStop (the default) it shows itself on start and hides on stop,
+// otherwise its owner decides. The turn pauses while the view is hidden.
 class ActivityIndicatorView : public QRLView
 {
     Q_OBJECT
@@ -16,17 +20,26 @@ public:
     explicit ActivityIndicatorView(QWidget *parent = nullptr);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
+    bool hideWhenStop() const { return m_hideWhenStop; }
+    void setHideWhenStop(bool on) { m_hideWhenStop = on; }
+    // Both do nothing when already in that state.
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const;
+    bool isAnimating() const { return m_animating; }
+    // Whether the turn is running now (false while hidden).
+    bool isTurning() const;
 
 protected:
     void drawContent(QPainter &painter) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QColor m_color = Qt::white;
     QVariantAnimation *m_turn;
     double m_angle = 0.0;
+    bool m_hideWhenStop = true;
+    bool m_animating = false;
 };
 
 class WidgetNoDataViewDelegate : public QRLWeakTarget
@@ -64,6 +77,8 @@ public:
     bool isCanShowRefresh() const { return m_canShowRefresh; }
     bool isNeedRefresh() const { return m_needRefresh; }
     void setSettleMilliseconds(int ms) { m_settleMs = ms; }
+    // The shortest time between two requests to refresh while settling.
+    void setRetryMilliseconds(int ms) { m_retryMs = ms; }
 
     QRLLabel *label() const { return m_label; }
     QRLButton *button() const { return m_button; }
@@ -74,14 +89,19 @@ protected:
 
 private:
     void applyColors();
+    void askDelegateToRefresh();
+    void retry();
     QRLLabel *m_label;
     QRLButton *m_button;
     ActivityIndicatorView *m_indicator;
     QTimer *m_timer;
+    QTimer *m_retryTimer;
+    QElapsedTimer m_lastAsk;
     QRLWeakRef<WidgetNoDataViewDelegate> m_delegate;
     QColor m_color = Qt::white;
     WidgetNoDataViewReason m_reason = WidgetNoDataViewReason::noData;
     bool m_canShowRefresh = false;
     bool m_needRefresh = false;
     int m_settleMs = 5000;
+    int m_retryMs = 1000;
 };

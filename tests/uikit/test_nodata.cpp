@@ -49,11 +49,14 @@ TEST(WidgetNoDataView, QuickFailureRetriesSlowFailureShowsTheButton)
     EXPECT_EQ(d.presses, 0);
 
     v.setSettleMilliseconds(30);
+    v.setRetryMilliseconds(0);
     v.refreshPressed();
     EXPECT_EQ(d.presses, 1);
     EXPECT_TRUE(v.activityIndicatorView()->isAnimating());
     EXPECT_TRUE(v.button()->isHidden());
-    v.updateViewAfterRefresh(); // before the settle time: try again
+    v.updateViewAfterRefresh(); // before the settle time: try again, from the event loop
+    EXPECT_EQ(d.presses, 1);
+    waitUntil([&] { return d.presses == 2; });
     EXPECT_EQ(d.presses, 2);
     EXPECT_TRUE(v.activityIndicatorView()->isAnimating());
 
@@ -100,4 +103,95 @@ TEST(WidgetNoDataView, ColourTintsWashLabelAndButton)
                     ++strong;
         EXPECT_GT(strong, 20); // the label's text
     }
+}
+
+namespace {
+// A client whose update fails at once (offline, no key): it reports the
+// failure from inside its own refresh.
+struct FailingAtOnce : WidgetNoDataViewDelegate
+{
+    WidgetNoDataView *view = nullptr;
+    int presses = 0;
+    int depth = 0;
+    int deepest = 0;
+    void didPressRefresh() override
+    {
+        ++presses;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        view->updateViewAfterRefresh();
+        --depth;
+    }
+};
+} // namespace
+
+TEST(WidgetNoDataView, AClientFailingAtOnceIsAskedAgainFromTheEventLoopNotRecursively)
+{
+    WidgetNoDataView v;
+    FailingAtOnce d;
+    d.view = &v;
+    v.setDelegate(&d);
+    v.setRetryMilliseconds(0);
+    v.refreshPressed();
+    EXPECT_EQ(d.presses, 1);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    // Every retry came from the event loop, one at a time.
+    EXPECT_GT(d.presses, 1);
+    EXPECT_EQ(d.deepest, 1);
+    // Data arrived: the client hides the overlay and a pending retry asks nothing.
+    v.hide();
+    const int before = d.presses;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(d.presses, before);
+}
+
+TEST(WidgetNoDataView, RetriesWaitTheirInterval)
+{
+    WidgetNoDataView v;
+    Delegate d;
+    v.setDelegate(&d);
+    v.refreshPressed(); // the interval is a second: a failure right after waits
+    v.updateViewAfterRefresh();
+    v.updateViewAfterRefresh();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(d.presses, 1);
+}
+
+TEST(ActivityIndicatorView, StartAndStopAreIdempotentAndFollowHideWhenStop)
+{
+    QWidget host;
+    host.resize(40, 40);
+    auto *spinner = new ActivityIndicatorView(&host);
+    host.show();
+    EXPECT_TRUE(spinner->isHidden()); // starts hidden
+    spinner->stopAnimating();         // never started: nothing changes
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    spinner->startAnimating();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_TRUE(spinner->isTurning());
+    spinner->setColor(Qt::red); // recolours without restarting
+    EXPECT_TRUE(spinner->isTurning());
+    host.hide(); // no turn while nothing shows it
+    EXPECT_FALSE(spinner->isTurning());
+    EXPECT_TRUE(spinner->isAnimating());
+    host.show();
+    EXPECT_TRUE(spinner->isTurning());
+    spinner->stopAnimating();
+    EXPECT_TRUE(spinner->isHidden());
+    EXPECT_FALSE(spinner->isTurning());
+
+    auto *kept = new ActivityIndicatorView(&host);
+    kept->setHideWhenStop(false);
+    kept->startAnimating();
+    EXPECT_TRUE(kept->isHidden()); // the owner decides
+    EXPECT_FALSE(kept->isTurning());
+    kept->show();
+    EXPECT_TRUE(kept->isTurning());
+    kept->stopAnimating();
+    EXPECT_FALSE(kept->isHidden());
 }

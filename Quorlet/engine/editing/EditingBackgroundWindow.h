@@ -1,26 +1,13 @@
 #pragma once
 
 #include "engine/editing/EditingBackgroundWindowDelegate.h"
+#include "uikit/EditingBackgroundViewSwitcher.h"
 
 #include <QAbstractButton>
 #include <QWidget>
 
 class QLabel;
 class QScreen;
-
-// A labelled on/off switch of the backdrop.
-class EditingBackgroundViewSwitcher : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit EditingBackgroundViewSwitcher(const QString &title, QWidget *parent = nullptr);
-    bool isOn() const { return isChecked(); }
-    void setIsOn(bool on);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
 
 // The editing-mode backdrop of one screen. It covers the screen just below the
 // widgets and above the desktop, shows how to leave editing mode and the snap

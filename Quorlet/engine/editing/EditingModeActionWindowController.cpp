@@ -57,7 +57,8 @@ private:
 
 // --- button ------------------------------------------------------------------
 
-EditingModeActionButton::EditingModeActionButton(const QString &imageName, QWidget *parent) : QAbstractButton(parent)
+EditingModeActionButton::EditingModeActionButton(const QString &imageName, QWidget *parent)
+    : QRLButtonWithTooltip(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setImageName(imageName);
@@ -89,14 +90,14 @@ void EditingModeActionButton::paintEvent(QPaintEvent *)
 
 void EditingModeActionButton::enterEvent(QEnterEvent *event)
 {
-    QAbstractButton::enterEvent(event);
+    QRLButtonWithTooltip::enterEvent(event);
     m_hovered = true;
     update();
 }
 
 void EditingModeActionButton::leaveEvent(QEvent *event)
 {
-    QAbstractButton::leaveEvent(event);
+    QRLButtonWithTooltip::leaveEvent(event);
     m_hovered = false;
     update();
 }
@@ -174,7 +175,7 @@ void EditingModeActionWindowController::reconfigurateView()
         return;
     const bool locked = m_widget->locked();
     m_pinButton->setImageName(locked ? QStringLiteral("edit_unpin") : QStringLiteral("edit_pin"));
-    m_pinButton->setToolTip(Localization::localized(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock")));
+    m_pinButton->setToolTipText(Localization::localized(locked ? QStringLiteral("Unlock") : QStringLiteral("Lock")));
     m_whiteButton->setImageName(m_widget->isWhite() ? QStringLiteral("edit_white") : QStringLiteral("edit_dark"));
     m_scaleButton->setScale(m_widget->scale());
 }
@@ -227,6 +228,8 @@ void EditingModeActionWindowController::updateFrame(const QRectF &widgetFrame)
         m_stack->setDirection(dir);
         m_window->adjustSize();
     }
+    m_pinButton->setIsHorizontal(!tall);
+    m_pinButton->updateTrackingArea();
     const QSizeF stack = QSizeF(m_stack->sizeHint());
     const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
     const int i = ScreenGeometry::screenIndexFor(widgetFrame, screens);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/QRLButtonWithTooltip.h"
+
 #include <QAbstractButton>
 #include <QImage>
 #include <QObject>
@@ -15,7 +17,7 @@ class EditingModeScaleButton;
 class QBoxLayout;
 
 // A round button of the action panel showing one glyph.
-class EditingModeActionButton : public QAbstractButton
+class EditingModeActionButton : public QRLButtonWithTooltip
 {
     Q_OBJECT
 public:

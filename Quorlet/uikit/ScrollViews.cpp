@@ -1,0 +1,277 @@
+#include "uikit/ScrollViews.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+Q_LOGGING_CATEGORY(lcKitScrollViews, "quorlet.uikit.scroll", QtWarningMsg)
+}
+
+// --- QRLContentScrollView ----------------------------------------------------
+
+QRLContentScrollView::QRLContentScrollView(QWidget *parent) : QScrollArea(parent) {}
+
+QRLContentScrollView::~QRLContentScrollView() = default;
+
+void QRLContentScrollView::setScale(double scale)
+{
+    m_scale = scale;
+    layoutRows();
+}
+
+void QRLContentScrollView::setUp()
+{
+    m_setUp = true;
+    auto *document = new QWidget;
+    setWidget(document);
+    // No background drawn: the rows show over whatever is behind the list.
+    document->setAutoFillBackground(false);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+}
+
+void QRLContentScrollView::reloadData()
+{
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
+    if (!source)
+        return;
+    const qint64 n = std::max<qint64>(0, source->countOfItem(this));
+    if (!m_setUp)
+        setUp();
+    while (qint64(m_views.size()) < n)
+        m_views.push_back(source->createView(this));
+    while (qint64(m_views.size()) > n) {
+        // A reload may run from inside a row's own event (a click that
+        // changes the list): the row goes once that event is over.
+        if (QWidget *surplus = m_views.back()) {
+            surplus->hide();
+            surplus->setParent(nullptr);
+            surplus->deleteLater();
+        }
+        m_views.pop_back();
+    }
+    QWidget *document = widget();
+    for (std::size_t i = 0; i < m_views.size(); ++i) {
+        QWidget *view = m_views[i];
+        if (!view)
+            continue;
+        source->configurateView(this, qint64(i), view);
+        if (view->parentWidget() != document) {
+            view->setParent(document);
+            view->show();
+        }
+    }
+    layoutRows();
+}
+
+void QRLContentScrollView::layoutRows()
+{
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
+    if (!source || m_views.empty() || !widget())
+        return;
+    const double rowHeight = source->heightForItem(this);
+    // The scrollers are off, so the visible area is the whole inside.
+    const QSize visible = maximumViewportSize();
+    const double width = visible.width();
+    // The document is never shorter than the visible area; rows stack from
+    // its top and any empty space stays at the bottom.
+    const double height = std::max<double>(visible.height(), rowHeight * double(m_views.size()));
+    widget()->setGeometry(QRectF(0, widget()->y(), width, height).toRect());
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i])
+            m_views[i]->setGeometry(QRectF(0, double(i) * rowHeight, width, rowHeight).toRect());
+}
+
+void QRLContentScrollView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    layoutRows();
+}
+
+// --- OMVerticalScrollView ----------------------------------------------------
+
+void OMVerticalScrollView::wheelEvent(QWheelEvent *event)
+{
+    QScrollArea::wheelEvent(event);
+    event->accept();
+    const QPoint d = event->angleDelta().isNull() ? event->pixelDelta() : event->angleDelta();
+    QWidget *behind = parentWidget();
+    // Mostly vertical motion also goes to the views behind.
+    if (behind && std::abs(d.y()) > std::abs(d.x())) {
+        const QPointF at = mapTo(behind, event->position().toPoint());
+        QWheelEvent copy(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                         event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(behind, &copy);
+    }
+}
+
+// --- DragAndDropScrollView ---------------------------------------------------
+
+DragAndDropScrollView::DragAndDropScrollView(QWidget *parent) : QScrollArea(parent)
+{
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+QList<QUrl> DragAndDropScrollView::localFiles(const QList<QUrl> &urls)
+{
+    QList<QUrl> out;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            out << url;
+    return out;
+}
+
+QImage DragAndDropScrollView::readPicture(const QUrl &url, const QSize &maxSize)
+{
+    if (!url.isLocalFile())
+        return QImage();
+    QImageReader reader(url.toLocalFile());
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return QImage();
+    // Decode no more pixels than are shown.
+    if (maxSize.isValid() && (size.width() > maxSize.width() || size.height() > maxSize.height()))
+        reader.setScaledSize(size.scaled(maxSize, Qt::KeepAspectRatio));
+    QImage image = reader.read(); // refused beyond QImageReader::allocationLimit()
+    if (image.isNull())
+        qCWarning(lcKitScrollViews).noquote() << "[DROP] picture not read:" << reader.errorString();
+    return image;
+}
+
+void DragAndDropScrollView::dragEnterEvent(QDragEnterEvent *event)
+{
+    event->setDropAction(event->proposedAction());
+    event->accept();
+}
+
+void DragAndDropScrollView::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->accept();
+}
+
+void DragAndDropScrollView::dropEvent(QDropEvent *event)
+{
+    handleDrop(event->mimeData());
+    event->acceptProposedAction();
+}
+
+void DragAndDropScrollView::handleDrop(const QMimeData *mime)
+{
+    if (mime && mime->hasUrls()) {
+        // Only files on this machine: a remote address would be fetched by
+        // whoever reads it.
+        const QList<QUrl> files = localFiles(mime->urls());
+        if (!files.isEmpty())
+            if (auto *d = m_delegate.get())
+                d->didDropURL(files);
+    }
+}
+
+// --- HorizontalScrollView ----------------------------------------------------
+
+HorizontalScrollView::HorizontalScrollView(QWidget *parent) : QScrollArea(parent)
+{
+    setWidgetResizable(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void HorizontalScrollView::updateDocumentSize()
+{
+    QWidget *document = widget();
+    if (!document)
+        return;
+    QWidget *stack = nullptr;
+    for (QObject *child : document->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        auto *box = w ? qobject_cast<QBoxLayout *>(w->layout()) : nullptr;
+        if (box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+            stack = w;
+            break;
+        }
+    }
+    if (!stack)
+        return;
+    stack->installEventFilter(this);
+    if (lcKitScrollViews().isDebugEnabled()) {
+        QStringList widths;
+        for (int i = 0; i < stack->layout()->count(); ++i)
+            if (QWidget *item = stack->layout()->itemAt(i)->widget())
+                widths << QString::number(item->width());
+        qCDebug(lcKitScrollViews).noquote() << "STACK width =" << stack->width()
+                                    << "summSize = [" + widths.join(QStringLiteral(", ")) + "]";
+    }
+    document->setGeometry(document->x(), document->y(), stack->width(), 20);
+}
+
+bool HorizontalScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched != widget())
+        updateDocumentSize();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void HorizontalScrollView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    updateDocumentSize();
+}
+
+// --- CustomScroller ----------------------------------------------------------
+
+CustomScroller::CustomScroller(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+QSize CustomScroller::sizeHint() const
+{
+    return orientation() == Qt::Vertical ? QSize(2, 30) : QSize(30, 2);
+}
+
+QRectF CustomScroller::knobRect() const
+{
+    const bool vertical = orientation() == Qt::Vertical;
+    const double length = vertical ? height() : width();
+    const double range = double(maximum()) - double(minimum());
+    const double page = std::max(1, pageStep());
+    const double knob = range <= 0 ? length : std::max(8.0, length * page / (range + page));
+    const double pos = range <= 0 ? 0 : (double(value()) - minimum()) / range * (length - knob);
+    return vertical ? QRectF(0, pos, width(), knob) : QRectF(pos, 0, knob, height());
+}
+
+void CustomScroller::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(knobRect(), palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+// --- clearStack --------------------------------------------------------------
+
+void clearStack(QLayout *stack)
+{
+    if (!stack)
+        return;
+    while (QLayoutItem *item = stack->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}

@@ -1,0 +1,157 @@
+// Movable windows under a real X server and window manager: xdotool drags a
+// MovableWindow by its background and the window follows; a drag that starts
+// on a NonMovableCollectionView in the same window leaves it where it is. The
+// parent test starts Xvfb and openbox and runs this program again as a child
+// on that display.
+#include "uikit/MovableWindows.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringListModel>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isMovableChild()
+{
+    return qEnvironmentVariableIsSet("QUORLET_X11_MOVABLE_CHILD");
+}
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+void settle(int ms)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+// Runs xdotool while the event loop keeps turning (the window must answer the
+// X events it causes).
+bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(5000))
+        return false;
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Press at `from` (global), move by (dx, dy) in steps as a hand would, release.
+bool drag(QPoint from, int dx, int dy)
+{
+    QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                     QStringLiteral("sleep"), QStringLiteral("0.3")};
+    for (int step = 1; step <= 8; ++step)
+        args << QStringLiteral("mousemove") << QString::number(from.x() + dx * step / 8)
+             << QString::number(from.y() + dy * step / 8) << QStringLiteral("sleep") << QStringLiteral("0.08");
+    args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(args);
+}
+
+} // namespace
+
+TEST(X11MovableWindow, UnderXvfbAndOpenbox)
+{
+    if (isMovableChild())
+        GTEST_SKIP() << "child run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox or xdotool missing";
+
+    int display = 200 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted());
+    settle(1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_X11_MOVABLE_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11MovableChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(120000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+TEST(X11MovableChild, MovedByItsBackgroundNotByItsList)
+{
+    if (!isMovableChild())
+        GTEST_SKIP() << "runs inside the X session of X11MovableWindow";
+    MovableWindow window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.resize(400, 300);
+    window.move(200, 150);
+    auto *list = new NonMovableCollectionView(&window);
+    list->setGeometry(220, 20, 160, 260);
+    QStringListModel model({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    list->setModel(&model);
+    auto *handle = new WindowMovableView(list->viewport()); // a grip inside the list still moves
+    handle->setGeometry(10, 200, 40, 40);
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    settle(500);
+
+    // The background: the window follows the pointer.
+    const QPoint start = window.frameGeometry().topLeft();
+    ASSERT_TRUE(drag(window.mapToGlobal(QPoint(100, 150)), 150, 100));
+    ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().topLeft() != start; }, 3000));
+    settle(300);
+    const QPoint afterBackground = window.frameGeometry().topLeft();
+    EXPECT_NEAR(afterBackground.x() - start.x(), 150, 4);
+    EXPECT_NEAR(afterBackground.y() - start.y(), 100, 4);
+    EXPECT_EQ(window.movesStarted(), 1);
+
+    // The list: the press stays with it, the window stays put.
+    ASSERT_TRUE(drag(list->viewport()->mapToGlobal(QPoint(60, 100)), -120, 60));
+    settle(600);
+    EXPECT_EQ(window.frameGeometry().topLeft(), afterBackground);
+    EXPECT_EQ(window.movesStarted(), 1);
+
+    // A movable view inside the list moves the window again.
+    ASSERT_TRUE(drag(handle->mapToGlobal(QPoint(20, 20)), -100, -50));
+    ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().topLeft() != afterBackground; }, 3000));
+    settle(300);
+    EXPECT_NEAR(window.frameGeometry().x() - afterBackground.x(), -100, 4);
+    EXPECT_NEAR(window.frameGeometry().y() - afterBackground.y(), -50, 4);
+    EXPECT_EQ(window.movesStarted(), 2);
+}

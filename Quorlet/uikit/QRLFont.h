@@ -34,4 +34,18 @@ public:
 
     // Whether a family is available as it is (registered or installed).
     static bool hasFamily(const QString &family);
+
+    // The name looks know a font by, PostScript style ("SFProDisplay-Bold"):
+    // the name a named face was made under; else, for an installed family,
+    // the drawn face's family and style without spaces joined by a hyphen;
+    // else the requested family with a style read from the weight and slant.
+    static QString postScriptName(const QFont &font);
+    // `face` under the name a look gave it. Looks name faces that are drawn
+    // by a stand-in ("SFProDisplay-Bold" drawn with Inter Bold); the font
+    // returned asks for the look's name, and a font substitution from that
+    // name to the face's family makes Qt draw the face. So the font reports
+    // the look's name (postScriptName) and a look made from it stores that
+    // name, never the stand-in's. A name that is an installed family, or
+    // that the face already answers to, gives the face unchanged.
+    static QFont namedFace(const QString &name, const QFont &face);
 };

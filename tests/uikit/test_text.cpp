@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -61,6 +63,34 @@ TEST(FittedFonts, SizesComeFromTheStyleTables)
         EXPECT_EQ(f->family(), QString::fromLatin1(c.family));
     }
     EXPECT_FALSE(FontFitting::calculatedFont(std::nullopt, CalculateFontSizeStyle::clock1).has_value());
+}
+
+// Fields match by the look's name: a face drawn by a stand-in (Inter for
+// "SFProDisplay-Bold") takes the size of the name the look gave, not of the
+// stand-in (which no table lists).
+TEST(FittedFonts, StandInFacesAreMatchedByTheLooksName)
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(QUORLET_SOURCE_DIR "/resources/fonts/Inter-Bold.otf"));
+    const QFont standIn = family("Inter", 10, QFont::Bold);
+    ASSERT_EQ(QFontInfo(standIn).family(), QStringLiteral("Inter"));
+    const QFont named = QRLFont::namedFace(QStringLiteral("SFProDisplay-Bold"), standIn);
+    EXPECT_EQ(QRLFont::postScriptName(named), QStringLiteral("SFProDisplay-Bold"));
+    EXPECT_EQ(QFontInfo(named).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(QFontInfo(named).styleName(), QStringLiteral("Bold"));
+
+    CalculateFontSizeTextField clock; // clock1
+    clock.setFont(named);
+    EXPECT_DOUBLE_EQ(QRLFontSize::of(clock.font()), 86);
+    EXPECT_EQ(QRLFont::postScriptName(clock.font()), QStringLiteral("SFProDisplay-Bold"));
+    clock.setFont(standIn);
+    EXPECT_DOUBLE_EQ(QRLFontSize::of(clock.font()), 10);
+
+    // A name that is an installed family keeps answering to itself, while
+    // other fonts of that family keep their own names.
+    const QFont asFamily = QRLFont::namedFace(QStringLiteral("Inter"), standIn);
+    EXPECT_EQ(QRLFont::postScriptName(asFamily), QStringLiteral("Inter"));
+    EXPECT_EQ(QFontInfo(asFamily).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(QRLFont::postScriptName(standIn), QStringLiteral("Inter-Bold"));
 }
 
 TEST(FittedFonts, FieldsShowTheTableSizeAndReportAsTheirKind)

@@ -262,8 +262,38 @@ TEST(TextFieldCells, RectanglesFromTheLayoutNumbers)
     EXPECT_EQ(qrlCentered(QRectF(0, 0, 100, 30), 16, 0), QRectF(10, 7, 80, 16));
     EXPECT_EQ(qrlCenteredDrawingRect(QRectF(5, 5, 100, 40)), QRectF(0, 9, 100, 22));
     EXPECT_EQ(qrlCenteredDrawingRect(QRectF(0, 0, 100, 10)).y(), -6);
-    EXPECT_EQ(centredButtonTitleRect(QRectF(0, 0, 100, 40), QRectF(0, 10, 100, 16)), QRectF(0, 12, 100, 16));
-    EXPECT_EQ(centredButtonTitleRect(QRectF(0, 0, 100, 40), QRectF(0, 0, 100, 16)), QRectF(0, 22, 100, 16));
+    const QRLCentredButtonCell centred;
+    EXPECT_EQ(centred.titleRectForBounds(QRectF(0, 0, 100, 40), QRectF(0, 10, 100, 16)), QRectF(0, 12, 100, 16));
+    EXPECT_EQ(centred.titleRectForBounds(QRectF(0, 0, 100, 40), QRectF(0, 0, 100, 16)), QRectF(0, 22, 100, 16));
+}
+
+// A button given the centred cell draws its title where the cell says: the
+// centred title mirrored onto itself, 2 points lower on the screen.
+TEST(TextFieldCells, CentredCellMovesTheButtonsTitle)
+{
+    QRLButton plain, centred;
+    for (QRLButton *button : {&plain, &centred}) {
+        button->resize(100, 40);
+        button->setText(QStringLiteral("OK"));
+        button->setTitleColor(QColor(Qt::black));
+    }
+    centred.setCell(std::make_unique<QRLCentredButtonCell>());
+    EXPECT_NEAR(centred.titleRect().y(), plain.titleRect().y() + 2, 1e-9);
+    EXPECT_EQ(centred.titleRect().height(), plain.titleRect().height());
+
+    auto firstInkRow = [](QWidget &w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w.render(&image);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return y;
+        return -1;
+    };
+    const int plainRow = firstInkRow(plain);
+    ASSERT_GE(plainRow, 0);
+    EXPECT_EQ(firstInkRow(centred), plainRow + 2);
 }
 
 TEST(TextFieldCells, TopPlacementDrawsAtTheTopInQtCoordinates)

@@ -114,7 +114,8 @@ std::optional<QString> FontList::fontType(const QFont &font) const
     families += m_familyList;
     for (const QString &family : std::as_const(families)) {
         for (const FontListInfo &info : fonts(family)) {
-            if (info.fontName == name)
+            // "SFProDisplay-Semibold" as Apple spells it is the stand-in's "SemiBold".
+            if (info.fontName.compare(name, Qt::CaseInsensitive) == 0)
                 return info.type;
         }
     }

@@ -114,6 +114,10 @@ TEST_F(LookFonts, FacePickedFromTheListIsStoredUnderTheOfferedName)
     const std::optional<QFont> picked = list.font(QStringLiteral("SF Pro Display"), QStringLiteral("Bold"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(list.fontType(*picked), QStringLiteral("Bold"));
+    // The row of a default look's face is found whatever the spelling of its style.
+    const std::optional<QFont> otherCase = FontResolver::fontForName(QStringLiteral("SFProDisplay-bold"), 12);
+    ASSERT_TRUE(otherCase);
+    EXPECT_EQ(list.fontType(*otherCase), QStringLiteral("Bold"));
 
     auto label = WidgetLabelAppereanceConfig::make(FontPair::withFontName("Rubik-Regular", 20), std::nullopt);
     label->setValue(QVariant::fromValue(*picked), ElementKey::font, true);

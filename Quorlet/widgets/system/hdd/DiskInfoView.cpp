@@ -42,7 +42,7 @@ void setText(BorderedTextField *label, const QString &text)
 }
 void setTextColor(BorderedTextField *label, const QColor &color)
 {
-    if (label)
+    if (label && label->textColor() != color)
         label->setTextColor(color);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/QRLFont.h"
+
 #include <QFont>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -31,7 +33,7 @@ struct Font {
     // Sizes are brought into 1...drawableSizeLimit here, where they are used,
     // not when they are read.
     std::optional<QFont> toQFont() const;
-    static constexpr double drawableSizeLimit = 1000.0;
+    static constexpr double drawableSizeLimit = QRLFontSize::maximum;
 
     QJsonObject toJson() const;
     // Requires a "name" string and a "size" number; "targetCapHeight" may be

@@ -17,7 +17,7 @@ void set(QFont &font, double points)
 {
     if (!std::isfinite(points))
         points = 12.0;
-    font.setPixelSize(std::max(1, int(std::lround(points))));
+    font.setPixelSize(int(std::lround(std::clamp(points, 1.0, maximum))));
 }
 
 QFont withSize(QFont font, double points)

@@ -7,6 +7,9 @@
 // the screen's dots per inch, so sizes are set as pixel sizes through these
 // helpers; fractional sizes round to the nearest whole pixel (at least 1).
 namespace QRLFontSize {
+// The largest size drawn; looks may store more (they are read as they stand).
+inline constexpr double maximum = 1000.0;
+// Sets the size, brought into 1...maximum.
 void set(QFont &font, double points);
 QFont withSize(QFont font, double points);
 // The size of a font in design points (pixel size, or the point size

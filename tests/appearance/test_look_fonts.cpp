@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QJsonDocument>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,4 +163,13 @@ TEST(LenientLooks, OutOfRangeNumbersAreReadAndBoundedWhenApplied)
     // Written back as read.
     const QJsonObject icon = look->config("icon")->encode();
     EXPECT_EQ(icon.value("fillColor").toObject().value("dark").toObject().value("red").toDouble(), 1.0000000000000002);
+
+    // A face picked for a look of an absurd size keeps that size in the look
+    // and is measured at the size it can be drawn at.
+    auto label = WidgetLabelAppereanceConfig::make(FontPair(Font{"DejaVuSans-Bold", 1e300, std::nullopt}), std::nullopt);
+    label->setValue(label->value(ElementKey::font, true), ElementKey::font, true);
+    EXPECT_EQ(label->font.dark.size, 1e300);
+    ASSERT_TRUE(label->font.dark.targetCapHeight);
+    EXPECT_TRUE(std::isfinite(*label->font.dark.targetCapHeight));
+    EXPECT_EQ(QRLFontSize::of(label->value(ElementKey::font, true).value<QFont>()), Font::drawableSizeLimit);
 }

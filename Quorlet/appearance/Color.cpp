@@ -1,5 +1,6 @@
 #include "appearance/Color.h"
 
+#include <algorithm>
 #include <cmath>
 
 Color Color::white() { return Color{1, 1, 1, 1}; }
@@ -26,7 +27,10 @@ Color Color::fromQColor(const QColor &color)
 
 QColor Color::toQColor() const
 {
-    return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
+    // Stored components are kept as read (a red of 1.0000000000000002 from
+    // another colour space's conversion); the drawn colour is bounded here.
+    auto unit = [](double c) { return float(std::isfinite(c) ? std::clamp(c, 0.0, 1.0) : 0.0); };
+    return QColor::fromRgbF(unit(red), unit(green), unit(blue), unit(alpha));
 }
 
 QJsonObject Color::toJson() const
@@ -50,9 +54,9 @@ std::optional<Color> Color::fromJson(const QJsonValue &value, QString *why)
     for (int i = 0; i < 4; ++i) {
         const QJsonValue member = object.value(QLatin1String(names[i]));
         const double d = member.toDouble();
-        if (!member.isDouble() || !std::isfinite(d) || d < 0.0 || d > 1.0) {
+        if (!member.isDouble() || !std::isfinite(d)) {
             if (why)
-                *why = QStringLiteral("colour member \"%1\" missing or outside 0...1").arg(QLatin1String(names[i]));
+                *why = QStringLiteral("colour member \"%1\" missing or not a number").arg(QLatin1String(names[i]));
             return std::nullopt;
         }
         parts[i] = d;

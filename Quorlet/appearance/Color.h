@@ -23,10 +23,11 @@ struct Color {
     // QColor holds 16 bits per component, so a colour that went through a
     // QColor is exact to 1/65535.
     static Color fromQColor(const QColor &color);
+    // Components brought into 0...1, where the colour is used.
     QColor toQColor() const;
 
     QJsonObject toJson() const;
-    // Requires all four members as finite numbers in [0, 1].
+    // Requires all four members as numbers; they are kept as they stand.
     static std::optional<Color> fromJson(const QJsonValue &value, QString *why = nullptr);
 
     bool operator==(const Color &) const = default;

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 
 // Cap height in design points. Taken from the face's own metrics (QRawFont)
@@ -35,17 +36,31 @@ Font Font::fromQFont(const QFont &font, double size)
     return Font{FontResolver::postScriptName(font), size, capHeightOf(sized)};
 }
 
+Font Font::ofFace(const QString &name, double size)
+{
+    Font font{name, size, std::nullopt};
+    if (const std::optional<QFont> face = FontResolver::fontForName(name, size))
+        font.targetCapHeight = capHeightOf(QRLFontSize::withSize(*face, size));
+    return font;
+}
+
+static double drawable(double size)
+{
+    return std::clamp(size, 1.0, Font::drawableSizeLimit);
+}
+
 std::optional<QFont> Font::toQFont() const
 {
-    std::optional<QFont> font = FontResolver::fontForName(name, size);
+    const double points = drawable(size);
+    std::optional<QFont> font = FontResolver::fontForName(name, points);
     if (!font || !targetCapHeight)
         return font;
     const double capHeight = capHeightOf(*font);
     if (!(capHeight > 0) || !std::isfinite(capHeight) || !(*targetCapHeight > 0))
         return font;
-    const double scaled = size * (*targetCapHeight / capHeight);
+    const double scaled = points * (*targetCapHeight / capHeight);
     if (std::isfinite(scaled) && scaled > 0)
-        QRLFontSize::set(*font, scaled);
+        QRLFontSize::set(*font, drawable(scaled));
     return font;
 }
 
@@ -68,19 +83,17 @@ std::optional<Font> Font::fromJson(const QJsonValue &value, QString *why)
         return fail(QStringLiteral("font is not an object"));
     const QJsonObject object = value.toObject();
     const QJsonValue name = object.value(QLatin1String("name"));
-    if (!name.isString() || name.toString().isEmpty())
-        return fail(QStringLiteral("font \"name\" missing"));
+    if (!name.isString())
+        return fail(QStringLiteral("font \"name\" missing or not a string"));
     const QJsonValue size = object.value(QLatin1String("size"));
-    const double points = size.toDouble();
-    if (!size.isDouble() || !std::isfinite(points) || points < 1.0 || points > 512.0)
-        return fail(QStringLiteral("font \"size\" missing or outside 1...512"));
-    Font font{name.toString(), points, std::nullopt};
+    if (!size.isDouble() || !std::isfinite(size.toDouble()))
+        return fail(QStringLiteral("font \"size\" missing or not a number"));
+    Font font{name.toString(), size.toDouble(), std::nullopt};
     const QJsonValue cap = object.value(QLatin1String("targetCapHeight"));
     if (!cap.isUndefined() && !cap.isNull()) {
-        const double height = cap.toDouble();
-        if (!cap.isDouble() || !std::isfinite(height) || height <= 0.0)
-            return fail(QStringLiteral("font \"targetCapHeight\" is not a positive number"));
-        font.targetCapHeight = height;
+        if (!cap.isDouble() || !std::isfinite(cap.toDouble()))
+            return fail(QStringLiteral("font \"targetCapHeight\" is not a number"));
+        font.targetCapHeight = cap.toDouble();
     }
     return font;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/QRLFont.h"
+
 #include <QFont>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -20,14 +22,24 @@ struct Font {
     static Font fromQFont(const QFont &font);
     // The same face at another point size, with the cap height at that size.
     static Font fromQFont(const QFont &font, double size);
+    // A face by the name a default look gives it, at a size, with the cap
+    // height of the face that draws it at that size (what fromQFont records
+    // for a picked face); without cap height when no face of that name is
+    // available here. The name is kept as given.
+    static Font ofFace(const QString &name, double size);
     // The face through FontResolver (substitutions included) at the size that
     // gives the target cap height; nullopt when no face of that name is
     // available. A face whose cap height is not positive is drawn at size.
+    // Sizes are brought into 1...drawableSizeLimit here, where they are used,
+    // not when they are read.
     std::optional<QFont> toQFont() const;
+    static constexpr double drawableSizeLimit = QRLFontSize::maximum;
 
     QJsonObject toJson() const;
-    // Requires a non-empty "name" and a "size" in 1...512; "targetCapHeight"
-    // may be missing but when present must be a finite number above 0.
+    // Requires a "name" string and a "size" number; "targetCapHeight" may be
+    // missing. Any number is read as it stands (a size of 0.5, a cap height of
+    // 0): toQFont() decides what can be drawn, so a look is never dropped
+    // for a value only its drawing has to bound.
     static std::optional<Font> fromJson(const QJsonValue &value, QString *why = nullptr);
 
     bool operator==(const Font &) const = default;

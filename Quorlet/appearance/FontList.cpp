@@ -107,13 +107,17 @@ QList<FontList::FontListInfo> FontList::fonts(const QString &family) const
 
 std::optional<QString> FontList::fontType(const QFont &font) const
 {
-    const QString family = QFontInfo(font).family();
-    if (family.isEmpty())
-        return std::nullopt;
+    // A font made for a look answers to the look's name, whose family may be
+    // an offered family drawn by a stand-in; so every offered family is asked.
     const QString name = FontResolver::postScriptName(font);
-    for (const FontListInfo &info : fonts(family)) {
-        if (info.fontName == name)
-            return info.type;
+    QStringList families{QFontInfo(font).family()};
+    families += m_familyList;
+    for (const QString &family : std::as_const(families)) {
+        for (const FontListInfo &info : fonts(family)) {
+            // "SFProDisplay-Semibold" as Apple spells it is the stand-in's "SemiBold".
+            if (info.fontName.compare(name, Qt::CaseInsensitive) == 0)
+                return info.type;
+        }
     }
     return std::nullopt;
 }

@@ -4,7 +4,6 @@
 #include "uikit/QRLFont.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QHash>
 
 namespace FontResolver {
@@ -88,7 +87,7 @@ std::optional<QFont> fontForName(const QString &name, double pointSize)
         return std::nullopt;
     if (hookStore().substitute) {
         if (auto font = hookStore().substitute(name, pointSize))
-            return font;
+            return QRLFont::namedFace(name, *font);
     }
     auto it = cache().find(name);
     if (it == cache().end())
@@ -99,7 +98,7 @@ std::optional<QFont> fontForName(const QString &name, double pointSize)
     QFont font = face.style.isEmpty() ? QFont(face.family) : QFontDatabase::font(face.family, face.style, 10);
     if (pointSize > 0)
         QRLFontSize::set(font, pointSize);
-    return font;
+    return QRLFont::namedFace(name, font);
 }
 
 bool isAvailable(const QString &name) { return fontForName(name, 10).has_value(); }
@@ -128,13 +127,7 @@ QString compactName(const QString &text)
 
 QString postScriptName(const QFont &font)
 {
-    const QFontInfo info(font);
-    QString style = info.styleName();
-    if (style.isEmpty())
-        style = QFontDatabase::styleString(font);
-    if (style.isEmpty())
-        style = QStringLiteral("Regular");
-    return compactName(info.family()) + QLatin1Char('-') + compactName(style);
+    return QRLFont::postScriptName(font);
 }
 
 } // namespace FontResolver

@@ -30,7 +30,8 @@ const Hooks &hooks();
 void clearCache();
 
 // The font for a stored name at a point size; nullopt when neither the
-// substitution table nor the installed fonts know the name.
+// substitution table nor the installed fonts know the name. The font
+// answers to the name asked for (see postScriptName).
 std::optional<QFont> fontForName(const QString &name, double pointSize);
 bool isAvailable(const QString &name);
 
@@ -40,9 +41,10 @@ QString installedFamilyFor(const QString &family);
 // Installed families in QFontDatabase's order.
 QStringList installedFamilies();
 
-// A PostScript-style name for a real font: family and style name without
-// spaces joined by a hyphen ("Inter-SemiBold"). Qt does not expose a face's
-// PostScript name, and this form is what the faces we ship use.
+// The name a look stores for a font (QRLFont::postScriptName): the name it
+// was resolved from for fonts this resolver made, so that a face drawn by a
+// stand-in keeps the look's name ("SFProDisplay-Bold", not "Inter-Bold");
+// otherwise family and style without spaces joined by a hyphen.
 QString postScriptName(const QFont &font);
 QString compactName(const QString &text);
 

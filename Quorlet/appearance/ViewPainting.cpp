@@ -14,9 +14,16 @@ namespace ViewPainting {
 
 bool isLabelTarget(QWidget *view)
 {
-    return view && (dynamic_cast<QuorletEditedLabel *>(view) || qobject_cast<QLabel *>(view)
-                    || qobject_cast<QLineEdit *>(view) || qobject_cast<QAbstractButton *>(view)
-                    || qobject_cast<QTextEdit *>(view));
+    if (!view)
+        return false;
+    if (dynamic_cast<QuorletEditedLabel *>(view))
+        return true;
+    // A view that says it is drawn in one colour (a tinted image button) is
+    // not text, whatever Qt class it is built on.
+    if (dynamic_cast<WidgetShapeColorView *>(view))
+        return false;
+    return qobject_cast<QLabel *>(view) || qobject_cast<QLineEdit *>(view) || qobject_cast<QAbstractButton *>(view)
+           || qobject_cast<QTextEdit *>(view);
 }
 
 bool setLabel(QWidget *view, const std::optional<QFont> &font, const std::optional<QColor> &textColor)

@@ -19,9 +19,10 @@ inline constexpr const char *borderWidthProperty = "quorletBorderWidth";
 inline constexpr const char *cornerRadiusProperty = "quorletCornerRadius";
 inline constexpr const char *alphaProperty = "quorletAlpha";
 
-// QuorletEditedLabel, else QLabel / QLineEdit / QAbstractButton / QTextEdit:
-// font first, then text colour; nullopt leaves that property. Returns false
-// (and changes nothing) for a view that shows no text.
+// QuorletEditedLabel, else QLabel / QLineEdit / QAbstractButton / QTextEdit
+// that is not a WidgetShapeColorView: font first, then text colour; nullopt
+// leaves that property. Returns false (and changes nothing) for a view that
+// shows no text.
 bool setLabel(QWidget *view, const std::optional<QFont> &font, const std::optional<QColor> &textColor);
 bool isLabelTarget(QWidget *view);
 

@@ -60,6 +60,13 @@ struct WidgetAppereanceElementInfo {
     {
         return WidgetAppereanceElementInfo(Font::fromQFont(font));
     }
+    // A face a default look names, at a size, in both looks: the name as
+    // given and the cap height of the face that draws it (Font::ofFace), as
+    // a font picked from this machine would record it.
+    static WidgetAppereanceElementInfo withFace(const QString &name, double size) requires std::same_as<T, Font>
+    {
+        return WidgetAppereanceElementInfo(Font::ofFace(name, size));
+    }
     // A stored face name at a size in both looks, without asking the machine
     // for the face (default looks name Apple faces the machine may not have).
     static WidgetAppereanceElementInfo withFontName(const QString &name, double size,

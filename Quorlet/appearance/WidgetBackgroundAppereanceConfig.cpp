@@ -7,6 +7,7 @@
 #include "appearance/ViewPainting.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <limits>
 
 WidgetBackgroundAppereanceConfig::WidgetBackgroundAppereanceConfig()
@@ -79,7 +80,7 @@ std::shared_ptr<WidgetElementAppereanceConfig> WidgetBackgroundAppereanceConfig:
 void WidgetBackgroundAppereanceConfig::apply(QWidget *view, bool isDark) const
 {
     ViewPainting::customizeBackground(view, fillColor.value(isDark).toQColor(), strokeColor.value(isDark).toQColor(),
-                                      double(cornerRadius.value(isDark)));
+                                      std::max(0.0, double(cornerRadius.value(isDark))));
 }
 
 void WidgetBackgroundAppereanceConfig::setValue(const QVariant &value, ElementKey key, bool isDark)

@@ -102,8 +102,8 @@ std::shared_ptr<WidgetElementAppereanceConfig> WidgetElementAppereanceConfig::de
     AppearanceDecodeError error;
     if (std::optional<StorageData> copy = StorageData::decode(record, &error))
         return copy->config;
-    // Values set at run time can lie outside what storage accepts (an opacity
-    // of 150 per cent); the copy must still be independent.
+    // Should the round trip ever refuse what a config holds, the copy must
+    // still be independent.
     qInfo().noquote() << "[APPEARANCE] copy through storage refused:" << error.message << "- copying members";
     auto copy = clone();
     copy->setTitle(m_title);
@@ -146,7 +146,11 @@ bool WidgetElementAppereanceConfig::isEqual(const WidgetElementAppereanceConfig 
 
 void WidgetElementAppereanceConfig::copyValues(const WidgetElementAppereanceConfig &source, bool isDark)
 {
-    for (ElementKey key : source.availableKeys()) {
+    // The receiver's own keys: several configs store a value whatever key it
+    // comes under (a shape's fill, an opacity), so walking the source's keys
+    // would let a progress shape's track colour or a background's corner
+    // radius land in them.
+    for (ElementKey key : availableKeys()) {
         const QVariant value = source.value(key, isDark);
         if (value.isValid())
             setValue(value, key, isDark);

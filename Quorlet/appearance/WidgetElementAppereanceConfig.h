@@ -90,7 +90,8 @@ public:
     // record, so faces missing on this machine still compare.
     bool isEqual(const WidgetElementAppereanceConfig *other) const;
 
-    // Takes every value of one look that the source answers for its keys.
+    // Takes every value of one look that the source answers for the
+    // receiver's own keys; keys only the source has are not transferred.
     void copyValues(const WidgetElementAppereanceConfig &source, bool isDark);
 
 protected:

@@ -59,6 +59,9 @@ void WidgetLabelAppereanceConfig::apply(QWidget *view, bool isDark) const
 {
     if (!view)
         return;
+    // Text views first, then one-colour views: a tinted icon button is a
+    // QAbstractButton but shows no text, so it takes the text colour as its
+    // shape colour rather than a font.
     if (ViewPainting::isLabelTarget(view)) {
         std::optional<QColor> color;
         if (textColor)

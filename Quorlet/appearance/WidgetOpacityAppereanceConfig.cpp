@@ -3,6 +3,9 @@
 #include "appearance/AppearanceJson.h"
 #include "appearance/ViewPainting.h"
 
+#include <algorithm>
+#include <limits>
+
 WidgetOpacityAppereanceConfig::WidgetOpacityAppereanceConfig()
     : opacityValue(qint64(100))
 {
@@ -15,7 +18,9 @@ std::shared_ptr<WidgetOpacityAppereanceConfig> WidgetOpacityAppereanceConfig::ma
 
 std::shared_ptr<WidgetOpacityAppereanceConfig> WidgetOpacityAppereanceConfig::decode(const QJsonObject &object, QString *why)
 {
-    auto value = AppearanceJson::readIntPair(object, "opacityValue", 0, 100, why);
+    // Any whole number is read (150 from an older editor); apply() bounds it.
+    auto value = AppearanceJson::readIntPair(object, "opacityValue", std::numeric_limits<qint64>::min(),
+                                             std::numeric_limits<qint64>::max(), why);
     if (!value)
         return nullptr;
     const auto title = AppearanceJson::readString(object, "title", why);
@@ -40,7 +45,7 @@ std::shared_ptr<WidgetElementAppereanceConfig> WidgetOpacityAppereanceConfig::cl
 
 void WidgetOpacityAppereanceConfig::apply(QWidget *view, bool isDark) const
 {
-    ViewPainting::setAlphaValue(view, double(opacityValue.value(isDark)) / 100.0);
+    ViewPainting::setAlphaValue(view, std::clamp(double(opacityValue.value(isDark)) / 100.0, 0.0, 1.0));
 }
 
 void WidgetOpacityAppereanceConfig::setValue(const QVariant &value, ElementKey, bool isDark)

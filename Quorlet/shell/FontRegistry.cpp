@@ -18,7 +18,8 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// The substitution table: Apple family -> shipped family of the same shape.
+// The substitution table: family not shipped (Apple's faces, and the
+// non-free "Most Wazted") -> shipped family of the same shape.
 // The weight comes from the style part of the requested name.
 // ---------------------------------------------------------------------------
 struct FamilySubstitution
@@ -40,6 +41,10 @@ const FamilySubstitution kAppleFamilies[] = {
     {"DIN Condensed", "Barlow Condensed"},
     {"D-DIN Condensed", "Barlow Condensed"},
     {"DIN Alternate", "OSP-DIN"},
+    // A distressed heavy display face, as the clock and weather layouts
+    // that name it expect; registered under both names the looks use.
+    {"Most Wazted", "Rubik Dirt"},
+    {"Mostwasted", "Rubik Dirt"},
 };
 
 // Shipped families under other names their files or looks use.
@@ -65,6 +70,13 @@ const char *const kShippedFiles[] = {
     "NanumBrushScript-Regular.ttf", "PTMono-Regular.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf",
     "Roboto-Regular.ttf", "Roboto-Thin.ttf", "RobotoSlab-Bold.otf", "OpenSans-SemiBold.ttf",
     "Tiny5-Regular.ttf",
+    // Every face of Roboto and Roboto Condensed the looks name, italics included.
+    "Roboto-Italic.ttf", "Roboto-BoldItalic.ttf", "Roboto-BlackItalic.ttf", "Roboto-LightItalic.ttf",
+    "Roboto-MediumItalic.ttf", "Roboto-ThinItalic.ttf", "RobotoCondensed-BoldItalic.ttf",
+    "RobotoCondensed-Light.ttf", "RobotoCondensed-LightItalic.ttf", "RobotoCondensed-Medium.ttf",
+    "RobotoCondensed-MediumItalic.ttf",
+    // The stand-in for "Most Wazted".
+    "RubikDirt-Regular.ttf",
 };
 
 // Lower case without spaces, hyphens and underscores: "SF-Pro-Display Heavy"

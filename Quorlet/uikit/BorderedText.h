@@ -9,6 +9,9 @@
 // Text with an outline: glyphs filled with the text colour, surrounded by a
 // band of the stroke colour strokeWidth percent of the font size wide.
 
+// The outline width every bordered text starts with, per cent of the font size.
+inline constexpr double kBorderedTextStrokeWidth = 4.0;
+
 class BorderedTextField : public QRLLabel, public QuorletEditedBorderedLabel
 {
     Q_OBJECT
@@ -39,7 +42,7 @@ protected:
 
 private:
     std::optional<QColor> m_strokeColor;
-    double m_strokeWidth = 4.0;
+    double m_strokeWidth = kBorderedTextStrokeWidth;
     std::function<void(double)> m_didChangeAlpha = [](double) {};
 };
 
@@ -49,7 +52,7 @@ class BorderedTextFieldCell
 {
 public:
     std::optional<QColor> strokeColor;
-    double strokeWidth = 4.0;
+    double strokeWidth = kBorderedTextStrokeWidth;
     std::optional<QFont> font;
     std::optional<QColor> textColor;
     QString stringValue;
@@ -100,7 +103,7 @@ private:
     QString m_refreshButtonImageName = QStringLiteral("refresh");
     double m_scale = 1.0;
     std::optional<QColor> m_strokeColor;
-    double m_strokeWidth = 4.0;
+    double m_strokeWidth = kBorderedTextStrokeWidth;
     QColor m_textColor = QColor(255, 59, 48); // the system red
     QColor m_titleFill = QColor(255, 59, 48);
 };

@@ -68,30 +68,13 @@ QList<QPair<QString, double>> sizeTable(CalculateFontSizeStyle style)
     return {};
 }
 
-QString postScriptName(const QFont &font)
-{
-    QString family = font.family();
-    family.remove(QLatin1Char(' '));
-    QString style = font.styleName();
-    if (style.isEmpty()) {
-        if (font.weight() >= QFont::Bold)
-            style = QStringLiteral("Bold");
-        else if (font.weight() >= QFont::Medium)
-            style = QStringLiteral("Medium");
-        else
-            style = QStringLiteral("Regular");
-        if (font.italic())
-            style += QStringLiteral("Italic");
-    }
-    style.remove(QLatin1Char(' '));
-    return family + QLatin1Char('-') + style;
-}
-
 std::optional<QFont> calculatedFont(const std::optional<QFont> &original, CalculateFontSizeStyle style)
 {
     if (!original)
         return std::nullopt;
-    const QString name = postScriptName(*original);
+    // The look's name, not the stand-in's: a clock field given
+    // "SFProDisplay-Bold" takes the SFPro size even where Inter draws it.
+    const QString name = QRLFont::postScriptName(*original);
     for (const auto &entry : sizeTable(style)) {
         if (name.contains(entry.first, Qt::CaseSensitive))
             return QRLFontSize::withSize(*original, entry.second);

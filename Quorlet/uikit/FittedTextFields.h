@@ -19,10 +19,6 @@ namespace FontFitting {
 std::optional<CalculateFontSizeStyle> styleFromInt(int raw);
 // The style's table: family key -> point size, in the order the layouts list them.
 QList<QPair<QString, double>> sizeTable(CalculateFontSizeStyle style);
-// The name a font is matched by: its PostScript-style name, the family
-// without spaces, a hyphen and the style ("SF Pro Display" Bold ->
-// "SFProDisplay-Bold").
-QString postScriptName(const QFont &font);
 // The font shown for a given font: the same face at the size of the first
 // key (in table order) its name contains; the font itself when none does;
 // none without a font.

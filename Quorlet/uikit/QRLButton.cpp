@@ -1,9 +1,37 @@
 #include "uikit/QRLButton.h"
 
+#include "platform/ScreenGeometry.h"
 #include "uikit/ImageHelpers.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+
+QRectF QRLButtonCell::titleRectForBounds(const QRectF &, const QRectF &baseTitleRect) const
+{
+    return baseTitleRect;
+}
+
+QRectF QRLCentredButtonCell::titleRectForBounds(const QRectF &b, const QRectF &baseTitleRect) const
+{
+    const QRectF r = QRLButtonCell::titleRectForBounds(b, baseTitleRect);
+    const double y = (b.y() + b.height()) - ((r.y() - b.y()) + r.height()) - 2;
+    return QRectF(r.x(), y, r.width(), r.height());
+}
+
+namespace {
+// The room a title has: the bounds, less the picture on the left when the
+// button shows both.
+QRectF titleRoom(const QRectF &r, const QImage &image, bool hasTitle)
+{
+    QRectF room = r;
+    if (!image.isNull() && hasTitle) {
+        const double side = std::min(r.height(), image.deviceIndependentSize().width());
+        room.setLeft(r.x() + 4 + side + 4);
+    }
+    return room;
+}
+} // namespace
 
 QRLButton::QRLButton(QWidget *parent) : QAbstractButton(parent), m_layer(this)
 {
@@ -50,6 +78,29 @@ void QRLButton::setShowsBorderOnlyWhileMouseInside(bool on)
     update();
 }
 
+const QRLButtonCell &QRLButton::cell() const
+{
+    static const QRLButtonCell base;
+    return m_cell ? *m_cell : base;
+}
+
+void QRLButton::setCell(std::unique_ptr<QRLButtonCell> cell)
+{
+    m_cell = std::move(cell);
+    update();
+}
+
+QRectF QRLButton::titleRect() const
+{
+    const QRectF bounds(0, 0, width(), height());
+    const QRectF room = titleRoom(bounds, m_image, !text().isEmpty());
+    const double line = QFontMetricsF(font()).height();
+    const QRectF base(room.x(), room.y() + (room.height() - line) / 2.0, room.width(), line);
+    // Cells work in the layouts' y-up coordinates.
+    const QRectF placed = cell().titleRectForBounds(bounds, ScreenGeometry::fromQt(base, bounds));
+    return ScreenGeometry::toQt(placed, bounds);
+}
+
 QSize QRLButton::sizeHint() const
 {
     QSizeF s(0, 0);
@@ -90,7 +141,6 @@ void QRLButton::paintButton(QPainter &painter)
         painter.setPen(QPen(QColor(0, 0, 0, 50), 1));
         painter.drawPath(bezel);
     }
-    QRectF textRect = r;
     if (!m_image.isNull()) {
         QImage img = m_image;
         if (m_imageIsTemplate && m_tint)
@@ -101,11 +151,10 @@ void QRLButton::paintButton(QPainter &painter)
             const double side = std::min(r.height(), img.deviceIndependentSize().width());
             const QRectF imageRect(r.x() + 4, r.y() + (r.height() - side) / 2, side, side);
             drawImageIn(painter, imageRect, img, QRLImageScaling::ProportionallyUpOrDown);
-            textRect.setLeft(imageRect.right() + 4);
         }
     }
     if (!text().isEmpty())
-        drawTitle(painter, textRect);
+        drawTitle(painter, titleRect());
     m_layer.paintBorder(painter, r);
     painter.restore();
 }

@@ -5,7 +5,39 @@
 #include "uikit/QRLLayer.h"
 
 #include <QAbstractButton>
+#include <memory>
 #include <optional>
+
+// Where a button draws its title. The base cell gives the base title
+// rectangle: one line of the font, centred in height on the room the picture
+// leaves. Subclasses move it; rectangles are y-up within the bounds (origin
+// bottom-left), as the layouts give them.
+class QRLButtonCell
+{
+public:
+    virtual ~QRLButtonCell() = default;
+    virtual QRectF titleRectForBounds(const QRectF &bounds, const QRectF &baseTitleRect) const;
+};
+
+// The base title rectangle mirrored within the bounds and moved 2 points
+// towards lower y: y = (b.y + b.h) - ((r.y - b.y) + r.h) - 2.
+class QRLCentredButtonCell : public QRLButtonCell
+{
+public:
+    QRectF titleRectForBounds(const QRectF &bounds, const QRectF &baseTitleRect) const override;
+};
+
+// A cell that carries paddings for the layout that places it; its drawing and
+// layout are the base cell's and do not read them.
+class QRLInsetsButtonCell : public QRLButtonCell
+{
+public:
+    double imagePaddingLeft = 0;
+    double imagePaddingTop = 0;
+    double textPaddingLeft = 0;
+    double textPaddingRight = 0;
+    double textPaddingTop = 0;
+};
 
 // The kit's button: a picture and/or a title over the layer-style
 // background, a bezel when bordered, a content tint for template pictures.
@@ -41,6 +73,12 @@ public:
 
     QSize sizeHint() const override;
 
+    // The cell that places the title; the base cell unless one is given.
+    const QRLButtonCell &cell() const;
+    void setCell(std::unique_ptr<QRLButtonCell> cell);
+    // Where the title is drawn now, in the button's (Qt) coordinates.
+    QRectF titleRect() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void paintButton(QPainter &painter);
@@ -57,4 +95,5 @@ private:
     std::optional<QColor> m_titleColor;
     bool m_bordered = false;
     bool m_borderOnlyWhileInside = false;
+    std::unique_ptr<QRLButtonCell> m_cell;
 };

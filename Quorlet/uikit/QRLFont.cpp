@@ -4,17 +4,20 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace QRLFontSize {
 void set(QFont &font, double points)
 {
     if (!std::isfinite(points))
         points = 12.0;
-    font.setPixelSize(std::max(1, int(std::lround(points))));
+    font.setPixelSize(int(std::lround(std::clamp(points, 1.0, maximum))));
 }
 
 QFont withSize(QFont font, double points)
@@ -110,4 +113,114 @@ QFont QRLFont::rubikMediumWithSize(double size)
 {
     return hasFamily(QStringLiteral("Rubik")) ? faceAt(QStringLiteral("Rubik"), QFont::Medium, size)
                                               : systemFont(size, QFont::Medium);
+}
+
+namespace {
+// Named faces by the family they ask for: the look's name, and the family
+// that draws it.
+struct NamedFace
+{
+    QString name;
+    QString drawnFamily;
+};
+struct NamedFaces
+{
+    QMutex lock;
+    QHash<QString, NamedFace> byFamily;
+};
+NamedFaces &namedFaces()
+{
+    static NamedFaces faces;
+    return faces;
+}
+
+std::optional<QString> lookNameOfFamily(const QString &family)
+{
+    NamedFaces &faces = namedFaces();
+    QMutexLocker locker(&faces.lock);
+    const auto it = faces.byFamily.constFind(family);
+    if (it == faces.byFamily.constEnd())
+        return std::nullopt;
+    return it->name;
+}
+
+QString withoutSpaces(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    return text;
+}
+
+QString styleFromWeight(const QFont &font)
+{
+    const int weight = font.weight();
+    QString style;
+    if (weight >= 850)
+        style = QStringLiteral("Black");
+    else if (weight >= 750)
+        style = QStringLiteral("ExtraBold");
+    else if (weight >= 650)
+        style = QStringLiteral("Bold");
+    else if (weight >= 550)
+        style = QStringLiteral("SemiBold");
+    else if (weight >= 450)
+        style = QStringLiteral("Medium");
+    else if (weight >= 350)
+        style = font.italic() ? QString() : QStringLiteral("Regular");
+    else if (weight >= 250)
+        style = QStringLiteral("Light");
+    else if (weight >= 150)
+        style = QStringLiteral("ExtraLight");
+    else
+        style = QStringLiteral("Thin");
+    if (font.italic())
+        style += QStringLiteral("Italic");
+    return style;
+}
+} // namespace
+
+QString QRLFont::postScriptName(const QFont &font)
+{
+    const QString family = font.family();
+    if (const std::optional<QString> name = lookNameOfFamily(family))
+        return *name;
+    if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
+        const QFontInfo info(font);
+        QString style = info.styleName();
+        if (style.isEmpty())
+            style = QFontDatabase::styleString(font);
+        if (style.isEmpty())
+            style = QStringLiteral("Regular");
+        return withoutSpaces(info.family()) + QLatin1Char('-') + withoutSpaces(style);
+    }
+    const QString style = font.styleName().isEmpty() ? styleFromWeight(font) : font.styleName();
+    return withoutSpaces(family) + QLatin1Char('-') + withoutSpaces(style);
+}
+
+QFont QRLFont::namedFace(const QString &name, const QFont &face)
+{
+    if (name.isEmpty() || postScriptName(face) == name)
+        return face;
+    const QString drawn = QFontInfo(face).family();
+    if (drawn.isEmpty())
+        return face;
+    // A name that is itself an installed family ("Russo One") cannot be the
+    // requested family: every font of that family would then report it. An
+    // invisible mark makes the requested family one that exists nowhere, so
+    // only the substitution below can resolve it.
+    QString requested = name;
+    if (QFontDatabase::hasFamily(name))
+        requested += QChar(0x200B);
+    {
+        NamedFaces &faces = namedFaces();
+        QMutexLocker locker(&faces.lock);
+        auto it = faces.byFamily.find(requested);
+        if (it == faces.byFamily.end() || it->drawnFamily != drawn) {
+            QFont::removeSubstitutions(requested);
+            QFont::insertSubstitution(requested, drawn);
+            faces.byFamily.insert(requested, NamedFace{name, drawn});
+        }
+    }
+    QFont named = face;
+    named.setFamily(requested);
+    return named;
 }

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 
 void drawStyledText(QPainter &painter, const QRectF &rect, const QString &text, const QRLTextStyle &style)
 {
@@ -31,16 +32,23 @@ void drawStyledText(QPainter &painter, const QRectF &rect, const QString &text, 
     painter.setRenderHint(QPainter::Antialiasing);
     if (!style.elide)
         painter.setClipRect(rect, Qt::IntersectClip);
-    if (style.strokeColor && style.strokeWidthAttribute != 0.0) {
-        const double width = std::abs(style.strokeWidthAttribute) / 100.0 * QRLFontSize::of(style.font);
-        QPen pen(*style.strokeColor, width);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(path, pen);
-    }
+    if (style.strokeColor && style.strokeWidthAttribute != 0.0)
+        painter.fillPath(strokedTextOutline(path, style.font, style.strokeWidthAttribute), *style.strokeColor);
     const QColor fill = style.color.value_or(painter.pen().color());
     if (style.strokeWidthAttribute <= 0.0 || !style.strokeColor)
         painter.fillPath(path, fill);
     painter.restore();
+}
+
+QPainterPath strokedTextOutline(const QPainterPath &glyphs, const QFont &font, double strokeWidthAttribute)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::abs(strokeWidthAttribute) / 100.0 * QRLFontSize::of(font));
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath outline = stroker.createStroke(glyphs);
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
 }
 
 QRLLabel::QRLLabel(QWidget *parent) : QRLView(parent) {}

@@ -3,6 +3,7 @@
 #include "uikit/AppearanceTargets.h"
 #include "uikit/QRLView.h"
 
+#include <QPainterPath>
 #include <optional>
 
 // How a label's text is drawn: the font, fill colour, optional outline and
@@ -22,6 +23,13 @@ struct QRLTextStyle
 
 // Draws one line of text in rect by the style.
 void drawStyledText(QPainter &painter, const QRectF &rect, const QString &text, const QRLTextStyle &style);
+
+// The band stroked text draws under its glyphs: the glyph shapes stroked with
+// a pen |strokeWidthAttribute| per cent of the font size wide, centred on
+// their edges, round joins. Filled with the stroke colour before the glyphs
+// are filled, its outer half shows. Views that place glyphs themselves use it
+// so that every outlined text of the app has the one outline.
+QPainterPath strokedTextOutline(const QPainterPath &glyphs, const QFont &font, double strokeWidthAttribute);
 
 // A one-line text label of the kit (a non-editable text field). Its font is
 // the widget's font; subclasses see font changes in fontChanged().

@@ -30,12 +30,6 @@ QRectF qrlCenteredDrawingRect(const QRectF &bounds)
     return QRectF(0, (bounds.height() - 22) * 0.5, bounds.width(), 22);
 }
 
-QRectF centredButtonTitleRect(const QRectF &b, const QRectF &r)
-{
-    const double y = (b.y() + b.height()) - ((r.y() - b.y()) + r.height()) - 2;
-    return QRectF(r.x(), y, r.width(), r.height());
-}
-
 } // namespace TextFieldCellGeometry
 
 QRLCellTextField::QRLCellTextField(TextFieldCellPlacement placement, QWidget *parent)

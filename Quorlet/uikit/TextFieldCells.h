@@ -18,8 +18,6 @@ QRectF top(const QRectF &titleRect, double textHeight);
 QRectF qrlCentered(const QRectF &titleRect, double textHeight, double paddingTop);
 // The 22-point band centred on the bounds height, from x = 0.
 QRectF qrlCenteredDrawingRect(const QRectF &bounds);
-// A title rectangle mirrored within the bounds and moved 2 points down in y.
-QRectF centredButtonTitleRect(const QRectF &bounds, const QRectF &baseTitleRect);
 } // namespace TextFieldCellGeometry
 
 enum class TextFieldCellPlacement { Centered, Top, QRLCentered };
@@ -43,12 +41,3 @@ private:
     double m_paddingTop = 0.0;
 };
 
-// The paddings a button cell carries for its layout (not read by drawing).
-struct QRLInsetsButtonCell
-{
-    double imagePaddingLeft = 0;
-    double imagePaddingTop = 0;
-    double textPaddingLeft = 0;
-    double textPaddingRight = 0;
-    double textPaddingTop = 0;
-};

@@ -106,3 +106,56 @@ TEST(AppearanceCopy, CopyValuesTakesOneLookOfTheSharedKeys)
     EXPECT_EQ(second->fillColor.dark.red, 0.0);
     EXPECT_EQ(second->fillColor.light, Color::white());
 }
+
+// The receiver's own keys decide what moves: shape and opacity configs store
+// a value whatever key it comes under, so a source's other keys must not
+// reach them.
+TEST(AppearanceCopy, CopyValuesWalksTheReceiversKeys)
+{
+    const QColor fill(10, 20, 30), track(200, 200, 200), border(90, 0, 0);
+    auto progress = WidgetProgressShapeAppereanceConfig::make(ColorPair::withColor(fill), ColorPair::withColor(track),
+                                                              ColorPair::withColor(border));
+    auto dimmed = WidgetBackgroundAppereanceConfig::dimmed();
+    dimmed->cornerRadius = IntPair(16);
+    auto sourceLabel = WidgetLabelAppereanceConfig::make(inter(20), ColorPair::withColor(QColor(1, 2, 3)));
+
+    struct Case {
+        const char *name;
+        std::shared_ptr<WidgetElementAppereanceConfig> receiver;
+        std::shared_ptr<WidgetElementAppereanceConfig> source;
+        QJsonObject expectedDark; // the receiver's dark look afterwards, as encoded
+    };
+    auto shape = WidgetShapeAppereanceConfig::make(ColorPair::white());
+    auto opacity = WidgetOpacityAppereanceConfig::make();
+    opacity->opacityValue = IntPair(70);
+    auto label = WidgetLabelAppereanceConfig::make(inter(12), ColorPair::white());
+
+    const Case cases[] = {
+        // The shape takes the progress shape's fill, not its track or border.
+        {"shape from progress shape", shape, progress, QJsonObject{{"fill", Color::fromQColor(fill).toJson()}}},
+        // A background answers no opacity: its corner radius is not one.
+        {"opacity from background", opacity, dimmed, QJsonObject{{"opacity", 70}}},
+        // Font (at the receiver's size) and text colour.
+        {"label from label", label, sourceLabel,
+         QJsonObject{{"font", Font{"Inter-Regular", 12, std::nullopt}.toJson()},
+                     {"colour", Color::fromQColor(QColor(1, 2, 3)).toJson()}}},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject lightBefore = c.receiver->encode();
+        c.receiver->copyValues(*c.source, true);
+        QJsonObject dark;
+        if (auto s = std::dynamic_pointer_cast<WidgetShapeAppereanceConfig>(c.receiver)) {
+            dark.insert("fill", s->fillColor.dark.toJson());
+            EXPECT_EQ(s->fillColor.light, Color::white()) << c.name;
+        } else if (auto o = std::dynamic_pointer_cast<WidgetOpacityAppereanceConfig>(c.receiver)) {
+            dark.insert("opacity", o->opacityValue.dark);
+        } else if (auto l = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(c.receiver)) {
+            Font font = l->font.dark;
+            font.targetCapHeight.reset(); // the face's own, where it exists
+            dark.insert("font", font.toJson());
+            dark.insert("colour", l->textColor->dark.toJson());
+            EXPECT_EQ(l->textColor->light, Color::white()) << c.name;
+        }
+        EXPECT_EQ(dark, c.expectedDark) << c.name;
+    }
+}

@@ -13,6 +13,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPushButton>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,31 @@ TEST(ApplyAppearance, PlainWidgetsTakeTextAlphaAndBackground)
     EXPECT_EQ(framed.property(ViewPainting::borderColorProperty).value<QColor>(), QColor(0xAA, 0xAA, 0xAA));
     WidgetBackgroundAppereanceConfig::bordered()->apply(&framed, true);
     EXPECT_EQ(framed.property(ViewPainting::borderColorProperty).value<QColor>(), QColor(Qt::black));
+}
+
+// A tinted icon button is built on QAbstractButton but shows no text: a label
+// config gives it its text colour as the shape colour, and no font.
+TEST(ApplyAppearance, LabelConfigTintsButtonBasedShapeViews)
+{
+    class TintedButton : public QAbstractButton, public WidgetShapeColorView
+    {
+    public:
+        QColor tint;
+        void setShapeColor(const QColor &color) override { tint = color; }
+
+    protected:
+        void paintEvent(QPaintEvent *) override {}
+    };
+    TintedButton button;
+    const QFont before = button.font();
+    WidgetLabelAppereanceConfig::make(someFont(), reds())->apply(&button, false);
+    EXPECT_EQ(button.tint, lightRed);
+    EXPECT_EQ(button.font(), before);
+
+    // A plain button is text and takes font and colour.
+    QPushButton text(QStringLiteral("OK"));
+    WidgetLabelAppereanceConfig::make(someFont(), reds())->apply(&text, false);
+    EXPECT_EQ(text.palette().color(QPalette::ButtonText), lightRed);
 }
 
 TEST(ApplyAppearance, UpdateAppereanceWalksTheContentViewsElements)

@@ -138,7 +138,9 @@ TEST(FontResolver, HooksFromTheFontRegistryAnswerFirst)
     FontResolver::setHooks({});
 
     ASSERT_TRUE(heavy);
-    EXPECT_EQ(heavy->family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(QFontInfo(*heavy).family(), QStringLiteral("DejaVu Serif"));
+    // Drawn by the stand-in, known by the look's name.
+    EXPECT_EQ(FontResolver::postScriptName(*heavy), QStringLiteral("SFProDisplay-Heavy"));
     ASSERT_TRUE(mono);
     EXPECT_EQ(QFontInfo(*mono).family(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(monoFamily, QStringLiteral("DejaVu Sans Mono"));

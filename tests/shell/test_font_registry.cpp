@@ -1,3 +1,5 @@
+#include "appearance/Font.h"
+#include "appearance/FontResolver.h"
 #include "shell/FontCheckWindow.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
@@ -119,9 +121,16 @@ const Expectation kAppleFaces[] = {
     {"Russo One", "Russo One", 400},
     {"Open Sans Semibold", "Open Sans", 600},
     {"NanumBrush", "Nanum Brush Script", 400},
-    // Not free and not mapped: missing, so looks that need it are not offered.
-    {"Most Wazted", nullptr, 0},
-    {"Mostwasted", nullptr, 0},
+    {"Roboto-Italic", "Roboto", 400},
+    {"Roboto-BoldItalic", "Roboto", 700},
+    {"Roboto-BlackItalic", "Roboto", 900},
+    {"Roboto-ThinItalic", "Roboto", 250}, // the face says 250 of itself
+    {"RobotoCondensed-Italic", "Roboto Condensed", 400},
+    {"RobotoCondensed-Light", "Roboto Condensed", 300},
+    {"RobotoCondensed-MediumItalic", "Roboto Condensed", 500},
+    // Not free: drawn with a free distressed face.
+    {"Most Wazted", "Rubik Dirt", 400},
+    {"Mostwasted", "Rubik Dirt", 400},
     // A name that merely starts like a shipped family is not that family.
     {"Interstate-Bold", nullptr, 0},
 };
@@ -146,6 +155,41 @@ TEST_F(FontRegistryTest, NamesResolveToShippedFacesOfTheSameWeight)
         EXPECT_EQ(info.family(), QString::fromLatin1(e.family));
         EXPECT_EQ(info.weight(), e.weight);
     }
+}
+
+// A look names a face; whatever stand-in draws it, the font made for the look
+// records the look's name and the drawn face's cap height, so a look read
+// back from a label compares equal to the default it came from.
+TEST_F(FontRegistryTest, LooksKeepTheNamesTheyGiveWhateverDrawsThem)
+{
+    const FontResolver::Hooks saved = FontResolver::hooks();
+    FontRegistry::installResolverHooks();
+    for (const Expectation &e : kAppleFaces) {
+        if (!e.family)
+            continue;
+        SCOPED_TRACE(e.name);
+        const Font font = Font::ofFace(QString::fromLatin1(e.name), 14);
+        EXPECT_EQ(font.name, QString::fromLatin1(e.name));
+        ASSERT_TRUE(font.targetCapHeight);
+        const std::optional<QFont> drawn = font.toQFont();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(QFontInfo(*drawn).family(), QString::fromLatin1(e.family));
+        EXPECT_EQ(Font::fromQFont(*drawn, 14), font);
+    }
+    FontResolver::setHooks(saved);
+}
+
+// The italic faces the looks name are drawn italic, not slanted upright ones.
+TEST_F(FontRegistryTest, ItalicNamesDrawShippedItalics)
+{
+    for (const char *name : {"Roboto-Italic", "Roboto-LightItalic", "RobotoCondensed-BoldItalic"}) {
+        SCOPED_TRACE(name);
+        const auto face = FontRegistry::faceForName(QString::fromLatin1(name));
+        ASSERT_TRUE(face.has_value());
+        EXPECT_TRUE(face->italic);
+        EXPECT_TRUE(QFontInfo(FontRegistry::resolveFont(QString::fromLatin1(name), 14)).italic());
+    }
+    EXPECT_FALSE(FontRegistry::faceForName(QStringLiteral("Roboto-Light"))->italic);
 }
 
 TEST_F(FontRegistryTest, AppleNamesAreTheSubstitutedOnes)

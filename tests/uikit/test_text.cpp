@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -61,6 +63,34 @@ TEST(FittedFonts, SizesComeFromTheStyleTables)
         EXPECT_EQ(f->family(), QString::fromLatin1(c.family));
     }
     EXPECT_FALSE(FontFitting::calculatedFont(std::nullopt, CalculateFontSizeStyle::clock1).has_value());
+}
+
+// Fields match by the look's name: a face drawn by a stand-in (Inter for
+// "SFProDisplay-Bold") takes the size of the name the look gave, not of the
+// stand-in (which no table lists).
+TEST(FittedFonts, StandInFacesAreMatchedByTheLooksName)
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(QUORLET_SOURCE_DIR "/resources/fonts/Inter-Bold.otf"));
+    const QFont standIn = family("Inter", 10, QFont::Bold);
+    ASSERT_EQ(QFontInfo(standIn).family(), QStringLiteral("Inter"));
+    const QFont named = QRLFont::namedFace(QStringLiteral("SFProDisplay-Bold"), standIn);
+    EXPECT_EQ(QRLFont::postScriptName(named), QStringLiteral("SFProDisplay-Bold"));
+    EXPECT_EQ(QFontInfo(named).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(QFontInfo(named).styleName(), QStringLiteral("Bold"));
+
+    CalculateFontSizeTextField clock; // clock1
+    clock.setFont(named);
+    EXPECT_DOUBLE_EQ(QRLFontSize::of(clock.font()), 86);
+    EXPECT_EQ(QRLFont::postScriptName(clock.font()), QStringLiteral("SFProDisplay-Bold"));
+    clock.setFont(standIn);
+    EXPECT_DOUBLE_EQ(QRLFontSize::of(clock.font()), 10);
+
+    // A name that is an installed family keeps answering to itself, while
+    // other fonts of that family keep their own names.
+    const QFont asFamily = QRLFont::namedFace(QStringLiteral("Inter"), standIn);
+    EXPECT_EQ(QRLFont::postScriptName(asFamily), QStringLiteral("Inter"));
+    EXPECT_EQ(QFontInfo(asFamily).family(), QStringLiteral("Inter"));
+    EXPECT_EQ(QRLFont::postScriptName(standIn), QStringLiteral("Inter-Bold"));
 }
 
 TEST(FittedFonts, FieldsShowTheTableSizeAndReportAsTheirKind)
@@ -232,8 +262,38 @@ TEST(TextFieldCells, RectanglesFromTheLayoutNumbers)
     EXPECT_EQ(qrlCentered(QRectF(0, 0, 100, 30), 16, 0), QRectF(10, 7, 80, 16));
     EXPECT_EQ(qrlCenteredDrawingRect(QRectF(5, 5, 100, 40)), QRectF(0, 9, 100, 22));
     EXPECT_EQ(qrlCenteredDrawingRect(QRectF(0, 0, 100, 10)).y(), -6);
-    EXPECT_EQ(centredButtonTitleRect(QRectF(0, 0, 100, 40), QRectF(0, 10, 100, 16)), QRectF(0, 12, 100, 16));
-    EXPECT_EQ(centredButtonTitleRect(QRectF(0, 0, 100, 40), QRectF(0, 0, 100, 16)), QRectF(0, 22, 100, 16));
+    const QRLCentredButtonCell centred;
+    EXPECT_EQ(centred.titleRectForBounds(QRectF(0, 0, 100, 40), QRectF(0, 10, 100, 16)), QRectF(0, 12, 100, 16));
+    EXPECT_EQ(centred.titleRectForBounds(QRectF(0, 0, 100, 40), QRectF(0, 0, 100, 16)), QRectF(0, 22, 100, 16));
+}
+
+// A button given the centred cell draws its title where the cell says: the
+// centred title mirrored onto itself, 2 points lower on the screen.
+TEST(TextFieldCells, CentredCellMovesTheButtonsTitle)
+{
+    QRLButton plain, centred;
+    for (QRLButton *button : {&plain, &centred}) {
+        button->resize(100, 40);
+        button->setText(QStringLiteral("OK"));
+        button->setTitleColor(QColor(Qt::black));
+    }
+    centred.setCell(std::make_unique<QRLCentredButtonCell>());
+    EXPECT_NEAR(centred.titleRect().y(), plain.titleRect().y() + 2, 1e-9);
+    EXPECT_EQ(centred.titleRect().height(), plain.titleRect().height());
+
+    auto firstInkRow = [](QWidget &w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w.render(&image);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return y;
+        return -1;
+    };
+    const int plainRow = firstInkRow(plain);
+    ASSERT_GE(plainRow, 0);
+    EXPECT_EQ(firstInkRow(centred), plainRow + 2);
 }
 
 TEST(TextFieldCells, TopPlacementDrawsAtTheTopInQtCoordinates)

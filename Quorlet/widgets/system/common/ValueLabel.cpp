@@ -1,10 +1,11 @@
 #include "widgets/system/common/ValueLabel.h"
 
+#include "uikit/BorderedText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QHash>
 #include <QPainterPath>
-#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -158,11 +159,8 @@ const GlyphOutline &glyphOutline(const QFont &font, QChar c)
         cache.clear();
     GlyphOutline outline;
     outline.glyph.addText(QPointF(0, 0), font, QString(c));
-    QPainterPathStroker stroker;
-    stroker.setWidth(2.0);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    outline.halo = stroker.createStroke(outline.glyph);
+    // The kit's outline, so that these labels look like every bordered text.
+    outline.halo = strokedTextOutline(outline.glyph, font, -2.0 * kBorderedTextStrokeWidth);
     return *cache.insert(key, outline);
 }
 
@@ -248,8 +246,8 @@ void ValueLabel::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(m_alpha);
     if (outlined) {
-        // The outline is the stroke of the glyph shapes (2 points, round); the
-        // glyphs are filled over it.
+        // The outline band of the interface kit's bordered text (4 % of the
+        // font size outside the glyphs); the glyphs are filled over it.
         m_picture.draw(p, size(), [this](QPainter &q) {
             q.setPen(Qt::NoPen);
             q.setBrush(m_stroke);

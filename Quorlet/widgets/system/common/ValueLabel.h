@@ -17,7 +17,8 @@
 //  - draws digits in cells of one width (tabular figures, so "18 %" and
 //    "11 %" take the same space and the text does not jitter),
 //  - never clips: text wider than the field is drawn with a smaller font,
-//  - can draw an outline (the bordered labels of some variants),
+//  - can draw the interface kit's outline (the bordered labels of some
+//    variants; strokedTextOutline at the kit's width),
 //  - takes its alpha from the appearance model without an opacity effect,
 //  - repaints only when something it shows changed.
 // Line breaks ("\n") give several lines.
@@ -67,7 +68,7 @@ private:
         QFont font;
         QList<QPair<QPointF, QString>> glyphs; // plain text: baseline origin of each character
         QPainterPath fill;                     // outlined text: the glyph shapes...
-        QPainterPath halo;                     // ...and the 2-point outline around them
+        QPainterPath halo;                     // ...and the outline around them
     };
     void invalidateLayout()
     {

@@ -38,10 +38,10 @@ std::shared_ptr<WidgetElementAppereanceConfig> configFor(const CPUDefaultLooks::
         std::optional<ColorPair> colour;
         if (e.primary)
             colour = toPair(*e.primary);
-        return WidgetLabelAppereanceConfig::make(FontPair::withFontName(e.fontName, e.fontSize), colour);
+        return WidgetLabelAppereanceConfig::make(FontPair::withFace(e.fontName, e.fontSize), colour);
     }
     case K::BorderedLabel:
-        return WidgetBorderedLabelAppereanceConfig::make(FontPair::withFontName(e.fontName, e.fontSize),
+        return WidgetBorderedLabelAppereanceConfig::make(FontPair::withFace(e.fontName, e.fontSize),
                                                          toPair(*e.primary), toPair(*e.secondary));
     case K::Shape:
         return WidgetShapeAppereanceConfig::make(toPair(*e.primary));

@@ -35,6 +35,16 @@ void setTextColor(QLabel *label, const QColor &color)
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
 }
+void setText(BorderedTextField *label, const QString &text)
+{
+    if (label && label->text() != text)
+        label->setText(text);
+}
+void setTextColor(BorderedTextField *label, const QColor &color)
+{
+    if (label && label->textColor() != color)
+        label->setTextColor(color);
+}
 } // namespace
 
 void DiskInfoView::updateInterface()
@@ -66,11 +76,13 @@ void DiskInfoView::updateInterface()
     setText(diskInfoLabel7, t.info7);
     setText(diskInfoLabel8, t.info8);
     setText(diskPrecentLabel, t.percent);
+    setText(diskPrecentLabel7, t.percent);
 
     if (t.usedPercent >= 81 && m_limitColor) {
         setTextColor(diskNameLabel, *m_limitColor);
         setTextColor(diskNameLabel7, *m_limitColor);
         setTextColor(diskPrecentLabel, *m_limitColor);
+        setTextColor(diskPrecentLabel7, *m_limitColor);
     }
     if (qobject_cast<DiskInfoLine6 *>(diskLoadLine.data()) && diskImageView6)
         diskImageView6->setValue(t.usedPercent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/BorderedText.h"
 #include "widgets/system/hdd/DiskInfoViewModel.h"
 
 #include <QColor>
@@ -34,9 +35,10 @@ public:
     void updateInterface();
 
     // Outlets (null when the row layout does not have them).
-    QPointer<QLabel> diskNameLabel, diskNameLabel7, diskTotalOfLabel, diskUsedOfLabel, diskFreeLabel,
-        diskFreeLabel2, diskTotalLabel, diskInfoLabel, diskInfoLabel3, diskInfoLabel6, diskInfoLabel7,
-        diskInfoLabel8, diskPrecentLabel;
+    QPointer<QLabel> diskNameLabel, diskTotalOfLabel, diskUsedOfLabel, diskFreeLabel, diskFreeLabel2,
+        diskTotalLabel, diskInfoLabel, diskInfoLabel3, diskInfoLabel6, diskInfoLabel8, diskPrecentLabel;
+    // The outlined figures of variant 7: the interface kit's bordered text.
+    QPointer<BorderedTextField> diskNameLabel7, diskInfoLabel7, diskPrecentLabel7;
     QPointer<DiskInfoLine> diskLoadLine;
     QPointer<DiskImageView6> diskImageView6;
     QPointer<QWidget> diskImageView, borderView, borderView2, backgroundView8;

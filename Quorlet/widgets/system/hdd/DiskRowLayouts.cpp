@@ -2,7 +2,6 @@
 // size. Each builds only the outlets its skin shows.
 #include "widgets/system/hdd/DiskInfoLine.h"
 #include "widgets/system/hdd/DiskInfoView.h"
-#include "widgets/system/hdd/StrokedLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
 #include <QDebug>
@@ -85,10 +84,10 @@ void row6(DiskInfoView *r, double w, double)
     line<DiskInfoLine6>(r, {68, 42, w - 84, 6});
 }
 
-StrokedLabel *stroked(DiskInfoView *r, const char *name, const QRectF &frame, const QString &font, double size,
-                      Qt::Alignment align)
+BorderedTextField *stroked(DiskInfoView *r, const char *name, const QRectF &frame, const QString &font, double size,
+                           Qt::Alignment align)
 {
-    auto *l = new StrokedLabel(r);
+    auto *l = new BorderedTextField(r);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame.toRect());
     l->setFont(SystemWidgetFonts::font(font, size));
@@ -101,7 +100,7 @@ void row7(DiskInfoView *r, double w, double)
     r->diskNameLabel7 = stroked(r, "diskNameLabel7", {14, 4, w - 168, 26}, "SFCompactRounded-Bold", 16, Left);
     r->diskInfoLabel7 = stroked(r, "diskInfoLabel7", {w - 154, 4, 140, 26}, "SF Compact Rounded Black", 18, Right);
     line<DiskInfoLine7>(r, {16, 38, w - 96, 14})->setBorderWidth(2);
-    r->diskPrecentLabel = stroked(r, "diskPrecentLabel", {w - 76, 32, 62, 26}, "SF Compact Rounded Black", 18, Right);
+    r->diskPrecentLabel7 = stroked(r, "diskPrecentLabel", {w - 76, 32, 62, 26}, "SF Compact Rounded Black", 18, Right);
 }
 
 void row8(DiskInfoView *r, double w, double)

@@ -481,7 +481,7 @@ QList<QWidget *> HDDContentView7::variantViews(const QString &key) const
     if (key == QLatin1String("disk name"))
         return ROW(diskNameLabel7);
     if (key == QLatin1String("value"))
-        return ROW(diskInfoLabel7) + ROW(diskPrecentLabel);
+        return ROW(diskInfoLabel7) + ROW(diskPrecentLabel7);
     return {};
 }
 

@@ -147,11 +147,11 @@ std::shared_ptr<WidgetAppereanceInfo> build(const Table &table)
                                                            IntPair(qint64(e.cornerRadius)));
             break;
         case Kind::Label:
-            config = WidgetLabelAppereanceConfig::make(FontPair::withFontName(e.fontName, e.fontSize),
+            config = WidgetLabelAppereanceConfig::make(FontPair::withFace(e.fontName, e.fontSize),
                                                       colors(e.primary));
             break;
         case Kind::BorderedLabel:
-            config = WidgetBorderedLabelAppereanceConfig::make(FontPair::withFontName(e.fontName, e.fontSize),
+            config = WidgetBorderedLabelAppereanceConfig::make(FontPair::withFace(e.fontName, e.fontSize),
                                                               colors(e.primary.value_or(none)),
                                                               colors(e.secondary.value_or(none)));
             break;

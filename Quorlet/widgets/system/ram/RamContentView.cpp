@@ -1,8 +1,8 @@
 #include "widgets/system/ram/RamContentView.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "uikit/BorderedText.h"
 #include "widgets/system/hdd/DiskInfoLine.h"
-#include "widgets/system/hdd/StrokedLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 #include "widgets/system/hdd/SystemWidgetText.h"
 #include "widgets/system/ram/RamFormatting.h"
@@ -50,6 +50,12 @@ void setText(QLabel *l, const QString &text)
         l->setText(text);
 }
 
+void setText(QRLLabel *l, const QString &text)
+{
+    if (l && l->text() != text)
+        l->setText(text);
+}
+
 template<class T>
 T *named(T *w, const char *name, const QRect &frame)
 {
@@ -58,9 +64,9 @@ T *named(T *w, const char *name, const QRect &frame)
     return w;
 }
 
-StrokedLabel *stroked(QWidget *parent, const char *name, const QRect &frame, Qt::Alignment align)
+BorderedTextField *stroked(QWidget *parent, const char *name, const QRect &frame, Qt::Alignment align)
 {
-    auto *l = named(new StrokedLabel(parent), name, frame);
+    auto *l = named(new BorderedTextField(parent), name, frame);
     l->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Rounded Bold"), 18));
     l->setAlignment(align);
     return l;

@@ -14,7 +14,7 @@ class RamScaledImageView;
 class RamTintImageView;
 class RamTopView8;
 class RamView;
-class StrokedLabel;
+class BorderedTextField;
 
 // Base of the memory content views. The window hands it raw figures; the base
 // turns them into texts once and every variant shows them its own way.
@@ -134,7 +134,7 @@ public:
     void showValues(const QString &used, const QString &total, const QString &usage, double progress,
                     const QString &percent, const QString &free, const QString &units) override;
     void setScale(double scale) override;
-    QPointer<StrokedLabel> totalRAMLabel, freeRAMLabel, titleLabel;
+    QPointer<BorderedTextField> totalRAMLabel, freeRAMLabel, titleLabel;
     QPointer<DiskInfoLine7> ramProgressView;
 
 protected:

@@ -100,9 +100,11 @@ TEST(OutlinedValueLabel, RepaintsFollowTextColourAndScale)
 {
     CpuTestFonts::install();
     ValueLabel label;
-    label.resize(80, 30);
+    // Large enough that the kit's outline (4 % of the size outside the
+    // glyphs) covers whole pixels.
+    label.resize(160, 64);
     QFont font;
-    font.setPixelSize(20);
+    font.setPixelSize(50);
     label.setFont(font);
     label.setAlignment(Qt::AlignCenter);
     label.setTextColor(QColor(255, 255, 255));

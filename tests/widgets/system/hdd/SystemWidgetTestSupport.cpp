@@ -5,6 +5,7 @@
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetContentView.h"
+#include "uikit/QRLLabel.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -123,16 +124,28 @@ void writeGallery(const QImage &image, const QString &name)
 QStringList clippedLabels(QWidget *root)
 {
     QStringList out;
-    for (QLabel *l : root->findChildren<QLabel *>()) {
-        if (l->text().isEmpty() || !l->isVisibleTo(root))
+    QList<QWidget *> labels;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        labels << l;
+    // The interface kit's labels (the bordered figures of variant 7).
+    for (QRLLabel *l : root->findChildren<QRLLabel *>())
+        labels << l;
+    auto textOf = [](QWidget *w) {
+        if (auto *l = qobject_cast<QLabel *>(w))
+            return l->text();
+        return static_cast<QRLLabel *>(w)->text();
+    };
+    for (QWidget *l : labels) {
+        const QString text = textOf(l);
+        if (text.isEmpty() || !l->isVisibleTo(root))
             continue;
         const QFontMetricsF fm(l->font());
-        for (const QString &line : l->text().split(QLatin1Char('\n'))) {
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
             if (fm.horizontalAdvance(line) > l->width() + 0.5)
                 out << QStringLiteral("%1: \"%2\" %3 > %4").arg(l->objectName(), line)
                            .arg(fm.horizontalAdvance(line)).arg(l->width());
         }
-        const int lines = int(l->text().count(QLatin1Char('\n'))) + 1;
+        const int lines = int(text.count(QLatin1Char('\n'))) + 1;
         if (fm.height() * lines > l->height() + 1.5)
             out << QStringLiteral("%1: %2 lines do not fit %3").arg(l->objectName()).arg(lines).arg(l->height());
     }

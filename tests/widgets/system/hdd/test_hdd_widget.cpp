@@ -121,6 +121,22 @@ TEST_F(HddWidget, VolumesAreOrderedFixedFirstThenLargerFirst)
     EXPECT_EQ(out[2].storageName(), "USB");
 }
 
+// Variant 7 draws its figures with the interface kit's bordered text; the
+// limit colour reaches them as it reaches the plain labels.
+TEST_F(HddWidget, OutlinedRowTakesTheLimitColour)
+{
+    DiskInfoView row("DiskInfoView7", QSizeF(328, 64));
+    ASSERT_TRUE(row.diskNameLabel7 && row.diskInfoLabel7 && row.diskPrecentLabel7);
+    row.setLimitColor(Qt::red);
+    row.setViewModel(model(drive("Data", 123.4, 500)));
+    EXPECT_EQ(row.diskNameLabel7->text(), "Data");
+    EXPECT_EQ(row.diskPrecentLabel7->text(), "75%");
+    EXPECT_NE(row.diskPrecentLabel7->textColor(), QColor(Qt::red));
+    row.setViewModel(model(drive("Data", 95, 500))); // 81 %
+    EXPECT_EQ(row.diskNameLabel7->textColor(), QColor(Qt::red));
+    EXPECT_EQ(row.diskPrecentLabel7->textColor(), QColor(Qt::red));
+}
+
 TEST_F(HddWidget, RowModelRules)
 {
     DiskInfoViewModel fixed(drive("Macintosh HD", 100, 400));

@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetLabelAppereanceConfig.h"
+#include "uikit/BorderedText.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "measurement/RAMService.h"
 #include "measurement/SystemInfoManager.h"
@@ -152,9 +153,15 @@ TEST_F(RamWidget, EveryVariantShowsTheWorkedExample)
         std::unique_ptr<RamContentView> view(RamLayouts::make(c.layout));
         ASSERT_TRUE(view) << c.layout;
         view->updateWithIsActive(true, 16.0, 10.5, 0.65625, "GB");
-        auto *label = view->findChild<QLabel *>(c.object);
-        ASSERT_TRUE(label) << c.layout << " " << c.object;
-        EXPECT_EQ(label->text(), c.text) << c.layout;
+        // Plain labels, or the kit's bordered text of variant 7.
+        QString text;
+        if (auto *label = view->findChild<QLabel *>(c.object))
+            text = label->text();
+        else if (auto *bordered = view->findChild<BorderedTextField *>(c.object))
+            text = bordered->text();
+        else
+            ADD_FAILURE() << c.layout << " " << c.object;
+        EXPECT_EQ(text, c.text) << c.layout;
     }
 }
 

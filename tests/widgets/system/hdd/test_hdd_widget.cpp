@@ -130,7 +130,7 @@ TEST_F(HddWidget, OutlinedRowTakesTheLimitColour)
     row.setLimitColor(Qt::red);
     row.setViewModel(model(drive("Data", 123.4, 500)));
     EXPECT_EQ(row.diskNameLabel7->text(), "Data");
-    EXPECT_EQ(row.diskPrecentLabel7->text(), "75%");
+    EXPECT_EQ(row.diskPrecentLabel7->text(), "76%"); // 75.3 % used, rounded up as df does
     EXPECT_NE(row.diskPrecentLabel7->textColor(), QColor(Qt::red));
     row.setViewModel(model(drive("Data", 95, 500))); // 81 %
     EXPECT_EQ(row.diskNameLabel7->textColor(), QColor(Qt::red));

@@ -132,7 +132,8 @@ QImage OmbrelThemeInfo::iconImage() const { return namedImage(iconImageName()); 
 
 QUrl OmbrelThemeInfo::wallpaperURL() const
 {
-    return QUrl(QStringLiteral("qrc:/wallpapers/%1.png").arg(wallpaperName()));
+    // Drawn for the project (resources/images/wallpapers).
+    return QUrl(QStringLiteral("qrc:/images/wallpapers/%1.svg").arg(wallpaperName()));
 }
 
 QStringList OmbrelThemeInfo::themesNames() const

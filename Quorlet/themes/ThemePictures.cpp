@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <cmath>
 
 namespace ThemePictures {
@@ -44,6 +45,19 @@ QImage compose(const OmbrelSkin &theme, const QRectF &screen, double factor)
     return canvas;
 }
 
+namespace {
+// The theme's wallpaper filling the canvas (cropped to keep its proportions).
+void drawWallpaper(QPainter &painter, const QUrl &url, const QSize &canvas)
+{
+    const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    QSvgRenderer svg(path);
+    if (!svg.isValid())
+        return;
+    const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(canvas), Qt::KeepAspectRatioByExpanding);
+    svg.render(&painter, QRectF(QPointF((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2), size));
+}
+} // namespace
+
 QImage pictureOf(const OmbrelThemeInfo &theme)
 {
     const QRectF screen = ThemeScreen::currentFrame();
@@ -57,7 +71,16 @@ QImage pictureOf(const OmbrelThemeInfo &theme)
     if (it != cache().constEnd())
         return *it;
     const double factor = screen.width() > kMaxWidth ? kMaxWidth / screen.width() : 1.0;
-    const QImage picture = compose(theme, screen, factor);
+    const QImage widgets = compose(theme, screen, factor);
+    if (widgets.isNull())
+        return widgets;
+    QImage picture(widgets.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawWallpaper(painter, theme.wallpaperURL(), picture.size());
+    painter.drawImage(0, 0, widgets);
+    painter.end();
     cache().insert(key, picture);
     return picture;
 }

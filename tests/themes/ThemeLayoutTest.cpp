@@ -6,6 +6,7 @@
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,4 +218,18 @@ TEST_F(BuiltInLayouts, DesignsAndCatalogue)
     BaseSkinAvailability::shaerd().setIsBatteryAvailable(false);
     EXPECT_EQ(BaseSkinHelper::getAllWidgetsFor(BaseSkin1()).size(), 14);
     EXPECT_FALSE(BaseSkinHelper::baseSkinForTypeNibName(2, QStringLiteral("BatteryWindow")));
+}
+
+TEST_F(BuiltInLayouts, EveryBuiltInThemeHasItsWallpaperAndTitle)
+{
+    useScreen(1440, 900);
+    for (quint64 type : OmbrelThemeInfo::allThemes()) {
+        for (bool white : {true, false}) {
+            const auto theme = OmbrelThemeInfo::themeWithType(type, 0);
+            theme->setIsDefaultWhite(white);
+            const QUrl url = theme->wallpaperURL();
+            EXPECT_TRUE(QFile::exists(QLatin1Char(':') + url.path())) << url.toString().toStdString();
+            EXPECT_NE(theme->title(), theme->titleKey()) << type; // a title in the strings table
+        }
+    }
 }

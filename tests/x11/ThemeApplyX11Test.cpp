@@ -285,6 +285,10 @@ TEST_F(X11ThemesChild, ApplyingThemesZeroAndSixteenPlacesTheWidgetsAtTheirFormul
         EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("k_selected_theme_type")), qint64(type));
         expectLaidOut(theme);
         screenshot(QStringLiteral("x11-theme-%1.png").arg(type));
+        // The theme's own picture: its widgets over its wallpaper, no window shown.
+        const QImage preview = theme->previewImage();
+        EXPECT_EQ(preview.size(), QSize(1200, 750));
+        preview.save(screenshotDir() + QStringLiteral("/theme-picture-%1.png").arg(type));
     }
 }
 

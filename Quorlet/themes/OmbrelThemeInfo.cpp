@@ -1,11 +1,18 @@
 #include "themes/OmbrelThemeInfo.h"
 
+#include "engine/WidgetScaleBounds.h"
+#include "platform/KeyedArchive.h"
 #include "platform/ScreenGeometry.h"
 #include "themes/BaseSkin.h"
 #include "themes/ThemePictures.h"
 #include "uikit/Localization.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cmath>
 
@@ -440,4 +447,92 @@ void OmbrelThemeInfoCustom::updateName(const QString &name, const QList<QImage> 
 {
     m_customName = name;
     m_promoImages = images;
+}
+
+namespace {
+constexpr int kMaxOlderRecords = 64;
+constexpr int kMaxPromoImages = 16;
+constexpr qsizetype kMaxOlderTitle = 1024;
+constexpr qint64 kMaxPromoPixels = 8192LL * 8192;
+} // namespace
+
+QString OmbrelThemeInfoCustom::safeWallpaperName(const QString &name)
+{
+    // Only the last path component, only plain characters: the name can never
+    // lead out of the wallpaper folder or name a hidden file.
+    QString base = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    base.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")));
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    return base.left(128);
+}
+
+QByteArray OmbrelThemeInfoCustom::archived() const
+{
+    QCborMap root;
+    root.insert(QStringLiteral("isNewTheme"), m_isNewTheme);
+    root.insert(QStringLiteral("title"), m_customName);
+    // The widget records keep the older store's own keys and forms.
+    QCborArray list;
+    for (const OMBWidgetInfo &info : m_themeInfos)
+        list.append(QCborMap::fromVariantMap(info.toMap()));
+    root.insert(QStringLiteral("infos"), list);
+    QFile wallpaper(m_currentWallpaperURL.toLocalFile());
+    if (m_currentWallpaperURL.isLocalFile() && wallpaper.open(QIODevice::ReadOnly))
+        root.insert(QStringLiteral("wallpaperData"), wallpaper.readAll());
+    root.insert(QStringLiteral("wallpaperName"), m_customWallpaperName);
+    QCborArray promo;
+    for (const QImage &image : m_promoImages) {
+        KeyedArchiver one;
+        one.encodeImage("image", image);
+        promo.append(one.map().value(QStringLiteral("image")));
+    }
+    root.insert(QStringLiteral("promoImages"), promo);
+    return QCborValue(root).toCbor();
+}
+
+std::shared_ptr<OmbrelThemeInfoCustom> OmbrelThemeInfoCustom::fromArchive(const QByteArray &data,
+                                                                          const WallpaperStore &store)
+{
+    const auto in = KeyedUnarchiver::fromData(data);
+    if (!in)
+        return nullptr;
+    const auto title = in->decodeString("title");
+    const QCborValue infos = in->map().value(QStringLiteral("infos"));
+    if (!title || title->size() > kMaxOlderTitle || !infos.isArray() || infos.toArray().size() > kMaxOlderRecords)
+        return nullptr;
+    auto theme = std::make_shared<OmbrelThemeInfoCustom>(0);
+    theme->m_isNewTheme = in->decodeBool("isNewTheme").value_or(false);
+    theme->m_customName = *title;
+    for (const QCborValue &v : infos.toArray()) {
+        if (!v.isMap())
+            continue;
+        auto info = OMBWidgetInfo::fromMap(v.toMap().toVariantMap());
+        if (!info)
+            continue;
+        info->scale = WidgetScaleBounds::clamp(info->nibName, info->scale);
+        theme->m_themeInfos.append(*info);
+    }
+    theme->m_customWallpaperName = safeWallpaperName(in->decodeString("wallpaperName").value_or(QString()));
+    const auto wallpaper = in->decodeData("wallpaperData");
+    if (wallpaper && !theme->m_customWallpaperName.isEmpty() && store)
+        theme->m_currentWallpaperURL = store(*wallpaper, theme->m_customWallpaperName);
+    const QCborValue promo = in->map().value(QStringLiteral("promoImages"));
+    if (promo.isArray()) {
+        int count = 0;
+        for (const QCborValue &v : promo.toArray()) {
+            if (++count > kMaxPromoImages)
+                break;
+            QCborMap holder;
+            holder.insert(QStringLiteral("image"), v);
+            const auto image = KeyedUnarchiver(holder).decodeImage("image", kMaxPromoPixels);
+            if (!image || image->isNull() || image->height() <= 0)
+                continue;
+            const float ratio = float(image->width()) / float(image->height());
+            const int width = int(ratio * 502.0f);
+            theme->m_promoImages.append(image->scaled(QSize(width, 502), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+    theme->updateSkinsNames();
+    return theme;
 }

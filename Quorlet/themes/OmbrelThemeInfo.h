@@ -371,6 +371,20 @@ public:
     QList<std::shared_ptr<BaseSkin>> baseSkins() const;
     void updateSkinsNames();
     void updateName(const QString &name, const QList<QImage> &images);
+    QString customWallpaperName() const { return m_customWallpaperName; }
+
+    // Keyed record: "isNewTheme", "title", "infos" (the widget records),
+    // "wallpaperData" (the picture's bytes), "wallpaperName", "promoImages".
+    QByteArray archived() const;
+    // Stores a theme's wallpaper bytes under a file name and answers its URL.
+    using WallpaperStore = std::function<QUrl(const QByteArray &data, const QString &name)>;
+    // None when the data is not such a record. Records out of range are left
+    // out; the wallpaper name is reduced to a plain file name before it is
+    // handed to the store; promo pictures come back 502 points high.
+    static std::shared_ptr<OmbrelThemeInfoCustom> fromArchive(const QByteArray &data, const WallpaperStore &store);
+    // A name made only of letters, digits, '.', '_' and '-', without leading
+    // dots; empty when nothing of the name is left.
+    static QString safeWallpaperName(const QString &name);
 
 private:
     bool m_isNewTheme = false;

@@ -7,6 +7,7 @@
 #include "shell/core/AppConfig.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
+#include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "themes/UsersSkinManager.h"
 #include "uikit/Localization.h"
@@ -302,4 +303,62 @@ TEST_F(UserThemes, ThemeSavedWhileTheFolderIsReadStays)
         titles.append(r->title());
     EXPECT_EQ(titles.size(), 6);
     EXPECT_TRUE(titles.contains(QStringLiteral("new")));
+}
+
+TEST_F(UserThemes, OlderUserThemeReadsWithASafeWallpaperName)
+{
+    const struct { const char *stored; const char *safe; } names[] = {
+        {"../../.ssh/authorized_keys", "authorized_keys"}, {"..", ""}, {"a b/c$d.png", "cd.png"},
+        {"..hidden", "hidden"}, {"7F1E-AA.png", "7F1E-AA.png"}, {"C:\\\\x\\\\y.png", "y.png"},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(OmbrelThemeInfoCustom::safeWallpaperName(QString::fromLatin1(n.stored)), QString::fromLatin1(n.safe))
+            << n.stored;
+
+    OMBWidgetInfo cpu;
+    cpu.widgetType = 8;
+    cpu.widgetOnScreen = true;
+    cpu.nibName = QStringLiteral("CPUWindow");
+    cpu.scale = 9.0; // beyond every variant's bounds
+    cpu.widgetPosition = QRectF(10, 20, 264, 40);
+    OMBWidgetInfo hidden = cpu;
+    hidden.widgetType = 7;
+    hidden.widgetOnScreen = false;
+    const QString wallpaperFile = dir.filePath(QStringLiteral("old.png"));
+    picture(16, 9).save(wallpaperFile);
+    OmbrelThemeInfoCustom old({cpu, hidden}, QStringLiteral("Old desk"), QUrl::fromLocalFile(wallpaperFile),
+                              {picture(1004, 502), picture(400, 800)});
+    QCborMap root = QCborValue::fromCbor(old.archived()).toMap();
+    root.insert(QStringLiteral("wallpaperName"), QStringLiteral("../../escape"));
+    QCborArray infos = root.value(QStringLiteral("infos")).toArray();
+    infos.append(QCborMap{{QStringLiteral("type"), 99}});
+    root.insert(QStringLiteral("infos"), infos);
+
+    QString storedName;
+    QByteArray storedData;
+    const auto back = OmbrelThemeInfoCustom::fromArchive(QCborValue(root).toCbor(),
+                                                         [&](const QByteArray &data, const QString &name) {
+                                                             storedName = name;
+                                                             storedData = data;
+                                                             return QUrl::fromLocalFile(dir.filePath(name));
+                                                         });
+    ASSERT_TRUE(back);
+    EXPECT_EQ(storedName, QStringLiteral("escape"));
+    EXPECT_FALSE(storedData.isEmpty());
+    EXPECT_EQ(back->title(), QStringLiteral("Old desk"));
+    EXPECT_EQ(back->type(), 17u);
+    EXPECT_EQ(back->themeInfos().size(), 2); // the record of kind 99 is left out
+    EXPECT_LE(back->scaleOfWidget(8), 2.5);
+    ASSERT_EQ(back->skinInfos().size(), 1);
+    EXPECT_EQ(back->skinInfos().first()->frame(), QRectF(10, 20, 264, 40));
+    EXPECT_EQ(back->wallpaperName(), QStringLiteral("escape"));
+    ASSERT_EQ(back->promoImages().size(), 2);
+    EXPECT_EQ(back->promoImages().at(0).size(), QSize(1004, 502));
+    EXPECT_EQ(back->promoImages().at(1).size(), QSize(251, 502));
+    EXPECT_EQ(back->themesNames(), QStringList{qrlLocalized(QStringLiteral("Base Skin 1"))});
+    // A kind without a record: not on screen, light, no layout, scale 0.
+    EXPECT_FALSE(back->isWidgetOnScreen(0));
+    EXPECT_TRUE(back->isWhiteWidget(0));
+    EXPECT_EQ(back->nibName(0), QString());
+    EXPECT_EQ(back->scaleOfWidget(0), 0.0);
 }

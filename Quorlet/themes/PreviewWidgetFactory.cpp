@@ -10,7 +10,8 @@
 #include <QLayout>
 
 PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, const QString &nibName,
-                                                                      WidgetManager *widgetManager)
+                                                                      WidgetManager *widgetManager,
+                                                                      std::shared_ptr<WidgetSettings> settings)
 {
     Preview preview;
     if (!WidgetFactory::hasKind(type))
@@ -19,8 +20,9 @@ PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, 
     WidgetCreationContext context;
     context.type = type;
     context.nibName = nibName;
-    // A clock preview shows the system's own time zone whatever was saved.
-    if (type == 0)
+    context.settings = std::move(settings);
+    // A clock preview shows the system's own time zone unless told otherwise.
+    if (type == 0 && !context.settings)
         context.settings = WidgetSettings::makeDefault(0);
     context.manager = widgetManager;
     context.screenDelegate = preview.delegate.get();

@@ -11,6 +11,7 @@
 class BaseWindowController;
 class WidgetContentView;
 class WidgetManager;
+class WidgetSettings;
 
 // The do-nothing screen delegate of preview widgets.
 using EmptyWindowControllerScreenDelegate = NullScreenDelegate;
@@ -28,8 +29,10 @@ public:
         WidgetContentView *contentView = nullptr;
     };
     // None (no controller, no view) for a kind with no registered factory or
-    // a layout name it does not know.
-    static Preview makePreviewWidget(int type, const QString &nibName, WidgetManager *widgetManager = nullptr);
+    // a layout name it does not know. Without settings the kind's defaults
+    // are used (a clock shows the system's time zone).
+    static Preview makePreviewWidget(int type, const QString &nibName, WidgetManager *widgetManager = nullptr,
+                                     std::shared_ptr<WidgetSettings> settings = nullptr);
 
     // The widget drawn in its light or dark form and its look at a scale, on a
     // transparent picture; a null picture when there is no preview widget.

@@ -104,7 +104,9 @@ OMBWidgetInfo AppWindowManager::widgetInfoToWidgetOfType(int type) const
         return info;
     info.nibName = m_userProfileService->nibNameForType(type);
     info.widgetPosition = m_userProfileService->widgetPositionOnScreen(type, mainScreenFrame(), info.nibName);
-    info.widgetOnScreen = m_userProfileService->isWidgetOpened(type);
+    // A kind this machine cannot offer (no battery, no fans) is not restored.
+    info.widgetOnScreen = m_userProfileService->isWidgetOpened(type)
+        && (!m_skinManager || m_skinManager->isWidgetAvailable(type, info.nibName));
     info.locked = m_userProfileService->isWidgetLocked(type);
     info.isDark = !m_userProfileService->isWidgetWhiteAppereance(type);
     info.scale = m_userProfileService->scaleForType(type);

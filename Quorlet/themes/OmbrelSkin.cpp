@@ -43,6 +43,15 @@ WidgetsSkinInfoItem::WidgetsSkinInfoItem(int type, const QString &nibName, bool 
 {
 }
 
+std::shared_ptr<WidgetSettings> WidgetsSkinInfoItem::settings() const
+{
+    if (m_storedSettings) {
+        m_settings = WidgetSettings::decode(m_type, *m_storedSettings);
+        m_storedSettings.reset();
+    }
+    return m_settings;
+}
+
 void WidgetsSkinInfoItem::encode(KeyedArchiver &out) const
 {
     out.encodeInteger("type", m_type);
@@ -57,7 +66,9 @@ void WidgetsSkinInfoItem::encode(KeyedArchiver &out) const
         else
             qWarning().noquote() << "Error = the widget's look is not an appearance";
     }
-    if (m_settings)
+    if (m_storedSettings)
+        out.encodeData("settings", QJsonDocument(*m_storedSettings).toJson(QJsonDocument::Compact));
+    else if (m_settings)
         out.encodeData("settings", QJsonDocument(m_settings->toJson()).toJson(QJsonDocument::Compact));
     else
         out.encodeData("settings", QByteArrayLiteral("null"));
@@ -86,7 +97,7 @@ std::shared_ptr<WidgetsSkinInfoItem> WidgetsSkinInfoItem::decode(const KeyedUnar
         settings && settings->size() <= kMaxJsonBytes && WidgetSettings::kindHasSettings(item->m_type)) {
         const QJsonDocument doc = QJsonDocument::fromJson(*settings);
         if (doc.isObject())
-            item->m_settings = WidgetSettings::decode(item->m_type, doc.object());
+            item->m_storedSettings = doc.object();
     }
     return item;
 }

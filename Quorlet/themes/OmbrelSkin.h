@@ -49,8 +49,14 @@ public:
     double scale() const override { return m_scale; }
     std::optional<QJsonObject> savedAppereance() const override { return m_appereance; }
     void setSavedAppereance(std::optional<QJsonObject> look) { m_appereance = std::move(look); }
-    std::shared_ptr<WidgetSettings> settings() const { return m_settings; }
-    void setSettings(std::shared_ptr<WidgetSettings> settings) { m_settings = std::move(settings); }
+    // Settings read from a file are made into the kind's record on first use
+    // (on the main thread, where the kinds register their classes).
+    std::shared_ptr<WidgetSettings> settings() const;
+    void setSettings(std::shared_ptr<WidgetSettings> settings)
+    {
+        m_settings = std::move(settings);
+        m_storedSettings.reset();
+    }
     void setFrame(const QRectF &frame) { m_frame = frame; }
     void setScale(double scale) { m_scale = scale; }
 
@@ -62,7 +68,7 @@ public:
     // None when "nibName" is missing or not text, or a placement value is
     // missing, of the wrong type, not finite or out of range. The scale is
     // brought into the variant's bounds. Appearance and settings that do not
-    // decode are left out; the item still reads.
+    // decode are left out; the item still reads. Safe on a worker thread.
     static std::shared_ptr<WidgetsSkinInfoItem> decode(const KeyedUnarchiver &in);
 
 private:
@@ -72,7 +78,8 @@ private:
     QRectF m_frame;
     double m_scale;
     std::optional<QJsonObject> m_appereance;
-    std::shared_ptr<WidgetSettings> m_settings;
+    mutable std::shared_ptr<WidgetSettings> m_settings;
+    mutable std::optional<QJsonObject> m_storedSettings;
 };
 
 // A theme as the widget engine lays it out: its widgets in order and its

@@ -143,8 +143,16 @@ void OmbrelUsersSkins::updateWithTitle(const QString &title, const QImage &promo
     m_previewImage = promo;
 }
 
+QStringList OmbrelUsersSkins::themesNames() const
+{
+    if (!m_themesNamesKnown)
+        const_cast<OmbrelUsersSkins *>(this)->updateThemesNames();
+    return m_themesNames;
+}
+
 void OmbrelUsersSkins::updateThemesNames()
 {
+    m_themesNamesKnown = true;
     m_themesNames.clear();
     for (const auto &item : skinInfos()) {
         const auto skin = item ? item->baseSkin() : nullptr;
@@ -233,6 +241,5 @@ std::shared_ptr<OmbrelUsersSkins> OmbrelUsersSkins::fromArchive(const QByteArray
     } else {
         return nullptr;
     }
-    record->updateThemesNames();
     return record;
 }

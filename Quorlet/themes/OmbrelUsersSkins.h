@@ -61,7 +61,8 @@ public:
     QList<QImage> promoImages() const override { return {m_previewImage}; }
     quint64 type() const override { return 17; }
     QImage previewImage() const override { return m_previewImage; }
-    QStringList themesNames() const override { return m_themesNames; }
+    // Worked out on first use when the record was read from a file.
+    QStringList themesNames() const override;
     // OmbrelSkin
     QList<std::shared_ptr<WidgetsSkinInfos>> skinInfos() const override;
     void setSkinInfos(const QList<std::shared_ptr<WidgetsSkinInfos>> &items) override;
@@ -81,7 +82,8 @@ public:
     // item form, "skinInfos".
     QByteArray archived() const;
     // None when the data is not such a record. Items that do not read are
-    // left out; a record whose lists are both unreadable fails.
+    // left out; a record whose lists are both unreadable fails. Safe on a
+    // worker thread (nothing here asks the screens or the designs).
     static std::shared_ptr<OmbrelUsersSkins> fromArchive(const QByteArray &data);
 
 private:
@@ -89,7 +91,8 @@ private:
     QUrl m_wallpaperURL;
     QString m_title;
     QImage m_previewImage;
-    QStringList m_themesNames;
+    mutable QStringList m_themesNames;
+    mutable bool m_themesNamesKnown = false;
     QList<std::shared_ptr<WidgetsSkinInfos>> m_storedItems;
     QList<UserSkinWidgetsSkinInfos> m_withScreenInfo;
 };

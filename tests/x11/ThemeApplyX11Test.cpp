@@ -3,7 +3,8 @@
 // other kinds stay in the stored layout, the wallpaper service gets the
 // theme's picture, and a desktop saved through "need_save_current_theme"
 // comes back after a restart. The parent test starts Xvfb and openbox (with a
-// desktop picture set by feh) and runs this program again on that display.
+// desktop picture set by feh when it is there) and runs this program again on
+// that display.
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetManager.h"
@@ -118,7 +119,7 @@ TEST(X11Themes, UnderXvfbAndOpenbox)
 {
     if (isChild())
         GTEST_SKIP() << "child run";
-    for (const char *tool : {"Xvfb", "openbox", "xwininfo", "feh"})
+    for (const char *tool : {"Xvfb", "openbox", "xwininfo"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << tool << " missing";
 
@@ -152,10 +153,12 @@ TEST(X11Themes, UnderXvfbAndOpenbox)
     }
     const QString wallpaperPath = tmp.filePath(QStringLiteral("wall.png"));
     wallpaper.save(wallpaperPath);
-    QProcess feh;
-    feh.setProcessEnvironment(env);
-    feh.start(QStringLiteral("feh"), {QStringLiteral("--bg-fill"), wallpaperPath});
-    feh.waitForFinished(10000);
+    if (!QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {
+        QProcess feh;
+        feh.setProcessEnvironment(env);
+        feh.start(QStringLiteral("feh"), {QStringLiteral("--bg-fill"), wallpaperPath});
+        feh.waitForFinished(10000);
+    }
     settle(1000);
 
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -75,6 +75,19 @@ TEST_F(BuiltInLayouts, FramesOfTheCpuMemoryAndDiskWidgets)
         {"type 16 1920x1080 CPU", 16, 1920, 1080, 1, 8, QRectF(16, 80, 288, 184), 1.0},
         {"type 16 1920x1080 RAM", 16, 1920, 1080, 1, 7, QRectF(320, 160, 224, 96), 1.0},
         {"type 16 1920x1080 HDD, two drives", 16, 1920, 1080, 2, 4, QRectF(320, 16, 224, 136), 1.0},
+        // Types 5 and 6: the disk widget drops by one more height with two drives.
+        {"type 5 HDD, one drive", 5, 1440, 900, 1, 4, QRectF(960, 816, 368, 48), 1.0},
+        {"type 5 HDD, two drives", 5, 1440, 900, 2, 4, QRectF(960, 656, 368, 104), 1.0},
+        {"type 5 network speed, two drives", 5, 1440, 900, 2, 13, QRectF(952, 464, 400, 136), 1.0},
+        // Types 7 and 8: it does not, but the network speed widget moves up.
+        {"type 7 HDD, one drive", 7, 1440, 900, 1, 4, QRectF(960, 800, 368, 48), 1.0},
+        {"type 7 HDD, two drives", 7, 1440, 900, 2, 4, QRectF(960, 744, 368, 104), 1.0},
+        {"type 7 network speed, one drive", 7, 1440, 900, 1, 13, QRectF(952, 608, 400, 136), 1.0},
+        {"type 7 network speed, two drives", 7, 1440, 900, 2, 13, QRectF(952, 600, 400, 136), 1.0},
+        // Type 15 below 1000 points: kinds 1 and 9 at 0.75 on a 6-point step.
+        {"type 15 clock", 15, 1440, 900, 1, 0, QRectF(944, 712, 368, 160), 1.0},
+        {"type 15 events", 15, 1440, 900, 1, 9, QRectF(1062, 462, 222, 240), 0.75},
+        {"type 15 calendar", 15, 1440, 900, 1, 1, QRectF(1062, 252, 222, 204), 0.75},
         // Types 11 to 14: the stock widget beside the weather widget of its row.
         {"type 13 1440x900 weather", 13, 1440, 900, 1, 10, QRectF(352, 160, 138, 108), 0.75},
         {"type 13 1440x900 stock", 13, 1440, 900, 1, 11, QRectF(544, 80, 304, 192), 1.0},

@@ -489,8 +489,10 @@ bool WidgetManager::canWithRouterMoveWidgetToPosition(WidgetRouter *router, cons
     // A frame on no screen at all would put the widget out of reach.
     if (!onAScreen)
         return false;
+    // A stored widget whose kind has no widget class in this build has no
+    // window: it keeps its place in the stored layout but blocks nothing.
     for (const Entry &e : m_entries)
-        if (e.router != router && frame.intersects(e.state->frame()))
+        if (e.router != router && e.router->widget() && frame.intersects(e.state->frame()))
             return false;
     return true;
 }

@@ -1,7 +1,6 @@
 #include "measurement/FANInfo.h"
 
-#include <QCborMap>
-#include <QCborValue>
+#include "platform/KeyedArchive.h"
 
 namespace {
 float number(const QVariantMap &map, const char *key)
@@ -26,13 +25,20 @@ FANInfo FANInfo::fromDictionary(const QVariantMap &map)
 
 QByteArray FANInfo::archived() const
 {
-    return QCborValue(QCborMap::fromVariantMap(dicionary())).toCbor();
+    KeyedArchiver out;
+    out.encodeDouble("f1", m_actual);
+    out.encodeDouble("f2", m_min);
+    out.encodeDouble("f3", m_max);
+    out.encodeDouble("f4", m_safe);
+    out.encodeDouble("f5", m_target);
+    return out.encodedData();
 }
 
 FANInfo FANInfo::fromArchive(const QByteArray &data)
 {
-    const QCborValue value = QCborValue::fromCbor(data);
-    if (!value.isMap())
+    const auto in = KeyedUnarchiver::fromData(data);
+    if (!in)
         return FANInfo();
-    return fromDictionary(value.toMap().toVariantMap());
+    auto read = [&in](const char *key) { return float(in->decodeDouble(key).value_or(0.0)); };
+    return FANInfo(read("f1"), read("f2"), read("f3"), read("f4"), read("f5"));
 }

@@ -60,6 +60,11 @@ DriveStorageInfo HDDService::toDriveStorageInfo(const VolumeStat &v)
                             double(v.usedBytes) / 1e9, double(v.totalBytes) / 1e9, v.removable);
 }
 
+int HDDService::mountedVolumeCount() const
+{
+    return m_lister ? m_lister->countVisibleMounts() : 0;
+}
+
 QList<DriveStorageInfo> HDDService::availableStorages()
 {
     if (!m_haveScan) {

@@ -36,6 +36,9 @@ public:
     // One DriveStorageInfo per visible volume, in mount order. Before the first
     // scan has finished this waits for it (bounded to half a second).
     QList<DriveStorageInfo> availableStorages();
+    // The number of visible mounted volumes, from the mount table alone:
+    // neither waits for a scan nor starts one.
+    int mountedVolumeCount() const;
     // Starts a scan on the worker; the result replaces the list on the main thread.
     void refresh();
     // Tells the delegate (mount, unmount or rename seen).

@@ -95,6 +95,11 @@ QList<DriveStorageInfo> SystemInfoManager::getSystemDrivesInfo()
     return m_hdd ? m_hdd->availableStorages() : QList<DriveStorageInfo>();
 }
 
+int SystemInfoManager::countOfSystemDrives() const
+{
+    return m_hdd ? m_hdd->mountedVolumeCount() : 0;
+}
+
 SystemRAMInfo SystemInfoManager::getSystemRAMInfo()
 {
     float freeGiB = 0, totalGiB = 0;

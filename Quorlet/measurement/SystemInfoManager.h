@@ -58,6 +58,8 @@ public:
 
     // Volumes, sampled by the volume service (see HDDService).
     QList<DriveStorageInfo> getSystemDrivesInfo();
+    // How many volumes are mounted, from the mount table alone (cheap, never blocks).
+    int countOfSystemDrives() const;
     // Memory sampled now.
     SystemRAMInfo getSystemRAMInfo();
     // One BatteryInfo per power source; empty without a battery.

@@ -242,7 +242,8 @@ void AppDelegate::createManagers()
     record("SystemInfoManager");
 
     m_wallpaperService = std::make_unique<WallpaperService>();
-    m_skinManager = std::make_unique<SkinManager>();
+    m_skinManager = std::make_unique<SkinManager>(m_wallpaperService.get(), m_configService.get(),
+                                                  m_wallpaperDownloadService.get(), m_systemInfoManager.get());
     *m_userProfileService = UserProfileService(m_skinManager.get());
     record("SkinManager");
 

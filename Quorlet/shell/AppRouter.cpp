@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/UsageEvents.h"
 #include "themes/SkinManager.h"
+#include "uikit/Localization.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -44,6 +45,8 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
     services.playerManager = iTunesManager;
     services.trafficCounter = m_trafficCounter.get();
     m_widgetManager = std::make_unique<WidgetManager>(services, this);
+    if (m_skinManager)
+        m_skinManager->setWidgetManager(m_widgetManager.get());
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
@@ -138,10 +141,13 @@ void AppRouter::showAppWindows()
 
 void AppRouter::saveCurrentTheme()
 {
-    // Saving a theme needs the theme store of the themes part, not built yet.
+    if (!m_skinManager || !m_appWindowManager)
+        return;
     const QString date = QLocale(QLocale::English).toString(QDateTime::currentDateTime(),
                                                             QStringLiteral("HH:mm dddd, MMM d, yyyy"));
-    qInfo().noquote() << "[THEMES] save current theme requested:" << date << "- no theme store yet";
+    const QString name = qrlLocalized(QStringLiteral("Default Name")) + QStringLiteral(" - ") + date;
+    m_skinManager->saveAsCurrentTheme(m_appWindowManager->skinItems(), name,
+                                      {m_skinManager->currentDesktopThemeImage()});
 }
 
 void AppRouter::startEditingMode()

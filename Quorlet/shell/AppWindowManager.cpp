@@ -9,6 +9,7 @@
 #include "shell/LoginItem.h"
 #include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
+#include "themes/WallpaperServiceInterface.h"
 
 #include <QDebug>
 #include <QFile>
@@ -51,7 +52,7 @@ AppWindowManager::LoginItemHooks AppWindowManager::defaultLoginItemHooks()
 }
 
 AppWindowManager::AppWindowManager(UserProfileService *userProfileService, SystemInfoManager *systemInfoManager,
-                                   SkinManager *skinManager, WallpaperService *wallpaperService,
+                                   SkinManager *skinManager, WallpaperServiceInterface *wallpaperService,
                                    LoginItemHooks hooks, QObject *parent)
     : QObject(parent)
     , m_userProfileService(userProfileService)
@@ -62,6 +63,10 @@ AppWindowManager::AppWindowManager(UserProfileService *userProfileService, Syste
 {
     m_isBatteryActive = m_systemInfoManager && !m_systemInfoManager->systemBatteriesInfo().isEmpty();
     m_isFanActive = fanActiveFor(machineModel(), QSysInfo::currentCpuArchitecture());
+    if (m_skinManager) {
+        m_skinManager->setBatteryAvailable(m_isBatteryActive);
+        m_skinManager->setFanAvailable(m_isFanActive);
+    }
     updateWidgetInfos();
     checkAutoLaunchApp();
     NotificationCenter::defaultCenter().addObserver(
@@ -227,6 +232,8 @@ QSizeF AppWindowManager::originalSizeOfWidget(int type) const
 
 bool AppWindowManager::isWidgetAvailable(int type, const QString &nibName) const
 {
+    if (m_skinManager)
+        return m_skinManager->isWidgetAvailable(type, nibName);
     if (type == 2 && !m_isBatteryActive)
         return false;
     if (type == 6 && !m_isFanActive)
@@ -238,7 +245,10 @@ QList<std::shared_ptr<OmbrelSkin>> AppWindowManager::themesInfos() const
 {
     if (!m_skinManager)
         return {};
-    return {SkinManager::builtInTheme()};
+    QList<std::shared_ptr<OmbrelSkin>> themes;
+    for (const auto &theme : m_skinManager->allSkin())
+        themes.append(theme);
+    return themes;
 }
 
 void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen)
@@ -246,7 +256,9 @@ void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScr
     if (!theme)
         return;
     if (m_skinManager)
-        m_skinManager->setCurrentTheme(theme);
+        m_skinManager->updateCurrentSkin(theme);
+    if (m_wallpaperService)
+        m_wallpaperService->updateWallpaper(theme->wallpaperURL());
     if (m_widgetManager)
         m_widgetManager->applyTheme(*theme, screen);
     if (m_delegate)

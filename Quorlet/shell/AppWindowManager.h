@@ -18,7 +18,7 @@ class OmbrelSkin;
 class QScreen;
 class SkinManager;
 class SystemInfoManager;
-class WallpaperService;
+class WallpaperServiceInterface;
 class WidgetManager;
 class WidgetsSkinInfoItem;
 
@@ -51,12 +51,12 @@ public:
     static LoginItemHooks defaultLoginItemHooks();
 
     AppWindowManager(UserProfileService *userProfileService, SystemInfoManager *systemInfoManager,
-                     SkinManager *skinManager, WallpaperService *wallpaperService,
+                     SkinManager *skinManager, WallpaperServiceInterface *wallpaperService,
                      LoginItemHooks hooks = defaultLoginItemHooks(), QObject *parent = nullptr);
 
     UserProfileService *userProfileService() const { return m_userProfileService; }
     SkinManager *skinManager() const { return m_skinManager; }
-    WallpaperService *wallpaperService() const { return m_wallpaperService; }
+    WallpaperServiceInterface *wallpaperService() const { return m_wallpaperService; }
     WidgetManager *widgetManager() const { return m_widgetManager; }
     void setWidgetManager(WidgetManager *manager) { m_widgetManager = manager; }
     void setDelegate(AppWindowManagerDelegate *delegate) { m_delegate = delegate; }
@@ -122,7 +122,7 @@ private:
     UserProfileService *m_userProfileService;
     QPointer<SystemInfoManager> m_systemInfoManager;
     SkinManager *m_skinManager;
-    WallpaperService *m_wallpaperService;
+    WallpaperServiceInterface *m_wallpaperService;
     WidgetManager *m_widgetManager = nullptr;
     AppWindowManagerDelegate *m_delegate = nullptr;
     LoginItemHooks m_hooks;

@@ -1,180 +1,244 @@
 #include "themes/SkinManager.h"
 
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetContentView.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "engine/WidgetSettings.h"
+#include "measurement/SystemInfoManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "themes/OmbrelThemeInfo.h"
+#include "themes/OmbrelUsersSkins.h"
+#include "themes/UsersSkinManager.h"
+#include "themes/WallpaperServiceInterface.h"
 
-#include <algorithm>
+#include <QDateTime>
+#include <QDebug>
+#include <QPainter>
+#include <cmath>
 
 namespace {
+constexpr int kNetworkDataType = 12;
+constexpr double kWidePicture = 2300;
 
-int g_driveCount = 0;
-int g_coreCount = 4;
+QString key(const char *name) { return QString::fromLatin1(name); }
 
-const char *kFamilies[14] = {"ClockWindow", "CalendarWindow", "BatteryWindow", "PlayerWindow", "HDDWindow",
-                             "ProcessesWindow", "FANWindow", "RAMWindow", "CPUWindow", "EventsWindow",
-                             "WeatherWindow", "StockWindow", "NetworkDataWindow", "NetworkSpeedWindow"};
-
-struct Wh
+QList<qint64> storedTypes(const char *name)
 {
-    int w, h;
-};
-
-// Unscaled sizes, kind by design (1..8). Rows that depend on the drive or core
-// count are resolved in originalSize.
-const Wh kSizes[14][8] = {
-    {{368, 152}, {608, 608}, {400, 64}, {560, 176}, {328, 184}, {312, 128}, {368, 160}, {272, 272}},
-    {{232, 248}, {368, 232}, {304, 264}, {496, 72}, {344, 256}, {328, 184}, {296, 272}, {240, 264}},
-    {{112, 72}, {32, 240}, {56, 248}, {120, 80}, {40, 528}, {32, 112}, {104, 96}, {144, 144}},
-    {{248, 248}, {224, 224}, {296, 88}, {368, 104}, {328, 96}, {488, 48}, {296, 176}, {288, 88}},
-    {{264, 72}, {176, 24}, {128, 192}, {368, 48}, {328, 88}, {328, 56}, {296, 64}, {224, 64}},
-    {{264, 144}, {240, 152}, {216, 176}, {296, 240}, {344, 328}, {328, 200}, {296, 232}, {304, 288}},
-    {{264, 40}, {176, 24}, {238, 19}, {392, 48}, {120, 88}, {352, 64}, {64, 120}, {64, 120}},
-    {{264, 40}, {176, 24}, {227, 19}, {368, 48}, {264, 80}, {352, 64}, {296, 72}, {224, 96}},
-    {{264, 40}, {176, 88}, {216, 64}, {368, 48}, {328, 184}, {368, 176}, {184, 120}, {288, 184}},
-    {{224, 352}, {192, 192}, {280, 280}, {352, 224}, {328, 248}, {208, 240}, {296, 320}, {240, 240}},
-    {{464, 144}, {416, 176}, {144, 88}, {280, 104}, {184, 144}, {170, 64}, {192, 80}, {224, 96}},
-    {{168, 192}, {200, 192}, {192, 176}, {296, 576}, {304, 192}, {328, 64}, {296, 64}, {288, 80}},
-    {{272, 96}, {336, 152}, {256, 136}, {320, 176}, {328, 96}, {312, 200}, {320, 104}, {360, 96}},
-    {{240, 64}, {272, 112}, {256, 112}, {400, 136}, {328, 136}, {320, 128}, {320, 200}, {360, 144}},
-};
-const Wh kDisksTwoOrMore[8] = {{264, 144}, {176, 58}, {256, 192}, {368, 104}, {328, 130}, {328, 128}, {296, 140}, {224, 136}};
-
-QList<BaseSkinWidgetItem> additional(int design)
-{
-    switch (design) {
-    case 1: return {{10, QStringLiteral("WeatherWindow1_1"), QSizeF(160, 80)}};
-    case 2: return {{11, QStringLiteral("StockWindow2_1"), QSizeF(144, 80)}};
-    case 4: return {{10, QStringLiteral("WeatherWindow4_1"), QSizeF(480, 112)},
-                    {11, QStringLiteral("StockWindow4_1"), QSizeF(296, 224)}};
-    case 5: return {{10, QStringLiteral("WeatherWindow5_1"), QSizeF(160, 304)},
-                    {11, QStringLiteral("StockWindow5_1"), QSizeF(328, 272)}};
-    case 6: return {{10, QStringLiteral("WeatherWindow6_1"), QSizeF(328, 88)}};
-    default: return {};
+    QList<qint64> types;
+    for (const QVariant &v : UserDefaults::standard().objectForKey(key(name)).toList()) {
+        bool ok = false;
+        const qint64 t = v.toLongLong(&ok);
+        if (ok)
+            types.append(t);
     }
+    return types;
 }
 
-bool offers(int design, int type)
+// A theme's own copy of a network-data item: no traffic record named.
+std::shared_ptr<WidgetsSkinInfoItem> withoutTrafficRecord(const WidgetsSkinInfoItem &item)
 {
-    if (type < 0 || type > 13)
-        return false;
-    if (design == 3 && (type == 6 || type == 7))
-        return false;
-    if (design == 8 && type == 6)
-        return false;
-    return true;
+    auto copy = std::make_shared<WidgetsSkinInfoItem>(item);
+    if (item.type() != kNetworkDataType || !item.settings())
+        return copy;
+    QJsonObject json = item.settings()->toJson();
+    json.insert(QStringLiteral("valuesUUID"), QString());
+    copy->setSettings(WidgetSettings::decode(kNetworkDataType, json));
+    return copy;
 }
-
 } // namespace
 
-namespace BaseSkinHelper {
-
-void setDriveCount(int count) { g_driveCount = count; }
-void setCoreCount(int count) { g_coreCount = count; }
-
-QString nibName(int design, int type)
+SkinManager::SkinManager(WallpaperServiceInterface *wallpaperService, ConfigService *configService,
+                         WallpaperDownloadService *wallpaperDownloadService, SystemInfoManager *systemInfoManager,
+                         const QString &usersFolder, QObject *parent)
+    : QObject(parent)
+    , m_wallpaperService(wallpaperService)
+    , m_configService(configService ? configService : &m_defaultConfig)
+    , m_wallpaperDownloadService(wallpaperDownloadService)
+    , m_systemInfoManager(systemInfoManager)
 {
-    if (design == 3 && (type == 6 || type == 7))
-        return QString();
-    const int kind = (type >= 1 && type <= 13) ? type : 0;
-    QString name = QString::fromLatin1(kFamilies[kind]);
-    if (design != 1)
-        name += QString::number(design);
-    return name;
-}
-
-QSizeF originalSize(int design, int type)
-{
-    if (design < 1 || design > kDesignCount)
-        return QSizeF();
-    const int kind = (type >= 1 && type <= 13) ? type : 0;
-    Wh s = kSizes[kind][design - 1];
-    if (kind == 4 && g_driveCount >= 2) {
-        s = kDisksTwoOrMore[design - 1];
-        if (design == 5 && g_driveCount >= 3)
-            s = {328, 168};
-    }
-    if (kind == 8 && design == 2 && g_coreCount > 8)
-        s = {176, 104};
-    return QSizeF(s.w, s.h);
-}
-
-QList<BaseSkinWidgetItem> getAllWidgetsFor(int design, int type)
-{
-    QList<BaseSkinWidgetItem> items;
-    if (!offers(design, type))
-        return items;
-    items.append({type, nibName(design, type), originalSize(design, type)});
-    for (const BaseSkinWidgetItem &extra : additional(design))
-        if (extra.type == type)
-            items.append(extra);
-    return items;
-}
-
-std::optional<int> baseSkin(int type, const QString &name)
-{
-    for (int design = 1; design <= kDesignCount; ++design)
-        for (const BaseSkinWidgetItem &item : getAllWidgetsFor(design, type))
-            if (item.nibName == name)
-                return design;
-    return std::nullopt;
-}
-
-std::optional<QSizeF> variantSize(int type, const QString &name)
-{
-    const auto design = baseSkin(type, name);
-    if (!design)
-        return std::nullopt;
-    for (const BaseSkinWidgetItem &item : getAllWidgetsFor(*design, type))
-        if (item.nibName == name)
-            return item.size;
-    return std::nullopt;
-}
-
-} // namespace BaseSkinHelper
-
-std::shared_ptr<OmbrelSkin> SkinManager::builtInTheme()
-{
-    // Kinds in three columns from the top-left of the primary screen, 24 points
-    // from its edges and 16 apart, at the first base skin's sizes.
-    const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
-    const QRectF screen = screens.isEmpty() ? QRectF(0, 0, 1440, 900) : screens.first().frame;
-    static const int columns[3][5] = {{0, 10, 3, -1, -1}, {8, 7, 4, 6, 13}, {1, 9, 11, 12, 2}};
-    QList<std::shared_ptr<WidgetsSkinInfos>> items;
-    bool shown[14] = {};
-    double x = screen.x() + 24;
-    for (const auto &column : columns) {
-        double top = screen.y() + screen.height() - 24;
-        double widest = 0;
-        for (int kind : column) {
-            if (kind < 0)
+    BaseSkinAvailability &availability = BaseSkinAvailability::shaerd();
+    availability.setSystemInfoManager(systemInfoManager);
+    availability.updateLastCountDrivesInfo();
+    updateStandartThemes();
+    m_userSkinManager = std::make_unique<UsersSkinManager>(usersFolder);
+    connect(m_userSkinManager.get(), &UsersSkinManager::themesDidLoad, this, [this] {
+        restoreUserTheme();
+        Q_EMIT userThemesDidLoad();
+    });
+    m_currentTheme = OmbrelThemeInfo::themeWithType(0, drives());
+    UserDefaults &defaults = UserDefaults::standard();
+    if (const auto stored = defaults.optionalInteger(key(kSelectedThemeTypeKey))) {
+        for (const auto &theme : allSkin())
+            if (qint64(theme->type()) == *stored) {
+                m_currentTheme = theme;
                 break;
-            const QSizeF size = BaseSkinHelper::originalSize(1, kind);
-            items.append(std::make_shared<WidgetsSkinInfoItem>(kind, BaseSkinHelper::nibName(1, kind), true,
-                                                               QRectF(x, top - size.height(), size.width(), size.height()),
-                                                               1.0));
-            shown[kind] = true;
-            top -= size.height() + 16;
-            widest = std::max(widest, size.width());
-        }
-        x += widest + 16;
+            }
     }
-    for (int kind = 0; kind < 14; ++kind)
-        if (!shown[kind])
-            items.append(std::make_shared<WidgetsSkinInfoItem>(kind, BaseSkinHelper::nibName(1, kind), true,
-                                                               QRectF(QPointF(-10000, -10000),
-                                                                      BaseSkinHelper::originalSize(1, kind)),
-                                                               1.0));
-    return std::make_shared<OmbrelSkin>(QStringLiteral("Default"), items);
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("app_did_update_config"), this, [this](const Notification &) { updateStandartThemes(); },
+        NotificationCenter::Delivery::MainThread);
 }
 
-std::shared_ptr<OmbrelSkin> SkinManager::currentTheme() const
+SkinManager::~SkinManager() = default;
+
+qint64 SkinManager::drives() const { return m_systemInfoManager ? m_systemInfoManager->countOfSystemDrives() : 0; }
+
+void SkinManager::restoreUserTheme()
 {
-    return m_currentTheme ? m_currentTheme : builtInTheme();
+    // A user theme applied last comes back once the files are read, found by
+    // its file rather than as whichever user theme is newest.
+    UserDefaults &defaults = UserDefaults::standard();
+    if (defaults.optionalInteger(key(kSelectedThemeTypeKey)).value_or(-1) != 17)
+        return;
+    if (auto record = m_userSkinManager->recordForFileName(defaults.stringForKey(key(kSelectedUserThemeKey))))
+        m_currentTheme = record;
+}
+
+void SkinManager::updateStandartThemes()
+{
+    BaseSkinAvailability::shaerd().setConfig(m_configService->widgetConfig());
+    UserDefaults &defaults = UserDefaults::standard();
+    const QList<qint64> newTypes = storedTypes(kNewPresetTypesKey);
+    const auto skins = m_configService->skinConfig();
+    const qint64 count = drives();
+    QList<std::shared_ptr<OmbrelThemeInfo>> list;
+    for (quint64 type : OmbrelThemeInfo::allThemes()) {
+        if (!skins || !skins->isAvailableWithType(type))
+            continue;
+        if (auto theme = OmbrelThemeInfo::themeWithType(type, count)) {
+            theme->setIsNew(newTypes.contains(qint64(type)));
+            list.append(theme);
+        }
+    }
+    auto markClass = [&list](auto *tag) {
+        using Class = std::remove_pointer_t<decltype(tag)>;
+        for (const auto &theme : list)
+            if (dynamic_cast<Class *>(theme.get()))
+                theme->setIsNew(true);
+    };
+    switch (list.size()) {
+    case 9: markClass(static_cast<OmbrelThemeInfo9 *>(nullptr)); break;
+    case 11: markClass(static_cast<OmbrelThemeInfo8 *>(nullptr)); break;
+    case 12: markClass(static_cast<OmbrelThemeInfo10 *>(nullptr)); break;
+    case 13: markClass(static_cast<OmbrelThemeInfo11 *>(nullptr)); break;
+    default: break;
+    }
+
+    qint64 seen = defaults.integerForKey(key(kLastPresetsCountKey));
+    if (seen == 0) {
+        seen = list.size();
+        defaults.setInteger(key(kLastPresetsCountKey), seen);
+    }
+    if (seen < list.size()) {
+        QVariantList added;
+        for (qint64 i = seen; i < list.size(); ++i) {
+            list.at(i)->setIsNew(true);
+            added.append(qint64(list.at(i)->type()));
+        }
+        const QDateTime first = defaults.dateForKey(key(kFirstLaunchDateKey));
+        if (first.isValid() && std::llabs(first.secsTo(QDateTime::currentDateTimeUtc())) > 60)
+            defaults.setBool(key(kNeedShowNewPresetKey), true);
+        defaults.setObject(key(kNewPresetTypesKey), added);
+        defaults.setInteger(key(kLastPresetsCountKey), list.size());
+    }
+
+    // Light and dark forms share one collection, matched by title (exactly,
+    // ignoring case).
+    QList<std::shared_ptr<OmbrelThemeCollection>> collections;
+    for (const auto &theme : list) {
+        std::shared_ptr<OmbrelThemeCollection> match;
+        for (const auto &c : collections)
+            if (c->name.compare(theme->title(), Qt::CaseInsensitive) == 0) {
+                match = c;
+                break;
+            }
+        if (match) {
+            (theme->isDefaultWhite() ? match->darkTheme : match->lightTheme) = theme;
+            continue;
+        }
+        auto collection = std::make_shared<OmbrelThemeCollection>(theme->title());
+        static const QList<quint64> singleForm{0, 1, 2, 3, 4, 15, 16};
+        if (singleForm.contains(theme->type())) {
+            auto other = OmbrelThemeInfo::themeWithType(theme->type(), count);
+            other->setIsNew(theme->isNew());
+            other->setIsDefaultWhite(false);
+            collection->darkTheme = theme;
+            collection->lightTheme = other;
+        } else if (theme->isDefaultWhite()) {
+            collection->darkTheme = theme;
+        } else {
+            collection->lightTheme = theme;
+        }
+        collections.append(collection);
+    }
+    std::reverse(collections.begin(), collections.end());
+    std::reverse(list.begin(), list.end());
+    m_collectionThemes = collections;
+    m_standartThemes = list;
+}
+
+QList<std::shared_ptr<OmbrelThemeInfo>> SkinManager::skinStoreThemes() const
+{
+    static const QList<quint64> shown{0, 1, 2, 3, 4, 5, 7, 9, 13, 15, 16};
+    QList<std::shared_ptr<OmbrelThemeInfo>> out;
+    for (const auto &theme : m_standartThemes)
+        if (shown.contains(theme->type()))
+            out.append(theme);
+    return out;
+}
+
+QList<std::shared_ptr<OmbrelUsersSkins>> SkinManager::customThemes() const { return m_userSkinManager->userThemes(); }
+
+QList<std::shared_ptr<OMSkinItem>> SkinManager::allSkin() const
+{
+    QList<std::shared_ptr<OMSkinItem>> all;
+    for (const auto &t : m_standartThemes)
+        all.append(t);
+    for (const auto &t : customThemes())
+        all.append(t);
+    return all;
+}
+
+void SkinManager::setCurrentTheme(std::shared_ptr<OmbrelSkin> theme)
+{
+    if (!theme)
+        return;
+    m_currentTheme = theme;
+    UserDefaults &defaults = UserDefaults::standard();
+    if (const auto *preview = dynamic_cast<const OmbrelThemePreview *>(theme.get()))
+        defaults.setInteger(key(kSelectedThemeTypeKey), qint64(preview->type()));
+    const auto user = std::dynamic_pointer_cast<OmbrelUsersSkins>(theme);
+    const QString file = user ? m_userSkinManager->fileNameOf(user) : QString();
+    if (file.isEmpty())
+        defaults.removeObject(key(kSelectedUserThemeKey));
+    else
+        defaults.setString(key(kSelectedUserThemeKey), file);
+}
+
+std::shared_ptr<OmbrelThemeInfo> SkinManager::themeForName(const QString &name) const
+{
+    for (const auto &theme : m_standartThemes)
+        if (const auto skin = theme->baseSkin(); skin && skin->name() == name)
+            return theme;
+    return nullptr;
+}
+
+QString SkinManager::nibNameWidget(int type) const
+{
+    if (const auto *theme = dynamic_cast<const OmbrelThemeInfo *>(m_currentTheme.get()))
+        return theme->nibName(type);
+    return QString();
 }
 
 std::shared_ptr<const WidgetsSkinInfos> SkinManager::firstItem(int type) const
 {
-    const std::shared_ptr<OmbrelSkin> theme = currentTheme();
-    for (const auto &item : theme->skinInfos())
+    if (!m_currentTheme)
+        return nullptr;
+    for (const auto &item : m_currentTheme->skinInfos())
         if (item && item->type() == type)
             return item;
     return nullptr;
@@ -192,4 +256,136 @@ double SkinManager::scaleOfWidget(int type) const
     return item ? item->scale() : 1.0;
 }
 
-QString SkinManager::nibNameWidget(int type) const { return BaseSkinHelper::nibName(1, type); }
+QSizeF SkinManager::originalSizeOfWidget(const QString &nibName) const
+{
+    if (m_currentTheme)
+        for (const auto &item : m_currentTheme->skinInfos())
+            if (item && item->nibName() == nibName)
+                return item->frame().size();
+    return QSizeF();
+}
+
+bool SkinManager::isWidgetAvailable(int type, const QString &nibName) const
+{
+    for (const auto &theme : m_standartThemes)
+        if (theme->nibName(type) == nibName && !theme->isWidgetAvailable(type))
+            return false;
+    return true;
+}
+
+QList<std::shared_ptr<OmbrelThemeInfo>> SkinManager::skinsWithWidget(int type, const QString &nibName) const
+{
+    QList<std::shared_ptr<OmbrelThemeInfo>> out;
+    for (const auto &theme : m_standartThemes)
+        if (theme->nibName(type) == nibName)
+            out.append(theme);
+    return out;
+}
+
+std::shared_ptr<OmbrelUsersSkins> SkinManager::saveAsCurrentTheme(const QList<std::shared_ptr<WidgetsSkinInfoItem>> &items,
+                                                                  const QString &name,
+                                                                  const QList<QImage> &promoImages)
+{
+    QList<QImage> pictures;
+    for (const QImage &image : promoImages) {
+        if (image.isNull())
+            continue;
+        if (image.width() < kWidePicture) {
+            pictures.append(image);
+            continue;
+        }
+        const QImage smaller = image.scaled(QSize(int(std::lround(image.width() * 0.75)),
+                                                  int(std::lround(image.height() * 0.75))),
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!smaller.isNull())
+            pictures.append(smaller);
+    }
+    QList<std::shared_ptr<WidgetsSkinInfos>> own;
+    for (const auto &item : items)
+        if (item)
+            own.append(withoutTrafficRecord(*item));
+    const QUrl wallpaper = m_wallpaperService ? m_wallpaperService->currentWallpaperURL() : QUrl();
+    auto record = std::make_shared<OmbrelUsersSkins>(name, own, wallpaper,
+                                                     pictures.isEmpty() ? QImage() : pictures.first());
+    m_userSkinManager->saveCustomTheme(record);
+    WidgetManager::setHasChanges(false);
+    return record;
+}
+
+void SkinManager::updateCustomTheme(const std::shared_ptr<OMSkinItem> &theme)
+{
+    if (auto user = std::dynamic_pointer_cast<OmbrelUsersSkins>(theme))
+        m_userSkinManager->updateSkin(user);
+}
+
+void SkinManager::removeTheme(const std::shared_ptr<OMSkinItem> &theme)
+{
+    if (auto user = std::dynamic_pointer_cast<OmbrelUsersSkins>(theme))
+        m_userSkinManager->removeSkin(user);
+}
+
+QImage SkinManager::currentDesktopThemeImage() const
+{
+    QRectF screen = ThemeScreen::currentFrame();
+    struct Placed
+    {
+        WidgetContentView *view;
+        QRectF frame;
+        double scale;
+    };
+    QList<Placed> placed;
+    const QList<ScreenInfo> screens = ScreenGeometry::provider().screens();
+    bool decided = false;
+    if (m_widgetManager) {
+        for (WidgetRouter *router : m_widgetManager->routers()) {
+            const auto state = m_widgetManager->stateOf(router);
+            BaseWindowController *controller = router->widget();
+            if (!state || !controller || !controller->widgetContentView())
+                continue;
+            placed.append({controller->widgetContentView(), state->frame(), state->scale()});
+            if (decided)
+                continue;
+            const int index = ScreenGeometry::screenIndexFor(state->frame(), screens);
+            if (index >= 0) {
+                screen = screens.at(index).frame;
+                decided = true;
+            }
+        }
+    }
+    if (screen.width() <= 0 || screen.height() <= 0)
+        return QImage();
+    QImage canvas(screen.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    for (const Placed &p : placed) {
+        if (!p.frame.intersects(screen))
+            continue;
+        const QImage image = p.view->renderImage(p.scale);
+        const QPointF at(p.frame.x() - screen.x(), screen.y() + screen.height() - p.frame.y() - p.frame.height());
+        painter.drawImage(QRectF(at, p.frame.size()), image);
+    }
+    painter.end();
+    return canvas;
+}
+
+void SkinManager::updateWallpaper(const QUrl &url)
+{
+    if (m_wallpaperService)
+        m_wallpaperService->updateWallpaper(url);
+}
+
+void SkinManager::setBatteryAvailable(bool on) { BaseSkinAvailability::shaerd().setIsBatteryAvailable(on); }
+
+void SkinManager::setFanAvailable(bool on) { BaseSkinAvailability::shaerd().setIsFanAvailable(on); }
+
+QList<std::shared_ptr<OmbrelThemeInfo>> SkinManager::newThemeInfos() const
+{
+    if (!UserDefaults::standard().boolForKey(key(kNeedShowNewPresetKey)))
+        return {};
+    QList<std::shared_ptr<OmbrelThemeInfo>> out;
+    for (qint64 type : storedTypes(kNewPresetTypesKey))
+        if (type >= 0)
+            if (auto theme = OmbrelThemeInfo::themeWithType(quint64(type), drives()))
+                out.append(theme);
+    return out;
+}

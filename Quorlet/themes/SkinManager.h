@@ -1,65 +1,124 @@
 #pragma once
 
+#include "engine/WidgetManager.h"
+#include "measurement/SystemInfoManager.h"
+#include "shell/core/ConfigService.h"
+#include "themes/BaseSkin.h"
 #include "themes/OmbrelSkin.h"
 
+#include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
-#include <optional>
 
-// One widget variant that a base skin offers.
-struct BaseSkinWidgetItem
+class OmbrelThemeCollection;
+class OmbrelThemeInfo;
+class OmbrelUsersSkins;
+class SystemInfoManager;
+class UsersSkinManager;
+class WallpaperDownloadService;
+class WallpaperServiceInterface;
+class WidgetManager;
+
+// The theme model: the built-in themes allowed by the skins configuration
+// (newly added ones marked), their light and dark forms paired by title, the
+// user's saved themes, and the current theme, remembered across launches.
+// It answers the widget engine's questions about the current theme, saves
+// the desktop as a user theme and draws the desktop's widget layer.
+// Main thread.
+class SkinManager : public QObject
 {
-    int type = 0;
-    QString nibName;
-    QSizeF size; // unscaled design size in points
-};
-
-// The eight base widget designs: layout names and unscaled sizes per kind.
-namespace BaseSkinHelper {
-inline constexpr int kDesignCount = 8;
-// The layout name of a kind in a design (1..8): "CPUWindow", "CPUWindow2", ...
-QString nibName(int design, int type);
-QSizeF originalSize(int design, int type);
-// The first design offering that kind with that layout name, or none.
-std::optional<int> baseSkin(int type, const QString &nibName);
-// The variants a design offers for a kind (its standard one, then additional ones).
-QList<BaseSkinWidgetItem> getAllWidgetsFor(int design, int type);
-// The unscaled size of a variant, when a design offers it.
-std::optional<QSizeF> variantSize(int type, const QString &nibName);
-// The drive count the disk widget's size follows (0 until told).
-void setDriveCount(int count);
-// The processor count design 2's CPU widget follows.
-void setCoreCount(int count);
-} // namespace BaseSkinHelper
-
-// Stand-in for the skin manager until themes arrive: the current theme is the
-// first built-in one, laid out with the first base skin's sizes, unless another
-// theme was made current.
-class SkinManager
-{
+    Q_OBJECT
 public:
-    SkinManager() = default;
-    virtual ~SkinManager() = default;
+    static constexpr const char *kSelectedThemeTypeKey = "k_selected_theme_type";
+    // The file of the user theme applied last (type 17 alone does not say which).
+    static constexpr const char *kSelectedUserThemeKey = "k_selected_user_theme_file";
+    static constexpr const char *kNewPresetTypesKey = "qrl_new_preset_types";
+    static constexpr const char *kLastPresetsCountKey = "k_qrl_last_presetsCount";
+    static constexpr const char *kNeedShowNewPresetKey = "qrl_need_show_new_presset";
+    static constexpr const char *kFirstLaunchDateKey = "qrl_first_launch_date";
 
-    // The first built-in theme on the screens attached now: every kind in three
-    // columns from the top-left of the primary screen; the kinds it does not show
-    // stand at (-10000, -10000).
-    static std::shared_ptr<OmbrelSkin> builtInTheme();
-    // The theme made current last, else the built-in one.
-    std::shared_ptr<OmbrelSkin> currentTheme() const;
-    void setCurrentTheme(std::shared_ptr<OmbrelSkin> theme) { m_currentTheme = std::move(theme); }
+    // Any argument may be null (tests): no wallpaper is applied, the built-in
+    // configuration is used, no drives are counted. usersFolder: where user
+    // themes live (empty: the standard folder).
+    explicit SkinManager(WallpaperServiceInterface *wallpaperService = nullptr, ConfigService *configService = nullptr,
+                         WallpaperDownloadService *wallpaperDownloadService = nullptr,
+                         SystemInfoManager *systemInfoManager = nullptr, const QString &usersFolder = QString(),
+                         QObject *parent = nullptr);
+    ~SkinManager() override;
 
-    // The frame of the first item of the kind in the current theme (y-up
-    // points); the zero rectangle when the theme has none.
-    virtual QRectF defaultPositionToWidget(int type) const;
-    // The scale of that item; 1.0 when the theme has none.
-    virtual double scaleOfWidget(int type) const;
+    WallpaperServiceInterface *wallpaperService() const { return m_wallpaperService; }
+    WallpaperDownloadService *wallpaperDownloadService() const { return m_wallpaperDownloadService; }
+    WidgetManager *widgetManager() const { return m_widgetManager; }
+    void setWidgetManager(WidgetManager *manager) { m_widgetManager = manager; }
+    UsersSkinManager *userSkinManager() const { return m_userSkinManager.get(); }
+
+    void updateStandartThemes();
+    // Highest type first.
+    const QList<std::shared_ptr<OmbrelThemeInfo>> &standartThemes() const { return m_standartThemes; }
+    const QList<std::shared_ptr<OmbrelThemeCollection>> &collectionThemes() const { return m_collectionThemes; }
+    // One entry per light/dark pair: types 0, 1, 2, 3, 4, 5, 7, 9, 13, 15, 16.
+    QList<std::shared_ptr<OmbrelThemeInfo>> skinStoreThemes() const;
+    // The user's themes, newest first.
+    QList<std::shared_ptr<OmbrelUsersSkins>> customThemes() const;
+    // Built-in, then the user's.
+    QList<std::shared_ptr<OMSkinItem>> allSkin() const;
+
+    std::shared_ptr<OmbrelSkin> currentTheme() const { return m_currentTheme; }
+    // Makes the theme current and remembers it.
+    void setCurrentTheme(std::shared_ptr<OmbrelSkin> theme);
+    void updateCurrentSkin(std::shared_ptr<OmbrelSkin> theme) { setCurrentTheme(std::move(theme)); }
+
+    std::shared_ptr<OmbrelThemeInfo> themeForName(const QString &name) const;
     virtual QString nibNameWidget(int type) const;
+    // The frame of the current theme's first item of the kind (y-up points);
+    // the zero rectangle when it has none.
+    virtual QRectF defaultPositionToWidget(int type) const;
+    // The scale of that item; 1.0 when there is none.
+    virtual double scaleOfWidget(int type) const;
+    QSizeF originalSizeOfWidget(const QString &nibName) const;
+    bool isWidgetAvailable(int type, const QString &nibName) const;
+    QList<std::shared_ptr<OmbrelThemeInfo>> skinsWithWidget(int type, const QString &nibName) const;
+
+    // Saves the desktop's items as a new user theme with that name and the
+    // first of the pictures (pictures 2300 points wide or more shrink to 3/4).
+    // The theme keeps its own copies: a network-data widget's traffic record
+    // is not named in the theme, and the live widgets stay as they are.
+    std::shared_ptr<OmbrelUsersSkins> saveAsCurrentTheme(const QList<std::shared_ptr<WidgetsSkinInfoItem>> &items,
+                                                         const QString &name, const QList<QImage> &promoImages);
+    void updateCustomTheme(const std::shared_ptr<OMSkinItem> &theme);
+    void removeTheme(const std::shared_ptr<OMSkinItem> &theme);
+
+    // The widgets of one screen drawn at their places on a transparent canvas
+    // the size of that screen: each widget's content rendered, no screen grab.
+    QImage currentDesktopThemeImage() const;
+
+    void updateWallpaper(const QUrl &url);
+    void setBatteryAvailable(bool on);
+    void setFanAvailable(bool on);
+    QList<std::shared_ptr<OmbrelThemeInfo>> newThemeInfos() const;
+
+Q_SIGNALS:
+    // The user's themes were read (the current theme may have changed).
+    void userThemesDidLoad();
 
 private:
+    qint64 drives() const;
     std::shared_ptr<const WidgetsSkinInfos> firstItem(int type) const;
+    void restoreUserTheme();
+
+    WallpaperServiceInterface *m_wallpaperService;
+    ConfigService *m_configService;
+    ConfigService m_defaultConfig;
+    WallpaperDownloadService *m_wallpaperDownloadService;
+    QPointer<SystemInfoManager> m_systemInfoManager;
+    QPointer<WidgetManager> m_widgetManager;
+    QList<std::shared_ptr<OmbrelThemeInfo>> m_standartThemes;
+    QList<std::shared_ptr<OmbrelThemeCollection>> m_collectionThemes;
     std::shared_ptr<OmbrelSkin> m_currentTheme;
+    std::unique_ptr<UsersSkinManager> m_userSkinManager;
 };

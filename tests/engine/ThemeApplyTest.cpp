@@ -218,8 +218,9 @@ TEST(BuiltInTheme, DefaultsComeFromTheCurrentTheme)
 {
     useScreens({QRectF(0, 0, 1440, 900)});
     SkinManager skins;
-    EXPECT_EQ(skins.defaultPositionToWidget(0), QRectF(24, 900 - 24 - 152, 368, 152));
-    EXPECT_LT(skins.defaultPositionToWidget(5).x(), -5000); // not shown by the first theme
+    // The first built-in theme: the clock at 1.5 just left of the centre.
+    EXPECT_EQ(skins.defaultPositionToWidget(0), QRectF(432, 360, 552, 228));
+    EXPECT_EQ(skins.defaultPositionToWidget(12), QRectF()); // not laid out by the first theme
     skins.setCurrentTheme(std::make_shared<OmbrelSkin>(
         QStringLiteral("T"), QList<std::shared_ptr<WidgetsSkinInfos>>{std::make_shared<WidgetsSkinInfoItem>(
                                  8, QStringLiteral("CPUWindow2"), true, QRectF(10, 20, 352, 176), 2.0)}));

@@ -311,7 +311,11 @@ TEST_F(Manager, PlaceCheck)
     start();
     manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(100, 100, 264, 40));
     WidgetRouter *placed = manager->routers().first();
+    // A kind with no widget class here: stored, no window.
+    manager->addWidget(5, QStringLiteral("ProcessesWindow"), true, QRectF(900, 500, 264, 144));
+    ASSERT_EQ(manager->routers().at(1)->widget(), nullptr);
     const struct { QRectF frame; WidgetRouter *router; bool overlay; bool allowed; const char *what; } cases[] = {
+        {QRectF(950, 550, 100, 50), nullptr, false, true, "over a stored widget that has no window"},
         {QRectF(600, 600, 200, 100), nullptr, false, true, "inside one screen, clear of widgets"},
         {QRectF(600, 800.05, 200, 100), nullptr, false, true, "0.05 point over the top edge"},
         {QRectF(600, 800.2, 200, 100), nullptr, false, false, "0.2 point over the top edge"},

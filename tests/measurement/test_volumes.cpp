@@ -54,6 +54,17 @@ TEST(MountInfo, VisibleVolumesOfADesktop)
     EXPECT_EQ(points, (QStringList{"/", "/home", "/media/user/My Disk", "/mnt/back\\up"}));
 }
 
+TEST(MountInfo, CountingVolumesNeverAsksTheFileSystems)
+{
+    int stats = 0;
+    VolumeLister lister(machine("desktop"), [&stats](const QString &, VolumeLister::Space &) {
+        ++stats;
+        return true;
+    });
+    EXPECT_EQ(lister.countVisibleMounts(), 4);
+    EXPECT_EQ(stats, 0);
+}
+
 TEST(MountInfo, CapturedMachineShowsItsRootOnly)
 {
     VolumeLister lister(machine("vm8"), fixedSpace(1, 1));

@@ -7,6 +7,8 @@
 #include "shell/StartInfoWindow.h"
 #include "shell/StatusItemController.h"
 #include "support/TestEnvironment.h"
+#include "themes/BaseSkin.h"
+#include "themes/SkinManager.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -238,3 +241,18 @@ TEST(StatusItem, MenuHoldsOnlyQuitAndQuitEndsTheApp)
 }
 
 } // namespace
+
+TEST(AppWindowManagerThemes, KindsThisMachineCannotOfferAreNotRestoredFromTheOlderProfile)
+{
+    TestEnvironment::resetUserDefaults();
+    QTemporaryDir themes;
+    SkinManager skins(nullptr, nullptr, nullptr, nullptr, themes.path());
+    UserProfileService profile(&skins);
+    profile.saveOnScreenState(true, 2); // battery
+    profile.saveOnScreenState(true, 8); // CPU
+    // No system facade: no battery is found.
+    AppWindowManager windows(&profile, nullptr, &skins, nullptr, AppWindowManager::LoginItemHooks());
+    EXPECT_FALSE(windows.widgetInfoToWidgetOfType(2).widgetOnScreen);
+    EXPECT_TRUE(windows.widgetInfoToWidgetOfType(8).widgetOnScreen);
+    BaseSkinAvailability::shaerd().resetForTesting();
+}

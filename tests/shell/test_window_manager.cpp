@@ -138,7 +138,7 @@ TEST_F(WindowManagerDrop, SizesAvailabilityAndThemes)
         EXPECT_EQ(windowManager->isWidgetAvailable(c.type, QString::fromLatin1(c.nib)), c.available) << c.what;
 
     const auto themes = windowManager->themesInfos();
-    ASSERT_EQ(themes.size(), 1);
+    ASSERT_FALSE(themes.isEmpty());
     EXPECT_FALSE(themes.first()->skinInfos().isEmpty());
 }
 

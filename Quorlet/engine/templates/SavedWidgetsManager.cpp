@@ -10,6 +10,7 @@
 #include "engine/templates/WidgetCustomizationRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "themes/PreviewWidgetFactory.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -19,22 +20,12 @@
 namespace {
 const QString kStorage = QString::fromLatin1(SavedWidgetsManager::kStorageKey);
 
-// A preview controller of the state's kind and variant, built as previews are:
-// a demonstration view model (no manager) and a delegate that does nothing.
+// A preview widget of the state's kind and variant, built as every preview
+// is: a demonstration view model and a screen delegate that does nothing.
 // The window is made but never shown.
-std::unique_ptr<BaseWindowController> makePreviewController(const WidgetManagerWidgetState &state,
-                                                            BaseWindowControllerScreenDelegate *delegate)
+PreviewWidgetFactory::Preview makePreview(const WidgetManagerWidgetState &state)
 {
-    WidgetCreationContext context;
-    context.type = state.type();
-    context.nibName = state.nibName();
-    context.settings = state.settings();
-    context.manager = nullptr;
-    context.screenDelegate = delegate;
-    auto controller = WidgetFactory::makeWindowController(context);
-    if (controller && !controller->widgetContentView())
-        return nullptr;
-    return controller;
+    return PreviewWidgetFactory::makePreviewWidget(state.type(), state.nibName(), nullptr, state.settings());
 }
 } // namespace
 
@@ -148,13 +139,11 @@ SavedWidgetsManager::Item SavedWidgetsManager::addTemplate(const WidgetManagerWi
 
 QImage SavedWidgetsManager::renderPreview(const WidgetManagerWidgetState &state, AppereanceStyle style) const
 {
-    NullScreenDelegate delegate;
-    auto controller = makePreviewController(state, &delegate);
-    if (!controller)
+    const PreviewWidgetFactory::Preview preview = makePreview(state);
+    if (!preview.controller)
         return QImage();
-    WidgetContentView *view = controller->widgetContentView();
-    if (auto *customizable = dynamic_cast<CustomizableWidgetContentView *>(view))
-        customizable->makePreviewData();
+    BaseWindowController *controller = preview.controller.get();
+    WidgetContentView *view = preview.contentView;
     controller->setIsWhite(isWhiteStyle(style));
     const auto stored = state.appereanceConfig();
     controller->setWidgetAppereance(stored ? WidgetAppereanceInfo::decode(*stored) : nullptr);
@@ -299,11 +288,10 @@ void SavedWidgetsManager::customizeNewWidget(std::shared_ptr<WidgetManagerWidget
 
 std::optional<QJsonObject> SavedWidgetsManager::defaultAppereanceForState(const WidgetManagerWidgetState &state)
 {
-    NullScreenDelegate delegate;
-    const auto controller = makePreviewController(state, &delegate);
-    if (!controller)
+    const PreviewWidgetFactory::Preview preview = makePreview(state);
+    if (!preview.contentView)
         return std::nullopt;
-    if (const auto appearance = controller->widgetContentView()->defaultAppereance())
+    if (const auto appearance = preview.contentView->defaultAppereance())
         return appearance->encode();
     return std::nullopt;
 }

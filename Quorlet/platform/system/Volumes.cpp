@@ -186,6 +186,14 @@ QString VolumeLister::volumeName(const MountEntry &entry, const QHash<QString, Q
     return QFileInfo(entry.mountPoint).fileName();
 }
 
+int VolumeLister::countVisibleMounts() const
+{
+    QByteArray text;
+    if (!SystemFiles::readInto(mountInfoPath(), text))
+        return 0;
+    return int(visibleMounts(text).size());
+}
+
 std::vector<VolumeStat> VolumeLister::list() const
 {
     QByteArray text;

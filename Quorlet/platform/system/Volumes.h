@@ -59,6 +59,9 @@ public:
 
     // Blocking (statvfs may wait on a slow device): call it off the main thread.
     virtual std::vector<VolumeStat> list() const;
+    // How many volumes list() would give at most: the visible mounts, read
+    // from the mount table alone (no statvfs, so it never waits on a device).
+    int countVisibleMounts() const;
     // The mountinfo file to watch for mount changes.
     QString mountInfoPath() const;
 

@@ -1,0 +1,90 @@
+#include "themes/ThemePictures.h"
+
+#include "themes/OmbrelThemeInfo.h"
+#include "themes/PreviewWidgetFactory.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace ThemePictures {
+
+namespace {
+constexpr double kMaxWidth = 1200;
+
+QHash<QString, QImage> &cache()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+} // namespace
+
+QImage compose(const OmbrelSkin &theme, const QRectF &screen, double factor)
+{
+    if (screen.width() <= 0 || screen.height() <= 0 || factor <= 0)
+        return QImage();
+    QImage canvas(QSize(int(std::ceil(screen.width() * factor)), int(std::ceil(screen.height() * factor))),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    for (const auto &item : theme.skinInfos()) {
+        const QRectF f = item->frame();
+        if (!f.intersects(screen))
+            continue;
+        const QImage widget = PreviewWidgetFactory::renderPreview(item->type(), item->nibName(), item->isWhite(),
+                                                                  item->savedAppereance(), item->scale() * factor);
+        if (widget.isNull())
+            continue;
+        // y-up frame to the canvas's top-left origin.
+        const QPointF at((f.x() - screen.x()) * factor, (screen.y() + screen.height() - f.y() - f.height()) * factor);
+        painter.drawImage(QRectF(at, f.size() * factor), widget);
+    }
+    painter.end();
+    return canvas;
+}
+
+namespace {
+// The theme's wallpaper filling the canvas (cropped to keep its proportions).
+void drawWallpaper(QPainter &painter, const QUrl &url, const QSize &canvas)
+{
+    const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    QSvgRenderer svg(path);
+    if (!svg.isValid())
+        return;
+    const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(canvas), Qt::KeepAspectRatioByExpanding);
+    svg.render(&painter, QRectF(QPointF((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2), size));
+}
+} // namespace
+
+QImage pictureOf(const OmbrelThemeInfo &theme)
+{
+    const QRectF screen = ThemeScreen::currentFrame();
+    const QString key = QStringLiteral("%1/%2/%3x%4/%5")
+                            .arg(theme.type())
+                            .arg(theme.isDefaultWhite())
+                            .arg(screen.width())
+                            .arg(screen.height())
+                            .arg(theme.countDrivesInfo());
+    auto it = cache().constFind(key);
+    if (it != cache().constEnd())
+        return *it;
+    const double factor = screen.width() > kMaxWidth ? kMaxWidth / screen.width() : 1.0;
+    const QImage widgets = compose(theme, screen, factor);
+    if (widgets.isNull())
+        return widgets;
+    QImage picture(widgets.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawWallpaper(painter, theme.wallpaperURL(), picture.size());
+    painter.drawImage(0, 0, widgets);
+    painter.end();
+    cache().insert(key, picture);
+    return picture;
+}
+
+void clearCache() { cache().clear(); }
+
+} // namespace ThemePictures

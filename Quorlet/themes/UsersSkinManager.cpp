@@ -1,0 +1,213 @@
+#include "themes/UsersSkinManager.h"
+
+#include "appearance/FileDates.h"
+#include "platform/Queues.h"
+#include "themes/OmbrelUsersSkins.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+const QString kExtension = QStringLiteral(".qSkin");
+
+struct Entry
+{
+    QString path;
+    std::shared_ptr<OmbrelUsersSkins> record;
+};
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(data);
+    return file.commit();
+}
+
+// Theme files of the folder, newest first.
+QStringList themeFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    QList<std::pair<QDateTime, QString>> dated;
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (!name.endsWith(kExtension))
+            continue;
+        const QString path = dir.filePath(name);
+        dated.append({FileDates::creationDate(path), path});
+    }
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList out;
+    for (const auto &d : dated)
+        out.append(d.second);
+    return out;
+}
+} // namespace
+
+struct UsersSkinManager::State
+{
+    QString folder;
+    mutable std::mutex lock;
+    std::condition_variable loadedChanged;
+    QList<Entry> table;
+    bool loaded = false;
+
+    // Rewrites one record's file, keeping its creation date. Caller holds the lock.
+    void rewrite(const Entry &e)
+    {
+        const QDateTime created = FileDates::creationDate(e.path);
+        if (!writeFile(e.path, e.record->archived())) {
+            qWarning().noquote() << "Error = cannot write" << e.path;
+            return;
+        }
+        FileDates::setCreationDate(e.path, created);
+    }
+};
+
+UsersSkinManager::UsersSkinManager(const QString &folder, QObject *parent)
+    : QObject(parent), m_state(std::make_shared<State>())
+{
+    m_state->folder = folder.isEmpty() ? defaultFolder() : folder;
+    QDir().mkpath(m_state->folder);
+    std::weak_ptr<State> weak = m_state;
+    QPointer<UsersSkinManager> self(this);
+    GlobalQueue::async([weak, self]() {
+        const std::shared_ptr<State> state = weak.lock();
+        if (!state)
+            return;
+        QList<Entry> loaded;
+        for (const QString &path : themeFiles(state->folder)) {
+            QFile file(path);
+            if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+                continue;
+            if (auto record = OmbrelUsersSkins::fromArchive(file.readAll()))
+                loaded.append({path, record});
+        }
+        {
+            // Themes saved while the folder was being read stay: the load
+            // adds what it read beside them.
+            std::lock_guard<std::mutex> guard(state->lock);
+            for (const Entry &e : loaded) {
+                const bool saved = std::any_of(state->table.cbegin(), state->table.cend(),
+                                               [&e](const Entry &s) { return s.path == e.path; });
+                if (!saved)
+                    state->table.append(e);
+            }
+            state->loaded = true;
+        }
+        state->loadedChanged.notify_all();
+        MainQueue::async(
+            [self]() {
+                if (self)
+                    Q_EMIT self->themesDidLoad();
+            },
+            nullptr);
+    });
+}
+
+UsersSkinManager::~UsersSkinManager() = default;
+
+QString UsersSkinManager::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/SavedSkins");
+}
+
+QString UsersSkinManager::folder() const { return m_state->folder; }
+
+bool UsersSkinManager::isLoaded() const
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    return m_state->loaded;
+}
+
+void UsersSkinManager::waitUntilLoaded() const
+{
+    std::unique_lock<std::mutex> guard(m_state->lock);
+    m_state->loadedChanged.wait(guard, [this] { return m_state->loaded; });
+}
+
+QList<std::shared_ptr<OmbrelUsersSkins>> UsersSkinManager::userThemes() const
+{
+    QList<Entry> entries;
+    {
+        std::lock_guard<std::mutex> guard(m_state->lock);
+        entries = m_state->table;
+    }
+    QList<std::pair<QDateTime, std::shared_ptr<OmbrelUsersSkins>>> dated;
+    for (const Entry &e : entries)
+        dated.append({FileDates::creationDate(e.path), e.record});
+    std::stable_sort(dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<std::shared_ptr<OmbrelUsersSkins>> out;
+    for (const auto &d : dated)
+        out.append(d.second);
+    return out;
+}
+
+void UsersSkinManager::saveCustomTheme(const std::shared_ptr<OmbrelUsersSkins> &record)
+{
+    if (!record)
+        return;
+    const QByteArray data = record->archived();
+    const QString path = QDir(m_state->folder).filePath(
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + kExtension);
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    QDir().mkpath(m_state->folder);
+    if (!writeFile(path, data)) {
+        qWarning().noquote() << "Error = cannot write" << path;
+        return;
+    }
+    FileDates::setCreationDate(path, QDateTime::currentDateTimeUtc());
+    m_state->table.append({path, record});
+}
+
+void UsersSkinManager::updateSkin(const std::shared_ptr<OmbrelUsersSkins> &record)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    for (const Entry &e : m_state->table)
+        if (e.record == record)
+            m_state->rewrite(e);
+}
+
+void UsersSkinManager::removeSkin(const std::shared_ptr<OmbrelUsersSkins> &record)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    for (int i = 0; i < m_state->table.size(); ++i) {
+        if (m_state->table.at(i).record != record)
+            continue;
+        const QString path = m_state->table.at(i).path;
+        m_state->table.removeAt(i);
+        QFile::remove(path);
+        return;
+    }
+    qWarning("Erorr = Can't find theme for remove");
+}
+
+QString UsersSkinManager::fileNameOf(const std::shared_ptr<OmbrelUsersSkins> &record) const
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    for (const Entry &e : m_state->table)
+        if (e.record == record)
+            return QFileInfo(e.path).fileName();
+    return QString();
+}
+
+std::shared_ptr<OmbrelUsersSkins> UsersSkinManager::recordForFileName(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    for (const Entry &e : m_state->table)
+        if (QFileInfo(e.path).fileName() == fileName)
+            return e.record;
+    return nullptr;
+}

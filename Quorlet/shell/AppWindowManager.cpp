@@ -232,11 +232,11 @@ QSizeF AppWindowManager::originalSizeOfWidget(int type) const
 
 bool AppWindowManager::isWidgetAvailable(int type, const QString &nibName) const
 {
-    if (m_skinManager)
-        return m_skinManager->isWidgetAvailable(type, nibName);
     if (type == 2 && !m_isBatteryActive)
         return false;
     if (type == 6 && !m_isFanActive)
+        return false;
+    if (m_skinManager && !m_skinManager->isWidgetAvailable(type, nibName))
         return false;
     return BaseSkinHelper::baseSkin(type, nibName).has_value();
 }

@@ -18,6 +18,7 @@
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetElementAppereanceConfig.h"
 #include "support/TestEnvironment.h"
+#include "support/XSession.h"
 #include "themes/SkinManager.h"
 #include "widgets/system/SystemWidgets.h"
 #include "widgets/system/cpu/CPUWindow.h"
@@ -45,95 +46,24 @@
 
 namespace {
 
+using XSession::screenshotDir;
+using XSession::spinUntil;
+using XSession::settle;
+
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_X11_BACKDROP_CHILD"); }
 bool compositorRuns() { return qEnvironmentVariable("QUORLET_X11_BACKDROP_CHILD") == QLatin1String("composited"); }
-
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
-                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-void settle(int ms = 300)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 // Runs a session: Xvfb, openbox, with xcompmgr when asked, and the child
 // tests of `filter` on it.
 void runSession(bool composited, const QString &filter)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-    if (xvfb.isEmpty() || openbox.isEmpty())
-        GTEST_SKIP() << "Xvfb or openbox missing";
-    if (composited && xcompmgr.isEmpty())
-        GTEST_SKIP() << "xcompmgr missing";
-
-    int display = 200 + int(QCoreApplication::applicationPid() % 300);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
-           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted());
-    QProcess compositor;
-    if (composited) {
-        compositor.setProcessEnvironment(env);
-        compositor.start(xcompmgr, {});
-        ASSERT_TRUE(compositor.waitForStarted());
-    }
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_X11_BACKDROP_CHILD"), composited ? QStringLiteral("composited")
-                                                                        : QStringLiteral("plain"));
-    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    if (composited) {
-        compositor.terminate();
-        compositor.waitForFinished(5000);
-    }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.screen = QStringLiteral("1920x1200x24");
+    options.compositor = composited;
+    options.childFilter = filter;
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_BACKDROP_CHILD"),
+                                 composited ? QStringLiteral("composited") : QStringLiteral("plain")}};
+    XSession::runChildTests(options);
 }
 
 } // namespace

@@ -14,23 +14,15 @@
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include "support/XSession.h"
 
 namespace {
+
+using XSession::spinUntil;
 
 bool isMovableChild()
 {
     return qEnvironmentVariableIsSet("QUORLET_X11_MOVABLE_CHILD");
-}
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
 }
 
 void settle(int ms)
@@ -69,49 +61,13 @@ TEST(X11MovableWindow, UnderXvfbAndOpenbox)
 {
     if (isMovableChild())
         GTEST_SKIP() << "child run";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "Xvfb, openbox or xdotool missing";
-
-    int display = 200 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
-           || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted());
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_X11_MOVABLE_CHILD"), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11MovableChild.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(120000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.screen = QStringLiteral("1280x800x24");
+    options.tools = {QStringLiteral("xdotool")};
+    options.childFilter = QStringLiteral("X11MovableChild.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_MOVABLE_CHILD"), QStringLiteral("1")}};
+    options.timeoutMs = 120000;
+    XSession::runChildTests(options);
 }
 
 TEST(X11MovableChild, MovedByItsBackgroundNotByItsList)

@@ -24,6 +24,7 @@
 #include "shell/FontRegistry.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"
+#include "support/XSession.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
@@ -50,26 +51,10 @@
 
 namespace {
 
+using XSession::screenshotDir;
+using XSession::spinUntil;
+
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_THEME_X11_CHILD"); }
-
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
-                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
 
 void settle(int ms = 400)
 {
@@ -119,28 +104,6 @@ TEST(X11Themes, UnderXvfbAndOpenbox)
 {
     if (isChild())
         GTEST_SKIP() << "child run";
-    for (const char *tool : {"Xvfb", "openbox", "xwininfo"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " missing";
-
-    int display = 200 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(wm.waitForStarted());
-
     // A desktop picture, so that the screenshot shows the widgets over one.
     QTemporaryDir tmp;
     QImage wallpaper(1440, 900, QImage::Format_RGB32);
@@ -151,36 +114,13 @@ TEST(X11Themes, UnderXvfbAndOpenbox)
         g.setColorAt(1, QColor(120, 70, 110));
         p.fillRect(wallpaper.rect(), g);
     }
-    const QString wallpaperPath = tmp.filePath(QStringLiteral("wall.png"));
-    wallpaper.save(wallpaperPath);
-    if (!QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {
-        QProcess feh;
-        feh.setProcessEnvironment(env);
-        feh.start(QStringLiteral("feh"), {QStringLiteral("--bg-fill"), wallpaperPath});
-        feh.waitForFinished(10000);
-    }
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_THEME_X11_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11ThemesChild.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.wallpaper = tmp.filePath(QStringLiteral("wall.png"));
+    wallpaper.save(options.wallpaper);
+    options.tools = {QStringLiteral("xwininfo")};
+    options.childFilter = QStringLiteral("X11ThemesChild.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_THEME_X11_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
 }
 
 // --- child: runs on the X display ---------------------------------------------------

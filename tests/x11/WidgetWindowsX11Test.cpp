@@ -15,6 +15,7 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
+#include "support/XSession.h"
 #include "themes/SkinManager.h"
 
 #include <QAction>
@@ -32,40 +33,12 @@
 
 namespace {
 
+using XSession::screenshotDir;
+using XSession::spinUntil;
+using XSession::settle;
+using XSession::xprop;
+
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_X11_CHILD"); }
-
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
-                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Runs the event loop until the condition holds or the limit passes.
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-void settle(int ms = 300)
-{
-    spinUntil([] { return false; }, ms);
-}
-
-QString xprop(WId window, const QStringList &properties)
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-id"), QString::number(window)} + properties);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 class NoShell : public WidgetManagerShell
 {
@@ -91,51 +64,11 @@ TEST(X11WidgetWindows, UnderXvfbAndOpenbox)
 {
     if (isChild())
         GTEST_SKIP() << "child run";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    const QString xpropTool = QStandardPaths::findExecutable(QStringLiteral("xprop"));
-    if (xvfb.isEmpty() || openbox.isEmpty() || xpropTool.isEmpty())
-        GTEST_SKIP() << "Xvfb, openbox or xprop missing";
-
-    int display = 90 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted());
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11Child.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    // The child tests ran rather than skipped.
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.tools = {QStringLiteral("xprop")};
+    options.childFilter = QStringLiteral("X11Child.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
 }
 
 // --- child: runs on the X display ----------------------------------------------

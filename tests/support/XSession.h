@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QtGui/qwindowdefs.h>
+#include <functional>
+
+// Tests that need a real X server run in two halves: the parent test starts a
+// private X session and runs the same test program again on it as a child,
+// whose tests do the work (and skip themselves when run any other way).
+namespace XSession {
+
+struct Options
+{
+    QString screen = QStringLiteral("1440x900x24");
+    bool compositor = false; // xcompmgr beside openbox
+    QString wallpaper;       // a picture set with feh --bg-fill, when feh is there
+    QStringList tools;       // further programs the child needs (xdotool, xprop...)
+    QString childFilter;     // gtest filter of the child tests
+    QMap<QString, QString> childEnvironment; // the marks that let the child tests run
+    int timeoutMs = 240000;
+};
+
+// Starts Xvfb on a display it picks itself, openbox and what the options ask
+// for, runs the child tests there and expects them to have run and passed.
+// The calling test is skipped when a program is missing.
+void runChildTests(const Options &options);
+
+// Where screenshots go: $QUORLET_SCREENSHOT_DIR, else <build>/screenshots.
+QString screenshotDir();
+// Spins the event loop until done() holds or the limit passes.
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000);
+void settle(int ms = 300);
+// The output of xprop for one window and the given properties.
+QString xprop(WId window, const QStringList &properties);
+
+} // namespace XSession

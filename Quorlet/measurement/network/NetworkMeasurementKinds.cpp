@@ -1,0 +1,30 @@
+#include "measurement/network/NetworkMeasurementKinds.h"
+
+#include "measurement/network/NetworkDataSettings.h"
+#include "measurement/network/NetworkSpeedSettings.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+void registerNetworkMeasurementKinds()
+{
+    WidgetSettings::registerKind(
+        NetworkDataSettings::kWidgetType, [] { return std::make_shared<NetworkDataSettings>(); },
+        [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> {
+            if (auto settings = NetworkDataSettings::fromJson(value))
+                return settings;
+            if (value.isUndefined() || value.isNull())
+                return std::make_shared<NetworkDataSettings>();
+            // The widget keeps a new record; what was there is kept aside.
+            const QByteArray old = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+            qWarning().noquote() << "[TRAFFIC] network-data settings do not decode; kept aside, new ones used:"
+                                 << old;
+            UserDefaults::standard().keepData(QStringLiteral("NetworkDataSettings.unreadable"), old);
+            return std::make_shared<NetworkDataSettings>();
+        });
+    WidgetSettings::registerKind(
+        NetworkSpeedSettings::kWidgetType, [] { return std::make_shared<NetworkSpeedSettings>(); },
+        [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> { return NetworkSpeedSettings::fromJson(value); });
+}

@@ -290,3 +290,67 @@ TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
     speeds.updateSummary(1);
     EXPECT_EQ(speeds.speed(1).received, 100);
 }
+
+// The dormant SQLite recorder, in a folder of the test's own.
+#include "measurement/DataTrafficManager.h"
+
+TEST(DataTrafficStore, GapRowsTicksAndRestart)
+{
+    QTemporaryDir dir;
+    QDateTime clock(QDate(2026, 3, 2), QTime(10, 0, 30));
+    auto now = [&] { return clock; };
+    auto source = std::make_unique<ManualCounterSource>();
+    ManualCounterSource *bytes = source.get();
+    bool reachable = true;
+    {
+        CoreDataManager store(dir.path());
+        ASSERT_TRUE(store.isUsable());
+        EXPECT_TRUE(store.storePath().endsWith("/SingleViewCoreData.sqlite"));
+        DataTrafficManager manager(store, std::make_unique<TrafficCounter>(std::move(source)), now,
+                                   [&] { return reachable; });
+        EXPECT_TRUE(manager.arrayOfReceivedValues().empty()); // empty store: no gap rows
+        const auto placeholders = manager.values(30);
+        ASSERT_EQ(placeholders.size(), 60);
+        EXPECT_EQ(placeholders.first().value, -1.0);
+
+        bytes->received = 1000;
+        manager.saveValues(); // first tick: a row dated now, 0 bytes
+        ASSERT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+        clock = clock.addSecs(1);
+        bytes->received = 1600;
+        manager.saveValues();
+        EXPECT_EQ(manager.arrayOfReceivedValues().back().bites, 600);
+        reachable = false;
+        clock = clock.addSecs(1);
+        bytes->received = 2600;
+        manager.saveValues();
+        EXPECT_EQ(manager.arrayOfReceivedValues().back().bites, 600);
+        EXPECT_EQ(manager.lastSecondsOfReceivedValues().back(), 0);
+        EXPECT_EQ(manager.lastSecondsOfReceivedValues().size(), 60u);
+    }
+    // 3 min 30 s later: four zero rows, from the last row's date on.
+    clock = clock.addSecs(210);
+    CoreDataManager store(dir.path());
+    DataTrafficManager again(store, std::make_unique<TrafficCounter>(std::make_unique<ManualCounterSource>()), now);
+    const auto &rows = again.arrayOfReceivedValues();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].bites, 600);
+    EXPECT_EQ(rows[1].date, rows[0].date);
+    EXPECT_EQ(rows[4].date, rows[0].date->addSecs(180));
+    EXPECT_EQ(again.datesAndValues(60).second.first(), 600);
+}
+
+TEST(DataTrafficStore, UnusableStoreIsLoggedAndSkipped)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CoreDataManager store(dir.path() + "/file/under-a-file");
+    EXPECT_FALSE(store.isUsable());
+    EXPECT_FALSE(store.fetchAll());
+    DataTrafficManager manager(store, std::make_unique<TrafficCounter>(std::make_unique<ManualCounterSource>()), {},
+                               [] { return true; });
+    manager.saveValues();
+    EXPECT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+}

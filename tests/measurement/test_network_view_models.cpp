@@ -347,13 +347,18 @@ TEST_F(NetworkModels, OneKeyOneLiveModel)
     auto second = model(copyOfSettings);
     EXPECT_EQ(first->settings()->valuesUUID(), key);
     EXPECT_NE(second->settings()->valuesUUID(), key);
+    // The same record handed to a second model is left alone.
+    auto third = model(settings);
+    EXPECT_EQ(settings->valuesUUID(), key);
+    EXPECT_NE(third->settings()->valuesUUID(), key);
+    EXPECT_NE(third->settings()->valuesUUID(), second->settings()->valuesUUID());
 
     // Stored values that do not decode are kept aside; counting starts again.
-    auto third = std::make_shared<NetworkDataSettings>();
-    UserDefaults::standard().setData(third->valuesUUID(), "not json");
-    auto vm = model(third);
+    auto broken = std::make_shared<NetworkDataSettings>();
+    UserDefaults::standard().setData(broken->valuesUUID(), "not json");
+    auto vm = model(broken);
     EXPECT_EQ(vm->networkDataValues().totalData(), 0);
-    EXPECT_EQ(UserDefaults::standard().dataForKey(third->valuesUUID() + ".unreadable"), QByteArray("not json"));
+    EXPECT_EQ(UserDefaults::standard().dataForKey(broken->valuesUUID() + ".unreadable"), QByteArray("not json"));
 }
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <QDebug>
 #include <QLocale>
-#include <QSet>
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -17,9 +17,9 @@ const QString kAmPmKey = QStringLiteral("qrl_is_ampm_time");
 
 // Storage keys of the models alive now: a second model on a key in use would
 // count every byte twice into the same history.
-QSet<QString> &liveKeys()
+QHash<QString, const NetworkDataSettings *> &liveKeys()
 {
-    static QSet<QString> keys;
+    static QHash<QString, const NetworkDataSettings *> keys;
     return keys;
 }
 
@@ -41,7 +41,12 @@ NetworkDataViewModel::NetworkDataViewModel(std::shared_ptr<NetworkDataSettings> 
     if (settings) {
         m_settings = std::move(settings);
         const QString key = m_settings->valuesUUID();
-        if (!NetworkDataSettings::isStorageKey(key) || liveKeys().contains(key)) {
+        const auto user = liveKeys().constFind(key);
+        if (user != liveKeys().constEnd() && *user == m_settings.get()) {
+            // The very record of a live model (a second view of one widget):
+            // this model counts under a key of its own and leaves the record be.
+            m_settings = std::static_pointer_cast<NetworkDataSettings>(m_settings->duplicate(m_settings));
+        } else if (!NetworkDataSettings::isStorageKey(key) || user != liveKeys().constEnd()) {
             if (!key.isEmpty())
                 qInfo().noquote() << "[TRAFFIC] storage key" << key
                                   << "is no key or is in use by another widget; this widget takes a new one";
@@ -66,7 +71,7 @@ NetworkDataViewModel::NetworkDataViewModel(std::shared_ptr<NetworkDataSettings> 
     if (!m_values)
         m_values = std::make_unique<NetworkDataValues>();
     m_key = m_settings->valuesUUID();
-    liveKeys().insert(m_key);
+    liveKeys().insert(m_key, m_settings.get());
 
     m_trafficManager = std::make_unique<WidgetTrafficDataManager>(
         counter, m_key, [this] { return TrafficDate::fromDateTime(now()); },

@@ -1,7 +1,9 @@
 #include "measurement/network/NetworkMeasurementKinds.h"
 
-#include "measurement/network/NetworkDataSettings.h"
-#include "measurement/network/NetworkSpeedSettings.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "measurement/network/NetworkDataViewModel.h"
+#include "measurement/network/NetworkSpeedViewModel.h"
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
@@ -27,4 +29,15 @@ void registerNetworkMeasurementKinds()
     WidgetSettings::registerKind(
         NetworkSpeedSettings::kWidgetType, [] { return std::make_shared<NetworkSpeedSettings>(); },
         [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> { return NetworkSpeedSettings::fromJson(value); });
+}
+
+std::unique_ptr<NetworkDataViewModel> makeNetworkDataViewModel(const WidgetCreationContext &context)
+{
+    return std::make_unique<NetworkDataViewModel>(std::dynamic_pointer_cast<NetworkDataSettings>(context.settings),
+                                                  context.manager ? context.manager->trafficCounter() : nullptr);
+}
+
+std::unique_ptr<NetworkSpeedViewModel> makeNetworkSpeedViewModel(const WidgetCreationContext &context)
+{
+    return std::make_unique<NetworkSpeedViewModel>(std::dynamic_pointer_cast<NetworkSpeedSettings>(context.settings));
 }

@@ -76,6 +76,8 @@ std::optional<PingError> IcmpPinger::openSocket(QString *why)
     m_transport = m_factory ? m_factory(m_identifier, m_configuration.timeToLive, why) : nullptr;
     if (!m_transport)
         return PingError::of(PingError::socketNil);
+    if (const auto assigned = m_transport->assignedIdentifier())
+        m_identifier = *assigned;
     connect(m_transport.get(), &IcmpTransport::datagramReceived, this, &IcmpPinger::handleReply);
     return std::nullopt;
 }

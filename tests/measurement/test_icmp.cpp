@@ -6,6 +6,7 @@
 #include "platform/system/IcmpSocket.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -372,6 +373,7 @@ TEST(IcmpPinger, OneEchoToLoopbackOnTheRealSocket)
                                    &why);
     ASSERT_TRUE(std::holds_alternative<std::unique_ptr<IcmpPinger>>(made)) << why.toStdString();
     auto &pinger = std::get<std::unique_ptr<IcmpPinger>>(made);
+    std::cout << "[          ] echo over a " << pinger->transport()->description().toStdString() << std::endl;
     std::vector<PingResponse> reports;
     pinger->observer = [&](const PingResponse &r) { reports.push_back(r); };
     std::optional<PingResult> result;

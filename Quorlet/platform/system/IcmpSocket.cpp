@@ -34,14 +34,27 @@ std::unique_ptr<IcmpSocket> IcmpSocket::open(quint16 identifier, std::optional<i
         local.sin_family = AF_INET;
         local.sin_port = htons(identifier);
         const int on = 1;
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+        std::optional<quint16> assigned;
+        bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
+        if (!bound && errno == EADDRINUSE) {
+            // Another ping socket has that identifier: let the kernel pick one.
+            local.sin_port = 0;
+            socklen_t length = sizeof local;
+            bound = ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0
+                    && ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0;
+            if (bound)
+                assigned = ntohs(local.sin_port);
+        }
+        if (!bound) {
             reasons = errnoText("datagram ICMP socket bind");
             ::close(fd);
         } else if (::setsockopt(fd, IPPROTO_IP, IP_RECVTTL, &on, sizeof on) != 0 || !setTimeToLive(fd, timeToLive)) {
             reasons = errnoText("datagram ICMP socket options");
             ::close(fd);
         } else {
-            return std::unique_ptr<IcmpSocket>(new IcmpSocket(fd, Kind::Datagram));
+            auto socket = std::unique_ptr<IcmpSocket>(new IcmpSocket(fd, Kind::Datagram));
+            socket->m_assigned = assigned;
+            return socket;
         }
     } else {
         reasons = errnoText("datagram ICMP socket (net.ipv4.ping_group_range)");

@@ -23,6 +23,9 @@ public:
     virtual SendResult send(const QByteArray &message, quint32 ipv4Address) = 0;
     // How it reaches the network, for the log ("datagram ICMP socket").
     virtual QString description() const = 0;
+    // The echo identifier the kernel will put on requests when it is not the
+    // one asked for (a datagram socket whose wanted identifier was taken).
+    virtual std::optional<quint16> assignedIdentifier() const { return std::nullopt; }
 
 Q_SIGNALS:
     // One received datagram: a 20-byte IPv4 header, then the ICMP message.
@@ -46,6 +49,7 @@ public:
 
     SendResult send(const QByteArray &message, quint32 ipv4Address) override;
     QString description() const override;
+    std::optional<quint16> assignedIdentifier() const override { return m_assigned; }
     Kind kind() const { return m_kind; }
 
 private:
@@ -54,6 +58,7 @@ private:
 
     int m_fd = -1;
     Kind m_kind;
+    std::optional<quint16> m_assigned;
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_buffer;
 };

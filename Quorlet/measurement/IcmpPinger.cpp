@@ -68,7 +68,8 @@ IcmpPinger::IcmpPinger(const Destination &destination, const PingConfiguration &
 
 IcmpPinger::~IcmpPinger()
 {
-    releaseSocket();
+    m_timeoutTimer.stop();
+    m_transport.reset();
 }
 
 std::optional<PingError> IcmpPinger::openSocket(QString *why)
@@ -84,8 +85,13 @@ std::optional<PingError> IcmpPinger::openSocket(QString *why)
 
 void IcmpPinger::releaseSocket()
 {
-    m_transport.reset();
     m_timeoutTimer.stop();
+    if (!m_transport)
+        return;
+    // A halt can come from inside the socket's own delivery (the reply that
+    // reaches the target count): it goes once that delivery has returned.
+    m_transport->disconnect(this);
+    m_transport.release()->deleteLater();
 }
 
 std::optional<PingError> IcmpPinger::start()

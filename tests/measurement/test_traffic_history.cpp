@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -252,8 +252,8 @@ TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), machine("net-laptop") + "/.", dir.path()}),
-              0);
+    std::filesystem::copy(machine("net-laptop").toStdString(), dir.path().toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     const QString wlan = dir.path() + "/sys/devices/pci0000:00/0000:00:14.3/net/wlan0/statistics/";
     auto write = [&](const char *file, quint64 v) {
         QFile f(wlan + file);

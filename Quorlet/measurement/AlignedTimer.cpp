@@ -37,9 +37,12 @@ void AlignedTimer::stop()
 
 void AlignedTimer::arm()
 {
-    const qint64 wait = std::max<qint64>(0, m_now().msecsTo(m_next));
+    const QDateTime now = m_now();
+    const qint64 wait = std::max<qint64>(0, now.msecsTo(m_next));
     // QTimer takes an int; a far date is re-armed when the first wait ends.
-    m_timer.start(int(std::min<qint64>(wait, 24LL * 3600 * 1000)));
+    const qint64 chunk = std::min<qint64>(wait, 24LL * 3600 * 1000);
+    m_expected = now.addMSecs(chunk);
+    m_timer.start(int(chunk));
 }
 
 void AlignedTimer::onTimeout()
@@ -47,6 +50,11 @@ void AlignedTimer::onTimeout()
     if (!m_active)
         return;
     const QDateTime now = m_now();
+    // The wait runs on the monotonic clock: when the wall clock was set back
+    // meanwhile, the dates move back with it instead of pausing the timer.
+    const qint64 setBack = now.msecsTo(m_expected);
+    if (setBack > 1000)
+        m_next = m_next.addMSecs(-setBack);
     if (now < m_next.addMSecs(-5)) { // woke early (a long wait was cut in pieces)
         arm();
         return;

@@ -36,6 +36,7 @@ private:
     Now m_now;
     QTimer m_timer;
     QDateTime m_next;
+    QDateTime m_expected; // when the armed wait ends, by the wall clock
     qint64 m_intervalMs = 1000;
     bool m_active = false;
 };

@@ -181,6 +181,15 @@ TEST_F(TrafficHistory, LoadingIsBoundedAndDropsWhatCannotBe)
     EXPECT_EQ(db.lastSecondsValues().last().date, kT0);
     EXPECT_EQ(db.lastSecondsValues().size(), 11);
 
+    // A tick two years on (the machine slept): the zero fills stay bounded.
+    clock += 2 * 365 * 86400.0;
+    db.add(7);
+    EXPECT_EQ(db.lastMinutesValues().size(), WidgetTrafficDataDatabase::kMinutesCap);
+    EXPECT_EQ(db.lastHoursValues().size(), 1);
+    EXPECT_EQ(db.lastDaysValues().size(), WidgetTrafficDataDatabase::kDaysCap);
+    EXPECT_EQ(db.lastDaysValues().last().value, 7);
+    EXPECT_EQ(db.lastDaysValues().first().date, TrafficDate::periodStart(clock, 86400) - 365 * 86400.0);
+
     // Records that are not a date and a value are skipped; the rest loads.
     QList<TraficValues> decoded;
     int skipped = 0;
@@ -353,4 +362,35 @@ TEST(DataTrafficStore, UnusableStoreIsLoggedAndSkipped)
                                [] { return true; });
     manager.saveValues();
     EXPECT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+}
+
+#include "support/EventLoop.h"
+
+TEST(AlignedTimer, MissedDatesAreSkippedAndAClockSetBackDoesNotPauseIt)
+{
+    qint64 offset = 0;
+    AlignedTimer timer(nullptr, [&] { return QDateTime::currentDateTime().addMSecs(offset); });
+    int fired = 0;
+    QObject::connect(&timer, &AlignedTimer::fired, [&] { ++fired; });
+
+    // A first date ten intervals ago fires once, then keeps to first + k x interval.
+    const QDateTime first = QDateTime::currentDateTime().addMSecs(-1000);
+    timer.start(first, 100);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= 1; }));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(first.msecsTo(timer.nextFireDate()) % 100, 0);
+    EXPECT_GE(timer.nextFireDate(), QDateTime::currentDateTime().addMSecs(-5));
+
+    // The wall clock goes back an hour: the timer goes on ticking.
+    offset = -3600 * 1000;
+    const int before = fired;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= before + 3; }, 5000));
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+
+    // First step from a base not earlier than now.
+    const QDateTime base(QDate(2026, 3, 2), QTime(0, 0, 0));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(12)), base.addSecs(15));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(15)), base.addSecs(15));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(-100)), base);
 }

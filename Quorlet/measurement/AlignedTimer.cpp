@@ -60,10 +60,11 @@ void AlignedTimer::onTimeout()
         return;
     }
     m_next = m_next.addMSecs(m_intervalMs);
-    // Skip the dates that passed while nobody listened.
+    // Skip the dates that passed while nobody listened (and one due this
+    // very moment, which this firing stands for).
     const qint64 behind = m_next.msecsTo(now);
-    if (behind > 0)
-        m_next = m_next.addMSecs(((behind + m_intervalMs - 1) / m_intervalMs) * m_intervalMs);
+    if (behind >= 0)
+        m_next = m_next.addMSecs((behind / m_intervalMs + 1) * m_intervalMs);
     arm();
     Q_EMIT fired();
 }

@@ -373,15 +373,18 @@ TEST(AlignedTimer, MissedDatesAreSkippedAndAClockSetBackDoesNotPauseIt)
     int fired = 0;
     QObject::connect(&timer, &AlignedTimer::fired, [&] { ++fired; });
 
-    // A first date ten intervals ago fires once, then keeps to first + k x interval.
-    const QDateTime first = QDateTime::currentDateTime().addMSecs(-1000);
-    timer.start(first, 100);
+    // A first date ten intervals ago fires once (no catching up), then keeps
+    // to first + k x interval.
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-100);
+    timer.start(first, 10000);
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= 1; }));
+    TestEventLoop::spin(50);
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(first.msecsTo(timer.nextFireDate()) % 100, 0);
+    EXPECT_EQ(first.msecsTo(timer.nextFireDate()) % 10000, 0);
     EXPECT_GE(timer.nextFireDate(), QDateTime::currentDateTime().addMSecs(-5));
 
     // The wall clock goes back an hour: the timer goes on ticking.
+    timer.start(QDateTime::currentDateTime().addMSecs(100), 100);
     offset = -3600 * 1000;
     const int before = fired;
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= before + 3; }, 5000));

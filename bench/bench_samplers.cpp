@@ -7,6 +7,7 @@
 #include "measurement/RAMService.h"
 #include "measurement/SMC.h"
 #include "measurement/TemperatureService.h"
+#include "measurement/TrafficCounter.h"
 #include "platform/system/CpuTicks.h"
 #include "platform/system/MemInfo.h"
 #include "platform/system/PowerSources.h"
@@ -134,6 +135,15 @@ void Sampler_ProcessScanWithChildren(benchmark::State &state)
         waitpid(pid, nullptr, 0);
 }
 
+// One traffic-counter reading: the interfaces listed, the counted ones read
+// and adjusted (what every speed sampler and data widget pays per second).
+void Sampler_TrafficCounter(benchmark::State &state, const QString &root)
+{
+    TrafficCounter counter(std::make_unique<NetDevReader>(root));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(counter.trafficInfo());
+}
+
 SysfsSensorSource liveSysfs{QString()};
 LibSensorsSource liveLibSensors;
 SysfsSensorSource applesmcTree{fixtures + "macbook-applesmc"};
@@ -157,6 +167,9 @@ BENCHMARK_CAPTURE(Sampler_MainTemperature, fixture_applesmc, applesmcTree);
 BENCHMARK_CAPTURE(Sampler_Fans, fixture_applesmc, applesmcTree);
 BENCHMARK_CAPTURE(Sampler_ProcessScan, live, QString());
 BENCHMARK_CAPTURE(Sampler_ProcessScan, fixture, fixtures + "procs-first");
+BENCHMARK_CAPTURE(Sampler_TrafficCounter, live, QString());
+BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_laptop, fixtures + "net-laptop");
+BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_procfs, fixtures + "net-vm-procfs");
 BENCHMARK(Sampler_ProcessScanWithChildren)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

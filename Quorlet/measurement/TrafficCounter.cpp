@@ -1,27 +1,201 @@
 #include "measurement/TrafficCounter.h"
 
-#include "platform/system/NetDev.h"
+#include <QDebug>
+#include <cstdio>
 
-TrafficCounter::TrafficCounter(QObject *parent)
-    : QObject(parent)
+// --- values -----------------------------------------------------------------
+
+TrafficData TrafficData::sum(const TrafficData &a, const TrafficData &b)
 {
+    return {a.received + b.received, a.sent + b.sent};
 }
 
-TrafficCounter::Totals TrafficCounter::readTotals()
+TrafficData TrafficData::clampedDifference(const TrafficData &a, const TrafficData &b)
 {
-    const NetDevTotals t = readNetDevTotals();
-    return Totals{t.received, t.sent};
+    return {a.received > b.received ? a.received - b.received : 0, a.sent > b.sent ? a.sent - b.sent : 0};
 }
 
-TrafficCounter::Totals TrafficCounter::sample()
+QString TrafficData::description() const
 {
-    const Totals now = readTotals();
-    Totals delta;
-    if (m_havePrevious && now.received >= m_previous.received && now.sent >= m_previous.sent) {
-        delta.received = now.received - m_previous.received;
-        delta.sent = now.sent - m_previous.sent;
+    return QStringLiteral("received: ") + formatTrafficValue(double(received)) + QStringLiteral(", sent: ")
+           + formatTrafficValue(double(sent));
+}
+
+QString TrafficPackage::description() const
+{
+    return QStringLiteral("wwan:") + wwan.description() + QStringLiteral(", wifi:") + wifi.description();
+}
+
+TrafficSpeed TrafficSpeed::between(const TrafficData &from, const TrafficData &to, double interval)
+{
+    return {(double(to.received) - double(from.received)) / interval,
+            (double(to.sent) - double(from.sent)) / interval};
+}
+
+TrafficSpeed TrafficSpeed::sum(const TrafficSpeed &a, const TrafficSpeed &b)
+{
+    return {a.received + b.received, a.sent + b.sent};
+}
+
+QString TrafficSpeed::description() const
+{
+    return QStringLiteral("download: ") + formatTrafficValue(received) + QStringLiteral("/s, upload: ")
+           + formatTrafficValue(sent) + QStringLiteral("/s");
+}
+
+TrafficStatus TrafficStatus::fromOrigin(const TrafficData &origin)
+{
+    TrafficStatus s;
+    s.origin = origin;
+    return s;
+}
+
+TrafficStatus TrafficStatus::next(const TrafficStatus &previous, const TrafficData &sample, bool keepOrigin,
+                                  double interval)
+{
+    TrafficStatus s;
+    const TrafficData d = TrafficData::clampedDifference(sample, previous.origin);
+    if (sample.received < previous.origin.received || sample.sent < previous.origin.sent) {
+        s.speed = TrafficSpeed::zero();
+        s.origin = previous.origin;
+    } else {
+        s.speed = TrafficSpeed::between(previous.data, d, interval);
+        s.origin = keepOrigin ? previous.origin : sample;
     }
-    m_previous = now;
-    m_havePrevious = true;
-    return delta;
+    s.data = d;
+    return s;
+}
+
+QString TrafficStatus::description() const
+{
+    return QStringLiteral("speed:[") + speed.description() + QStringLiteral("], data:[") + data.description()
+           + QLatin1Char(']');
+}
+
+TrafficSummary TrafficSummary::fromPackage(const TrafficPackage &package)
+{
+    return {TrafficStatus::fromOrigin(package.wifi), TrafficStatus::fromOrigin(package.wwan), true};
+}
+
+TrafficSummary TrafficSummary::next(const TrafficSummary &previous, const TrafficPackage &package, bool keepOrigin,
+                                    double interval)
+{
+    return {TrafficStatus::next(previous.wifi, package.wifi, keepOrigin, interval),
+            TrafficStatus::next(previous.wwan, package.wwan, keepOrigin, interval), false};
+}
+
+QString TrafficSummary::description() const
+{
+    return QStringLiteral("wifi:[") + wifi.description() + QStringLiteral("],\nwwan:[") + wwan.description()
+           + QLatin1Char(']');
+}
+
+// --- formatting -------------------------------------------------------------
+
+double bytesToKilobytes(double bytes) { return bytes / 1000; }
+double bytesToMegabytes(double bytes) { return bytes / 1000 / 1000; }
+double bytesToGigabytes(double bytes) { return bytes / 1000 / 1000 / 1000; }
+
+QString formatFixedPoint(int places, double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
+    return QString::fromLatin1(buffer);
+}
+
+QString formatTrafficValue(double bytes)
+{
+    const double kb = bytes / 1000;
+    const double mb = kb / 1000;
+    const double gb = mb / 1000;
+    if (gb >= 1)
+        return formatFixedPoint(1, gb) + QStringLiteral(" GB");
+    if (mb >= 1)
+        return formatFixedPoint(1, mb) + QStringLiteral(" MB");
+    return formatFixedPoint(1, kb) + QStringLiteral(" KB");
+}
+
+std::pair<double, QString> trafficValueAndUnit(double bytes)
+{
+    const double kb = bytes / 1000;
+    const double mb = kb / 1000;
+    const double gb = mb / 1000;
+    if (gb > 1)
+        return {gb, QStringLiteral("GB")};
+    if (mb > 1)
+        return {mb, QStringLiteral("MB")};
+    return {kb, QStringLiteral("KB")};
+}
+
+// --- counter ----------------------------------------------------------------
+
+namespace {
+constexpr quint64 k2to32 = quint64(1) << 32;
+constexpr quint64 k2to31 = quint64(1) << 31;
+
+// Bytes a counter moved from last to now (see the class comment).
+quint64 growth(quint64 last, quint64 now)
+{
+    if (now >= last)
+        return now - last;
+    if (last < k2to32 && last - now > k2to31)
+        return k2to32 - last + now;
+    return 0;
+}
+} // namespace
+
+TrafficCounter::TrafficCounter()
+    : TrafficCounter(std::make_unique<NetDevReader>())
+{
+}
+
+TrafficCounter::TrafficCounter(std::unique_ptr<NetCounterSource> source)
+    : m_source(std::move(source))
+{
+    qInfo() << "Trafic Counter INIT";
+}
+
+TrafficCounter::~TrafficCounter() = default;
+
+TrafficPackage TrafficCounter::trafficInfo()
+{
+    if (!m_source || !m_source->read(m_interfaces)) {
+        // Nothing readable: the totals stay where they were.
+        return m_lastInfo.value_or(TrafficPackage::zero());
+    }
+    return adjustForWrap(m_interfaces);
+}
+
+TrafficPackage TrafficCounter::adjustForWrap(const std::vector<NetInterfaceCounters> &interfaces)
+{
+    ++m_pass;
+    const bool first = !m_lastInfo.has_value();
+    TrafficPackage totals = m_lastInfo.value_or(TrafficPackage::zero());
+    for (const NetInterfaceCounters &c : interfaces) {
+        TrafficData &into = c.cls == NetInterfaceClass::Wwan ? totals.wwan : totals.wifi;
+        auto it = m_last.find(c.name);
+        if (it == m_last.end()) {
+            // The first reading counts what the interfaces hold; one that
+            // turns up later starts from its present counters.
+            if (first) {
+                into.received += c.received;
+                into.sent += c.sent;
+            }
+            it = m_last.insert(c.name, Last{c.received, c.sent, m_pass});
+            continue;
+        }
+        into.received += growth(it->received, c.received);
+        into.sent += growth(it->sent, c.sent);
+        it->received = c.received;
+        it->sent = c.sent;
+        it->seen = m_pass;
+    }
+    for (auto it = m_last.begin(); it != m_last.end();) {
+        if (it->seen != m_pass)
+            it = m_last.erase(it);
+        else
+            ++it;
+    }
+    m_lastInfo = totals;
+    return totals;
 }

@@ -1,29 +1,132 @@
 #pragma once
 
-#include <QObject>
+#include "platform/system/NetDev.h"
+
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
-// Reader of the network interfaces' byte counters (the sum over every
-// interface but loopback). Made with no previous sample; each sample() gives
-// the bytes moved since the previous one.
-class TrafficCounter : public QObject
+// Traffic values: byte counts of the two interface classes (wifi: wired and
+// wireless LAN; wwan: mobile and PPP links), amounts since a reference
+// reading and rates. Kilo, mega and giga are powers of 1000.
+
+struct TrafficData
 {
-    Q_OBJECT
-public:
-    explicit TrafficCounter(QObject *parent = nullptr);
+    quint64 received = 0;
+    quint64 sent = 0;
 
-    struct Totals
+    static TrafficData zero() { return {}; }
+    static TrafficData sum(const TrafficData &a, const TrafficData &b);
+    // a - b in each field, 0 where b is the larger.
+    static TrafficData clampedDifference(const TrafficData &a, const TrafficData &b);
+    quint64 total() const { return received + sent; }
+    QString description() const;
+    bool operator==(const TrafficData &o) const = default;
+};
+
+struct TrafficPackage
+{
+    TrafficData wwan;
+    TrafficData wifi;
+
+    static TrafficPackage zero() { return {}; }
+    QString description() const;
+    bool operator==(const TrafficPackage &o) const = default;
+};
+
+struct TrafficSpeed
+{
+    double received = 0;
+    double sent = 0;
+
+    static TrafficSpeed zero() { return {}; }
+    // (to - from) / interval in each field; may be negative.
+    static TrafficSpeed between(const TrafficData &from, const TrafficData &to, double interval);
+    static TrafficSpeed sum(const TrafficSpeed &a, const TrafficSpeed &b);
+    QString description() const;
+};
+
+struct TrafficStatus
+{
+    TrafficSpeed speed;
+    TrafficData data;
+    TrafficData origin;
+
+    // The start of a series: nothing moved yet.
+    static TrafficStatus fromOrigin(const TrafficData &origin);
+    // The state after reading sample, interval seconds after previous. With
+    // keepOrigin the data counts from the series' first reading, else from
+    // the previous one.
+    static TrafficStatus next(const TrafficStatus &previous, const TrafficData &sample, bool keepOrigin,
+                              double interval);
+    QString description() const;
+};
+
+struct TrafficSummary
+{
+    TrafficStatus wifi;
+    TrafficStatus wwan;
+    bool isOrigin = false;
+
+    static TrafficSummary fromPackage(const TrafficPackage &package);
+    static TrafficSummary next(const TrafficSummary &previous, const TrafficPackage &package, bool keepOrigin,
+                               double interval);
+    TrafficData totalData() const { return TrafficData::sum(wifi.data, wwan.data); }
+    TrafficSpeed totalSpeed() const { return TrafficSpeed::sum(wifi.speed, wwan.speed); }
+    QString description() const;
+};
+
+double bytesToKilobytes(double bytes);
+double bytesToMegabytes(double bytes);
+double bytesToGigabytes(double bytes);
+QString formatFixedPoint(int places, double value);
+// "1.5 GB", "12.0 MB", "0.3 KB".
+QString formatTrafficValue(double bytes);
+// (value, "GB"|"MB"|"KB"), each unit taken only when its value exceeds 1.
+std::pair<double, QString> trafficValueAndUnit(double bytes);
+
+// Reads the interface counters and keeps one growing total per class. Each
+// interface is followed on its own, so that one interface going away, being
+// reset or wrapping does not disturb the others:
+// - a counter that grows adds its growth;
+// - a 32-bit counter (below 2^32) that falls by more than 2^31 wrapped and
+//   adds the bytes up to 2^32 plus its new value;
+// - any other fall (a reset, a driver reload), an interface that appears
+//   after the first reading, and a failed reading add nothing: the counter
+//   is taken as the new base.
+// So the totals one instance returns never fall and never jump by a phantom
+// 4 GB. The first reading returns the plain sums of the counters.
+// Not synchronised: one thread reads an instance (every owner reads it from
+// a timer on the main thread); several owners may share one.
+class TrafficCounter
+{
+public:
+    TrafficCounter();
+    explicit TrafficCounter(std::unique_ptr<NetCounterSource> source);
+    ~TrafficCounter();
+
+    // A new reading, adjusted as above.
+    TrafficPackage trafficInfo();
+    // The last adjusted reading; empty before the first.
+    const std::optional<TrafficPackage> &lastInfo() const { return m_lastInfo; }
+    // The adjustment step of a reading (the interfaces' raw counters in, the
+    // class totals out). Public for tests.
+    TrafficPackage adjustForWrap(const std::vector<NetInterfaceCounters> &interfaces);
+
+private:
+    struct Last
     {
         quint64 received = 0;
         quint64 sent = 0;
+        quint32 seen = 0;
     };
-    // The counters now (from /proc/net/dev).
-    static Totals readTotals();
-    // Bytes since the previous sample; zeros on the first one and when the
-    // counters went backwards (an interface was reset).
-    Totals sample();
-
-private:
-    bool m_havePrevious = false;
-    Totals m_previous;
+    std::unique_ptr<NetCounterSource> m_source;
+    std::vector<NetInterfaceCounters> m_interfaces;
+    QHash<QByteArray, Last> m_last;
+    std::optional<TrafficPackage> m_lastInfo;
+    quint32 m_pass = 0;
 };

@@ -16,6 +16,7 @@
 #include "measurement/SystemInfoManager.h"
 #include "measurement/TemperatureService.h"
 #include "measurement/UpdateFrequencyManager.h"
+#include "measurement/network/NetworkMeasurementKinds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
@@ -125,6 +126,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     configurateStartSettings();
     createManagers();
+    registerNetworkMeasurementKinds(); // before the layout decodes its widgets' settings
 
     m_appRouter = std::make_unique<AppRouter>(m_appWindowManager.get(), m_skinManager.get(),
                                               m_systemInfoManager.get(), m_fanManager.get(), playerControlManager(),

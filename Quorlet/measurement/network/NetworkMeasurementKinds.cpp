@@ -1,0 +1,43 @@
+#include "measurement/network/NetworkMeasurementKinds.h"
+
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "measurement/network/NetworkDataViewModel.h"
+#include "measurement/network/NetworkSpeedViewModel.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+void registerNetworkMeasurementKinds()
+{
+    WidgetSettings::registerKind(
+        NetworkDataSettings::kWidgetType, [] { return std::make_shared<NetworkDataSettings>(); },
+        [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> {
+            if (auto settings = NetworkDataSettings::fromJson(value))
+                return settings;
+            if (value.isUndefined() || value.isNull())
+                return std::make_shared<NetworkDataSettings>();
+            // The widget keeps a new record; what was there is kept aside.
+            const QByteArray old = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+            qWarning().noquote() << "[TRAFFIC] network-data settings do not decode; kept aside, new ones used:"
+                                 << old;
+            UserDefaults::standard().keepData(QStringLiteral("NetworkDataSettings.unreadable"), old);
+            return std::make_shared<NetworkDataSettings>();
+        });
+    WidgetSettings::registerKind(
+        NetworkSpeedSettings::kWidgetType, [] { return std::make_shared<NetworkSpeedSettings>(); },
+        [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> { return NetworkSpeedSettings::fromJson(value); });
+}
+
+std::unique_ptr<NetworkDataViewModel> makeNetworkDataViewModel(const WidgetCreationContext &context)
+{
+    return std::make_unique<NetworkDataViewModel>(std::dynamic_pointer_cast<NetworkDataSettings>(context.settings),
+                                                  context.manager ? context.manager->trafficCounter() : nullptr);
+}
+
+std::unique_ptr<NetworkSpeedViewModel> makeNetworkSpeedViewModel(const WidgetCreationContext &context)
+{
+    return std::make_unique<NetworkSpeedViewModel>(std::dynamic_pointer_cast<NetworkSpeedSettings>(context.settings));
+}

@@ -1,0 +1,399 @@
+#include "MeasurementFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include "measurement/TrafficSpeedManager.h"
+#include "measurement/WidgetTrafficDataManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// 2026-03-02 10:05:00 UTC in seconds since 2001.
+const double kT0 = TrafficDate::fromDateTime(QDateTime(QDate(2026, 3, 2), QTime(10, 5, 0), Qt::UTC));
+
+class ManualCounterSource : public NetCounterSource
+{
+public:
+    quint64 received = 0;
+    bool read(std::vector<NetInterfaceCounters> &out) override
+    {
+        out = {{"eth0", NetInterfaceClass::Wifi, received, 0}};
+        return true;
+    }
+};
+
+class TrafficHistory : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestEnvironment::resetUserDefaults(); }
+
+    double clock = kT0;
+    TrafficDate::Now now = [this] { return clock; };
+};
+
+QList<double> dates(const QList<TraficValues> &l)
+{
+    QList<double> out;
+    for (const auto &v : l)
+        out.append(v.date - kT0);
+    return out;
+}
+QList<double> values(const QList<TraficValues> &l)
+{
+    QList<double> out;
+    for (const auto &v : l)
+        out.append(v.value);
+    return out;
+}
+
+} // namespace
+
+TEST_F(TrafficHistory, TicksFoldIntoMinutesHoursAndDays)
+{
+    auto source = std::make_unique<ManualCounterSource>();
+    ManualCounterSource *bytes = source.get();
+    TrafficCounter counter(std::move(source));
+    bool reachable = true;
+    WidgetTrafficDataManager manager(&counter, QStringLiteral("K1"), now, [&] { return reachable; });
+    manager.stopTimer();
+
+    int posts = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kDidTrafficUpdateNotification), &context, [&](const Notification &) { ++posts; },
+        NotificationCenter::Delivery::PostingThread, &manager);
+
+    // First tick records 0 everywhere, dated at the period starts.
+    bytes->received = 1000;
+    manager.updateValues();
+    WidgetTrafficDataDatabase &db = manager.database();
+    EXPECT_EQ(values(db.lastSecondsValues()), QList<double>{0});
+    EXPECT_EQ(dates(db.lastMinutesValues()), QList<double>{0});
+    EXPECT_EQ(dates(db.lastHoursValues()), QList<double>{-300});
+    EXPECT_EQ(db.lastDaysValues().size(), 1);
+
+    // Second tick in the same minute: the bytes between the readings fold in.
+    clock += 1;
+    bytes->received = 1500;
+    manager.updateValues();
+    EXPECT_EQ(values(db.lastSecondsValues()), (QList<double>{0, 500}));
+    EXPECT_EQ(values(db.lastMinutesValues()), QList<double>{500});
+    EXPECT_EQ(manager.totalDownloaded(), 500);
+
+    // Three minutes later (a sleep): two zero minutes, then the new one.
+    clock += 180;
+    bytes->received = 2500;
+    manager.updateValues();
+    EXPECT_EQ(dates(db.lastMinutesValues()), (QList<double>{0, 60, 120, 180}));
+    EXPECT_EQ(values(db.lastMinutesValues()), (QList<double>{500, 0, 0, 1000}));
+    EXPECT_EQ(db.lastSecondsValues().size(), 3);
+
+    // No answer from the Internet: zeros, the total stays.
+    reachable = false;
+    clock += 1;
+    bytes->received = 9000;
+    manager.updateValues();
+    EXPECT_EQ(db.lastSecondsValues().last().value, 0);
+    EXPECT_EQ(manager.totalDownloaded(), 1500);
+    EXPECT_EQ(posts, 4);
+
+    // 61 ticks keep 60 seconds.
+    reachable = true;
+    for (int i = 0; i < 61; ++i) {
+        clock += 1;
+        manager.updateValues();
+    }
+    EXPECT_EQ(db.lastSecondsValues().size(), 60);
+}
+
+TEST_F(TrafficHistory, StoresAtMostOnceAMinuteAndSurvivesARestart)
+{
+    TrafficCounter counter(std::make_unique<ManualCounterSource>());
+    const QString key = QStringLiteral("K2");
+    const QString totalKey = key + QStringLiteral("total_downloaded");
+    UserDefaults &suite = UserDefaults::suite(WidgetTrafficDataDatabaseStorage::suiteName(key));
+    {
+        WidgetTrafficDataDatabase db(key, now);
+        db.add(100);
+        EXPECT_FALSE(suite.contains(totalKey)) << "written on the first second";
+        for (int i = 0; i < 59; ++i) {
+            clock += 1;
+            db.add(1);
+        }
+        EXPECT_FALSE(suite.contains(totalKey));
+        clock += 1;
+        db.add(1); // a minute after the start
+        EXPECT_EQ(suite.doubleForKey(totalKey), 160);
+        clock += 1;
+        db.add(40);
+        EXPECT_EQ(suite.doubleForKey(totalKey), 160);
+    } // teardown writes the rest
+    EXPECT_EQ(suite.doubleForKey(totalKey), 200);
+
+    // Two hours later: zero minutes and hours up to the current ones.
+    clock += 7200;
+    WidgetTrafficDataDatabase again(key, now);
+    EXPECT_EQ(again.totalDownloaded(), 200);
+    const auto &minutes = again.lastMinutesValues();
+    ASSERT_FALSE(minutes.isEmpty());
+    EXPECT_EQ(minutes.last().date, TrafficDate::periodStart(clock, 60));
+    EXPECT_EQ(minutes.first().value, 159);
+    EXPECT_EQ(minutes[1].value, 41);
+    EXPECT_EQ(minutes.size(), 2 + 120);
+    EXPECT_EQ(values(again.lastHoursValues()), (QList<double>{200, 0, 0}));
+    EXPECT_EQ(again.lastSecondsValues().size(), 60);
+
+    // Reset stores at once.
+    again.reset();
+    EXPECT_EQ(suite.doubleForKey(totalKey), 0);
+    EXPECT_EQ(suite.dataForKey(key + QStringLiteral("WidgetTrafficDataDatabaseStorage_minuts")), QByteArray("[]"));
+}
+
+TEST_F(TrafficHistory, LoadingIsBoundedAndDropsWhatCannotBe)
+{
+    const QString key = QStringLiteral("K3");
+    UserDefaults &suite = UserDefaults::suite(WidgetTrafficDataDatabaseStorage::suiteName(key));
+    WidgetTrafficDataDatabaseStorage storage(key);
+    // A year and a half ago, one minute, one hour and one day; the seconds
+    // list holds one entry from the future.
+    const double old = kT0 - 548 * 86400.0;
+    storage.save({{TrafficDate::periodStart(old, 60), 5}}, TrafficHistoryBucket::minutes);
+    storage.save({{TrafficDate::periodStart(old, 3600), 5}}, TrafficHistoryBucket::hours);
+    storage.save({{TrafficDate::periodStart(old, 86400), 5}}, TrafficHistoryBucket::days);
+    storage.save({{kT0 - 10, 1}, {kT0 + 3600, 9}}, TrafficHistoryBucket::seconds);
+    suite.setData(key + QStringLiteral("WidgetTrafficDataDatabaseStorage_hours"), "not json");
+
+    WidgetTrafficDataDatabase db(key, now);
+    EXPECT_EQ(db.lastMinutesValues().size(), WidgetTrafficDataDatabase::kMinutesCap);
+    EXPECT_EQ(db.lastDaysValues().size(), WidgetTrafficDataDatabase::kDaysCap);
+    EXPECT_EQ(db.lastDaysValues().last().date, TrafficDate::periodStart(kT0, 86400));
+    EXPECT_TRUE(db.lastHoursValues().isEmpty());
+    EXPECT_EQ(suite.dataForKey(key + QStringLiteral("WidgetTrafficDataDatabaseStorage_hours.unreadable")),
+              QByteArray("not json"));
+    // The future entry is gone; the gap to now is filled second by second.
+    EXPECT_EQ(db.lastSecondsValues().first().date, kT0 - 10);
+    EXPECT_EQ(db.lastSecondsValues().last().date, kT0);
+    EXPECT_EQ(db.lastSecondsValues().size(), 11);
+
+    // A tick two years on (the machine slept): the zero fills stay bounded.
+    clock += 2 * 365 * 86400.0;
+    db.add(7);
+    EXPECT_EQ(db.lastMinutesValues().size(), WidgetTrafficDataDatabase::kMinutesCap);
+    EXPECT_EQ(db.lastHoursValues().size(), 1);
+    EXPECT_EQ(db.lastDaysValues().size(), WidgetTrafficDataDatabase::kDaysCap);
+    EXPECT_EQ(db.lastDaysValues().last().value, 7);
+    EXPECT_EQ(db.lastDaysValues().first().date, TrafficDate::periodStart(clock, 86400) - 365 * 86400.0);
+
+    // Records that are not a date and a value are skipped; the rest loads.
+    QList<TraficValues> decoded;
+    int skipped = 0;
+    ASSERT_TRUE(WidgetTrafficDataDatabaseStorage::decode(
+        R"([{"date":1,"value":2},{"date":"x","value":3},{"value":4},{"date":5,"value":-1},{"date":6,"value":7}])",
+        decoded, &skipped));
+    EXPECT_EQ(decoded, (QList<TraficValues>{{1, 2}, {6, 7}}));
+    EXPECT_EQ(skipped, 3);
+    EXPECT_EQ(WidgetTrafficDataDatabaseStorage::encode({{-31622400, 1.5}}),
+              QByteArray(R"([{"date":-31622400,"value":1.5}])"));
+}
+
+TEST_F(TrafficHistory, Regroup)
+{
+    auto minutesFrom = [](int h, int m, int count) {
+        QList<TraficValues> l;
+        const double start = TrafficDate::fromDateTime(QDateTime(QDate(2026, 3, 2), QTime(h, m), Qt::UTC));
+        for (int i = 0; i < count; ++i)
+            l.append({start + i * 60.0, 1});
+        return l;
+    };
+    auto hm = [](const TraficValues &v) { return TrafficDate::toDateTime(v.date).time().toString("HH:mm"); };
+    // 10:05 .. 11:10 in half hours: 10:00 (25 minutes), 10:30 (30), 11:00 (11).
+    const auto halfHours = WidgetTrafficDataDatabase::regroup(minutesFrom(10, 5, 66), 1800);
+    ASSERT_EQ(halfHours.size(), 3);
+    EXPECT_EQ(hm(halfHours[0]), "10:00");
+    EXPECT_EQ(hm(halfHours[1]), "10:30");
+    EXPECT_EQ(hm(halfHours[2]), "11:00");
+    EXPECT_EQ(values(halfHours), (QList<double>{25, 30, 11}));
+
+    // Four-hour groups start at the oldest hour, not at a four-hour boundary.
+    QList<TraficValues> hours;
+    const double nine = TrafficDate::fromDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+    for (int i = 0; i < 10; ++i)
+        hours.append({nine + i * 3600.0, 2});
+    const auto blocks = WidgetTrafficDataDatabase::regroup(hours, 14400);
+    ASSERT_EQ(blocks.size(), 3);
+    EXPECT_EQ(hm(blocks[0]), "09:00");
+    EXPECT_EQ(hm(blocks[1]), "13:00");
+    EXPECT_EQ(hm(blocks[2]), "17:00");
+    EXPECT_TRUE(WidgetTrafficDataDatabase::regroup({}, 600).isEmpty());
+}
+
+TEST_F(TrafficHistory, ChartSeriesArePadded)
+{
+    WidgetTrafficDataDatabase db(QStringLiteral("K4"), now);
+    // Empty minutes: 16 zero entries, now - 16 min .. now - 1 min.
+    const auto empty = db.values(16, kT0 - 3600, 60);
+    ASSERT_EQ(empty.size(), 16);
+    EXPECT_EQ(empty.first().date, kT0 - 16 * 60);
+    EXPECT_EQ(empty.last().date, kT0 - 60);
+
+    for (int i = 0; i < 5; ++i) {
+        db.add(10 + i);
+        clock += 60;
+    }
+    // From 10:07: the two older minutes give way to zeros counted back from 10:07.
+    const auto fromLater = db.values(6, kT0 + 120 + 30, 60);
+    EXPECT_EQ(dates(fromLater), (QList<double>{-60, 0, 60, 120, 180, 240}));
+    EXPECT_EQ(values(fromLater), (QList<double>{0, 0, 0, 12, 13, 14}));
+
+    // A period outside the table reads the seconds list.
+    const auto odd = db.values(3, kT0 - 1000, 45);
+    EXPECT_EQ(values(odd), (QList<double>{12, 13, 14}));
+    EXPECT_EQ(db.values(0, 0, 60).size(), 0);
+}
+
+TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::filesystem::copy(machine("net-laptop").toStdString(), dir.path().toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    const QString wlan = dir.path() + "/sys/devices/pci0000:00/0000:00:14.3/net/wlan0/statistics/";
+    auto write = [&](const char *file, quint64 v) {
+        QFile f(wlan + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::number(v) + "\n");
+    };
+    qputenv("QUORLET_SYSFS_ROOT", dir.path().toLocal8Bit());
+    TrafficSpeedManager speeds(std::make_unique<TrafficCounter>());
+    qunsetenv("QUORLET_SYSFS_ROOT");
+
+    EXPECT_EQ(speeds.speed(1).received, 0);
+    EXPECT_EQ(speeds.averageChange(true, 60), 0);
+    quint64 rx = 1200000000;
+    speeds.updateSummary(1);
+    EXPECT_EQ(speeds.speed(1).received, 0);
+    for (int i = 0; i < 12; ++i) {
+        rx += 100000 * quint64(i + 1);
+        write("rx_bytes", rx);
+        write("tx_bytes", 300000000 + 1000 * quint64(i + 1));
+        speeds.updateSummary(1);
+    }
+    EXPECT_EQ(speeds.lastSummary().size(), 11u);
+    EXPECT_EQ(speeds.speed(1).received, 1200000);
+    EXPECT_EQ(speeds.speed(5).received, (1200000 + 1100000 + 1000000 + 900000 + 800000) / 5.0);
+    EXPECT_EQ(speeds.speed(1).sent, 1000);
+    // The mean of the last ten one-second changes.
+    EXPECT_EQ(speeds.averageChange(true, 60), (300000 + 1200000) / 2.0 * 10 / 10);
+
+    // A counter reset repeats the last summary: speed 0, no phantom bytes.
+    write("rx_bytes", 5);
+    speeds.updateSummary(1);
+    EXPECT_EQ(speeds.speed(1).received, 0);
+    write("rx_bytes", 105);
+    speeds.updateSummary(1);
+    EXPECT_EQ(speeds.speed(1).received, 100);
+}
+
+// The dormant SQLite recorder, in a folder of the test's own.
+#include "measurement/DataTrafficManager.h"
+
+TEST(DataTrafficStore, GapRowsTicksAndRestart)
+{
+    QTemporaryDir dir;
+    QDateTime clock(QDate(2026, 3, 2), QTime(10, 0, 30));
+    auto now = [&] { return clock; };
+    auto source = std::make_unique<ManualCounterSource>();
+    ManualCounterSource *bytes = source.get();
+    bool reachable = true;
+    {
+        CoreDataManager store(dir.path());
+        ASSERT_TRUE(store.isUsable());
+        EXPECT_TRUE(store.storePath().endsWith("/SingleViewCoreData.sqlite"));
+        DataTrafficManager manager(store, std::make_unique<TrafficCounter>(std::move(source)), now,
+                                   [&] { return reachable; });
+        EXPECT_TRUE(manager.arrayOfReceivedValues().empty()); // empty store: no gap rows
+        const auto placeholders = manager.values(30);
+        ASSERT_EQ(placeholders.size(), 60);
+        EXPECT_EQ(placeholders.first().value, -1.0);
+
+        bytes->received = 1000;
+        manager.saveValues(); // first tick: a row dated now, 0 bytes
+        ASSERT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+        clock = clock.addSecs(1);
+        bytes->received = 1600;
+        manager.saveValues();
+        EXPECT_EQ(manager.arrayOfReceivedValues().back().bites, 600);
+        reachable = false;
+        clock = clock.addSecs(1);
+        bytes->received = 2600;
+        manager.saveValues();
+        EXPECT_EQ(manager.arrayOfReceivedValues().back().bites, 600);
+        EXPECT_EQ(manager.lastSecondsOfReceivedValues().back(), 0);
+        EXPECT_EQ(manager.lastSecondsOfReceivedValues().size(), 60u);
+    }
+    // 3 min 30 s later: four zero rows, from the last row's date on.
+    clock = clock.addSecs(210);
+    CoreDataManager store(dir.path());
+    DataTrafficManager again(store, std::make_unique<TrafficCounter>(std::make_unique<ManualCounterSource>()), now);
+    const auto &rows = again.arrayOfReceivedValues();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].bites, 600);
+    EXPECT_EQ(rows[1].date, rows[0].date);
+    EXPECT_EQ(rows[4].date, rows[0].date->addSecs(180));
+    EXPECT_EQ(again.datesAndValues(60).second.first(), 600);
+}
+
+TEST(DataTrafficStore, UnusableStoreIsLoggedAndSkipped)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/file");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CoreDataManager store(dir.path() + "/file/under-a-file");
+    EXPECT_FALSE(store.isUsable());
+    EXPECT_FALSE(store.fetchAll());
+    DataTrafficManager manager(store, std::make_unique<TrafficCounter>(std::make_unique<ManualCounterSource>()), {},
+                               [] { return true; });
+    manager.saveValues();
+    EXPECT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+}
+
+#include "support/EventLoop.h"
+
+TEST(AlignedTimer, MissedDatesAreSkippedAndAClockSetBackDoesNotPauseIt)
+{
+    qint64 offset = 0;
+    AlignedTimer timer(nullptr, [&] { return QDateTime::currentDateTime().addMSecs(offset); });
+    int fired = 0;
+    QObject::connect(&timer, &AlignedTimer::fired, [&] { ++fired; });
+
+    // A first date ten intervals ago fires once (no catching up), then keeps
+    // to first + k x interval.
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-100);
+    timer.start(first, 10000);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= 1; }));
+    TestEventLoop::spin(50);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(first.msecsTo(timer.nextFireDate()) % 10000, 0);
+    EXPECT_GE(timer.nextFireDate(), QDateTime::currentDateTime().addMSecs(-5));
+
+    // The wall clock goes back an hour: the timer goes on ticking.
+    timer.start(QDateTime::currentDateTime().addMSecs(100), 100);
+    offset = -3600 * 1000;
+    const int before = fired;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return fired >= before + 3; }, 5000));
+    timer.stop();
+    EXPECT_FALSE(timer.isActive());
+
+    // First step from a base not earlier than now.
+    const QDateTime base(QDate(2026, 3, 2), QTime(0, 0, 0));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(12)), base.addSecs(15));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(15)), base.addSecs(15));
+    EXPECT_EQ(AlignedTimer::firstStepNotBefore(base, 5, base.addSecs(-100)), base);
+}

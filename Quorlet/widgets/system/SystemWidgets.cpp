@@ -7,6 +7,7 @@
 #include "widgets/system/hdd/HDDWidgetKind.h"
 #include "widgets/system/ram/RAMWidgetKind.h"
 #include "widgets/system/battery/BatteryWindow.h"
+#include "widgets/system/fan/FANWindow.h"
 
 namespace {
 
@@ -37,4 +38,5 @@ void registerSystemWidgets()
     registerRAMWidget();
     registerHDDWidget();
     registerBatteryWidget();
+    registerFanWidget();
 }

@@ -1,6 +1,7 @@
 #include "widgets/system/battery/BatteryFigures.h"
 
 #include "uikit/Localization.h"
+#include "widgets/system/common/LoadMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +10,7 @@ namespace BatteryFigures {
 
 std::optional<qint64> wholePercent(float fraction)
 {
-    const float p = fraction * 100.0f;
-    // 9.2e18 is the last float below 2^63; anything beyond would overflow.
-    if (!std::isfinite(p) || std::fabs(p) >= 9.2e18f)
-        return std::nullopt;
-    return qint64(p); // truncates toward zero
+    return LoadMath::wholePercent(fraction);
 }
 
 QString percentNumber(float fraction)

@@ -92,6 +92,12 @@ void BatteryGlyphView::paintEvent(QPaintEvent *)
 
 // --- loader
 
+namespace {
+// One turn a second in eight steps: each step costs the widget window a
+// repaint, and this spinner may turn all day on a machine without a battery.
+constexpr int spokes = 8;
+} // namespace
+
 BatteryTimeLoader::BatteryTimeLoader(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -128,7 +134,7 @@ void BatteryTimeLoader::updateTimer()
 {
     const bool turn = m_animating && !isHidden();
     if (turn && !m_timer.isActive())
-        m_timer.start(1000 / 12, Qt::CoarseTimer, this);
+        m_timer.start(1000 / spokes, Qt::CoarseTimer, this);
     else if (!turn && m_timer.isActive())
         m_timer.stop();
 }
@@ -137,7 +143,7 @@ void BatteryTimeLoader::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
-    m_step = (m_step + 1) % 12;
+    m_step = (m_step + 1) % spokes;
     update();
 }
 
@@ -149,14 +155,14 @@ void BatteryTimeLoader::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(width() / 2.0, height() / 2.0);
-    const double lineWidth = std::max(1.0, side * 0.09);
-    for (int i = 0; i < 12; ++i) {
+    const double lineWidth = std::max(1.2, side * 0.11);
+    for (int i = 0; i < spokes; ++i) {
         // The spoke of the current step is the darkest; the others fade behind it.
-        const int age = (m_step - i + 12) % 12;
+        const int age = (m_step - i + spokes) % spokes;
         QColor c = m_color;
-        c.setAlphaF(float(c.alphaF() * (1.0 - age / 13.0)));
+        c.setAlphaF(float(c.alphaF() * (1.0 - age / (spokes + 1.0))));
         p.setPen(QPen(c, lineWidth, Qt::SolidLine, Qt::RoundCap));
-        const double a = i * M_PI / 6;
+        const double a = i * 2 * M_PI / spokes;
         const QPointF dir(std::sin(a), -std::cos(a));
         p.drawLine(dir * side * 0.25, dir * side * 0.45);
     }

@@ -39,8 +39,8 @@ private:
     double m_scale = 1.0;
 };
 
-// The spinner shown while the time left is unknown. It turns in twelve steps
-// a second and only while it is shown and started, repainting its own small
+// The spinner shown while the time left is unknown. It turns once a second in
+// eight steps, only while it is shown and started, repainting its own small
 // square each step: a desktop without a battery shows it all day.
 class BatteryTimeLoader : public QWidget
 {

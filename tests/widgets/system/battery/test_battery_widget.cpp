@@ -20,6 +20,7 @@
 #include "widgets/system/common/ValueLabel.h"
 #include "uikit/ViewModelDelegates.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -327,6 +328,59 @@ TEST_F(BatteryWidget, LevelColoursFollowTheState)
     MainBatteryView2 two;
     two.setScale(0);
     EXPECT_DOUBLE_EQ(two.borderWidth(), 1.0);
+}
+
+// Four samples a second of an unchanged battery draw nothing; a new charge
+// repaints the views that show it.
+TEST_F(BatteryWidget, UnchangedSamplesDoNotRepaint)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (int variant = 1; variant <= 8; ++variant) {
+        SCOPED_TRACE(variant);
+        auto view = makeVariant(variant);
+        view->updateAppereance(view->defaultAppereance(), true);
+        view->updateInterfaceWithConnectedToAC(true, false, 1.0f, 0); // full on AC: no loader
+        view->show();
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        for (QWidget *w : view->findChildren<QWidget *>())
+            w->installEventFilter(&counter);
+        view->installEventFilter(&counter);
+        for (int i = 0; i < 4; ++i)
+            view->updateInterfaceWithConnectedToAC(true, false, 1.0f, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 0);
+        view->updateInterfaceWithConnectedToAC(true, false, 0.5f, 0);
+        QCoreApplication::processEvents();
+        EXPECT_GT(counter.paints, 0);
+    }
+}
+
+// Skin 8 lays its gradient over the size it has when it paints, so a ring
+// made at zero size and sized later still shows it.
+TEST_F(BatteryWidget, RingGradientFollowsTheSize)
+{
+    MainBatteryView8 ring;
+    ring.setBatteryCapacity(1.0f);
+    ring.resize(0, 0);
+    (void)render(&ring, 1.0);
+    ring.resize(112, 112);
+    const QImage img = render(&ring, 1.0);
+    // The full level at the ring's right edge, in the gradient's warm colours.
+    const QColor c = QColor::fromRgba(img.pixel(111 - 5, 56));
+    EXPECT_GT(c.alpha(), 200);
+    EXPECT_GT(c.red(), 240);
+    EXPECT_GT(c.red(), c.blue() + 60);
+    EXPECT_EQ(MainBatteryView8::gradientFor(QSizeF(112, 112)).finalStop(), QPointF(0, 0));
+    EXPECT_EQ(MainBatteryView8::gradientFor(QSizeF(112, 112)).start(), QPointF(56, 56));
 }
 
 // The default look of every variant against its table: keys, the panel

@@ -8,6 +8,9 @@
 #include "measurement/SMC.h"
 #include "measurement/TemperatureService.h"
 #include "platform/system/Sensors.h"
+#include "platform/DistributedNotificationCenter.h"
+#include "support/EventLoop.h"
+#include "support/PrivateBus.h"
 #include "support/TestEnvironment.h"
 #include "uikit/BorderedText.h"
 #include "uikit/ViewModelDelegates.h"
@@ -19,6 +22,8 @@
 #include "widgets/system/fan/FanViews.h"
 #include "widgets/system/hdd/DiskInfoLine.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -127,6 +132,39 @@ TEST_F(FanWidget, LoadSpeedAndPercent)
     EXPECT_EQ(FanContentView::speedText(NaN), "- ");
     FAN_ViewModel gone(nullptr);
     EXPECT_FALSE(gone.isAvailable());
+}
+
+// The system plugin starting or stopping refreshes the fan at once, between
+// two ticks of the three-second timer.
+TEST_F(FanWidget, PluginStateNotificationTakesASample)
+{
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateBus bus;
+    ASSERT_TRUE(bus.start());
+    DistributedNotificationCenter::useBusAddressForTesting(bus.address());
+    struct Delegate : FANViewModelDelegate
+    {
+        int calls = 0;
+        void fanViewModelDidUpdateValues() override { ++calls; }
+    } delegate;
+    smc->setFan(1200, 6000);
+    {
+        FAN_ViewModel vm(manager.get());
+        EXPECT_EQ(vm.valuesUpdateTimer()->interval(), 3000);
+        vm.setDelegate(&delegate);
+        smc->setFan(3000, 6000);
+        QDBusConnection peer = QDBusConnection::connectToBus(bus.address(), "fan-plugin-peer");
+        QDBusMessage signal = QDBusMessage::createSignal("/org/quorlet/Notifications", "org.quorlet.Notifications",
+                                                         "notification");
+        signal << QStringLiteral("k_qrl_did_change_state") << QVariantMap();
+        ASSERT_TRUE(peer.send(signal));
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return delegate.calls == 1; }));
+        EXPECT_FLOAT_EQ(vm.fanSpeed(), 3000);
+        vm.setDelegate(nullptr);
+    }
+    QDBusConnection::disconnectFromBus("fan-plugin-peer");
+    DistributedNotificationCenter::useBusAddressForTesting(QString());
 }
 
 // The window's own outlets (variant 8): texts, colour from 70 %, alphas.

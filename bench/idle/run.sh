@@ -2,8 +2,9 @@
 # Idle cost of the desktop widgets against conky.
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, and beside it conky with an equivalent configuration (per-core
-# bars and a graph, memory, disk, 1 s updates) and, when the build has it,
+# disk widget, two battery and two fan widgets, and beside it conky with an
+# equivalent configuration (per-core bars and a graph, memory, disk, battery,
+# 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
@@ -65,6 +66,11 @@ for i, (nib, (w, h)) in enumerate(sizes.items()):
     place(8, nib, w, h, white=(i % 2 == 0))
 place(7, "RAMWindow", 200, 100)
 place(4, "HDDWindow", 200, 100)
+# Battery (its loader turns all day on a machine without a battery) and fan.
+place(2, "BatteryWindow", 112, 72)
+place(2, "BatteryWindow4", 120, 80, white=False)
+place(6, "FANWindow", 264, 40)
+place(6, "FANWindow7", 64, 120, white=False)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -88,6 +94,7 @@ CPU \${cpu cpu0}% \${cpubar cpu0 8,200}
 $(printf "%b" "$bars")\${cpugraph cpu0 40,300}
 RAM \$memperc% \${membar 8,200}
 Disk / \${fs_used_perc /}% \${fs_bar 8,200 /}
+Battery \${battery_percent}% \${battery_bar 8,200}
 ]]
 CONF
 
@@ -156,7 +163,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + 2 battery + 2 fan"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

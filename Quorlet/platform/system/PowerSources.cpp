@@ -169,6 +169,11 @@ void UPowerPowerSources::onDevicesChanged()
 
 std::unique_ptr<PowerSourceProvider> makeDefaultPowerSourceProvider()
 {
+    // A captured machine (tests, demonstrations): its power supplies, as the
+    // sensors read theirs from the same root.
+    const QString root = QString::fromLocal8Bit(qgetenv("QUORLET_SYSFS_ROOT"));
+    if (!root.isEmpty())
+        return std::make_unique<SysfsPowerSources>(root);
     if (auto upower = UPowerPowerSources::connect())
         return upower;
     return std::make_unique<SysfsPowerSources>();

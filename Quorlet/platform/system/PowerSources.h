@@ -61,5 +61,5 @@ private:
     std::vector<PowerSource> m_sources;
 };
 
-// UPower when it runs, else sysfs.
+// UPower when it runs, else sysfs; with QUORLET_SYSFS_ROOT set, sysfs under that root.
 std::unique_ptr<PowerSourceProvider> makeDefaultPowerSourceProvider();

@@ -6,6 +6,8 @@
 #include "widgets/system/cpu/CPUWindow.h"
 #include "widgets/system/hdd/HDDWidgetKind.h"
 #include "widgets/system/ram/RAMWidgetKind.h"
+#include "widgets/system/battery/BatteryWindow.h"
+#include "widgets/system/fan/FANWindow.h"
 
 namespace {
 
@@ -35,4 +37,6 @@ void registerSystemWidgets()
     registerCPU();
     registerRAMWidget();
     registerHDDWidget();
+    registerBatteryWidget();
+    registerFanWidget();
 }

@@ -45,6 +45,15 @@ long loadPercent(float load)
     return static_cast<long>(std::clamp(scaled, -1.0e6f, 1.0e6f));
 }
 
+std::optional<qint64> wholePercent(float fraction)
+{
+    const float p = fraction * 100.0f;
+    // 9.2e18 lies just below 2^63; anything beyond would not convert.
+    if (!std::isfinite(p) || std::fabs(p) >= 9.2e18f)
+        return std::nullopt;
+    return qint64(p); // truncates toward zero
+}
+
 QString loadText(const QString &prefix, float load)
 {
     return prefix + QString::number(loadPercent(load)) + QStringLiteral(" %");

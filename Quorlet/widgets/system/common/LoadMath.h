@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The arithmetic behind the CPU, memory and disk indicators, kept free of
@@ -30,6 +31,10 @@ float meanLoad(const float *loads, int count);
 // Computed in single precision as the load itself is. A load that is not a
 // finite number shows 0.
 long loadPercent(float load);
+// The same whole percent for the battery and fan figures, which must tell a
+// missing value apart: none when the fraction is not a finite number or the
+// product does not fit a 64-bit integer (no conversion runs then).
+std::optional<qint64> wholePercent(float fraction);
 // prefix + "<n> %": the prefix stands directly before the number.
 QString loadText(const QString &prefix, float load);
 

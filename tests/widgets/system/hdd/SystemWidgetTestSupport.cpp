@@ -65,13 +65,15 @@ std::optional<QFont> substitute(const QString &name, double size)
 
 void installFonts()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const QDir dir(QStringLiteral(QUORLET_SOURCE_DIR "/resources/fonts"));
-    for (const QString &file : dir.entryList({"*.ttf", "*.otf"}))
-        QFontDatabase::addApplicationFont(dir.filePath(file));
+    // The files are registered once; the hooks every time, since tests of
+    // other families in the same program install hooks of their own.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        const QDir dir(QStringLiteral(QUORLET_SOURCE_DIR "/resources/fonts"));
+        for (const QString &file : dir.entryList({"*.ttf", "*.otf"}))
+            QFontDatabase::addApplicationFont(dir.filePath(file));
+    }
     FontResolver::Hooks hooks;
     hooks.substitute = substitute;
     hooks.substituteFamily = [](const QString &family) -> QString {

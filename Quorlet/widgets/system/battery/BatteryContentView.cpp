@@ -12,7 +12,6 @@
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -98,25 +97,6 @@ void BatteryContentView::customizeBackgroundWithColor(const QColor &fill, const 
     m_stroke = stroke;
     m_corner = corner;
     update();
-}
-
-void BatteryContentView::setAlphaValue(double alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
-    // An opacity effect renders the tree off-screen on every repaint: only
-    // while the look asks for transparency.
-    if (m_alpha >= 0.999) {
-        if (m_opacity) {
-            setGraphicsEffect(nullptr);
-            m_opacity = nullptr;
-        }
-        return;
-    }
-    if (!m_opacity) {
-        m_opacity = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(m_opacity);
-    }
-    m_opacity->setOpacity(m_alpha);
 }
 
 bool BatteryContentView::isInCustomizationWindow() const
@@ -537,7 +517,7 @@ QList<QWidget *> BatteryContentView6::variantViews(const QString &key) const
 BatteryContentView7::BatteryContentView7(QWidget *parent) : BatteryCapacityContentView(7, parent)
 {
     batteryView = placed(new MainBatteryView7(this), "batteryView", QRectF(rect()));
-    percentLabel = placed(new BorderedTextField(this), "percentBatteryCapacityLabel", QRectF(12, 52, 90, 40));
+    percentLabel = placed(new BorderedTextField(this), "percentBatteryCapacityLabel", QRectF(2, 50, 100, 44));
     percentLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percentLabel->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Rounded Black"), 32));
     percentLabel->setTextColor(QColor(Qt::white));

@@ -11,7 +11,6 @@ class BatteryTimeLoader;
 class BorderedTextField;
 class MainBatteryView;
 class MainBatteryView3;
-class QGraphicsOpacityEffect;
 class ShapeView;
 class StockBorderShapeView2;
 class ValueLabel;
@@ -23,8 +22,7 @@ class ValueLabel;
 // level drawing, the percent label and the time label with its loader.
 class BatteryContentView : public WidgetContentView,
                            public CustomizableWidgetContentView,
-                           public WidgetCustomizableBackgroundView,
-                           public WidgetAlphaView
+                           public WidgetCustomizableBackgroundView
 {
     Q_OBJECT
 public:
@@ -49,8 +47,6 @@ public:
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
 
     void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    void setAlphaValue(double alpha) override;
-    double alphaValue() const { return m_alpha; }
     QColor backgroundFill() const { return m_fill; }
     double backgroundCorner() const { return m_corner; }
 
@@ -74,9 +70,7 @@ private:
     QColor m_fill = QColor(255, 255, 255, 0);
     QColor m_stroke = QColor(255, 255, 255, 0);
     double m_corner = 0;
-    double m_alpha = 1.0;
     bool m_isWhite = true;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
 };
 
 class MainBatteryContentView : public BatteryContentView

@@ -14,7 +14,6 @@
 #include "widgets/system/hdd/DiskInfoLine.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -157,25 +156,6 @@ void FanContentView::setBorderWidth(double width)
         return;
     m_borderWidth = width;
     update();
-}
-
-void FanContentView::setAlphaValue(double alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
-    // An opacity effect renders the tree off-screen on every repaint: only
-    // while the look asks for transparency.
-    if (m_alpha >= 0.999) {
-        if (m_opacity) {
-            setGraphicsEffect(nullptr);
-            m_opacity = nullptr;
-        }
-        return;
-    }
-    if (!m_opacity) {
-        m_opacity = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(m_opacity);
-    }
-    m_opacity->setOpacity(m_alpha);
 }
 
 void FanContentView::paintEvent(QPaintEvent *)

@@ -12,7 +12,6 @@ class FANLine;
 class FanGlyphView;
 class FanTickStrip;
 class LuminousHorizontalBorderLine;
-class QGraphicsOpacityEffect;
 class ValueLabel;
 
 // What the fan content views ask of their window.
@@ -29,8 +28,7 @@ public:
 // every sample; each variant shows the speed and the load its own way.
 class FanContentView : public WidgetContentView,
                        public CustomizableWidgetContentView,
-                       public WidgetCustomizableBackgroundView,
-                       public WidgetAlphaView
+                       public WidgetCustomizableBackgroundView
 {
     Q_OBJECT
 public:
@@ -57,8 +55,6 @@ public:
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
 
     void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    void setAlphaValue(double alpha) override;
-    double alphaValue() const { return m_alpha; }
     QColor backgroundStroke() const { return m_stroke; }
     double borderWidth() const { return m_borderWidth; }
 
@@ -90,8 +86,6 @@ private:
     QColor m_stroke = QColor(255, 255, 255, 0);
     double m_corner = 0;
     double m_borderWidth = 2.0;
-    double m_alpha = 1.0;
-    QGraphicsOpacityEffect *m_opacity = nullptr;
 };
 
 // "FAN 75 %" and the speed in rpm on one line.

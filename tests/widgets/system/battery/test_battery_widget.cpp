@@ -514,4 +514,22 @@ TEST_F(BatteryWidget, RendersEveryVariant)
     }
 }
 
+// The look's opacity at 50 % dims every element of every variant in its
+// widget window and blanks none of them.
+TEST_F(BatteryWidget, HalfOpacityDimsTheWholeDesign)
+{
+    for (int variant = 1; variant <= 8; ++variant) {
+        for (bool white : {true, false}) {
+            auto view = makeVariant(variant);
+            view->updateInterfaceWithConnectedToAC(false, false, 0.62f, 5400);
+            for (double scale : {1.0, 1.5}) {
+                SCOPED_TRACE(testing::Message() << "variant " << variant << (white ? " light" : " dark") << " x" << scale);
+                const QImage opaque = windowImage(view.get(), scale, 100, white);
+                const QImage dimmed = windowImage(view.get(), scale, 50, white);
+                EXPECT_EQ(dimmedCompared(opaque, dimmed, 0.5).toStdString(), "");
+            }
+        }
+    }
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -311,19 +312,23 @@ private:
     bool m_started = false;
 };
 
+QString g_untoldMessage; // a failure before anyone could be told (under g_handlerLock)
+
 void tellUserOnce(const QString &message)
 {
-    if (g_userTold.exchange(true))
-        return;
     std::function<void(const QString &)> handler;
     {
         QMutexLocker locker(&g_handlerLock);
+        if (!g_failureHandler || !QCoreApplication::instance()) {
+            if (!g_userTold)
+                g_untoldMessage = message;
+            return;
+        }
+        if (g_userTold.exchange(true))
+            return;
         handler = g_failureHandler;
     }
-    if (!handler)
-        return;
-    if (QCoreApplication::instance())
-        MainQueue::async([handler, message]() { handler(message); });
+    MainQueue::async([handler, message]() { handler(message); });
 }
 
 void flushAllAtExit()
@@ -451,6 +456,10 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
     QMutexLocker locker(&g_lock);
     g_rootOverride = directory;
     g_userTold = false;
+    {
+        QMutexLocker handlerLocker(&g_handlerLock);
+        g_untoldMessage.clear();
+    }
     for (auto &entry : registry()) {
         entry.second->waitForSaved();
         entry.second->open();
@@ -459,8 +468,15 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
 
 void UserDefaults::setWriteFailureHandler(std::function<void(const QString &)> handler)
 {
-    QMutexLocker locker(&g_handlerLock);
-    g_failureHandler = std::move(handler);
+    QString untold;
+    {
+        QMutexLocker locker(&g_handlerLock);
+        g_failureHandler = std::move(handler);
+        untold = g_failureHandler ? std::exchange(g_untoldMessage, QString()) : QString();
+    }
+    // A save failed before the app could show anything: say it now.
+    if (!untold.isEmpty())
+        tellUserOnce(untold);
 }
 
 void UserDefaults::setTimingForTesting(int lockTimeoutMs, int retryDelayMs)

@@ -176,6 +176,55 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
     UserDefaults::standard().keepData(QString::fromLatin1(kUndecodedBackupKey), data);
 }
 
+QJsonArray WidgetManager::salvageRecords(const QByteArray &data)
+{
+    QJsonArray records;
+    qsizetype i = 0;
+    while (i < data.size() && QChar::isSpace(uchar(data[i])))
+        ++i;
+    if (i >= data.size() || data[i] != '[')
+        return records;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = i + 1;
+    for (; i < data.size(); ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+        // An element ends at a comma of the list itself, or at the list's end.
+        const bool listComma = c == ',' && depth == 1;
+        const bool listEnd = c == ']' && depth == 0;
+        if (listComma || listEnd) {
+            const QByteArray element = data.mid(start, i - start).trimmed();
+            if (!element.isEmpty()) {
+                const QJsonDocument one = QJsonDocument::fromJson("[" + element + "]");
+                if (one.isArray() && one.array().size() == 1)
+                    records.append(one.array().first());
+            }
+            start = i + 1;
+            if (listEnd || depth < 0)
+                break;
+        }
+    }
+    // A cut-off tail (no closing bracket) is left out: it is not whole.
+    return records;
+}
+
 bool WidgetManager::showSavedWindows()
 {
     UserDefaults &defaults = UserDefaults::standard();
@@ -187,14 +236,21 @@ bool WidgetManager::showSavedWindows()
     const QByteArray data = defaults.dataForKey(kSavedStates);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    QJsonArray list;
+    bool keptAside = false;
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
         const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                                           : QStringLiteral("not a list");
         qWarning().noquote() << QStringLiteral("error = %1").arg(why);
-        backUpUndecoded(data, QStringLiteral("does not decode (%1)").arg(why));
-        return false;
+        // One bad record must not cost the others: read what is whole.
+        list = salvageRecords(data);
+        backUpUndecoded(data, QStringLiteral("does not decode (%1); %2 whole records read").arg(why).arg(list.size()));
+        keptAside = true;
+        if (list.isEmpty())
+            return false;
+    } else {
+        list = doc.array();
     }
-    const QJsonArray list = doc.array();
     if (list.isEmpty()) {
         if (m_shell)
             m_shell->displayAppMenu();
@@ -211,7 +267,7 @@ bool WidgetManager::showSavedWindows()
             qWarning().noquote() << QStringLiteral("[WIDGETS] stored widget %1 skipped: %2").arg(i).arg(why);
         }
     }
-    if (skipped > 0)
+    if (skipped > 0 && !keptAside)
         backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode").arg(skipped).arg(list.size()));
     if (states.isEmpty())
         return false;

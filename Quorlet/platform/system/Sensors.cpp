@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QDateTime>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 
@@ -88,6 +89,15 @@ void findThermalZones(const QString &root, Found &out)
     }
 }
 
+// Values no sensor gives: a temperature beyond -100..250 °C, a fan beyond
+// 0..100000 rpm.
+bool plausible(const SensorReading &r)
+{
+    if (r.kind == SensorReading::Temperature)
+        return r.value >= -100.0 && r.value <= 250.0;
+    return r.value >= 0.0 && r.value <= 100000.0;
+}
+
 // Reads the value files of the templates; false when one could not be read.
 bool readValues(const std::vector<SensorReading> &templates, const std::vector<QByteArray> &paths,
                 std::vector<SensorReading> &out)
@@ -98,13 +108,15 @@ bool readValues(const std::vector<SensorReading> &templates, const std::vector<Q
         const long n = SystemFiles::readSmall(paths[i].constData(), buffer, sizeof buffer);
         long long raw = 0;
         // A sensor that cannot answer right now (EAGAIN, ENODATA) is left out of this read.
-        if (n < 0 || !SystemFiles::parseInteger(buffer, n, raw)) {
+        if (n < 0 || !SystemFiles::parseWholeInteger(buffer, n, raw)) {
             if (n < 0 && errno == ENOENT)
                 allRead = false;
             continue;
         }
         SensorReading r = templates[i];
         r.value = r.kind == SensorReading::Temperature ? double(raw) / 1000.0 : double(raw);
+        if (!plausible(r))
+            continue;
         out.push_back(std::move(r));
     }
     return allRead;
@@ -222,6 +234,8 @@ void LibSensorsSource::readAll(std::vector<SensorReading> &out)
                 r.kind = wanted[i].kind;
                 r.index = index;
                 r.value = value;
+                if (!std::isfinite(value) || !plausible(r))
+                    continue;
                 out.push_back(r);
             }
         }

@@ -1,6 +1,9 @@
 #include "platform/system/FileReader.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,6 +142,29 @@ QByteArray readAttribute(const QString &path)
     if (nl >= 0)
         buffer.truncate(nl);
     return buffer.trimmed();
+}
+
+QString writeAttribute(const QString &path, const QByteArray &text)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("not a regular file");
+    }
+    ssize_t n;
+    do {
+        n = ::write(fd, text.constData(), size_t(text.size()));
+    } while (n < 0 && errno == EINTR);
+    const int writeError = n < 0 ? errno : 0;
+    const bool closed = ::close(fd) == 0;
+    if (n != text.size())
+        return writeError ? QString::fromLocal8Bit(std::strerror(writeError)) : QStringLiteral("short write");
+    if (!closed)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
 }
 
 qint64 readInteger(const QString &path, qint64 fallback)

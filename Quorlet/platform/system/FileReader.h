@@ -33,6 +33,9 @@ bool parseWholeInteger(const char *text, long length, long long &value);
 
 // The first line of a small sysfs attribute, trimmed; empty when unreadable.
 QByteArray readAttribute(const QString &path);
+// Writes text to an existing sysfs attribute (a regular file; no create, no
+// wait). Empty on success, else the system's reason.
+QString writeAttribute(const QString &path, const QByteArray &text);
 // A sysfs attribute read as a signed integer; fallback when absent or not a number.
 qint64 readInteger(const QString &path, qint64 fallback);
 

@@ -219,11 +219,15 @@ QString asideName(const QString &path)
     return name;
 }
 
-// One worker thread writes every store's file; a store waiting for its retry
-// sits in a list of due times.
+// One worker thread writes every store's file. A save waits a moment after
+// the first change so that a burst of changes (a widget dragged across the
+// screen) is written once; a save someone waits for goes at once.
 class SaveWorker
 {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kGatherMs = 250;
+
     static SaveWorker &instance()
     {
         // Never destroyed: a save may still run while the process exits.
@@ -231,32 +235,41 @@ public:
         return *worker;
     }
 
-    void request(UserDefaults *store, std::function<void()> save)
+    // Runs save for store after delayMs, or sooner when it is queued already for sooner.
+    void request(UserDefaults *store, std::function<void()> save, int delayMs)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_jobs[store] = std::move(save);
-        m_retries.erase(store);
+        const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
+        auto it = m_jobs.find(store);
+        if (it == m_jobs.end())
+            m_jobs.emplace(store, Job{due, std::move(save)});
+        else if (due < it->second.due)
+            it->second.due = due;
         startLocked();
         m_wake.notify_all();
     }
 
-    void retryLater(UserDefaults *store, std::function<void()> save, int delayMs)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_jobs.count(store))
-            return;
-        m_retries[store] = {std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(save)};
-        startLocked();
-        m_wake.notify_all();
-    }
-
+    // Waits until the save queued for store when called has run (and the one
+    // running then, which may have taken older values). A retry that the
+    // save queues for later is not waited for.
     void waitIdle(UserDefaults *store)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_done.wait(guard, [&] { return !m_jobs.count(store) && m_running != store; });
+        if (!m_jobs.count(store) && m_running != store)
+            return;
+        const quint64 target = m_completed[store] + (m_running == store ? 2 : 1);
+        m_done.wait(guard, [&] {
+            return m_completed[store] >= target || (!m_jobs.count(store) && m_running != store);
+        });
     }
 
 private:
+    struct Job
+    {
+        Clock::time_point due;
+        std::function<void()> save;
+    };
+
     void startLocked()
     {
         if (m_started)
@@ -269,36 +282,27 @@ private:
     {
         std::unique_lock<std::mutex> guard(m_lock);
         for (;;) {
-            const auto now = std::chrono::steady_clock::now();
-            for (auto it = m_retries.begin(); it != m_retries.end();) {
-                if (it->second.first <= now) {
-                    if (!m_jobs.count(it->first))
-                        m_jobs[it->first] = std::move(it->second.second);
-                    it = m_retries.erase(it);
-                } else {
-                    ++it;
-                }
-            }
             if (m_jobs.empty()) {
-                if (m_retries.empty()) {
-                    m_wake.wait(guard);
-                } else {
-                    auto due = m_retries.begin()->second.first;
-                    for (const auto &r : m_retries)
-                        due = std::min(due, r.second.first);
-                    m_wake.wait_until(guard, due);
-                }
+                m_wake.wait(guard);
                 continue;
             }
-            auto job = m_jobs.begin();
-            UserDefaults *store = job->first;
-            std::function<void()> save = std::move(job->second);
-            m_jobs.erase(job);
+            auto next = m_jobs.begin();
+            for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
+                if (it->second.due < next->second.due)
+                    next = it;
+            if (next->second.due > Clock::now()) {
+                m_wake.wait_until(guard, next->second.due);
+                continue;
+            }
+            UserDefaults *store = next->first;
+            std::function<void()> save = std::move(next->second.save);
+            m_jobs.erase(next);
             m_running = store;
             guard.unlock();
             save();
             guard.lock();
             m_running = nullptr;
+            ++m_completed[store];
             m_done.notify_all();
         }
     }
@@ -306,8 +310,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    std::map<UserDefaults *, std::function<void()>> m_jobs;
-    std::map<UserDefaults *, std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> m_retries;
+    std::map<UserDefaults *, Job> m_jobs;
+    std::map<UserDefaults *, quint64> m_completed;
     UserDefaults *m_running = nullptr;
     bool m_started = false;
 };
@@ -510,7 +514,7 @@ void UserDefaults::setObject(const QString &key, const QVariant &value)
             m_values.insert(k, value);
         ++m_changes;
     }
-    scheduleSave();
+    scheduleSave(SaveWorker::kGatherMs);
 }
 
 void UserDefaults::removeObject(const QString &key)
@@ -622,24 +626,24 @@ void UserDefaults::keepData(const QString &key, const QByteArray &data)
     synchronize();
 }
 
-void UserDefaults::scheduleSave()
+void UserDefaults::scheduleSave(int delayMs)
 {
-    QMutexLocker locker(&m_mutex);
-    if (m_savePending || m_changes == m_savedChanges)
-        return;
-    m_savePending = true;
-    locker.unlock();
-    SaveWorker::instance().request(this, [this]() { saveNow(); });
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_changes == m_savedChanges)
+            return;
+    }
+    SaveWorker::instance().request(this, [this]() { saveNow(); }, delayMs);
 }
 
 void UserDefaults::synchronize()
 {
-    scheduleSave();
+    scheduleSave(0);
 }
 
 bool UserDefaults::waitForSaved()
 {
-    scheduleSave();
+    scheduleSave(0);
     SaveWorker::instance().waitIdle(this);
     QMutexLocker locker(&m_mutex);
     return m_changes == m_savedChanges;
@@ -654,7 +658,6 @@ void UserDefaults::saveNow()
     bool copyAside;
     {
         QMutexLocker locker(&m_mutex);
-        m_savePending = false;
         path = m_path;
         values = m_values;
         changes = m_changes;
@@ -746,7 +749,7 @@ void UserDefaults::saveNow()
                                     "runs and saved as soon as that works again.")
                          .arg(failure));
     }
-    SaveWorker::instance().retryLater(this, [this]() { saveNow(); }, g_retryDelayMs.load());
+    SaveWorker::instance().request(this, [this]() { saveNow(); }, g_retryDelayMs.load());
 }
 
 QString UserDefaults::fileName() const

@@ -93,7 +93,7 @@ public:
 private:
     explicit UserDefaults(const QString &suiteName);
     void open();
-    void scheduleSave();
+    void scheduleSave(int delayMs);
     void saveNow();
 
     QString m_suiteName;
@@ -104,8 +104,6 @@ private:
     QString m_unreadableCopy;
     bool m_readError = false;
     bool m_copyAsideBeforeWrite = false;
-    bool m_savePending = false;
-    bool m_retryPending = false;
     bool m_saveFailing = false;
     quint64 m_changes = 0;
     quint64 m_savedChanges = 0;

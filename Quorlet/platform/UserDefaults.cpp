@@ -696,9 +696,13 @@ void UserDefaults::saveNow()
         // A lock older than this was left by a crash (or another machine).
         lock.setStaleLockTime(10000);
         if (!lock.tryLock(g_lockTimeoutMs.load())) {
-            failure = lock.error() == QLockFile::LockFailedError
-                          ? QStringLiteral("%1.lock is held by another process").arg(path)
-                          : QStringLiteral("cannot create %1.lock").arg(path);
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!QFileInfo(folder).isWritable())
+                failure = QStringLiteral("the folder %1 cannot be written").arg(folder);
+            else if (lock.error() == QLockFile::LockFailedError)
+                failure = QStringLiteral("%1.lock is held by another process").arg(path);
+            else
+                failure = QStringLiteral("cannot create %1.lock").arg(path);
         } else {
             if (copyAside && QFileInfo::exists(path)) {
                 // The file read only in part: its bytes are kept before anything replaces them.

@@ -43,8 +43,9 @@ std::atomic<int> g_retryDelayMs{30000};
 
 std::map<QString, std::unique_ptr<UserDefaults>> &registry()
 {
-    static std::map<QString, std::unique_ptr<UserDefaults>> r;
-    return r;
+    // Never destroyed: the save worker may still hold a store while the process exits.
+    static auto *r = new std::map<QString, std::unique_ptr<UserDefaults>>();
+    return *r;
 }
 
 QString storageRoot()
@@ -373,11 +374,15 @@ void UserDefaults::open()
     if (reason.isEmpty() && QFileInfo::exists(m_path)) {
         // Parse a copy: QSettings keeps parsed files by name and could answer
         // from an older reading of this one.
-        const QString scratch = scratchFile();
+        QString scratch = scratchFile();
         if (scratch.isEmpty() || !writeAtomically(scratch, bytes).isEmpty()) {
-            reason = QStringLiteral("no scratch space to read it");
-        } else {
-            QSettings probe(scratch, QSettings::IniFormat);
+            // No room for a copy: read the file itself (reading takes no lock).
+            removeScratch(scratch);
+            scratch.clear();
+        }
+        {
+            QSettings probe(scratch.isEmpty() ? m_path : scratch, QSettings::IniFormat);
+            probe.sync();
             if (probe.status() != QSettings::NoError) {
                 reason = QStringLiteral("not in the settings format");
             } else {
@@ -390,7 +395,8 @@ void UserDefaults::open()
                 }
             }
         }
-        removeScratch(scratch);
+        if (!scratch.isEmpty())
+            removeScratch(scratch);
         QHash<QByteArray, QByteArray> lines;
         whole = scanLines(bytes, lines) && undecoded.isEmpty();
         for (const QString &key : undecoded)

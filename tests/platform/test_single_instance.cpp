@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -132,4 +133,56 @@ TEST(SingleInstanceTest, SocketFolderIsPrivateWithoutRuntimeFolder)
     qputenv("TMPDIR", oldTmp);
     if (!oldRuntime.isEmpty())
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+namespace {
+// Run below as another user: listens where Quorlet's socket would be.
+TEST(SingleInstanceChild, DISABLED_ListenAsAnotherUser)
+{
+    const QString socket = qEnvironmentVariable("QUORLET_TEST_SOCKET");
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(server.listen(socket));
+    std::printf("LISTENING\n");
+    std::fflush(stdout);
+    TestEventLoop::waitUntil([&] { return QFileInfo::exists(socket + ".stop"); }, 30000);
+}
+} // namespace
+
+// A socket of another user at our socket's place neither stops Quorlet
+// starting nor counts as a running Quorlet, and it is left alone.
+TEST(SingleInstanceTest, AnotherUsersSocketDoesNotCount)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString socket = dir.filePath("q.sock");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORLET_TEST_SOCKET", socket);
+    env.remove("XDG_RUNTIME_DIR");
+    other.setProcessEnvironment(env);
+    other.setWorkingDirectory("/");
+    other.setChildProcessModifier([]() {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(77);
+    });
+    other.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SingleInstanceChild.DISABLED_ListenAsAnotherUser"});
+    QByteArray out;
+    while (!out.contains("LISTENING") && other.waitForReadyRead(20000))
+        out += other.readAllStandardOutput();
+    if (!out.contains("LISTENING")) {
+        other.waitForFinished(5000);
+        GTEST_SKIP() << "could not listen as nobody: " << out.constData();
+    }
+    EXPECT_FALSE(SingleInstance::isRunning(socket));
+    SingleInstance instance(socket);
+    EXPECT_TRUE(instance.claim()) << "another user stopped the start";
+    EXPECT_FALSE(instance.isPrimary());
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "another user's socket was removed";
+
+    QFile(socket + ".stop").open(QIODevice::WriteOnly);
+    other.waitForFinished(10000);
 }

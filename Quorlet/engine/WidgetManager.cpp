@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWidgetWindow.h"
+#include "engine/StoredList.h"
 #include "engine/WidgetContentView.h"
 #include "engine/BaseWindowController.h"
 #include "engine/ScreenSet.h"
@@ -176,55 +177,6 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
     UserDefaults::standard().keepData(QString::fromLatin1(kUndecodedBackupKey), data);
 }
 
-QJsonArray WidgetManager::salvageRecords(const QByteArray &data)
-{
-    QJsonArray records;
-    qsizetype i = 0;
-    while (i < data.size() && QChar::isSpace(uchar(data[i])))
-        ++i;
-    if (i >= data.size() || data[i] != '[')
-        return records;
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    qsizetype start = i + 1;
-    for (; i < data.size(); ++i) {
-        const char c = data[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-        // An element ends at a comma of the list itself, or at the list's end.
-        const bool listComma = c == ',' && depth == 1;
-        const bool listEnd = c == ']' && depth == 0;
-        if (listComma || listEnd) {
-            const QByteArray element = data.mid(start, i - start).trimmed();
-            if (!element.isEmpty()) {
-                const QJsonDocument one = QJsonDocument::fromJson("[" + element + "]");
-                if (one.isArray() && one.array().size() == 1)
-                    records.append(one.array().first());
-            }
-            start = i + 1;
-            if (listEnd || depth < 0)
-                break;
-        }
-    }
-    // A cut-off tail (no closing bracket) is left out: it is not whole.
-    return records;
-}
-
 bool WidgetManager::showSavedWindows()
 {
     UserDefaults &defaults = UserDefaults::standard();
@@ -243,7 +195,7 @@ bool WidgetManager::showSavedWindows()
                                                                           : QStringLiteral("not a list");
         qWarning().noquote() << QStringLiteral("error = %1").arg(why);
         // One bad record must not cost the others: read what is whole.
-        list = salvageRecords(data);
+        list = StoredList::salvageRecords(data);
         backUpUndecoded(data, QStringLiteral("does not decode (%1); %2 whole records read").arg(why).arg(list.size()));
         keptAside = true;
         if (list.isEmpty())

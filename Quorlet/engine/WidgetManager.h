@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QJsonArray>
-
 #include "engine/UserProfileService.h" // OMBWidgetInfo: callers pass lists of them
 #include "engine/WidgetRouterDelegate.h"
 
@@ -90,11 +88,6 @@ public:
     TrafficCounter *trafficCounter() const { return m_services.trafficCounter; }
 
     // "didSkinChange" in the standard user defaults.
-    // The complete records of a stored list that does not parse as a whole
-    // (a bad number in one record, a cut-off tail): each top-level element is
-    // read on its own; an element that does not parse is left out.
-    static QJsonArray salvageRecords(const QByteArray &data);
-
     static bool hasChanges();
     static void setHasChanges(bool changed);
 

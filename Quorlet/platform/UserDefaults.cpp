@@ -324,7 +324,7 @@ void tellUserOnce(const QString &message)
     std::function<void(const QString &)> handler;
     {
         QMutexLocker locker(&g_handlerLock);
-        if (!g_failureHandler || !QCoreApplication::instance()) {
+        if (!g_failureHandler || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
             if (!g_userTold)
                 g_untoldMessage = message;
             return;

@@ -1,6 +1,7 @@
 #include "support/Unprivileged.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -27,12 +28,19 @@ bool runInChild()
     env.insert(QStringLiteral("QUORLET_TEST_UNPRIVILEGED"), QStringLiteral("1"));
     // Root's runtime folder is not the child's.
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setWorkingDirectory(QStringLiteral("/"));
-    child.setChildProcessModifier([uid, gid]() {
+    // Root's temporary folder may be closed to others; the default is not.
+    env.remove(QStringLiteral("TMPDIR"));
+    child.setProcessEnvironment(env);
+    const QByteArray binary = QFile::encodeName(self);
+    const QByteArray fixtures = QFile::encodeName(QStringLiteral(QUORLET_FIXTURES_DIR));
+    child.setChildProcessModifier([uid, gid, binary, fixtures]() {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(77);
+        // The build and the fixtures may sit where only root may go.
+        if (::access(binary.constData(), X_OK) != 0 || ::access(fixtures.constData(), R_OK | X_OK) != 0)
+            ::_exit(78);
     });
     child.start(self, {filter});
     if (!child.waitForStarted(10000)) {
@@ -43,6 +51,10 @@ bool runInChild()
     const QByteArray output = child.readAll();
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77) {
         [] { GTEST_SKIP() << "running as root and could not become nobody to run this test"; }();
+        return true;
+    }
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 78) {
+        [] { GTEST_SKIP() << "running as root, and the test program or its fixtures are closed to nobody"; }();
         return true;
     }
     if (output.contains("[  SKIPPED ]")) {

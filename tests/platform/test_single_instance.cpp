@@ -20,10 +20,11 @@ namespace {
 
 // Run by the test below in its own process: claims the instance and says
 // whether it won; the winner stays until told to go, as a running app would.
-TEST(SingleInstanceChild, DISABLED_Claim)
+TEST(SingleInstanceChild, Claim)
 {
     const QString socket = qEnvironmentVariable("QUORLET_TEST_SOCKET");
-    ASSERT_FALSE(socket.isEmpty());
+    if (socket.isEmpty() || qEnvironmentVariableIsSet("QUORLET_TEST_OTHER_USER"))
+        GTEST_SKIP() << "runs as one of the launches of SimultaneousStartsLeaveExactlyOneInstance";
     SingleInstance instance(socket);
     const bool primary = instance.claim();
     std::printf("%s\n", primary ? "PRIMARY" : "SECONDARY");
@@ -39,7 +40,7 @@ QProcess *startClaim(const QString &socket)
     env.insert("QUORLET_TEST_SOCKET", socket);
     p->setProcessEnvironment(env);
     p->start(QFileInfo("/proc/self/exe").canonicalFilePath(),
-             {"--gtest_also_run_disabled_tests", "--gtest_filter=SingleInstanceChild.DISABLED_Claim"});
+             {"--gtest_filter=SingleInstanceChild.Claim"});
     return p;
 }
 
@@ -137,9 +138,11 @@ TEST(SingleInstanceTest, SocketFolderIsPrivateWithoutRuntimeFolder)
 
 namespace {
 // Run below as another user: listens where Quorlet's socket would be.
-TEST(SingleInstanceChild, DISABLED_ListenAsAnotherUser)
+TEST(SingleInstanceChild, ListenAsAnotherUser)
 {
     const QString socket = qEnvironmentVariable("QUORLET_TEST_SOCKET");
+    if (socket.isEmpty() || !qEnvironmentVariableIsSet("QUORLET_TEST_OTHER_USER"))
+        GTEST_SKIP() << "runs as the other user of AnotherUsersSocketDoesNotCount";
     QLocalServer server;
     server.setSocketOptions(QLocalServer::WorldAccessOption);
     ASSERT_TRUE(server.listen(socket));
@@ -161,6 +164,7 @@ TEST(SingleInstanceTest, AnotherUsersSocketDoesNotCount)
     QProcess other;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORLET_TEST_SOCKET", socket);
+    env.insert("QUORLET_TEST_OTHER_USER", "1");
     env.remove("XDG_RUNTIME_DIR");
     other.setProcessEnvironment(env);
     other.setWorkingDirectory("/");
@@ -169,7 +173,7 @@ TEST(SingleInstanceTest, AnotherUsersSocketDoesNotCount)
             ::_exit(77);
     });
     other.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=SingleInstanceChild.DISABLED_ListenAsAnotherUser"});
+                {"--gtest_filter=SingleInstanceChild.ListenAsAnotherUser"});
     QByteArray out;
     while (!out.contains("LISTENING") && other.waitForReadyRead(20000))
         out += other.readAllStandardOutput();

@@ -37,7 +37,6 @@ QMutex g_lock;
 QString g_rootOverride;
 QMutex g_handlerLock;
 std::function<void(const QString &)> g_failureHandler;
-std::atomic<bool> g_userTold{false};
 std::atomic<int> g_lockTimeoutMs{500};
 std::atomic<int> g_retryDelayMs{30000};
 
@@ -317,20 +316,27 @@ private:
     bool m_started = false;
 };
 
-QString g_untoldMessage; // a failure before anyone could be told (under g_handlerLock)
+// What the user hears of, each kind once per run: a save that failed, and a
+// settings file that could not be read whole. Said later when no one could
+// be told yet (under g_handlerLock).
+enum class Notice { SaveFailed, ReadFailed };
+bool g_told[2] = {false, false};
+QString g_untold[2];
 
-void tellUserOnce(const QString &message)
+void tellUserOnce(Notice notice, const QString &message)
 {
+    const int n = int(notice);
     std::function<void(const QString &)> handler;
     {
         QMutexLocker locker(&g_handlerLock);
+        if (g_told[n])
+            return;
         if (!g_failureHandler || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
-            if (!g_userTold)
-                g_untoldMessage = message;
+            g_untold[n] = message;
             return;
         }
-        if (g_userTold.exchange(true))
-            return;
+        g_told[n] = true;
+        g_untold[n].clear();
         handler = g_failureHandler;
     }
     MainQueue::async([handler, message]() { handler(message); });
@@ -413,6 +419,10 @@ void UserDefaults::open()
             m_unreadableCopy = backup;
             qWarning().noquote() << "[DEFAULTS] could not read" << m_path << "(" + reason + ") - it was kept at"
                                  << backup << "and defaults are used";
+            tellUserOnce(Notice::ReadFailed,
+                         QStringLiteral("Quorlet could not read its settings (%1) and starts with its defaults. "
+                                        "The file was kept at %2.")
+                             .arg(reason, backup));
         } else {
             // It stays where it is; the first save copies it aside first.
             m_copyAsideBeforeWrite = true;
@@ -465,10 +475,12 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
 {
     QMutexLocker locker(&g_lock);
     g_rootOverride = directory;
-    g_userTold = false;
     {
         QMutexLocker handlerLocker(&g_handlerLock);
-        g_untoldMessage.clear();
+        for (int n = 0; n < 2; ++n) {
+            g_told[n] = false;
+            g_untold[n].clear();
+        }
     }
     for (auto &entry : registry()) {
         entry.second->waitForSaved();
@@ -478,15 +490,18 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
 
 void UserDefaults::setWriteFailureHandler(std::function<void(const QString &)> handler)
 {
-    QString untold;
+    QString untold[2];
     {
         QMutexLocker locker(&g_handlerLock);
         g_failureHandler = std::move(handler);
-        untold = g_failureHandler ? std::exchange(g_untoldMessage, QString()) : QString();
+        if (g_failureHandler)
+            for (int n = 0; n < 2; ++n)
+                untold[n] = std::exchange(g_untold[n], QString());
     }
-    // A save failed before the app could show anything: say it now.
-    if (!untold.isEmpty())
-        tellUserOnce(untold);
+    // What happened before the app could show anything is said now.
+    for (int n = 0; n < 2; ++n)
+        if (!untold[n].isEmpty())
+            tellUserOnce(Notice(n), untold[n]);
 }
 
 void UserDefaults::setTimingForTesting(int lockTimeoutMs, int retryDelayMs)
@@ -745,8 +760,13 @@ void UserDefaults::saveNow()
             m_saveFailing = true;
         }
     }
-    if (!copied.isEmpty())
+    if (!copied.isEmpty()) {
         qWarning().noquote() << "[DEFAULTS] the partly read" << path << "was kept at" << copied;
+        tellUserOnce(Notice::ReadFailed,
+                     QStringLiteral("Quorlet could read its settings only in part; what it could read is used. "
+                                    "The file as it was is kept at %1.")
+                         .arg(copied));
+    }
     if (failure.isEmpty()) {
         if (wasFailing)
             qInfo().noquote() << "[DEFAULTS] settings saved again to" << path;
@@ -755,7 +775,7 @@ void UserDefaults::saveNow()
     if (!wasFailing) {
         qWarning().noquote() << "[DEFAULTS] could not save" << path << ":" << failure
                              << "- the settings are kept in memory and saving is tried again";
-        tellUserOnce(QStringLiteral("Quorlet cannot save its settings (%1). Your changes are kept while Quorlet "
+        tellUserOnce(Notice::SaveFailed, QStringLiteral("Quorlet cannot save its settings (%1). Your changes are kept while Quorlet "
                                     "runs and saved as soon as that works again.")
                          .arg(failure));
     }

@@ -39,8 +39,10 @@ public:
     static UserDefaults &suite(const QString &name);
     // Tests point the whole store at a folder of their own and start empty.
     static void setStorageRootForTesting(const QString &directory);
-    // Told on the main thread, once per run, when settings could not be saved
-    // (the text says why). Null: only the log says it.
+    // Told on the main thread, once per run for each, when settings could not
+    // be saved and when a settings file could not be read whole (the text
+    // says why and where the file was kept). What happened before a handler
+    // was set is told when it is set. Null: only the log says it.
     static void setWriteFailureHandler(std::function<void(const QString &message)> handler);
     // How long a write waits for the lock file (default half a second) and
     // how long after a failure it tries again (default 30 s).

@@ -202,3 +202,36 @@ TEST_F(AppDelegateTest, SettingsThatCannotBeSavedAreSaidOnce)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     UserDefaults::setTimingForTesting(500, 30000);
 }
+
+// A settings file that does not read is kept aside, and the user is told
+// where once the app can show it.
+TEST_F(AppDelegateTest, UnreadableSettingsAreSaidOnce)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString path = defaults.fileName();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01binary", 8));
+    }
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    ASSERT_FALSE(defaults.unreadableCopy().isEmpty());
+    const auto boxes = [&] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w);
+                box && box->isVisible() && box->text().contains(defaults.unreadableCopy()))
+                ++n;
+        return n;
+    };
+    {
+        AppDelegate delegate(testOptions());
+        delegate.applicationDidFinishLaunching();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return boxes() > 0; }));
+        TestEventLoop::spin(100);
+        EXPECT_EQ(boxes(), 1);
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(w))
+            w->close();
+}

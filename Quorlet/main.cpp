@@ -31,8 +31,16 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return 0;
     // Holding the bus name lets the launch-at-login helper tell this process
-    // from anyone else who posts to it.
-    DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier());
+    // from anyone else who posts to it. A Quorlet that holds it already (one
+    // started with another runtime folder) is the one that runs.
+    DistributedNotificationCenter &bus = DistributedNotificationCenter::defaultCenter();
+    if (!bus.registerName(AppIdentity::bundleIdentifier())) {
+        const QString owner = bus.ownerOf(AppIdentity::bundleIdentifier());
+        if (!owner.isEmpty() && owner != bus.uniqueName()) {
+            qInfo().noquote() << "[APP] Quorlet already runs as" << owner << "on the session bus: leaving it to run";
+            return 0;
+        }
+    }
 
     FontRegistry::registerShippedFonts();
     FontRegistry::installResolverHooks();

@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 #include <cstdio>
+#include <csignal>
 
 namespace {
 void toStandardError(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -17,11 +18,18 @@ void toStandardError(QtMsgType, const QMessageLogContext &, const QString &messa
 
 int main()
 {
+    // A closed output is reported through the exit status, not by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(toStandardError);
     const QString root = QString::fromLocal8Bit(qgetenv("QUORLET_SYSFS_ROOT"));
     const long value = SensorTool::computeTemperature(MachineInfo::cpuBrand(root), defaultSensorSource());
     std::fflush(stderr);
-    std::printf("%ld\n", value);
-    std::fflush(stdout);
+    // The caller reads this line: when it cannot be written (a closed pipe, a
+    // full disk) the run failed and the exit status says so.
+    const bool written = std::printf("%ld\n", value) > 0;
+    if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "QuorletToolTemp: could not write the result\n");
+        return 1;
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWidgetWindow.h"
+#include "engine/StoredList.h"
 #include "engine/WidgetContentView.h"
 #include "engine/BaseWindowController.h"
 #include "engine/ScreenSet.h"
@@ -187,14 +188,21 @@ bool WidgetManager::showSavedWindows()
     const QByteArray data = defaults.dataForKey(kSavedStates);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    QJsonArray list;
+    bool keptAside = false;
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
         const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                                           : QStringLiteral("not a list");
         qWarning().noquote() << QStringLiteral("error = %1").arg(why);
-        backUpUndecoded(data, QStringLiteral("does not decode (%1)").arg(why));
-        return false;
+        // One bad record must not cost the others: read what is whole.
+        list = StoredList::salvageRecords(data);
+        backUpUndecoded(data, QStringLiteral("does not decode (%1); %2 whole records read").arg(why).arg(list.size()));
+        keptAside = true;
+        if (list.isEmpty())
+            return false;
+    } else {
+        list = doc.array();
     }
-    const QJsonArray list = doc.array();
     if (list.isEmpty()) {
         if (m_shell)
             m_shell->displayAppMenu();
@@ -211,7 +219,7 @@ bool WidgetManager::showSavedWindows()
             qWarning().noquote() << QStringLiteral("[WIDGETS] stored widget %1 skipped: %2").arg(i).arg(why);
         }
     }
-    if (skipped > 0)
+    if (skipped > 0 && !keptAside)
         backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode").arg(skipped).arg(list.size()));
     if (states.isEmpty())
         return false;

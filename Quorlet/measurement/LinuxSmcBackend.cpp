@@ -1,7 +1,10 @@
 #include "measurement/LinuxSmcBackend.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QSet>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -47,7 +50,8 @@ QList<QByteArray> LinuxSmcBackend::mappedKeys(const SensorReading &reading)
     return {};
 }
 
-QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorReading> &readings)
+QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorReading> &readings,
+                                                       std::vector<FanId> *fans)
 {
     QHash<QByteArray, SMCVal_t> keys;
     // Thermal zones first, then other chips, then the SMC's own keys: a later
@@ -88,6 +92,19 @@ QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorR
         const auto it = fanNumbers.find(std::make_pair(r.chip, r.index));
         if (it == fanNumbers.end() || it->second > 9)
             continue;
+        if (r.kind == SensorReading::FanManual) {
+            const bool manual = r.value > 0;
+            keys.insert("F" + QByteArray::number(it->second) + "Md", smcMakeUi8(manual ? 1 : 0));
+            if (it->second < 2) {
+                // The forced-fans mask: bit n for fan n, in byte 1.
+                SMCVal_t &mask = keys[QByteArrayLiteral("FS! ")];
+                std::memcpy(mask.dataType, "ui16", 4);
+                mask.dataSize = 2;
+                if (manual)
+                    mask.bytes[1] |= std::uint8_t(1u << it->second);
+            }
+            continue;
+        }
         const char *suffix = r.kind == SensorReading::FanInput ? "Ac"
                              : r.kind == SensorReading::FanMin ? "Mn"
                              : r.kind == SensorReading::FanMax ? "Mx"
@@ -97,6 +114,21 @@ QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorR
         keys.insert(key, smcMakeFloat(float(r.value)));
     }
     keys.insert(QByteArrayLiteral("FNum"), smcMakeUi8(std::uint8_t(std::min<size_t>(fanNumbers.size(), 10))));
+    // The key count counts itself, as the controller's does.
+    SMCVal_t count;
+    std::memcpy(count.dataType, "ui32", 4);
+    count.dataSize = 4;
+    const std::uint32_t n = std::uint32_t(keys.size() + 1);
+    count.bytes[0] = std::uint8_t(n >> 24);
+    count.bytes[1] = std::uint8_t(n >> 16);
+    count.bytes[2] = std::uint8_t(n >> 8);
+    count.bytes[3] = std::uint8_t(n);
+    keys.insert(QByteArrayLiteral("#KEY"), count);
+    if (fans) {
+        fans->assign(fanNumbers.size(), FanId());
+        for (const auto &[id, number] : fanNumbers)
+            (*fans)[size_t(number)] = id;
+    }
     return keys;
 }
 
@@ -110,13 +142,15 @@ int LinuxSmcBackend::open()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (m_snapshotAt == 0 || now - m_snapshotAt > 250 || now < m_snapshotAt) {
         m_source.readAll(m_readings);
-        m_keys = buildKeys(m_readings);
+        m_keys = buildKeys(m_readings, &m_fans);
+        m_keyList = m_keys.keys();
+        std::sort(m_keyList.begin(), m_keyList.end());
         m_snapshotAt = now;
     }
     m_open = true;
     bool any = false;
     for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
-        if (it.key() != "FNum") {
+        if (it.key() != "FNum" && it.key() != "#KEY" && it.key() != "FS! ") {
             any = true;
             break;
         }
@@ -142,4 +176,76 @@ int LinuxSmcBackend::readKey(const char *key, SMCVal_t &value)
     value = it.value();
     std::memcpy(value.key, k.constData(), size_t(k.size()));
     return 0;
+}
+
+int LinuxSmcBackend::keyAtIndex(std::uint32_t index, char key[5])
+{
+    key[0] = 0;
+    if (!m_open)
+        return ENODEV;
+    if (index >= std::uint32_t(m_keyList.size()))
+        return ERANGE;
+    std::memcpy(key, m_keyList.at(int(index)).constData(), 4);
+    key[4] = 0;
+    return 0;
+}
+
+int LinuxSmcBackend::writeKey(const SMCVal_t &value)
+{
+    if (!m_open)
+        return ENODEV;
+    const QByteArray key(value.key, int(strnlen(value.key, 4)));
+    struct Write
+    {
+        int fan;
+        const char *attribute;
+        qint64 value;
+    };
+    std::vector<Write> writes;
+    // Only keys the back end shows can be written (an absent target is no speed 0).
+    if (!m_keys.contains(key)) {
+        qWarning().noquote() << "[SMC] no key" << key << "to write on this system";
+        return ENOENT;
+    }
+    const bool perFan = key.size() == 4 && key[0] == 'F' && key[1] >= '0' && key[1] <= '9';
+    if (perFan && key.endsWith("Md")) {
+        writes.push_back({key[1] - '0', "manual", value.bytes[0] ? 1 : 0});
+    } else if (perFan && key.endsWith("Tg")) {
+        double speed;
+        if (std::memcmp(value.dataType, "flt ", 4) == 0) {
+            float f;
+            std::memcpy(&f, value.bytes, sizeof f);
+            speed = f;
+        } else {
+            // Two bytes without a type: fixed point with two fraction bits.
+            speed = value.bytes[0] * 64 + (value.bytes[1] >> 2);
+        }
+        if (!(speed >= 0 && speed <= 100000))
+            return EINVAL;
+        writes.push_back({key[1] - '0', "output", qint64(speed + 0.5)});
+    } else if (key == "FS! ") {
+        for (int fan = 0; fan < 2 && fan < int(m_fans.size()); ++fan)
+            writes.push_back({fan, "manual", (value.bytes[1] >> fan) & 1});
+    } else {
+        qWarning().noquote() << "[SMC] key" << key << "cannot be written on this system";
+        return ENOTSUP;
+    }
+    int result = 0;
+    for (const Write &w : writes) {
+        if (w.fan >= int(m_fans.size())) {
+            qWarning().noquote() << "[SMC] there is no fan" << w.fan;
+            return ENOENT;
+        }
+        const FanId &id = m_fans[size_t(w.fan)];
+        const QString failure = m_source.writeFan(id.first, id.second, w.attribute, w.value);
+        if (!failure.isEmpty()) {
+            qWarning().noquote() << "[SMC] could not change fan" << w.fan << ":" << failure;
+            result = failure.contains(QLatin1String("ermission")) ? EACCES
+                     : failure.contains(QLatin1String(" has no ")) ? ENOENT
+                                                                  : EIO;
+        }
+    }
+    // The next read shows the fan as it is now.
+    m_snapshotAt = 0;
+    return result;
 }

@@ -13,7 +13,11 @@
 // "F0Mn", "F0Mx", "F0Tg"; "FNum" is the fan count). Other chips map their CPU
 // temperature to the keys the app asks for through a small table (coretemp
 // "Package id 0", k10temp "Tctl"/"Tdie", the x86_pkg_temp thermal zone ... ->
-// "TC0P" and "TC0D"). Temperatures are given as "sp78", fan speeds as "flt ".
+// "TC0P" and "TC0D"). Temperatures are given as "sp78", fan speeds as "flt ",
+// a fan's manual mode as "F<n>Md" ("ui8 "), the forced fans 0 and 1 as the
+// mask in byte 1 of "FS! ", and the key count as "#KEY" ("ui32"). Writes to
+// the mode, target and mask keys go to the driver's fan files (fan<n>_manual,
+// fan<n>_output) when the user may write them.
 // Opening takes a snapshot of the sensors; opens within a quarter second of the
 // last snapshot reuse it, so that one widget update (fan count, then each fan,
 // or the main key and then its value) reads the hardware once.
@@ -24,16 +28,23 @@ public:
     int open() override;
     void close() override;
     int readKey(const char *key, SMCVal_t &value) override;
+    int keyAtIndex(std::uint32_t index, char key[5]) override;
+    int writeKey(const SMCVal_t &value) override;
 
     // The keys a non-Apple chip's temperature stands for (none for most).
     static QList<QByteArray> mappedKeys(const SensorReading &reading);
-    // Builds the key table from readings (public for tests).
-    static QHash<QByteArray, SMCVal_t> buildKeys(const std::vector<SensorReading> &readings);
+    // Builds the key table from readings (public for tests); fans receives the
+    // chip and driver number of SMC fan 0, 1, ...
+    using FanId = std::pair<QString, int>;
+    static QHash<QByteArray, SMCVal_t> buildKeys(const std::vector<SensorReading> &readings,
+                                                 std::vector<FanId> *fans = nullptr);
 
 private:
     SensorSource &m_source;
     std::vector<SensorReading> m_readings;
     QHash<QByteArray, SMCVal_t> m_keys;
+    QList<QByteArray> m_keyList; // sorted, for listing by index
+    std::vector<FanId> m_fans;
     bool m_open = false;
     qint64 m_snapshotAt = 0;
 };

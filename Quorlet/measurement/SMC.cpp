@@ -1,6 +1,7 @@
 #include "measurement/SMC.h"
 #include "measurement/LinuxSmcBackend.h"
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -111,6 +112,17 @@ SMCVal_t smcMakeUi8(std::uint8_t value)
     v.dataSize = 1;
     v.bytes[0] = value;
     return v;
+}
+
+int SMCBackend::keyAtIndex(std::uint32_t, char key[5])
+{
+    key[0] = 0;
+    return ENOTSUP;
+}
+
+int SMCBackend::writeKey(const SMCVal_t &)
+{
+    return ENOTSUP;
 }
 
 namespace {

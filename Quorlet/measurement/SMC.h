@@ -93,6 +93,11 @@ public:
     virtual void close() = 0;
     // 0 on success; a non-zero code leaves value cleared.
     virtual int readKey(const char *key, SMCVal_t &value) = 0;
+    // The key at a position of the controller's key list (0 .. "#KEY" - 1).
+    // 0 on success, else an errno code.
+    virtual int keyAtIndex(std::uint32_t index, char key[5]);
+    // Writes the record's bytes to its key. 0 on success, else an errno code.
+    virtual int writeKey(const SMCVal_t &value);
 };
 
 // Reads one key through the application's process-wide back end.

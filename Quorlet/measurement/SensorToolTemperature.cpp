@@ -2,6 +2,7 @@
 
 #include "measurement/SMC.h"
 #include "measurement/LinuxSmcBackend.h"
+#include "measurement/SensorToolSMC.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,18 +121,9 @@ float sensorTemperature(const std::vector<SensorReading> &readings)
 long computeTemperature(const QString &brand, SensorSource &source)
 {
     const Platform platform = detectPlatform(brand);
-    auto backend = std::make_shared<LinuxSmcBackend>(source);
-    backend->open();
-    const KeyReader read = [&backend](const QString &key) -> std::optional<double> {
-        SMCVal_t value;
-        if (backend->readKey(key.toLatin1().constData(), value) != 0 || value.dataSize == 0)
-            return std::nullopt;
-        // The back end gives temperatures as sp78; keep the fraction for the mean.
-        if (std::memcmp(value.dataType, "sp78", 4) == 0)
-            return double(int(static_cast<std::int8_t>(value.bytes[0])) * 256 + value.bytes[1]) / 256.0;
-        const int whole = smcTemperatureValue(value);
-        return whole == -1 ? std::nullopt : std::optional<double>(whole);
-    };
+    // One connection for the run; keys it does not know read as none.
+    SMC connection(std::make_shared<LinuxSmcBackend>(source));
+    const KeyReader read = [&connection](const QString &key) { return connection.numberForKey(key); };
     const float smc = smcTemperature(temperatureKeys(familyOf(platform)), read);
     long n = std::isfinite(smc) ? long(std::trunc(smc)) : -1;
     if (n <= 0) {
@@ -140,7 +132,6 @@ long computeTemperature(const QString &brand, SensorSource &source)
         const float other = sensorTemperature(readings);
         n = std::isfinite(other) ? long(std::trunc(other)) : -1;
     }
-    backend->close();
     return n <= 0 ? -1 : n;
 }
 

@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -62,7 +63,71 @@ QVariant busValue(const QVariant &v)
     return QVariant();
 }
 
+// Bounds of one notification: names are short words, user information a few
+// small values. Anything larger is dropped at once, so a flood keeps nothing.
+constexpr qsizetype kMaxNameLength = 256;
+constexpr qsizetype kMaxUserInfoBytes = 64 * 1024;
+constexpr int kMaxUserInfoDepth = 8;
+
+// The approximate size of a value as it came off the bus; stops counting
+// once past the bound.
+qsizetype busValueSize(const QVariant &v, int depth = 0)
+{
+    if (depth > kMaxUserInfoDepth)
+        return kMaxUserInfoBytes + 1;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return v.toString().size() * 2 + 8;
+    case QMetaType::QByteArray:
+        return v.toByteArray().size() + 8;
+    case QMetaType::QStringList: {
+        qsizetype n = 8;
+        for (const QString &s : v.toStringList())
+            if ((n += s.size() * 2 + 8) > kMaxUserInfoBytes)
+                break;
+        return n;
+    }
+    case QMetaType::QVariantMap: {
+        qsizetype n = 8;
+        const QVariantMap map = v.toMap();
+        for (auto it = map.begin(); it != map.end() && n <= kMaxUserInfoBytes; ++it)
+            n += it.key().size() * 2 + busValueSize(it.value(), depth + 1);
+        return n;
+    }
+    case QMetaType::QVariantList: {
+        qsizetype n = 8;
+        for (const QVariant &item : v.toList())
+            if ((n += busValueSize(item, depth + 1)) > kMaxUserInfoBytes)
+                break;
+        return n;
+    }
+    default:
+        return 16;
+    }
+}
+
+// A refusal is logged the first time and then at every 1000th, so that a
+// flood cannot fill the log.
+bool shouldLogRefusal()
+{
+    static std::atomic<quint64> count{0};
+    return count.fetch_add(1) % 1000 == 0;
+}
+
 } // namespace
+
+bool DistributedNotificationCenter::acceptsNotification(const QString &name, const QVariantMap &userInfo)
+{
+    if (name.isEmpty() || name.size() > kMaxNameLength)
+        return false;
+    qsizetype size = 0;
+    for (auto it = userInfo.begin(); it != userInfo.end(); ++it) {
+        size += it.key().size() * 2 + busValueSize(it.value());
+        if (size > kMaxUserInfoBytes)
+            return false;
+    }
+    return true;
+}
 
 // Receives the bus signal on the main thread; QDBusContext tells who sent it.
 class DistributedNotificationReceiver : public QObject, protected QDBusContext
@@ -77,6 +142,12 @@ public:
 public Q_SLOTS:
     void onNotification(const QString &name, const QVariantMap &userInfo)
     {
+        if (!DistributedNotificationCenter::acceptsNotification(name, userInfo)) {
+            if (shouldLogRefusal())
+                qWarning().noquote() << "[DISTRIBUTED] dropped an oversized notification from"
+                                     << (calledFromDBus() ? message().service() : QString());
+            return;
+        }
         m_center->deliver(name, userInfo, calledFromDBus() ? message().service() : QString());
     }
 
@@ -237,9 +308,10 @@ void DistributedNotificationCenter::addObserverFrom(const QString &name, const Q
                                                                           const DistributedSender &sender) {
                     const QString owner = ownerOf(senderWellKnownName);
                     if (owner.isEmpty() || owner != sender.uniqueBusName) {
-                        qWarning().noquote() << "[DISTRIBUTED] refused" << note.name << "from"
-                                             << sender.uniqueBusName << "(pid" << sender.pid
-                                             << "): not the owner of" << senderWellKnownName;
+                        if (shouldLogRefusal())
+                            qWarning().noquote() << "[DISTRIBUTED] refused" << note.name << "from"
+                                                 << sender.uniqueBusName << "(pid" << sender.pid
+                                                 << "): not the owner of" << senderWellKnownName;
                         return;
                     }
                     handler(note, sender);

@@ -50,6 +50,10 @@ public:
     // The unique bus name that currently owns a well-known name, or empty.
     QString ownerOf(const QString &wellKnownName) const;
 
+    // Whether a notification is within the bounds every receiver takes: a
+    // name of at most 256 characters and user information of at most 64 KiB.
+    static bool acceptsNotification(const QString &name, const QVariantMap &userInfo);
+
     // Tests connect to a private bus by address (empty: back to the session bus).
     static void useBusAddressForTesting(const QString &address);
 

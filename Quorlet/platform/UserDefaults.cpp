@@ -1,23 +1,50 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Queues.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
+#include <QLockFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QMutex g_lock;
 QString g_rootOverride;
+QMutex g_handlerLock;
+std::function<void(const QString &)> g_failureHandler;
+std::atomic<int> g_lockTimeoutMs{500};
+std::atomic<int> g_retryDelayMs{30000};
+
 std::map<QString, std::unique_ptr<UserDefaults>> &registry()
 {
-    static std::map<QString, std::unique_ptr<UserDefaults>> r;
-    return r;
+    // Never destroyed: the save worker may still hold a store while the process exits.
+    static auto *r = new std::map<QString, std::unique_ptr<UserDefaults>>();
+    return *r;
 }
 
 QString storageRoot()
@@ -47,8 +74,124 @@ QString decodeKey(const QString &key)
     return k;
 }
 
-// Why an existing settings file cannot be used, or empty when it can (or is absent).
-QString unreadableReason(const QString &path)
+// A key of the [General] section as the INI form writes it.
+QByteArray iniKey(const QString &key)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const QChar c : key) {
+        const char16_t ch = c.unicode();
+        if (ch == u'/')
+            out += '\\';
+        else if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_'
+                 || ch == u'-' || ch == u'.')
+            out += char(ch);
+        else if (ch <= 0xFF)
+            out += '%', out += hex[ch >> 4], out += hex[ch & 15];
+        else
+            out += "%U", out += hex[(ch >> 12) & 15], out += hex[(ch >> 8) & 15], out += hex[(ch >> 4) & 15],
+                out += hex[ch & 15];
+    }
+    return out;
+}
+
+// The lines of the file's [General] part as key text -> value text, and
+// whether every line is a setting, a section, a comment or blank.
+bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general)
+{
+    bool whole = true;
+    bool inGeneral = true;
+    for (const QByteArray &rawLine : bytes.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[')) {
+            inGeneral = line == "[General]";
+            if (!line.endsWith(']'))
+                whole = false;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0) {
+            whole = false;
+            continue;
+        }
+        if (inGeneral)
+            general.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return whole;
+}
+
+// Scratch files of the INI conversion, in a private folder of this process.
+// QSettings keeps parsed files by name, so each use gets a new one.
+QString scratchFile()
+{
+    static std::mutex lock;
+    static std::unique_ptr<QTemporaryDir> dir;
+    static quint64 serial = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!dir || !dir->isValid()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QString base = !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+        dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorlet-settings-XXXXXX"));
+        if (!dir->isValid())
+            return QString();
+    }
+    return dir->filePath(QStringLiteral("s%1.conf").arg(++serial));
+}
+
+void removeScratch(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".lock"));
+}
+
+// Writes bytes to path atomically: a temporary file beside it (mode 0600),
+// fdatasync, rename. Empty on success, else why not.
+QString writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = target + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot create a file in %1: %2")
+            .arg(QFileInfo(path).absolutePath(), QString::fromLocal8Bit(std::strerror(errno)));
+    QString failure;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        failure = QStringLiteral("cannot set its mode");
+    qsizetype done = 0;
+    while (failure.isEmpty() && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = QStringLiteral("write: ") + QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+        else
+            done += n;
+    }
+    if (failure.isEmpty() && ::fdatasync(fd) != 0)
+        failure = QStringLiteral("fdatasync: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (::close(fd) != 0 && failure.isEmpty())
+        failure = QStringLiteral("close: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (failure.isEmpty() && ::rename(temp.constData(), target.constData()) != 0)
+        failure = QStringLiteral("rename: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!failure.isEmpty()) {
+        ::unlink(temp.constData());
+        return failure;
+    }
+    // The new name must reach the disk too, or a crash may bring the old file back.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return QString();
+}
+
+// Why an existing settings file cannot be used at all, or empty when it can
+// (or is absent). bytes receives its content.
+QString unreadableReason(const QString &path, QByteArray &bytes)
 {
     QFileInfo info(path);
     if (!info.exists())
@@ -56,20 +199,154 @@ QString unreadableReason(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("cannot open: ") + file.errorString();
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (bytes.contains('\0'))
         return QStringLiteral("not a text file");
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (utf8.hasError())
         return QStringLiteral("not UTF-8 text");
-    // QSettings shares parsed files between instances; sync() makes it look
-    // at the file on disk again.
-    QSettings probe(path, QSettings::IniFormat);
-    probe.sync();
-    if (probe.status() != QSettings::NoError)
-        return QStringLiteral("not in the settings format");
     return QString();
+}
+
+QString asideName(const QString &path)
+{
+    const QString base = path + QStringLiteral(".unreadable-")
+                         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString name = base;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// One worker thread writes every store's file. A save waits a moment after
+// the first change so that a burst of changes (a widget dragged across the
+// screen) is written once; a save someone waits for goes at once.
+class SaveWorker
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kGatherMs = 250;
+
+    static SaveWorker &instance()
+    {
+        // Never destroyed: a save may still run while the process exits.
+        static SaveWorker *worker = new SaveWorker();
+        return *worker;
+    }
+
+    // Runs save for store after delayMs, or sooner when it is queued already for sooner.
+    void request(UserDefaults *store, std::function<void()> save, int delayMs)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
+        auto it = m_jobs.find(store);
+        if (it == m_jobs.end())
+            m_jobs.emplace(store, Job{due, std::move(save)});
+        else if (due < it->second.due)
+            it->second.due = due;
+        startLocked();
+        m_wake.notify_all();
+    }
+
+    // Waits until the save queued for store when called has run (and the one
+    // running then, which may have taken older values). A retry that the
+    // save queues for later is not waited for.
+    void waitIdle(UserDefaults *store)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_jobs.count(store) && m_running != store)
+            return;
+        const quint64 target = m_completed[store] + (m_running == store ? 2 : 1);
+        m_done.wait(guard, [&] {
+            return m_completed[store] >= target || (!m_jobs.count(store) && m_running != store);
+        });
+    }
+
+private:
+    struct Job
+    {
+        Clock::time_point due;
+        std::function<void()> save;
+    };
+
+    void startLocked()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;) {
+            if (m_jobs.empty()) {
+                m_wake.wait(guard);
+                continue;
+            }
+            auto next = m_jobs.begin();
+            for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
+                if (it->second.due < next->second.due)
+                    next = it;
+            if (next->second.due > Clock::now()) {
+                m_wake.wait_until(guard, next->second.due);
+                continue;
+            }
+            UserDefaults *store = next->first;
+            std::function<void()> save = std::move(next->second.save);
+            m_jobs.erase(next);
+            m_running = store;
+            guard.unlock();
+            save();
+            guard.lock();
+            m_running = nullptr;
+            ++m_completed[store];
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::map<UserDefaults *, Job> m_jobs;
+    std::map<UserDefaults *, quint64> m_completed;
+    UserDefaults *m_running = nullptr;
+    bool m_started = false;
+};
+
+// What the user hears of, each kind once per run: a save that failed, and a
+// settings file that could not be read whole. Said later when no one could
+// be told yet (under g_handlerLock).
+enum class Notice { SaveFailed, ReadFailed };
+bool g_told[2] = {false, false};
+QString g_untold[2];
+
+void tellUserOnce(Notice notice, const QString &message)
+{
+    const int n = int(notice);
+    std::function<void(const QString &)> handler;
+    {
+        QMutexLocker locker(&g_handlerLock);
+        if (g_told[n])
+            return;
+        if (!g_failureHandler || !QCoreApplication::instance() || QCoreApplication::closingDown()) {
+            g_untold[n] = message;
+            return;
+        }
+        g_told[n] = true;
+        g_untold[n].clear();
+        handler = g_failureHandler;
+    }
+    MainQueue::async([handler, message]() { handler(message); });
+}
+
+void flushAllAtExit()
+{
+    QMutexLocker locker(&g_lock);
+    for (auto &entry : registry())
+        entry.second->waitForSaved();
 }
 
 } // namespace
@@ -86,31 +363,91 @@ void UserDefaults::open()
     const QString root = storageRoot();
     QDir().mkpath(root);
     const QString name = m_suiteName.isEmpty() ? QStringLiteral("Quorlet") : m_suiteName;
-    const QString path = root + QLatin1Char('/') + name + QStringLiteral(".conf");
-    m_settings.reset();
+    m_path = root + QLatin1Char('/') + name + QStringLiteral(".conf");
+    m_values.clear();
+    m_raw.clear();
     m_unreadableCopy.clear();
     m_readError = false;
-    const QString reason = unreadableReason(path);
-    if (!reason.isEmpty()) {
-        // QSettings would write its next sync over a file it could not read
-        // and the user's settings would be gone: move the file aside first
-        // and go on with defaults.
-        m_readError = true;
-        const QString base = path + QStringLiteral(".unreadable-")
-                             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-        QString backup = base;
-        for (int n = 1; QFileInfo::exists(backup); ++n)
-            backup = base + QLatin1Char('-') + QString::number(n);
-        if (QFile::rename(path, backup)) {
-            m_unreadableCopy = backup;
-            qWarning().noquote() << "[DEFAULTS] could not read" << path << "(" + reason + ") - it was kept at"
-                                 << backup << "and defaults are used";
-        } else {
-            qWarning().noquote() << "[DEFAULTS] could not read" << path << "(" + reason + ") and could not move it aside";
+    m_copyAsideBeforeWrite = false;
+    m_saveFailing = false;
+    m_changes = m_savedChanges = 0;
+
+    QByteArray bytes;
+    QString reason = unreadableReason(m_path, bytes);
+    QSettings::SettingsMap read;
+    QStringList undecoded;
+    bool whole = true;
+    if (reason.isEmpty() && QFileInfo::exists(m_path)) {
+        // Parse a copy: QSettings keeps parsed files by name and could answer
+        // from an older reading of this one.
+        QString scratch = scratchFile();
+        if (scratch.isEmpty() || !writeAtomically(scratch, bytes).isEmpty()) {
+            // No room for a copy: read the file itself (reading takes no lock).
+            removeScratch(scratch);
+            scratch.clear();
         }
+        {
+            QSettings probe(scratch.isEmpty() ? m_path : scratch, QSettings::IniFormat);
+            probe.sync();
+            if (probe.status() != QSettings::NoError) {
+                reason = QStringLiteral("not in the settings format");
+            } else {
+                for (const QString &key : probe.allKeys()) {
+                    const QVariant value = probe.value(key);
+                    if (value.isValid())
+                        read.insert(key, value);
+                    else
+                        undecoded << key;
+                }
+            }
+        }
+        if (!scratch.isEmpty())
+            removeScratch(scratch);
+        QHash<QByteArray, QByteArray> lines;
+        whole = scanLines(bytes, lines) && undecoded.isEmpty();
+        for (const QString &key : undecoded)
+            m_raw.insert(key, lines.value(iniKey(key)));
     }
-    m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    m_settings->setFallbacksEnabled(false);
+    if (!reason.isEmpty()) {
+        // The next save would replace a file that could not be read and the
+        // user's settings would be gone: move the file aside first and go on
+        // with defaults.
+        m_readError = true;
+        const QString backup = asideName(m_path);
+        if (QFile::rename(m_path, backup)) {
+            ::chmod(QFile::encodeName(backup).constData(), S_IRUSR | S_IWUSR);
+            m_unreadableCopy = backup;
+            qWarning().noquote() << "[DEFAULTS] could not read" << m_path << "(" + reason + ") - it was kept at"
+                                 << backup << "and defaults are used";
+            tellUserOnce(Notice::ReadFailed,
+                         QStringLiteral("Quorlet could not read its settings (%1) and starts with its defaults. "
+                                        "The file was kept at %2.")
+                             .arg(reason, backup));
+        } else {
+            // It stays where it is; the first save copies it aside first.
+            m_copyAsideBeforeWrite = true;
+            qWarning().noquote() << "[DEFAULTS] could not read" << m_path << "(" + reason
+                                        + ") and could not move it aside; defaults are used";
+        }
+        return;
+    }
+    m_values = read;
+    if (!whole) {
+        m_readError = true;
+        m_copyAsideBeforeWrite = true;
+        qWarning().noquote() << "[DEFAULTS]" << m_path << "reads only in part"
+                             << (undecoded.isEmpty() ? QString()
+                                                     : QStringLiteral("(values that do not decode: %1)")
+                                                           .arg(undecoded.join(QStringLiteral(", "))))
+                             << "- it is copied aside before the next save";
+    }
+    // The file holds keys and tokens: only its owner may read it.
+    if (QFileInfo::exists(m_path)) {
+        struct stat st;
+        const QByteArray native = QFile::encodeName(m_path);
+        if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+    }
 }
 
 UserDefaults &UserDefaults::standard()
@@ -123,8 +460,14 @@ UserDefaults &UserDefaults::suite(const QString &name)
     QMutexLocker locker(&g_lock);
     auto &r = registry();
     auto it = r.find(name);
-    if (it == r.end())
+    if (it == r.end()) {
+        static bool flushRegistered = false;
+        if (!flushRegistered && QCoreApplication::instance()) {
+            flushRegistered = true;
+            qAddPostRoutine(flushAllAtExit);
+        }
         it = r.emplace(name, std::unique_ptr<UserDefaults>(new UserDefaults(name))).first;
+    }
     return *it->second;
 }
 
@@ -132,37 +475,72 @@ void UserDefaults::setStorageRootForTesting(const QString &directory)
 {
     QMutexLocker locker(&g_lock);
     g_rootOverride = directory;
+    {
+        QMutexLocker handlerLocker(&g_handlerLock);
+        for (int n = 0; n < 2; ++n) {
+            g_told[n] = false;
+            g_untold[n].clear();
+        }
+    }
     for (auto &entry : registry()) {
-        entry.second->synchronize();
+        entry.second->waitForSaved();
         entry.second->open();
     }
+}
+
+void UserDefaults::setWriteFailureHandler(std::function<void(const QString &)> handler)
+{
+    QString untold[2];
+    {
+        QMutexLocker locker(&g_handlerLock);
+        g_failureHandler = std::move(handler);
+        if (g_failureHandler)
+            for (int n = 0; n < 2; ++n)
+                untold[n] = std::exchange(g_untold[n], QString());
+    }
+    // What happened before the app could show anything is said now.
+    for (int n = 0; n < 2; ++n)
+        if (!untold[n].isEmpty())
+            tellUserOnce(Notice(n), untold[n]);
+}
+
+void UserDefaults::setTimingForTesting(int lockTimeoutMs, int retryDelayMs)
+{
+    g_lockTimeoutMs = lockTimeoutMs;
+    g_retryDelayMs = retryDelayMs;
 }
 
 bool UserDefaults::contains(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_settings->contains(encodeKey(key));
+    const QString k = encodeKey(key);
+    return m_values.contains(k) || m_raw.contains(k);
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_settings->value(encodeKey(key));
+    return m_values.value(encodeKey(key));
 }
 
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
-    QMutexLocker locker(&m_mutex);
-    if (!value.isValid())
-        m_settings->remove(encodeKey(key));
-    else
-        m_settings->setValue(encodeKey(key), value);
+    {
+        QMutexLocker locker(&m_mutex);
+        const QString k = encodeKey(key);
+        m_raw.remove(k);
+        if (!value.isValid())
+            m_values.remove(k);
+        else
+            m_values.insert(k, value);
+        ++m_changes;
+    }
+    scheduleSave(SaveWorker::kGatherMs);
 }
 
 void UserDefaults::removeObject(const QString &key)
 {
-    QMutexLocker locker(&m_mutex);
-    m_settings->remove(encodeKey(key));
+    setObject(key, QVariant());
 }
 
 static bool variantToBool(const QVariant &v)
@@ -186,6 +564,12 @@ QString UserDefaults::stringForKey(const QString &key) const { return optionalSt
 
 QByteArray UserDefaults::dataForKey(const QString &key) const
 {
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto raw = m_raw.constFind(encodeKey(key));
+        if (raw != m_raw.constEnd())
+            return raw.value();
+    }
     const QVariant v = objectForKey(key);
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
@@ -207,7 +591,8 @@ std::optional<qint64> UserDefaults::optionalInteger(const QString &key) const
         return std::nullopt;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok && std::isfinite(d))
+    // Beyond the range of the type the conversion is undefined: such a number is no count.
+    if (ok && std::isfinite(d) && std::fabs(d) < 9.2e18)
         return static_cast<qint64>(d);
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().toLower();
@@ -262,24 +647,155 @@ void UserDefaults::keepData(const QString &key, const QByteArray &data)
     synchronize();
 }
 
+void UserDefaults::scheduleSave(int delayMs)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_changes == m_savedChanges)
+            return;
+    }
+    SaveWorker::instance().request(this, [this]() { saveNow(); }, delayMs);
+}
+
 void UserDefaults::synchronize()
 {
+    scheduleSave(0);
+}
+
+bool UserDefaults::waitForSaved()
+{
+    scheduleSave(0);
+    SaveWorker::instance().waitIdle(this);
     QMutexLocker locker(&m_mutex);
-    m_settings->sync();
+    return m_changes == m_savedChanges;
+}
+
+void UserDefaults::saveNow()
+{
+    // Take what is to be written; changes made while writing get a save of their own.
+    QString path;
+    QMap<QString, QVariant> values;
+    quint64 changes;
+    bool copyAside;
+    {
+        QMutexLocker locker(&m_mutex);
+        path = m_path;
+        values = m_values;
+        changes = m_changes;
+        copyAside = m_copyAsideBeforeWrite;
+    }
+
+    QString failure;
+    QByteArray bytes;
+    // The INI text, as QSettings writes it, made in a scratch file of our own.
+    const QString scratch = scratchFile();
+    if (scratch.isEmpty()) {
+        failure = QStringLiteral("no scratch space for the settings text");
+    } else {
+        {
+            QSettings out(scratch, QSettings::IniFormat);
+            out.clear();
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                out.setValue(it.key(), it.value());
+            out.sync();
+            if (out.status() != QSettings::NoError)
+                failure = QStringLiteral("could not make the settings text");
+        }
+        QFile text(scratch);
+        if (failure.isEmpty() && values.isEmpty())
+            bytes.clear();
+        else if (failure.isEmpty() && text.open(QIODevice::ReadOnly))
+            bytes = text.readAll();
+        else if (failure.isEmpty())
+            failure = QStringLiteral("could not make the settings text");
+        removeScratch(scratch);
+    }
+
+    QString copied;
+    if (failure.isEmpty()) {
+        QLockFile lock(path + QStringLiteral(".lock"));
+        // A lock older than this was left by a crash (or another machine).
+        lock.setStaleLockTime(10000);
+        if (!lock.tryLock(g_lockTimeoutMs.load())) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!QFileInfo(folder).isWritable())
+                failure = QStringLiteral("the folder %1 cannot be written").arg(folder);
+            else if (lock.error() == QLockFile::LockFailedError)
+                failure = QStringLiteral("%1.lock is held by another process").arg(path);
+            else
+                failure = QStringLiteral("cannot create %1.lock").arg(path);
+        } else {
+            if (copyAside && QFileInfo::exists(path)) {
+                // The file read only in part: its bytes are kept before anything replaces them.
+                QFile original(path);
+                if (!original.open(QIODevice::ReadOnly)) {
+                    failure = QStringLiteral("cannot read %1 to keep it: %2").arg(path, original.errorString());
+                } else {
+                    copied = asideName(path);
+                    failure = writeAtomically(copied, original.readAll());
+                    if (!failure.isEmpty())
+                        copied.clear();
+                }
+            }
+            if (failure.isEmpty())
+                failure = writeAtomically(path, bytes);
+            lock.unlock();
+        }
+    }
+
+    bool wasFailing;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (path != m_path)
+            return; // the store moved meanwhile (tests)
+        wasFailing = m_saveFailing;
+        if (!copied.isEmpty()) {
+            m_copyAsideBeforeWrite = false;
+            m_unreadableCopy = copied;
+        }
+        if (failure.isEmpty()) {
+            m_saveFailing = false;
+            m_savedChanges = std::max(m_savedChanges, changes);
+        } else {
+            m_saveFailing = true;
+        }
+    }
+    if (!copied.isEmpty()) {
+        qWarning().noquote() << "[DEFAULTS] the partly read" << path << "was kept at" << copied;
+        tellUserOnce(Notice::ReadFailed,
+                     QStringLiteral("Quorlet could read its settings only in part; what it could read is used. "
+                                    "The file as it was is kept at %1.")
+                         .arg(copied));
+    }
+    if (failure.isEmpty()) {
+        if (wasFailing)
+            qInfo().noquote() << "[DEFAULTS] settings saved again to" << path;
+        return;
+    }
+    if (!wasFailing) {
+        qWarning().noquote() << "[DEFAULTS] could not save" << path << ":" << failure
+                             << "- the settings are kept in memory and saving is tried again";
+        tellUserOnce(Notice::SaveFailed, QStringLiteral("Quorlet cannot save its settings (%1). Your changes are kept while Quorlet "
+                                    "runs and saved as soon as that works again.")
+                         .arg(failure));
+    }
+    SaveWorker::instance().request(this, [this]() { saveNow(); }, g_retryDelayMs.load());
 }
 
 QString UserDefaults::fileName() const
 {
     QMutexLocker locker(&m_mutex);
-    return m_settings->fileName();
+    return m_path;
 }
 
 QStringList UserDefaults::allKeys() const
 {
     QMutexLocker locker(&m_mutex);
     QStringList out;
-    for (const QString &k : m_settings->allKeys())
-        out << decodeKey(k);
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        out << decodeKey(it.key());
+    for (auto it = m_raw.cbegin(); it != m_raw.cend(); ++it)
+        out << decodeKey(it.key());
     return out;
 }
 
@@ -293,4 +809,10 @@ QString UserDefaults::unreadableCopy() const
 {
     QMutexLocker locker(&m_mutex);
     return m_unreadableCopy;
+}
+
+bool UserDefaults::isSaveFailing() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_saveFailing;
 }

@@ -1,22 +1,35 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
 #include <QMutex>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
-#include <memory>
+#include <functional>
 #include <optional>
 
 // Stands in for the user-defaults store: the standard domain and named suites,
-// each one QSettings file in native format under the XDG config directory.
-// An absent key is distinguishable from a stored false or 0 through the
-// optional-returning getters; the plain getters give the platform's defaults
-// (false, 0, empty) for an absent key. Safe to use from any thread.
+// each one settings file in QSettings' INI format under the XDG config
+// directory. An absent key is distinguishable from a stored false or 0 through
+// the optional-returning getters; the plain getters give the platform's
+// defaults (false, 0, empty) for an absent key. Safe to use from any thread.
+//
+// Values live in memory; the file is read once when the store opens and
+// written on a worker thread, so no caller ever waits for the disk or for the
+// lock of another process. A write goes to a temporary file in the same
+// folder (mode 0600: the file holds keys and tokens), is flushed with
+// fdatasync and renamed over the old file, under "<file>.lock" taken with a
+// short time-out (a lock left by a dead process is taken over). When a write
+// fails the values stay in memory, the failure is logged once, the write is
+// tried again later, and the failure handler hears of it once per run.
 //
 // A settings file that cannot be read (unreadable, not text, not in the
 // settings format) never stops the start: it is moved aside to
-// "<file>.unreadable-<UTC time>" and the store starts empty.
+// "<file>.unreadable-<UTC time>" and the store starts empty. A file that reads
+// only in part (a value that does not decode, a line that is no setting) is
+// used as far as it reads, and copied aside byte for byte under the same name
+// before anything is written over it.
 class UserDefaults
 {
 public:
@@ -26,6 +39,14 @@ public:
     static UserDefaults &suite(const QString &name);
     // Tests point the whole store at a folder of their own and start empty.
     static void setStorageRootForTesting(const QString &directory);
+    // Told on the main thread, once per run for each, when settings could not
+    // be saved and when a settings file could not be read whole (the text
+    // says why and where the file was kept). What happened before a handler
+    // was set is told when it is set. Null: only the log says it.
+    static void setWriteFailureHandler(std::function<void(const QString &message)> handler);
+    // How long a write waits for the lock file (default half a second) and
+    // how long after a failure it tries again (default 30 s).
+    static void setTimingForTesting(int lockTimeoutMs, int retryDelayMs);
 
     bool contains(const QString &key) const;
     QVariant objectForKey(const QString &key) const;
@@ -36,6 +57,7 @@ public:
     qint64 integerForKey(const QString &key) const;
     double doubleForKey(const QString &key) const;
     QString stringForKey(const QString &key) const;
+    // For a stored value that did not decode, its text as the file holds it.
     QByteArray dataForKey(const QString &key) const;
     QDateTime dateForKey(const QString &key) const;
 
@@ -51,27 +73,40 @@ public:
     void setString(const QString &key, const QString &value) { setObject(key, value); }
     void setData(const QString &key, const QByteArray &value) { setObject(key, value); }
     void setDate(const QString &key, const QDateTime &value) { setObject(key, value); }
-    // Keeps data aside under key and writes it to disk at once. A different
-    // value already there is not lost: it moves to "key.1" (or the first free
-    // number) first. For stored values that did not decode.
+    // Keeps data aside under key and saves. A different value already there
+    // is not lost: it moves to "key.1" (or the first free number) first. For
+    // stored values that did not decode.
     void keepData(const QString &key, const QByteArray &data);
 
+    // Asks for a save now; returns at once.
     void synchronize();
+    // Waits until the saves asked for so far have been tried (at quit, and in
+    // tests); true when the file holds the values in memory.
+    bool waitForSaved();
     QString fileName() const;
     QStringList allKeys() const;
-    // The settings file existed but could not be read (it was moved aside when
-    // unreadableCopy() names the place).
+    // The settings file existed but could not be read, or read only in part.
     bool hadReadError() const;
-    // Where the unreadable file was kept, or empty.
+    // Where the unreadable or partly read file was kept, or empty.
     QString unreadableCopy() const;
+    // The last save failed and the values are only in memory.
+    bool isSaveFailing() const;
 
 private:
     explicit UserDefaults(const QString &suiteName);
     void open();
+    void scheduleSave(int delayMs);
+    void saveNow();
 
     QString m_suiteName;
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QMap<QString, QVariant> m_values;     // by the key as stored (slashes escaped)
+    QHash<QString, QByteArray> m_raw;     // values that did not decode: their text
     QString m_unreadableCopy;
     bool m_readError = false;
+    bool m_copyAsideBeforeWrite = false;
+    bool m_saveFailing = false;
+    quint64 m_changes = 0;
+    quint64 m_savedChanges = 0;
 };

@@ -71,6 +71,7 @@ AppDelegate::AppDelegate(const Options &options)
 AppDelegate::~AppDelegate()
 {
     // The router and the facade point at the managers: drop them first.
+    UserDefaults::setWriteFailureHandler(nullptr);
     m_statusItem.reset();
     m_appRouter.reset();
     m_appWindowManager.reset();
@@ -145,6 +146,12 @@ void AppDelegate::applicationDidFinishLaunching()
                 m_statusItem->displayTrayMenuAt(QCursor::pos());
         });
     }
+
+    // Settings that cannot be saved are said once, on the tray icon or in a window.
+    UserDefaults::setWriteFailureHandler([item = QPointer<StatusItemController>(m_statusItem.get())](
+                                             const QString &message) {
+        StatusItemController::tellUser(item, QStringLiteral("Quorlet"), message);
+    });
 
     AppereanceInfo::addObserver(this, [this]() { didUpdateSystemAppereance(); });
     m_appRouter->showStartWindow();

@@ -32,8 +32,10 @@ void AppereanceInfo::addObserver(QObject *context, std::function<void()> fn)
         return;
     auto deliver = [context, fn]() { MainQueue::async(fn, context); };
     source()->watch(context, deliver);
-    DistributedNotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(kThemeChangedNotification), context,
+    // On this system the desktop portal speaks for the desktop's appearance:
+    // a theme notification counts only from the owner of its bus name.
+    DistributedNotificationCenter::defaultCenter().addObserverFrom(
+        QString::fromLatin1(kThemeChangedNotification), QStringLiteral("org.freedesktop.portal.Desktop"), context,
         [deliver](const Notification &, const DistributedSender &) { deliver(); });
 }
 

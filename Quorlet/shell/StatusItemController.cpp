@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QIcon>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 
 StatusItemController::StatusItemController(AppRouter *router, QObject *parent)
@@ -102,6 +103,18 @@ void StatusItemController::updateSystemAppereance()
     // Tray panels take their colours from the desktop's scheme, so the icon
     // follows it on every desktop (a light icon on a dark panel).
     setIcon(iconName(needShowPlugin(), AppereanceInfo::isDarkApereance()));
+}
+
+void StatusItemController::tellUser(StatusItemController *item, const QString &title, const QString &message)
+{
+    if (item && item->m_tray && item->m_tray->isVisible() && QSystemTrayIcon::supportsMessages()) {
+        item->m_tray->showMessage(title, message, QSystemTrayIcon::Warning);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 QRect StatusItemController::iconGeometry() const

@@ -44,6 +44,10 @@ public:
     // Pops the menu up at a screen position.
     void displayTrayMenuAt(const QPoint &globalPosition);
 
+    // Says a problem the user must know of (settings that cannot be saved):
+    // as a tray message, or in a small window of its own when there is no tray.
+    static void tellUser(StatusItemController *item, const QString &title, const QString &message);
+
     // Tests replace quitting the application.
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
 

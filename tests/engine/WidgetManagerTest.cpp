@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -123,6 +124,42 @@ TEST_F(Manager, OneBadRecordAmongGoodOnesLosesNothing)
     start();
     EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), QByteArray("not json"));
     EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup + QStringLiteral(".1")), stored);
+}
+
+// A list that does not parse as a whole still shows every whole record, and
+// the stored bytes are kept aside as they were.
+TEST_F(Manager, ListThatDoesNotParseShowsItsWholeRecords)
+{
+    const QJsonArray good = QJsonDocument::fromJson(fixture()).array();
+    ASSERT_EQ(good.size(), 2);
+    const QByteArray first = QJsonDocument(QJsonArray{good[0]}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    const QByteArray second = QJsonDocument(QJsonArray{good[1]}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    QByteArray withNaN = first;
+    withNaN.replace("\"type\"", "\"scale\":NaN,\"type\"");
+    struct Case
+    {
+        const char *what;
+        QByteArray stored;
+        int shown;
+    };
+    const Case cases[] = {
+        {"a NaN record among good ones", "[" + first + "," + withNaN + ",\n " + second + "]", 2},
+        {"a cut-off tail", "[" + first + "," + second + "," + first.left(first.size() / 2), 2},
+        {"a string holding brackets and commas", "[" + first + ",{\"type\":\"],{,\\\"\",x}," + second + "]", 2},
+    };
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        UserDefaults::standard().setData(kKey, c.stored);
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        start({placedRam()});
+        EXPECT_EQ(manager->routers().size(), c.shown) << c.what;
+        EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), c.stored) << c.what;
+        // What is kept aside survives the file, byte for byte.
+        ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+        UserDefaults::setStorageRootForTesting(QFileInfo(UserDefaults::standard().fileName()).absolutePath());
+        EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), c.stored) << c.what;
+    }
 }
 
 TEST_F(Manager, StoredLayoutComesBackAtItsFramesAndScales)

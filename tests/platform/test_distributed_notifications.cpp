@@ -115,6 +115,35 @@ TEST_F(DistributedNotificationTest, RefusesSendersThatDoNotOwnTheExpectedName)
     EXPECT_EQ(accepted, QStringList{"plugin"});
 }
 
+// Oversized notifications never reach an observer, and those within bounds
+// from the same sender still do.
+TEST_F(DistributedNotificationTest, OversizedNotificationsAreDropped)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    QObject context;
+    QStringList heard;
+    const QString longName(300, QLatin1Char('n'));
+    for (const QString &name : {QStringLiteral("k_qrl_did_change_state"), longName})
+        center.addObserver(name, &context, [&](const Notification &n, const DistributedSender &) {
+            heard << n.userInfo.value("tag").toString();
+        });
+    BusPeer flood(m_bus.address(), "peer-flood");
+    const QString big(40 * 1024, QLatin1Char('x')); // 80 KiB of text
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(flood.send("k_qrl_did_change_state", {{"tag", "big"}, {"payload", big}}));
+    ASSERT_TRUE(flood.send(longName, {{"tag", "long name"}}));
+    ASSERT_TRUE(flood.send("k_qrl_did_change_state", {{"tag", "small"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !heard.isEmpty(); }));
+    TestEventLoop::spin(100);
+    EXPECT_EQ(heard, QStringList{"small"});
+
+    const QVariantMap nested{{"a", QVariantMap{{"b", QVariantList{QString(20 * 1024, QLatin1Char('y')),
+                                                                    QString(20 * 1024, QLatin1Char('y'))}}}}};
+    EXPECT_FALSE(DistributedNotificationCenter::acceptsNotification("x", nested));
+    EXPECT_TRUE(DistributedNotificationCenter::acceptsNotification("x", {{"state", 2}}));
+    EXPECT_FALSE(DistributedNotificationCenter::acceptsNotification(QString(), {}));
+}
+
 TEST_F(DistributedNotificationTest, ObserverWhoseContextDiedIsNotCalled)
 {
     auto &center = DistributedNotificationCenter::defaultCenter();

@@ -1,5 +1,11 @@
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/Unprivileged.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSysInfo>
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,4 +91,162 @@ TEST_F(UserDefaultsTest, UnreadableSettingsFileIsKeptAsideAndDefaultsAreUsed)
         ASSERT_TRUE(d.optionalBool("qrl_widget_overlay").has_value()) << c.what;
         EXPECT_FALSE(*d.optionalBool("qrl_widget_overlay")) << c.what;
     }
+}
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+} // namespace
+
+// A file the settings library reads only in part is used as far as it reads,
+// and its bytes are kept before the first write replaces it.
+TEST_F(UserDefaultsTest, PartlyReadFileIsCopiedAsideByteForByteBeforeTheFirstWrite)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *undecodedKey; // its raw text must be what dataForKey gives
+        const char *rawText;
+    };
+    const Case cases[] = {
+        {"printable garbage", QByteArray("[General]\ngood=1\nthis is no setting at all\n}}{{ %% !!\n"), nullptr,
+         nullptr},
+        {"undecodable variant",
+         QByteArray("[General]\ngood=1\nqrl_layout=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6QBogus\\0\\0\\0\\x1)\n"),
+         "qrl_layout", "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x6QBogus\\0\\0\\0\\x1)"},
+        {"invalid marker", QByteArray("[General]\ngood=1\nqrl_layout=@Invalid()\n"), "qrl_layout", "@Invalid()"},
+    };
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        auto &d = UserDefaults::standard();
+        const QString path = d.fileName();
+        const QString root = QFileInfo(path).absolutePath();
+        writeFile(path, c.bytes);
+        UserDefaults::setStorageRootForTesting(root); // as at the next start
+
+        EXPECT_TRUE(d.hadReadError()) << c.what;
+        if (d.unreadableCopy().isEmpty()) {
+            // Read in part: what reads is there, and the raw text of what does not.
+            EXPECT_EQ(d.integerForKey("good"), 1) << c.what;
+            if (c.undecodedKey) {
+                EXPECT_TRUE(d.contains(c.undecodedKey)) << c.what;
+                EXPECT_EQ(d.dataForKey(c.undecodedKey), QByteArray(c.rawText)) << c.what;
+            }
+            EXPECT_EQ(fileBytes(path), c.bytes) << c.what << ": nothing is written before a change";
+        }
+        d.setBool("qrl_widget_grid", true);
+        ASSERT_TRUE(d.waitForSaved()) << c.what;
+        ASSERT_FALSE(d.unreadableCopy().isEmpty()) << c.what;
+        EXPECT_EQ(fileBytes(d.unreadableCopy()), c.bytes) << c.what;
+        EXPECT_TRUE(QFileInfo(d.unreadableCopy()).fileName().startsWith("Quorlet.conf.unreadable-")) << c.what;
+
+        // One copy is enough: later writes leave it alone.
+        const QString copy = d.unreadableCopy();
+        d.setBool("qrl_widget_grid", false);
+        ASSERT_TRUE(d.waitForSaved()) << c.what;
+        EXPECT_EQ(d.unreadableCopy(), copy) << c.what;
+        EXPECT_EQ(QDir(root).entryList({"Quorlet.conf.unreadable-*"}).size(), 1) << c.what;
+    }
+}
+
+// The file holds keys and tokens: it is written 0600 and an older, looser file is tightened.
+TEST_F(UserDefaultsTest, SettingsFileIsOnlyForItsOwner)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    d.setString("token", "secret");
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0) << std::oct << int(QFileInfo(path).permissions());
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                 | QFile::ReadOther));
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    EXPECT_EQ(d.stringForKey("token"), "secret");
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
+
+// A folder that becomes read-only while the app runs: changes stay in memory,
+// the user hears of it once, the stored file stays whole, and saving resumes
+// once the folder is writable again.
+TEST_F(UserDefaultsTest, ReadOnlyFolderKeepsValuesInMemoryAndSaysSoOnce)
+{
+    if (Unprivileged::runInChild())
+        return;
+    UserDefaults::setTimingForTesting(200, 200);
+    int told = 0;
+    QString message;
+    UserDefaults::setWriteFailureHandler([&](const QString &text) {
+        ++told;
+        message = text;
+    });
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    d.setInteger("kept", 1);
+    ASSERT_TRUE(d.waitForSaved());
+    const QByteArray saved = fileBytes(path);
+
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner));
+    for (int i = 2; i <= 4; ++i) {
+        d.setInteger("moved", i);
+        EXPECT_FALSE(d.waitForSaved());
+    }
+    EXPECT_TRUE(d.isSaveFailing());
+    EXPECT_EQ(d.integerForKey("moved"), 4);
+    EXPECT_EQ(fileBytes(path), saved);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return told > 0; }));
+    TestEventLoop::spin(500); // retries happen meanwhile
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(QDir(root).entryList({"Quorlet.conf.tmp-*"}).size(), 0);
+
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !d.isSaveFailing(); }));
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(d.integerForKey("moved"), 4);
+    UserDefaults::setWriteFailureHandler(nullptr);
+    UserDefaults::setTimingForTesting(500, 30000);
+}
+
+// A lock file left behind in a folder nobody may write to: opening the store
+// does not wait for it, and a save gives up after its short time-out. A lock
+// left by a dead process in a writable folder is taken over.
+TEST_F(UserDefaultsTest, StaleLockNeverHoldsTheStoreUp)
+{
+    if (Unprivileged::runInChild())
+        return;
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    d.setInteger("kept", 7);
+    ASSERT_TRUE(d.waitForSaved());
+    // A lock of another machine, just made: not stale by age, not removable.
+    writeFile(path + ".lock", "4242\nQuorlet\nsome-other-host\n");
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner));
+
+    QElapsedTimer clock;
+    clock.start();
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(d.integerForKey("kept"), 7);
+    d.setInteger("kept", 8);
+    EXPECT_FALSE(d.waitForSaved());
+    EXPECT_LT(clock.elapsed(), 10000) << "a hang guard, not a timing";
+
+    // Writable again, with a lock of a process of this host that is gone.
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    writeFile(path + ".lock", QByteArray("2147483646\nQuorlet\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    d.setInteger("kept", 9);
+    EXPECT_TRUE(d.waitForSaved());
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(d.integerForKey("kept"), 9);
 }

@@ -1,11 +1,15 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppRouter.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/Unprivileged.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -211,3 +215,72 @@ TEST(AppDelegateCorruptSettings, StartGoesOnWithDefaultsAndKeepsACopy)
 }
 
 } // namespace
+
+// Settings that cannot be saved: the app runs on and says so once, in a
+// window of its own when there is no tray icon.
+TEST_F(AppDelegateTest, SettingsThatCannotBeSavedAreSaidOnce)
+{
+    if (Unprivileged::runInChild())
+        return;
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString folder = QFileInfo(defaults.fileName()).absolutePath();
+    UserDefaults::setTimingForTesting(100, 100);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto saysSo = [] {
+        int boxes = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()
+                                                             && box->text().contains("cannot save its settings"))
+                ++boxes;
+        return boxes;
+    };
+    {
+        AppDelegate delegate(testOptions());
+        delegate.applicationDidFinishLaunching();
+        EXPECT_FALSE(defaults.waitForSaved());
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return saysSo() > 0; }));
+        defaults.setBool(QStringLiteral("still_in_memory"), true);
+        EXPECT_FALSE(defaults.waitForSaved());
+        TestEventLoop::spin(300);
+        EXPECT_EQ(saysSo(), 1);
+        EXPECT_TRUE(defaults.boolForKey(QStringLiteral("still_in_memory")));
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(w))
+            w->close();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    UserDefaults::setTimingForTesting(500, 30000);
+}
+
+// A settings file that does not read is kept aside, and the user is told
+// where once the app can show it.
+TEST_F(AppDelegateTest, UnreadableSettingsAreSaidOnce)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString path = defaults.fileName();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x01binary", 8));
+    }
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    ASSERT_FALSE(defaults.unreadableCopy().isEmpty());
+    const auto boxes = [&] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w);
+                box && box->isVisible() && box->text().contains(defaults.unreadableCopy()))
+                ++n;
+        return n;
+    };
+    {
+        AppDelegate delegate(testOptions());
+        delegate.applicationDidFinishLaunching();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return boxes() > 0; }));
+        TestEventLoop::spin(100);
+        EXPECT_EQ(boxes(), 1);
+    }
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox *>(w))
+            w->close();
+}

@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWindowController.h"
+#include "engine/StoredList.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
@@ -50,14 +51,19 @@ void SavedWidgetsManager::load()
     const QByteArray data = defaults.dataForKey(kStorage);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    QJsonArray list;
+    bool keptAside = false;
     if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
         const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                                           : QStringLiteral("the stored value is not a list");
         qWarning().noquote() << QStringLiteral("decoder error = %1").arg(why);
-        backUpUndecoded(data, why);
-        return;
+        // One bad record must not cost the others: read what is whole.
+        list = StoredList::salvageRecords(data);
+        backUpUndecoded(data, QStringLiteral("%1; %2 whole records read").arg(why).arg(list.size()));
+        keptAside = true;
+    } else {
+        list = doc.array();
     }
-    const QJsonArray list = doc.array();
     int skipped = 0;
     for (int i = 0; i < list.size(); ++i) {
         QString why;
@@ -68,7 +74,7 @@ void SavedWidgetsManager::load()
             qWarning().noquote() << QStringLiteral("decoder error = template %1 skipped: %2").arg(i).arg(why);
         }
     }
-    if (skipped > 0)
+    if (skipped > 0 && !keptAside)
         backUpUndecoded(data, QStringLiteral("%1 of %2 templates do not decode").arg(skipped).arg(list.size()));
 }
 

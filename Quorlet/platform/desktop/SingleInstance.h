@@ -4,11 +4,16 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One Quorlet per user. The first process listens on a per-user local
 // socket; a later process finds it there, asks it to come forward ("open app
-// twice") and leaves. The socket lives in XDG_RUNTIME_DIR (else the temp
-// folder) and only the user may connect to it.
+// twice") and leaves. The socket lives in XDG_RUNTIME_DIR, else in a private
+// 0700 folder of the user; only a peer of our own user counts (its uid is
+// asked of the kernel), so another user can neither stop Quorlet starting nor
+// bring it forward. Claims are taken under an exclusive lock on a file beside
+// the socket, so that of several processes started together exactly one
+// listens, and a socket that answers is never removed.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -17,7 +22,7 @@ public:
     ~SingleInstance() override;
 
     static QString defaultSocketPath();
-    // Whether an instance listens on the socket, without asking it for anything.
+    // Whether an instance of our user listens on the socket, without asking it for anything.
     static bool isRunning(const QString &socketPath = QString());
 
     // True when this process is now the one instance. False when another one
@@ -26,12 +31,16 @@ public:
     bool isPrimary() const { return m_server != nullptr; }
     QString socketPath() const { return m_socketPath; }
 
+    // The uid of the process at the other end of a connected local socket, or -1.
+    static long peerUid(const QLocalSocket &socket);
+
 Q_SIGNALS:
     // Another launch asked this instance to come forward.
     void reopenRequested();
 
 private:
-    bool notifyRunningInstance();
+    enum class Peer { None, Ours, Stale, Foreign };
+    Peer notifyRunningInstance();
     void onNewConnection();
 
     QString m_socketPath;

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QDateTime>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 
@@ -41,6 +43,8 @@ bool classify(const QString &file, SensorReading::Kind &kind, int &index)
             kind = SensorReading::FanSafe;
         else if (suffix == QLatin1String("target") || suffix == QLatin1String("output"))
             kind = SensorReading::FanTarget;
+        else if (suffix == QLatin1String("manual"))
+            kind = SensorReading::FanManual;
         else
             return false;
     } else {
@@ -88,6 +92,17 @@ void findThermalZones(const QString &root, Found &out)
     }
 }
 
+// Values no sensor gives: a temperature beyond -100..250 °C, a fan beyond
+// 0..100000 rpm.
+bool plausible(const SensorReading &r)
+{
+    if (r.kind == SensorReading::Temperature)
+        return r.value >= -100.0 && r.value <= 250.0;
+    if (r.kind == SensorReading::FanManual)
+        return r.value == 0.0 || r.value == 1.0;
+    return r.value >= 0.0 && r.value <= 100000.0;
+}
+
 // Reads the value files of the templates; false when one could not be read.
 bool readValues(const std::vector<SensorReading> &templates, const std::vector<QByteArray> &paths,
                 std::vector<SensorReading> &out)
@@ -98,13 +113,15 @@ bool readValues(const std::vector<SensorReading> &templates, const std::vector<Q
         const long n = SystemFiles::readSmall(paths[i].constData(), buffer, sizeof buffer);
         long long raw = 0;
         // A sensor that cannot answer right now (EAGAIN, ENODATA) is left out of this read.
-        if (n < 0 || !SystemFiles::parseInteger(buffer, n, raw)) {
+        if (n < 0 || !SystemFiles::parseWholeInteger(buffer, n, raw)) {
             if (n < 0 && errno == ENOENT)
                 allRead = false;
             continue;
         }
         SensorReading r = templates[i];
         r.value = r.kind == SensorReading::Temperature ? double(raw) / 1000.0 : double(raw);
+        if (!plausible(r))
+            continue;
         out.push_back(std::move(r));
     }
     return allRead;
@@ -222,9 +239,23 @@ void LibSensorsSource::readAll(std::vector<SensorReading> &out)
                 r.kind = wanted[i].kind;
                 r.index = index;
                 r.value = value;
+                if (!std::isfinite(value) || !plausible(r))
+                    continue;
                 out.push_back(r);
             }
         }
+    }
+    // libsensors does not give the settings of applesmc fans (manual mode,
+    // target speed); the driver's files do.
+    if (std::any_of(out.begin(), out.end(), [](const SensorReading &r) {
+            return r.kind == SensorReading::FanInput && r.chip == QLatin1String("applesmc");
+        })) {
+        std::vector<SensorReading> files;
+        m_sysfs.readAll(files);
+        for (SensorReading &r : files)
+            if (r.chip == QLatin1String("applesmc")
+                && (r.kind == SensorReading::FanManual || r.kind == SensorReading::FanTarget))
+                out.push_back(std::move(r));
     }
     if (!m_zonesFound) {
         Found zones;
@@ -248,6 +279,51 @@ LibSensorsSource::LibSensorsSource() = default;
 void LibSensorsSource::readAll(std::vector<SensorReading> &out)
 {
     m_sysfs.readAll(out);
+}
+#endif
+
+QString SensorSource::writeFan(const QString &, int, const char *, qint64)
+{
+    return QStringLiteral("this sensor source cannot change fans");
+}
+
+QString SysfsSensorSource::writeFan(const QString &chip, int index, const char *attribute, qint64 value)
+{
+    const QString base = m_root + QStringLiteral("/sys/class/hwmon/");
+    const QString file = QStringLiteral("fan%1_%2").arg(index).arg(QLatin1String(attribute));
+    const QStringList chips =
+        QDir(base).entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::System, QDir::Name);
+    for (const QString &hw : chips) {
+        for (const QString &sub : {QString(), QStringLiteral("device/")}) {
+            const QString dir = base + hw + QLatin1Char('/') + sub;
+            if (QString::fromUtf8(SystemFiles::readAttribute(dir + QStringLiteral("name"))) != chip)
+                continue;
+            const QString path = dir + file;
+            if (!QFileInfo::exists(path))
+                continue;
+            const QString failure = SystemFiles::writeAttribute(path, QByteArray::number(value));
+            if (failure.isEmpty())
+                return QString();
+            if (failure.contains(QLatin1String("ermission")))
+                return QStringLiteral("%1: %2 (changing fans needs write access to the %3 files, which only "
+                                      "root has unless a udev rule grants it)")
+                    .arg(path, failure, chip);
+            return path + QStringLiteral(": ") + failure;
+        }
+    }
+    return QStringLiteral("%1 has no %2 to change").arg(chip.isEmpty() ? QStringLiteral("this machine") : chip, file);
+}
+
+#ifdef QUORLET_HAVE_SENSORS
+QString LibSensorsSource::writeFan(const QString &chip, int index, const char *attribute, qint64 value)
+{
+    // libsensors only reads: settings go through the driver's files.
+    return m_sysfs.writeFan(chip, index, attribute, value);
+}
+#else
+QString LibSensorsSource::writeFan(const QString &chip, int index, const char *attribute, qint64 value)
+{
+    return m_sysfs.writeFan(chip, index, attribute, value);
 }
 #endif
 

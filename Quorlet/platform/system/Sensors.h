@@ -7,7 +7,7 @@
 // One sensor reading of a hardware-monitoring chip or a thermal zone.
 struct SensorReading
 {
-    enum Kind { Temperature, FanInput, FanMin, FanMax, FanSafe, FanTarget };
+    enum Kind { Temperature, FanInput, FanMin, FanMax, FanSafe, FanTarget, FanManual };
     QString chip;  // hwmon chip name ("applesmc", "coretemp", "k10temp") or thermal zone type
     QString label; // the feature label ("TC0P", "Package id 0") or "temp1" when unlabelled
     Kind kind = Temperature;
@@ -22,6 +22,10 @@ public:
     virtual ~SensorSource() = default;
     // Fills out (cleared first) with every reading available now.
     virtual void readAll(std::vector<SensorReading> &out) = 0;
+    // Writes a fan setting of a chip: attribute "manual" (0 or 1) or "output"
+    // (the target speed) of fan number index as the driver numbers it. Empty
+    // on success, else why not, in words a user can act on.
+    virtual QString writeFan(const QString &chip, int index, const char *attribute, qint64 value);
 };
 
 // Reads <root>/sys/class/hwmon/hwmon*/{name,temp*_input,temp*_label,fan*_*} and
@@ -33,6 +37,7 @@ class SysfsSensorSource : public SensorSource
 public:
     explicit SysfsSensorSource(const QString &root = QString());
     void readAll(std::vector<SensorReading> &out) override;
+    QString writeFan(const QString &chip, int index, const char *attribute, qint64 value) override;
 
 private:
     void discover();
@@ -50,6 +55,7 @@ class LibSensorsSource : public SensorSource
 public:
     LibSensorsSource();
     void readAll(std::vector<SensorReading> &out) override;
+    QString writeFan(const QString &chip, int index, const char *attribute, qint64 value) override;
     static bool available();
 
 private:

@@ -322,6 +322,25 @@ TEST_F(Templates, BadRecordsAreSkippedAndTheStoredValueKept)
     EXPECT_EQ(storedList().size(), 1);
 }
 
+// A list that does not parse as a whole (a NaN in one record) keeps the
+// templates that are whole; the stored bytes are kept aside.
+TEST_F(Templates, ListThatDoesNotParseKeepsItsWholeTemplates)
+{
+    {
+        SavedWidgetsManager store(nullptr, nullptr);
+        store.addTemplate(*widgetState(7, QStringLiteral("RAMWindow"), look(70)), QImage(), QImage());
+        store.addTemplate(*widgetState(8, QStringLiteral("CPUWindow"), look(40)), QImage(), QImage());
+    }
+    QByteArray stored = UserDefaults::standard().dataForKey(kKey);
+    const qsizetype second = stored.indexOf(",{");
+    ASSERT_GT(second, 0);
+    stored.insert(second + 2, "\"bogus\":NaN,");
+    UserDefaults::standard().setData(kKey, stored);
+    SavedWidgetsManager store(nullptr, nullptr);
+    EXPECT_EQ(store.savedStates().size(), 1);
+    EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), stored);
+}
+
 TEST_F(Templates, TemplatesOfTheSameSecondStayApart)
 {
     // Two older records (no ids) of one variant saved within the same second.

@@ -1,5 +1,6 @@
 #include "widgets/system/cpu/CPUViewModel.h"
 
+#include "measurement/ExtensionDataProvider.h"
 #include "measurement/FAN_Manager.h"
 #include "measurement/UpdateFrequencyManager.h"
 #include "platform/DistributedNotificationCenter.h"
@@ -11,9 +12,10 @@ CPUViewModel::CPUViewModel(SystemInfoManager *systemInfoManager, FAN_Manager *fa
     if (m_systemInfoManager)
         m_systemInfoManager->addSystemInfoManagerDelegate(this);
     updateTemperatureValue();
-    // The plugin starting or stopping can change which sensor is readable.
-    DistributedNotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("k_qrl_did_change_state"), this,
+    // The plugin starting or stopping can change which sensor is readable;
+    // only the plugin itself says so.
+    DistributedNotificationCenter::defaultCenter().addObserverFrom(
+        QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), this,
         [this](const Notification &, const DistributedSender &) { updateTemperatureValue(); });
     m_temperatureTimer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Temperature));
     connect(&m_temperatureTimer, &QTimer::timeout, this, &CPUViewModel::updateTemperatureValue);

@@ -1,0 +1,192 @@
+#include "platform/desktop/SingleInstance.h"
+#include "support/EventLoop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Run by the test below in its own process: claims the instance and says
+// whether it won; the winner stays until told to go, as a running app would.
+TEST(SingleInstanceChild, Claim)
+{
+    const QString socket = qEnvironmentVariable("QUORLET_TEST_SOCKET");
+    if (socket.isEmpty() || qEnvironmentVariableIsSet("QUORLET_TEST_OTHER_USER"))
+        GTEST_SKIP() << "runs as one of the launches of SimultaneousStartsLeaveExactlyOneInstance";
+    SingleInstance instance(socket);
+    const bool primary = instance.claim();
+    std::printf("%s\n", primary ? "PRIMARY" : "SECONDARY");
+    std::fflush(stdout);
+    if (primary)
+        TestEventLoop::waitUntil([&] { return QFileInfo::exists(socket + ".stop"); }, 30000);
+}
+
+QProcess *startClaim(const QString &socket)
+{
+    auto *p = new QProcess();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORLET_TEST_SOCKET", socket);
+    p->setProcessEnvironment(env);
+    p->start(QFileInfo("/proc/self/exe").canonicalFilePath(),
+             {"--gtest_filter=SingleInstanceChild.Claim"});
+    return p;
+}
+
+} // namespace
+
+// Four launches at once, again and again: exactly one of them runs.
+TEST(SingleInstanceTest, SimultaneousStartsLeaveExactlyOneInstance)
+{
+    QTemporaryDir dir;
+    for (int round = 0; round < 20; ++round) {
+        const QString socket = dir.filePath(QString("r%1.sock").arg(round));
+        std::vector<std::unique_ptr<QProcess>> launches;
+        for (int i = 0; i < 4; ++i)
+            launches.emplace_back(startClaim(socket));
+        int primaries = 0;
+        int secondaries = 0;
+        // Each says its answer once it has claimed; the winner then waits for the stop file.
+        for (auto &p : launches) {
+            QByteArray out;
+            while (!out.contains("PRIMARY") && !out.contains("SECONDARY") && p->waitForReadyRead(20000))
+                out += p->readAllStandardOutput();
+            primaries += out.contains("PRIMARY");
+            secondaries += out.contains("SECONDARY");
+        }
+        QFile(socket + ".stop").open(QIODevice::WriteOnly);
+        for (auto &p : launches)
+            p->waitForFinished(30000);
+        ASSERT_EQ(primaries, 1) << "round " << round;
+        ASSERT_EQ(secondaries, 3) << "round " << round;
+    }
+}
+
+// A socket file nobody listens on is taken over; one that answers never is.
+TEST(SingleInstanceTest, OnlyADeadSocketIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("q.sock");
+    {
+        // Bound and closed without removing: what a crash leaves.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    SingleInstance first(path);
+    ASSERT_TRUE(first.claim());
+    EXPECT_TRUE(first.isPrimary());
+    EXPECT_TRUE(SingleInstance::isRunning(path));
+
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+    SingleInstance second(path);
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
+    EXPECT_TRUE(SingleInstance::isRunning(path)) << "the live socket was removed";
+}
+
+// Without a runtime folder the socket goes into a folder only we may enter;
+// a name in the shared folder that someone else took does not stop us.
+TEST(SingleInstanceTest, SocketFolderIsPrivateWithoutRuntimeFolder)
+{
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    const QString shared = tmp.path() + QString("/quorlet-%1").arg(::getuid());
+    QString path = SingleInstance::defaultSocketPath();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), shared);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(shared).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Another user's trick: the name is a link to a folder of theirs.
+    QDir(shared).removeRecursively();
+    QDir().mkpath(tmp.path() + "/elsewhere");
+    ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere", shared));
+    path = SingleInstance::defaultSocketPath();
+    EXPECT_FALSE(path.startsWith(shared + "/"));
+    EXPECT_FALSE(path.startsWith(tmp.path() + "/elsewhere"));
+    ASSERT_EQ(::lstat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    SingleInstance instance(path);
+    EXPECT_TRUE(instance.claim());
+    EXPECT_TRUE(instance.isPrimary());
+
+    qputenv("TMPDIR", oldTmp);
+    if (!oldRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+namespace {
+// Run below as another user: listens where Quorlet's socket would be.
+TEST(SingleInstanceChild, ListenAsAnotherUser)
+{
+    const QString socket = qEnvironmentVariable("QUORLET_TEST_SOCKET");
+    if (socket.isEmpty() || !qEnvironmentVariableIsSet("QUORLET_TEST_OTHER_USER"))
+        GTEST_SKIP() << "runs as the other user of AnotherUsersSocketDoesNotCount";
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(server.listen(socket));
+    std::printf("LISTENING\n");
+    std::fflush(stdout);
+    TestEventLoop::waitUntil([&] { return QFileInfo::exists(socket + ".stop"); }, 30000);
+}
+} // namespace
+
+// A socket of another user at our socket's place neither stops Quorlet
+// starting nor counts as a running Quorlet, and it is left alone.
+TEST(SingleInstanceTest, AnotherUsersSocketDoesNotCount)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString socket = dir.filePath("q.sock");
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORLET_TEST_SOCKET", socket);
+    env.insert("QUORLET_TEST_OTHER_USER", "1");
+    env.remove("XDG_RUNTIME_DIR");
+    other.setProcessEnvironment(env);
+    other.setWorkingDirectory("/");
+    other.setChildProcessModifier([]() {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(77);
+    });
+    other.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
+                {"--gtest_filter=SingleInstanceChild.ListenAsAnotherUser"});
+    QByteArray out;
+    while (!out.contains("LISTENING") && other.waitForReadyRead(20000))
+        out += other.readAllStandardOutput();
+    if (!out.contains("LISTENING")) {
+        other.waitForFinished(5000);
+        GTEST_SKIP() << "could not listen as nobody: " << out.constData();
+    }
+    EXPECT_FALSE(SingleInstance::isRunning(socket));
+    SingleInstance instance(socket);
+    EXPECT_TRUE(instance.claim()) << "another user stopped the start";
+    EXPECT_FALSE(instance.isPrimary());
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "another user's socket was removed";
+
+    QFile(socket + ".stop").open(QIODevice::WriteOnly);
+    other.waitForFinished(10000);
+}

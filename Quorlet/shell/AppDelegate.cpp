@@ -30,6 +30,7 @@
 #include "shell/core/AnalityManager.h"
 #include "shell/core/AppConfiguration.h"
 #include "shell/core/ConfigService.h"
+#include "stocks/StockWidgetSettings.h"
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
@@ -124,6 +125,8 @@ void AppDelegate::applicationDidFinishLaunching()
         defaults.setDate(kFirstStartDate, QDateTime::currentDateTime());
 
     configurateStartSettings();
+    // Before anything decodes a saved widget state or a theme item.
+    registerStockSettings();
     createManagers();
 
     m_appRouter = std::make_unique<AppRouter>(m_appWindowManager.get(), m_skinManager.get(),

@@ -28,7 +28,7 @@ QString errorTextWithoutQuery(const QString &errorText, const QString &urlText)
     const QString path = url.path();
     QString text = errorText;
     for (const QString &form : {urlText, url.toString(), QString::fromLatin1(url.toEncoded()),
-                                url.toString(QUrl::FullyDecoded)}) {
+                                QUrl::fromPercentEncoding(urlText.toUtf8())}) {
         if (!form.isEmpty())
             text.replace(form, path);
     }

@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // Per-request lines are debug output: the quotes refresh every couple of minutes.

@@ -31,6 +31,7 @@
 #include "shell/core/AnalityManager.h"
 #include "shell/core/AppConfiguration.h"
 #include "shell/core/ConfigService.h"
+#include "stocks/StockWidgetSettings.h"
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
@@ -126,6 +127,8 @@ void AppDelegate::applicationDidFinishLaunching()
         defaults.setDate(kFirstStartDate, QDateTime::currentDateTime());
 
     configurateStartSettings();
+    // Before anything decodes a saved widget state or a theme item.
+    registerStockSettings();
     createManagers();
     registerNetworkMeasurementKinds(); // before the layout decodes its widgets' settings
 

@@ -10,11 +10,14 @@
 namespace {
 
 // Errors that QNetworkReply reports for an HTTP answer that did arrive (a
-// status it maps, or a server error): the body is still the answer's.
+// status it maps, or a server error): the body is still the answer's. Qt
+// reports 400 (the usual answer to a bad symbol or key) as an invalid
+// protocol operation.
 bool isHttpLevelError(QNetworkReply::NetworkError error)
 {
     const int e = int(error);
-    return error == QNetworkReply::NoError || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
+    return error == QNetworkReply::NoError || error == QNetworkReply::ProtocolInvalidOperationError
+           || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
 }
 
 } // namespace
@@ -25,7 +28,7 @@ QString errorTextWithoutQuery(const QString &errorText, const QString &urlText)
     const QString path = url.path();
     QString text = errorText;
     for (const QString &form : {urlText, url.toString(), QString::fromLatin1(url.toEncoded()),
-                                url.toString(QUrl::FullyDecoded)}) {
+                                QUrl::fromPercentEncoding(urlText.toUtf8())}) {
         if (!form.isEmpty())
             text.replace(form, path);
     }

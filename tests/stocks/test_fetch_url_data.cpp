@@ -71,7 +71,8 @@ TEST_F(FetchURLDataTest, BodiesArriveWhateverTheStatusOffTheMainThread)
         int status;
         QByteArray body;
     };
-    for (const Case &c : {Case{404, "<html>No such page</html>"}, Case{200, ""}, Case{500, "{\"error\":1}"}}) {
+    for (const Case &c : {Case{404, "<html>No such page</html>"}, Case{200, ""}, Case{500, "{\"error\":1}"},
+                          Case{400, "{\"code\":400,\"message\":\"bad symbol\"}"}}) {
         FakeHttpServer::Response r;
         r.status = c.status;
         r.body = c.body;
@@ -119,6 +120,25 @@ TEST_F(FetchURLDataTest, NoAnswerSendsOneEventWithThePathOnly)
     ASSERT_EQ(events.size(), 1);
     EXPECT_TRUE(events[0].contains("\"url\":\"/v1/forecast.json\"")) << events[0].toStdString();
     EXPECT_TRUE(events[0].contains("\"resopnse\":-1"));
+    for (const QString &line : lines())
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+}
+
+TEST_F(FetchURLDataTest, DroppedConnectionSendsOneEventWithThePathOnly)
+{
+    FakeHttpServer::Response dropped;
+    dropped.dropConnection = true;
+    server.setResponse("/quote", dropped);
+    const QString secret = QStringLiteral("fedcba9876543210fedcba9876543210");
+    Result result;
+    fetchURLData(server.url("/quote?symbol=AAPL&apikey=" + secret).toString(), result.completion(), 30000);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }));
+    TestEventLoop::spin(50);
+    EXPECT_EQ(result.count(), 1);
+    EXPECT_FALSE(result.body.has_value());
+    const QStringList events = lines().filter("URLResponse.error");
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_TRUE(events[0].contains("\"url\":\"/quote\"")) << events[0].toStdString();
     for (const QString &line : lines())
         EXPECT_FALSE(line.contains(secret)) << line.toStdString();
 }

@@ -201,6 +201,24 @@ FakeHttpServer::Response FakeHttpServer::json(const QByteArray &body, int status
 FakeHttpServer::Response FakeHttpServer::responseFor(const Request &request)
 {
     QMutexLocker locker(&m_lock);
+    // "path?name=value" scripts answer the requests of that path whose query
+    // holds that item, and go before the path's own answers.
+    const QStringList items = request.query.split(QLatin1Char('&'));
+    const auto matches = [&](const QString &key) {
+        const qsizetype q = key.indexOf(QLatin1Char('?'));
+        return q > 0 && QStringView(key).left(q) == request.path && items.contains(key.mid(q + 1));
+    };
+    for (auto &[key, queue] : m_queued) {
+        if (!queue.empty() && matches(key)) {
+            Response r = queue.front();
+            queue.pop_front();
+            return r;
+        }
+    }
+    for (const auto &[key, response] : m_fixed) {
+        if (matches(key))
+            return response;
+    }
     auto queued = m_queued.find(request.path);
     if (queued != m_queued.end() && !queued->second.empty()) {
         Response r = queued->second.front();

@@ -21,6 +21,8 @@ class FakeHttpServerWorker;
 //
 // Answers are scripted per path (without the query): a queue of one-shot
 // answers first, then the path's standing answer, then the default (404).
+// A script for "path?name=value" (the item as sent, percent-encoded) answers
+// only requests whose query holds that item, before the path's own scripts.
 // Every request is logged, also the ones whose connection is dropped.
 class FakeHttpServer
 {

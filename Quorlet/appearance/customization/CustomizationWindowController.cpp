@@ -85,14 +85,26 @@ CustomizationWindow::CustomizationWindow(CustomizationWindowController *controll
 
 void CustomizationWindow::closeNow()
 {
+    if (m_closing)
+        return;
     m_closing = true;
-    QWidget::close();
+    // Also when called from inside a close event (a question answered at
+    // once), where QWidget::close() would do nothing.
+    if (m_controller)
+        m_controller->windowWillClose();
+    CustomizationEvents::log(kCloseEvent);
+    hide();
 }
 
 void CustomizationWindow::closeEvent(QCloseEvent *event)
 {
     CustomizationWindowController *controller = m_controller;
-    if (m_closing || !controller || !controller->presenter()) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!controller || !controller->presenter()) {
+        m_closing = true;
         if (controller)
             controller->windowWillClose();
         CustomizationEvents::log(kCloseEvent);
@@ -101,6 +113,7 @@ void CustomizationWindow::closeEvent(QCloseEvent *event)
     }
     CustomizationPresenter *presenter = controller->presenter();
     if (!presenter->wasChanges()) {
+        m_closing = true;
         controller->windowWillClose();
         CustomizationEvents::log(kCloseEvent);
         event->accept();

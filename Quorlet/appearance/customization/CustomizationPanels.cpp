@@ -334,6 +334,8 @@ void WidgetBaseCustomizationView::headerIconPressed()
 
 void WidgetBaseCustomizationView::toggleOpen()
 {
+    if (!m_hasOpenButton)
+        return; // the opacity panel stays open
     setIsOpen(!m_isOpen);
     if (auto *container = qobject_cast<EditorScrollContentView *>(parentWidget()))
         container->relayout();

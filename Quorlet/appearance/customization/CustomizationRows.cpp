@@ -561,7 +561,24 @@ QuorletCustomizationFontView::QuorletCustomizationFontView(const QFont &font, st
 
 QString QuorletCustomizationFontView::familyName(const QFont &font)
 {
-    return font.family();
+    // The offered family the face belongs to (looks name faces by their
+    // PostScript name, and a stand-in may draw them), else the font's own.
+    const QString name = FontResolver::postScriptName(font);
+    const FontList &list = FontList::shared();
+    for (const QString &family : list.familyList())
+        for (const FontList::FontListInfo &info : list.fonts(family))
+            if (info.fontName.compare(name, Qt::CaseInsensitive) == 0)
+                return family;
+    // A face the list has no member for ("SFProDisplay-Heavy", "SF Pro
+    // Display Heavy"): the longest offered family its name starts with.
+    const QString compact = FontResolver::compactName(name);
+    QString best;
+    for (const QString &family : list.familyList()) {
+        const QString f = FontResolver::compactName(family);
+        if (f.size() > FontResolver::compactName(best).size() && compact.startsWith(f, Qt::CaseInsensitive))
+            best = family;
+    }
+    return best.isEmpty() ? font.family() : best;
 }
 
 void QuorletCustomizationFontView::refresh()
@@ -573,11 +590,24 @@ void QuorletCustomizationFontView::refresh()
     for (const FontList::FontListInfo &info : FontList::shared().styles(family))
         m_stylePicker->addItem(info.type);
     const QString styleName = FontList::shared().styleName(m_currentFont).value_or(QString());
-    const int index = m_stylePicker->findText(styleName);
+    int index = m_stylePicker->findText(styleName);
+    if (index < 0) {
+        // A face outside the family's list still shows its style.
+        QString shown = styleName;
+        if (shown.isEmpty()) {
+            // The rest of the face's name after its family ("Heavy").
+            const QString compact = FontResolver::compactName(FontResolver::postScriptName(m_currentFont));
+            shown = compact.mid(FontResolver::compactName(family).size());
+            if (shown.startsWith(QLatin1Char('-')))
+                shown.remove(0, 1);
+        }
+        if (!shown.isEmpty()) {
+            m_stylePicker->insertItem(0, shown);
+            index = 0;
+        }
+    }
     if (index >= 0)
         m_stylePicker->setCurrentIndex(index);
-    else
-        m_stylePicker->setEditText(styleName);
     m_refreshing = false;
 }
 

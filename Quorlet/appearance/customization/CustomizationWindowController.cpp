@@ -159,13 +159,29 @@ CustomizationWindowController::CustomizationWindowController()
 {
     m_window = new CustomizationWindow(this);
     QWidget *w = m_window;
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Window, colorWithHexValue(0x1E1E1E));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Base, colorWithHexValue(0x343434));
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Button, colorWithHexValue(0x343434));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, colorWithHexValue(0x0083FA));
+    w->setPalette(palette);
     m_titleLabel = new QLabel(qrlLocalized(QStringLiteral("Customize widget")), w);
     m_titleLabel->setFont(QRLFont::systemFont(18, QFont::DemiBold));
     m_titleLabel->setStyleSheet(QStringLiteral("color: white;"));
     m_scrollView = new DisablableScrollView(w);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scrollContentView = new EditorScrollContentView();
     m_scrollView->setWidget(m_scrollContentView);
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_scrollContentView->setAutoFillBackground(false);
+    m_scrollView->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_previewBackground = new PreviewBackground(w);
     m_viewPlaceholder = new QWidget(w);
     m_lightSwithcher = new WidgetLightSwitcher(w);
@@ -546,6 +562,20 @@ void CustomizationWindowController::placeOver(WidgetRouter *router)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // A window the window manager has not framed yet is placed once more when
+    // its title bar and borders are known, so that they stay on the screen too.
+    if (m_window->frameGeometry().size() == m_window->size()) {
+        QPointer<CustomizationWindowController> self(this);
+        QPointer<WidgetRouter> target(router);
+        MainQueue::after(250, [self, target, visible] {
+            if (!self || !self->m_window || !target || !target->widget() || !target->widget()->widgetWindow())
+                return;
+            if (self->m_window->frameGeometry().size() == self->m_window->size())
+                return;
+            self->m_window->move(placedOrigin(self->m_window->frameGeometry().size(),
+                                              target->widget()->widgetWindow()->frameGeometry(), visible));
+        }, this);
+    }
 }
 
 void CustomizationWindowController::centreOver(const QRect &frame)

@@ -5,6 +5,7 @@
 #include "platform/Queues.h"
 
 #include <QKeyEvent>
+#include <QStyle>
 #include <QPointer>
 #include <limits>
 
@@ -13,10 +14,8 @@ EditorFieldTextField::EditorFieldTextField(QWidget *parent)
 {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::white);
-    setPalette(p);
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; padding: 0; }"
+                                 "QLineEdit[readOnly=\"false\"] { background: rgba(255,255,255,20); border-radius: 4px; }"));
     setAutoFillBackground(false);
     setEditable(false);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -42,6 +41,8 @@ void EditorFieldTextField::setEditorValue(qint64 value)
 void EditorFieldTextField::setEditable(bool editable)
 {
     setReadOnly(!editable);
+    style()->unpolish(this);
+    style()->polish(this);
     setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(editable ? Qt::IBeamCursor : Qt::PointingHandCursor);
 }

@@ -3,6 +3,7 @@
 #include "appearance/FontList.h"
 #include "appearance/FontResolver.h"
 #include "appearance/customization/CustomizationEvents.h"
+#include "appearance/customization/CustomizationRows.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "uikit/ColorHex.h"
@@ -41,7 +42,7 @@ protected:
 
 QString familyOf(const QFont &font)
 {
-    return font.family();
+    return QuorletCustomizationFontView::familyName(font);
 }
 
 QList<QFont> offeredFonts()

@@ -334,3 +334,42 @@ TEST(CustomizationPlacement, CentredOverTheWidgetInsideTheVisibleArea)
 }
 
 } // namespace
+
+namespace {
+// The window drawn in both forms with its first panels open, kept as pictures
+// next to the build for looking at.
+TEST_F(CustomizationPresenterTest, WindowDrawsThePanelsAndThePreviewInBothForms)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    c->window()->resize(760, 600);
+    const int count = c->scrollContentView()->elementViews().size();
+    ASSERT_GT(count, 0);
+    const auto panels = c->scrollContentView()->elementViews();
+    // The opacity panel (top) is always open; open the next one and a label's.
+    panels[count - 2]->toggleOpen();
+    for (auto *p : panels)
+        if (p->rowForKey(ElementKey::font)) {
+            p->toggleOpen();
+            break;
+        }
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    for (bool light : {true, false}) {
+        c->lightSwithcher()->setIsLight(!light);
+        c->lighChange();
+        QCoreApplication::processEvents();
+        c->layoutWindow();
+        const QImage image = c->window()->grab().toImage();
+        image.save(dir + (light ? QStringLiteral("/customization_light.png") : QStringLiteral("/customization_dark.png")));
+        // The preview sits inside its area, and the column shows the panels' colour.
+        const QRect preview(c->viewPlaceholder()->mapTo(c->window(), QPoint(0, 0)), c->viewPlaceholder()->size());
+        EXPECT_TRUE(c->previewBackground()->geometry().contains(preview));
+        // The panels were rebuilt for the form; which were open carried over.
+        const auto rebuilt = c->scrollContentView()->elementViews();
+        ASSERT_EQ(rebuilt.size(), count);
+        EXPECT_TRUE(rebuilt[count - 2]->isOpen());
+        const QPoint inPanel = rebuilt.last()->mapTo(c->window(), QPoint(4, 30));
+        EXPECT_EQ(image.pixelColor(inPanel * image.devicePixelRatio()).rgb(), QColor(0x27, 0x27, 0x27).rgb());
+    }
+}
+} // namespace

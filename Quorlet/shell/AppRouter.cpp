@@ -69,6 +69,8 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
 
 AppRouter::~AppRouter()
 {
+    // The customisation window edits widgets of the manager that goes with us.
+    delete m_customizationController.data();
     if (m_appWindowManager) {
         m_appWindowManager->setDelegate(nullptr);
         m_appWindowManager->setWidgetManager(nullptr);

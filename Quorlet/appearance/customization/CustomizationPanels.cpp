@@ -248,6 +248,18 @@ void WidgetBaseCustomizationView::buildRows()
             break;
         }
         if (row) {
+            CustomizationSlider *slider = nullptr;
+            if (auto *r = qobject_cast<QuorletCustomizationColorView *>(row))
+                slider = r->slider();
+            else if (auto *r = qobject_cast<QuorletCustomizationIntView *>(row))
+                slider = r->slider();
+            else if (auto *r = qobject_cast<QuorletCustomizationOpacityView *>(row))
+                slider = r->slider();
+            if (slider)
+                connect(slider, &CustomizationSlider::released, this, [self] {
+                    if (self && self->m_delegate)
+                        self->m_delegate->elementEditDidEnd();
+                });
             m_rowsByKey.insert(key, row);
             rows.append(row);
         }

@@ -28,6 +28,8 @@ public:
     virtual std::shared_ptr<WidgetElementAppereanceConfig>
     defaultConfig(const std::shared_ptr<WidgetElementAppereanceConfig> &config) = 0;
     virtual void elementKeyDidChange(ElementKey key) = 0;
+    // A slider was let go: the edit is complete (the layout store need not wait).
+    virtual void elementEditDidEnd() {}
 };
 
 // The header line of a panel: the default/own look icon, the capitalised

@@ -522,6 +522,12 @@ void CustomizationWindowController::elementKeyDidChange(ElementKey key)
         m_presenter->noteChangedKey(key);
 }
 
+void CustomizationWindowController::elementEditDidEnd()
+{
+    if (m_presenter)
+        m_presenter->flushPendingStore();
+}
+
 void CustomizationWindowController::tutorViewDidPressOk(CustomizationTutorView *)
 {
     UserDefaults::standard().setBool(QString::fromLatin1(CustomizationNames::customizationDidShowKey), true);

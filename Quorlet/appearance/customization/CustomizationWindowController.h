@@ -104,6 +104,7 @@ public:
     std::shared_ptr<WidgetElementAppereanceConfig>
     defaultConfig(const std::shared_ptr<WidgetElementAppereanceConfig> &config) override;
     void elementKeyDidChange(ElementKey key) override;
+    void elementEditDidEnd() override;
 
     // CustomizationTutorViewDelegate
     void tutorViewDidPressOk(CustomizationTutorView *view) override;

@@ -12,18 +12,22 @@
 #include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
+#include "engine/templates/SavedWidgetCollectionItemObject.h"
 #include "engine/templates/SavedWidgetsManager.h"
+#include "shell/AppRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
+#include "uikit/QRLView.h"
 #include "uikit/Switches.h"
 #include "widgets/system/SystemWidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -309,6 +313,77 @@ TEST_F(CustomizationPresenterTest, PanelOrderFollowsTheVariantsTitlesReversed)
     for (const auto &e : elements)
         got.append(e->title());
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(CustomizationPresenterTest, FontListOpenStopsColumnScrollingAndHoverReports)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    const QString name = QString::fromLatin1(CustomizationNames::didSelectFontViewChangeState);
+    const QString key = QString::fromLatin1(CustomizationNames::selectFontViewState);
+    NotificationCenter::defaultCenter().post(name, nullptr, {{key, false}});
+    EXPECT_FALSE(c->scrollView()->isEnabledScroll());
+    for (auto *panel : c->scrollContentView()->elementViews())
+        EXPECT_FALSE(panel->isNeedChangeHoverState());
+    NotificationCenter::defaultCenter().post(name, nullptr, {{key, true}});
+    EXPECT_TRUE(c->scrollView()->isEnabledScroll());
+    for (auto *panel : c->scrollContentView()->elementViews())
+        EXPECT_TRUE(panel->isNeedChangeHoverState());
+}
+
+TEST_F(CustomizationPresenterTest, HoveringAPanelDimsTheOtherElementsOfThePreview)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    auto *customizable = dynamic_cast<CustomizableWidgetContentView *>(c->contentView());
+    ASSERT_TRUE(customizable);
+    QString shown, other;
+    for (const QString &key : c->presenter()->appereanceKeys()) {
+        if (key == QLatin1String("background") || key == QLatin1String("opacity") ||
+            customizable->viewsforAppereanceKey(key).isEmpty())
+            continue;
+        (shown.isEmpty() ? shown : other) = key;
+        if (!other.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(other.isEmpty());
+    auto alphaOf = [&](const QString &key) {
+        QWidget *view = customizable->viewsforAppereanceKey(key).first();
+        if (auto *layered = qobject_cast<QRLView *>(view))
+            return layered->alpha();
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    c->elementHoverDidChange(c->presenter()->appearance()->config(shown));
+    EXPECT_DOUBLE_EQ(alphaOf(shown), 1.0);
+    EXPECT_NEAR(alphaOf(other), 0.3, 1e-9);
+    c->elementHoverDidChange(nullptr);
+    EXPECT_DOUBLE_EQ(alphaOf(other), 1.0);
+}
+
+TEST_F(CustomizationPresenterTest, TheApplicationRouterOpensOneWindowForPlacedWidgetsAndTemplates)
+{
+    AppRouter appRouter(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    WidgetManager *widgets = appRouter.widgetManager();
+    EXPECT_EQ(widgets->savedWidgetsManager()->router(), static_cast<WidgetCustomizationRouter *>(&appRouter));
+    const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(200, 100));
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(300, 300), size), 1.0);
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(700, 300), size), 1.0);
+    WidgetRouter *first = widgets->routers().first();
+    WidgetRouter *second = widgets->routers().last();
+    appRouter.openCustomizationWindow(first);
+    QPointer<CustomizationWindowController> c = appRouter.customizationWindowController();
+    ASSERT_TRUE(c && c->presenter());
+    EXPECT_EQ(c->presenter()->router(), first);
+    // No edits: the same window turns to the other widget at once.
+    appRouter.openCustomizationWindow(second);
+    EXPECT_EQ(appRouter.customizationWindowController(), c.data());
+    EXPECT_EQ(c->presenter()->router(), second);
+    // A template from the store goes to the same window.
+    const auto item = widgets->savedWidgetsManager()->saveState(*second->state());
+    SavedWidgetCollectionItemObject row(item->id(), item->state()->copy(), QImage(), QImage(), QString());
+    widgets->savedWidgetsManager()->customizeSavedWidget(row);
+    EXPECT_EQ(appRouter.customizationWindowController(), c.data());
+    EXPECT_EQ(c->presenter()->router(), nullptr);
+    EXPECT_EQ(c->presenter()->state()->nibName(), QStringLiteral("CPUWindow"));
 }
 
 TEST(CustomizationPlacement, CentredOverTheWidgetInsideTheVisibleArea)

@@ -90,7 +90,11 @@ EditorFontListView::EditorFontListView(std::optional<QList<QFont>> allFonts, QWi
         "QListWidget { background: transparent; color: white; outline: none; }"
         "QListWidget::item { height: 24px; padding-left: 4px; }"
         "QListWidget::item:hover { background-color: rgba(255,255,255,20); border-radius: 6px; }"
-        "QListWidget::item:selected { background: transparent; color: white; }"));
+        "QListWidget::item:selected { background: transparent; color: white; }"
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(255,255,255,60); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     layout->addWidget(m_table, 1);
     m_emptyView = new QLabel(QStringLiteral("No fonts found"), this);
     m_emptyView->setAlignment(Qt::AlignCenter);
@@ -129,7 +133,10 @@ EditorFontListView *EditorFontListView::show(QWidget *anchor, const QString &fam
     overlay->setGeometry(window->rect());
     auto *list = new EditorFontListView(std::nullopt, overlay);
     const QRect anchorInWindow(anchor->mapTo(window, QPoint(0, 0)), anchor->size());
-    list->setGeometry(frameForAnchor(anchorInWindow, window->height()));
+    QRect frame = frameForAnchor(anchorInWindow, window->height());
+    // Kept inside the window sideways as well, 8 points from its edges.
+    frame.moveLeft(std::clamp(frame.left(), 8, std::max(8, window->width() - kWidth - 8)));
+    list->setGeometry(frame);
     auto *shadow = new QGraphicsDropShadowEffect(list);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setBlurRadius(24);

@@ -7,6 +7,7 @@
 #include "appearance/WidgetElementAppereanceConfig.h"
 #include "appearance/customization/CustomizationEvents.h"
 #include "appearance/customization/CustomizationWindowController.h"
+#include "appearance/customization/EditorFontListView.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetManager.h"
@@ -26,7 +27,10 @@
 #include "widgets/system/SystemWidgets.h"
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QMouseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -446,5 +450,29 @@ TEST_F(CustomizationPresenterTest, WindowDrawsThePanelsAndThePreviewInBothForms)
         const QPoint inPanel = rebuilt.last()->mapTo(c->window(), QPoint(4, 30));
         EXPECT_EQ(image.pixelColor(inPanel * image.devicePixelRatio()).rgb(), QColor(0x27, 0x27, 0x27).rgb());
     }
+
+    // The font list over the window, from the family button of a font row.
+    QuorletCustomizationFontView *fontRow = nullptr;
+    for (auto *p : c->scrollContentView()->elementViews())
+        if (auto *row = dynamic_cast<QuorletCustomizationFontView *>(p->rowForKey(ElementKey::font)))
+            fontRow = row;
+    ASSERT_TRUE(fontRow);
+    EXPECT_FALSE(fontRow->familyPicker()->text().isEmpty());
+    EXPECT_GT(fontRow->stylePickerButton()->count(), 0);
+    fontRow->didSelectFamily();
+    EXPECT_FALSE(c->scrollView()->isEnabledScroll());
+    auto *list = c->window()->findChild<EditorFontListView *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), QSize(298, 389));
+    c->window()->grab().toImage().save(dir + QStringLiteral("/customization_fontlist.png"));
+    // A click outside the list closes it and lets the column scroll again.
+    QWidget *overlay = list->parentWidget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), overlay->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(overlay, &press);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c->scrollView()->isEnabledScroll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c->window()->findChild<EditorFontListView *>());
 }
 } // namespace

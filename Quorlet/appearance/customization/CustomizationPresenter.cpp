@@ -254,6 +254,8 @@ void CustomizationPresenter::restoreOriginalAppereance()
     m_pendingStore.reset();
     if (!m_state || !m_originalApperance)
         return;
+    // Nothing unsaved is left once the kept look is back.
+    m_wasChanges = false;
     m_state->setAppereanceConfig(m_originalApperance);
     m_appearance = WidgetAppereanceInfo::decode(*m_originalApperance);
     if (m_router)

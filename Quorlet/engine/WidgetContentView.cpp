@@ -65,3 +65,9 @@ QImage WidgetContentView::renderImage(double scale) const
     painter.end();
     return image;
 }
+
+bool WidgetContentView::isInCustomizationWindow() const
+{
+    const QWidget *w = window();
+    return w && w != this && w->property("qrlCustomizationWindow").toBool();
+}

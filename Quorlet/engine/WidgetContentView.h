@@ -46,6 +46,10 @@ public:
     void setAlphaValue(double alpha) override;
     double alphaValue() const { return m_alpha; }
 
+    // Whether the view is the customisation window's preview (its window is
+    // that window); false without a window.
+    bool isInCustomizationWindow() const;
+
     // Renders the tree at a scale into an image with a transparent background
     // (previews and screenshots; never through an off-screen window).
     QImage renderImage(double scale) const;

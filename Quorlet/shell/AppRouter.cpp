@@ -1,5 +1,7 @@
 #include "shell/AppRouter.h"
 
+#include "appearance/customization/CustomizationWindowController.h"
+#include "engine/WidgetRouter.h"
 #include "mainwindow/SkinStoreViewModel.h"
 #include "measurement/TrafficCounter.h"
 #include "platform/NotificationCenter.h"
@@ -67,6 +69,8 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
 
 AppRouter::~AppRouter()
 {
+    // The customisation window edits widgets of the manager that goes with us.
+    delete m_customizationController.data();
     if (m_appWindowManager) {
         m_appWindowManager->setDelegate(nullptr);
         m_appWindowManager->setWidgetManager(nullptr);
@@ -287,9 +291,60 @@ void AppRouter::displayAppMenu()
         toogleTrayAppWindowFromSender(nullptr, QStringLiteral("widget"));
 }
 
-void AppRouter::openCustomizationWindow(WidgetRouter *)
+CustomizationWindowController *AppRouter::customizationWindowController() const
 {
-    qInfo("[APP] customisation window requested - it is not part of this build yet");
+    return m_customizationController;
+}
+
+void AppRouter::openCustomizationWindow(WidgetRouter *router)
+{
+    if (!router)
+        return;
+    if (CustomizationWindowController *open = m_customizationController;
+        open && open->presenter()) {
+        // One window: it turns to the new widget (after asking, when it holds
+        // unsaved edits) and moves over it only once it has turned.
+        QPointer<CustomizationWindowController> window(open);
+        QPointer<WidgetRouter> target(router);
+        open->presenter()->changeWidget(router, m_widgetManager.get(), [window, target] {
+            if (window && target)
+                window->placeOver(target);
+        });
+        open->window()->raise();
+        open->window()->activateWindow();
+        return;
+    }
+    auto *controller = new CustomizationWindowController();
+    controller->setPresenter(std::make_unique<CustomizationPresenter>(controller, router, m_widgetManager.get()));
+    m_customizationController = controller;
+    controller->windowDidLoad();
+    controller->showWindow();
+    controller->placeOver(router);
+}
+
+void AppRouter::openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWidgetState> state)
+{
+    if (!state)
+        return;
+    QPointer<QWidget> storeWindow(m_storeWindow);
+    auto centre = [storeWindow](CustomizationWindowController *controller) {
+        if (controller && storeWindow)
+            controller->centreOver(storeWindow->frameGeometry());
+    };
+    if (CustomizationWindowController *open = m_customizationController;
+        open && open->presenter()) {
+        open->window()->raise();
+        open->window()->activateWindow();
+        QPointer<CustomizationWindowController> window(open);
+        open->presenter()->changeState(state, [window, centre] { centre(window); });
+        return;
+    }
+    auto *controller = new CustomizationWindowController();
+    controller->setPresenter(std::make_unique<CustomizationPresenter>(controller, state, m_widgetManager.get()));
+    m_customizationController = controller;
+    controller->windowDidLoad();
+    centre(controller);
+    controller->showWindow();
 }
 
 void AppRouter::becomeActive()

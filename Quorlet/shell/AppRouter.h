@@ -2,6 +2,7 @@
 
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingBackgroundWindow.h"
+#include "engine/templates/WidgetCustomizationRouter.h"
 #include "shell/ActionReceiverWindow.h"
 #include "shell/AppWindowManager.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class ApplicationsManager;
+class CustomizationWindowController;
 class EventManager;
 class FAN_Manager;
 class ScriptPlayer;
@@ -29,7 +31,8 @@ class AppRouter : public QObject,
                   public AppWindowManagerDelegate,
                   public EditingBackgroundWindowDelegate,
                   public ButtonActionTarget,
-                  public WidgetManagerShell
+                  public WidgetManagerShell,
+                  public WidgetCustomizationRouter
 {
     Q_OBJECT
 public:
@@ -89,6 +92,13 @@ public:
     void displayAppMenu() override;
     void openCustomizationWindow(WidgetRouter *router) override;
 
+    // WidgetCustomizationRouter: a template or a widget of the list.
+    void openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWidgetState> state) override;
+    // The open customisation window's controller (at most one), or null.
+    CustomizationWindowController *customizationWindowController() const;
+    // The main window, over which a window opened from the store is centred.
+    void setStoreWindow(QWidget *window) { m_storeWindow = window; }
+
 private:
     void becomeActive();
     void resignActive();
@@ -101,6 +111,8 @@ private:
     std::vector<std::unique_ptr<EditingBackgroundWindow>> m_editingWindows;
     std::unique_ptr<ActionReceiverWindowController> m_actionReceiverController;
     std::function<void()> m_appMenuHandler;
+    QPointer<CustomizationWindowController> m_customizationController;
+    QPointer<QWidget> m_storeWindow;
     bool m_isEditingMode = false;
     bool m_startFinished = false;
     bool m_mainWindowRequestedAtStart = false;

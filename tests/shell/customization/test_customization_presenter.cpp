@@ -1,0 +1,478 @@
+// The customisation window over a CPU widget, offscreen: live edits reach the
+// placed widget and the stored layout, "Close" after edits puts the stored
+// look back byte for byte (on the widget and for a template), switching
+// widgets asks the same question in both ways, every save adds a template,
+// the light switch reports the form shown, and the window's placement.
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetElementAppereanceConfig.h"
+#include "appearance/customization/CustomizationEvents.h"
+#include "appearance/customization/CustomizationWindowController.h"
+#include "appearance/customization/EditorFontListView.h"
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetContentView.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "engine/templates/SavedWidgetCollectionItemObject.h"
+#include "engine/templates/SavedWidgetsManager.h"
+#include "shell/AppRouter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/FontRegistry.h"
+#include "support/TestEnvironment.h"
+#include "themes/BaseSkin.h"
+#include "themes/SkinManager.h"
+#include "uikit/QRLView.h"
+#include "uikit/Switches.h"
+#include "widgets/system/SystemWidgets.h"
+
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Shell : public WidgetManagerShell
+{
+public:
+    void displayAppMenu() override {}
+    void startEditingMode() override {}
+    void stopEditingMode() override {}
+    void openCustomizationWindow(WidgetRouter *) override {}
+};
+
+QByteArray bytes(const std::optional<QJsonObject> &o)
+{
+    return o ? QJsonDocument(*o).toJson(QJsonDocument::Compact) : QByteArray();
+}
+
+class CustomizationPresenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        FontRegistry::registerShippedFonts();
+        FontRegistry::installResolverHooks();
+        registerSystemWidgets();
+        UserDefaults::standard().setBool(QStringLiteral("customizationDidShow"), true);
+        manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+        manager->crateFromInfos({}, &skins);
+        NotificationCenter::defaultCenter().addObserver(QStringLiteral("need_update_widgets"), &context,
+                                                        [this](const Notification &) { ++needUpdates; });
+        CustomizationEvents::setSinkForTesting([this](const QString &name, const QVariantMap &props) {
+            events.append({name, props});
+        });
+    }
+    void TearDown() override
+    {
+        CustomizationEvents::setSinkForTesting({});
+        for (auto &c : controllers)
+            delete c.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    WidgetRouter *placeCpu(double x)
+    {
+        const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(200, 100));
+        manager->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(x, 300), size), 1.0,
+                           QRectF(QPointF(x, 300), size), 1.0);
+        return manager->routers().last();
+    }
+    CustomizationWindowController *open(WidgetRouter *router)
+    {
+        auto *c = new CustomizationWindowController();
+        c->setPresenter(std::make_unique<CustomizationPresenter>(c, router, manager.get()));
+        c->setAlertRunner([this](std::function<void(bool)> answer) {
+            ++questions;
+            answer(nextAnswer);
+        });
+        c->windowDidLoad();
+        controllers.append(c);
+        return c;
+    }
+    CustomizationWindowController *openState(std::shared_ptr<WidgetManagerWidgetState> state)
+    {
+        auto *c = new CustomizationWindowController();
+        c->setPresenter(std::make_unique<CustomizationPresenter>(c, state, manager.get()));
+        c->setAlertRunner([this](std::function<void(bool)> answer) {
+            ++questions;
+            answer(nextAnswer);
+        });
+        c->windowDidLoad();
+        controllers.append(c);
+        return c;
+    }
+    // Recolours the first colour of the first element that has one, in the edited form.
+    static void recolour(CustomizationWindowController *c, const QColor &color)
+    {
+        CustomizationPresenter *p = c->presenter();
+        for (const auto &config : p->elements())
+            for (ElementKey key : config->availableKeys())
+                if (config->value(key, !p->isWhite()).typeId() == QMetaType::QColor) {
+                    config->setValue(color, key, !p->isWhite());
+                    c->elementConfigDidChange(config);
+                    c->elementKeyDidChange(key);
+                    return;
+                }
+        ADD_FAILURE() << "no colour to edit";
+    }
+    QByteArray storedLayout() const
+    {
+        return UserDefaults::standard().dataForKey(QStringLiteral("widgets_saved_states"));
+    }
+
+    Shell shell;
+    SkinManager skins;
+    std::unique_ptr<WidgetManager> manager;
+    QList<QPointer<CustomizationWindowController>> controllers;
+    QObject context;
+    int needUpdates = 0;
+    int questions = 0;
+    bool nextAnswer = true;
+    QList<QPair<QString, QVariantMap>> events;
+};
+
+TEST_F(CustomizationPresenterTest, EditsAreLiveAndCloseRestoresTheStoredLookByteForByte)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    ASSERT_TRUE(cpu->state()->appereanceConfig().has_value());
+    const QByteArray layoutBefore = storedLayout();
+    const QByteArray lookBefore = bytes(cpu->state()->appereanceConfig());
+
+    CustomizationWindowController *c = open(cpu);
+    ASSERT_TRUE(c->contentView());
+    EXPECT_TRUE(c->contentView()->isInCustomizationWindow());
+    EXPECT_FALSE(c->scrollContentView()->elementViews().isEmpty());
+    recolour(c, QColor(255, 0, 0));
+    c->presenter()->flushPendingStore();
+    EXPECT_TRUE(c->presenter()->wasChanges());
+    // The placed widget and the stored layout hold the edit; the widget has its own copy.
+    EXPECT_NE(bytes(cpu->state()->appereanceConfig()), lookBefore);
+    EXPECT_NE(storedLayout(), layoutBefore);
+    EXPECT_EQ(bytes(cpu->widget()->widgetAppereance()->encode()), bytes(cpu->state()->appereanceConfig()));
+    EXPECT_NE(cpu->widget()->widgetAppereance(), c->presenter()->appearance());
+
+    // Cancel keeps everything.
+    nextAnswer = false;
+    c->window()->close();
+    EXPECT_EQ(questions, 1);
+    ASSERT_TRUE(c->presenter());
+    EXPECT_NE(bytes(cpu->state()->appereanceConfig()), lookBefore);
+
+    // Close puts the stored look back exactly.
+    nextAnswer = true;
+    c->window()->close();
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), lookBefore);
+    EXPECT_EQ(storedLayout(), layoutBefore);
+    EXPECT_EQ(bytes(cpu->widget()->widgetAppereance()->encode()), lookBefore);
+    EXPECT_EQ(needUpdates, 1);
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last().first, QStringLiteral("Customizaton_window_close"));
+}
+
+TEST_F(CustomizationPresenterTest, ClosingWithoutEditsAsksNothing)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    c->window()->close();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(needUpdates, 0);
+}
+
+TEST_F(CustomizationPresenterTest, EditingATemplateNeverTouchesTheStoredTemplate)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    SavedWidgetsManager *store = manager->savedWidgetsManager();
+    const auto item = store->saveState(*cpu->state());
+    ASSERT_TRUE(item);
+    const QByteArray storeBefore = UserDefaults::standard().dataForKey(QString::fromLatin1(SavedWidgetsManager::kStorageKey));
+    const QByteArray templateLook = bytes(item->state()->appereanceConfig());
+
+    CustomizationWindowController *c = openState(item->state()->copy());
+    recolour(c, QColor(0, 0, 255));
+    EXPECT_EQ(bytes(item->state()->appereanceConfig()), templateLook);
+    c->window()->close();
+    EXPECT_EQ(UserDefaults::standard().dataForKey(QString::fromLatin1(SavedWidgetsManager::kStorageKey)), storeBefore);
+    EXPECT_EQ(bytes(store->templateWithId(item->id())->state()->appereanceConfig()), templateLook);
+}
+
+TEST_F(CustomizationPresenterTest, EverySaveAddsATemplateKeepsTheLookAndClosesWithoutAsking)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    SavedWidgetsManager *store = manager->savedWidgetsManager();
+    const int before = store->savedStates().size();
+    for (int i = 0; i < 2; ++i) {
+        CustomizationWindowController *c = open(cpu);
+        recolour(c, QColor(0, 200, i * 100));
+        const QByteArray edited = bytes(c->presenter()->state()->appereanceConfig());
+        c->saveWidget();
+        EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), edited);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(questions, 0);
+    const auto saved = store->savedStates();
+    ASSERT_EQ(saved.size(), before + 2);
+    EXPECT_NE(saved[before]->id(), saved[before + 1]->id());
+    int saves = 0;
+    for (const auto &e : events)
+        if (e.first == QLatin1String("Save_custom_tap")) {
+            ++saves;
+            EXPECT_EQ(e.second.value(QStringLiteral("count")).toInt(), 1);
+            const bool anyColour = e.second.value(QStringLiteral("foreground_color")).toBool() ||
+                                   e.second.value(QStringLiteral("background_fill")).toBool() ||
+                                   e.second.value(QStringLiteral("background_stroke")).toBool();
+            EXPECT_TRUE(anyColour);
+            EXPECT_FALSE(e.second.value(QStringLiteral("font")).toBool());
+        }
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(CustomizationPresenterTest, SwitchingAsksFirstAndTurnsOnlyAfterClose)
+{
+    WidgetRouter *first = placeCpu(300);
+    WidgetRouter *second = placeCpu(700);
+    const QByteArray firstLook = bytes(first->state()->appereanceConfig());
+    CustomizationWindowController *c = open(first);
+    recolour(c, QColor(10, 20, 30));
+    c->presenter()->flushPendingStore();
+    int switched = 0;
+
+    nextAnswer = false;
+    c->presenter()->changeWidget(second, manager.get(), [&] { ++switched; });
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(switched, 0);
+    EXPECT_EQ(c->presenter()->router(), first);
+    EXPECT_NE(bytes(first->state()->appereanceConfig()), firstLook);
+
+    // A template handed over asks the same question.
+    const auto item = manager->savedWidgetsManager()->saveState(*second->state());
+    c->presenter()->changeState(item->state()->copy(), [&] { ++switched; });
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(c->presenter()->router(), first);
+
+    nextAnswer = true;
+    c->presenter()->changeWidget(second, manager.get(), [&] { ++switched; });
+    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(switched, 1);
+    EXPECT_EQ(c->presenter()->router(), second);
+    EXPECT_EQ(bytes(first->state()->appereanceConfig()), firstLook);
+    EXPECT_FALSE(c->presenter()->wasChanges());
+
+    // Without edits nothing is asked.
+    c->presenter()->changeWidget(first, manager.get(), [&] { ++switched; });
+    EXPECT_EQ(questions, 3);
+    EXPECT_EQ(switched, 2);
+}
+
+TEST_F(CustomizationPresenterTest, LightSwitchReportsTheFormShownAndRepaintsOnlyThePreview)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    const QByteArray look = bytes(cpu->state()->appereanceConfig());
+    CustomizationWindowController *c = open(cpu);
+    ASSERT_FALSE(c->presenter()->isWhite());
+    EXPECT_TRUE(c->lightSwithcher()->isLight());
+    struct Case
+    {
+        bool switchIsLight;
+        bool white;
+        const char *theme;
+        QColor background;
+    };
+    const Case cases[] = {{false, true, "Light", QColor(Qt::transparent)},
+                          {true, false, "Dark", QColor(0xD9, 0xE1, 0xE6)}};
+    for (const Case &k : cases) {
+        c->lightSwithcher()->setIsLight(k.switchIsLight);
+        c->lighChange();
+        EXPECT_EQ(c->presenter()->isWhite(), k.white);
+        ASSERT_EQ(events.last().first, QStringLiteral("Parameters_change"));
+        EXPECT_EQ(events.last().second.value(QStringLiteral("theme")).toString(), QString::fromLatin1(k.theme));
+        EXPECT_EQ(c->previewBackgroundColor(), k.background);
+    }
+    EXPECT_FALSE(c->presenter()->wasChanges());
+    EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), look);
+}
+
+TEST_F(CustomizationPresenterTest, PanelOrderFollowsTheVariantsTitlesReversed)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    const QStringList titles = c->contentView()->sortTitles();
+    const auto elements = c->presenter()->elements();
+    if (titles.isEmpty()) {
+        ASSERT_FALSE(elements.isEmpty());
+        EXPECT_EQ(CustomizationPresenter::groupOf(*elements.first()) >= CustomizationPresenter::groupOf(*elements.last()), true);
+        return;
+    }
+    QStringList expected;
+    for (auto it = titles.crbegin(); it != titles.crend(); ++it)
+        if (c->presenter()->appearance()->config(*it))
+            expected.append(c->presenter()->appearance()->config(*it)->title());
+    QStringList got;
+    for (const auto &e : elements)
+        got.append(e->title());
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(CustomizationPresenterTest, FontListOpenStopsColumnScrollingAndHoverReports)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    const QString name = QString::fromLatin1(CustomizationNames::didSelectFontViewChangeState);
+    const QString key = QString::fromLatin1(CustomizationNames::selectFontViewState);
+    NotificationCenter::defaultCenter().post(name, nullptr, {{key, false}});
+    EXPECT_FALSE(c->scrollView()->isEnabledScroll());
+    for (auto *panel : c->scrollContentView()->elementViews())
+        EXPECT_FALSE(panel->isNeedChangeHoverState());
+    NotificationCenter::defaultCenter().post(name, nullptr, {{key, true}});
+    EXPECT_TRUE(c->scrollView()->isEnabledScroll());
+    for (auto *panel : c->scrollContentView()->elementViews())
+        EXPECT_TRUE(panel->isNeedChangeHoverState());
+}
+
+TEST_F(CustomizationPresenterTest, HoveringAPanelDimsTheOtherElementsOfThePreview)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    auto *customizable = dynamic_cast<CustomizableWidgetContentView *>(c->contentView());
+    ASSERT_TRUE(customizable);
+    QString shown, other;
+    for (const QString &key : c->presenter()->appereanceKeys()) {
+        if (key == QLatin1String("background") || key == QLatin1String("opacity") ||
+            customizable->viewsforAppereanceKey(key).isEmpty())
+            continue;
+        (shown.isEmpty() ? shown : other) = key;
+        if (!other.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(other.isEmpty());
+    auto alphaOf = [&](const QString &key) {
+        QWidget *view = customizable->viewsforAppereanceKey(key).first();
+        if (auto *layered = qobject_cast<QRLView *>(view))
+            return layered->alpha();
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    c->elementHoverDidChange(c->presenter()->appearance()->config(shown));
+    EXPECT_DOUBLE_EQ(alphaOf(shown), 1.0);
+    EXPECT_NEAR(alphaOf(other), 0.3, 1e-9);
+    c->elementHoverDidChange(nullptr);
+    EXPECT_DOUBLE_EQ(alphaOf(other), 1.0);
+}
+
+TEST_F(CustomizationPresenterTest, TheApplicationRouterOpensOneWindowForPlacedWidgetsAndTemplates)
+{
+    AppRouter appRouter(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    WidgetManager *widgets = appRouter.widgetManager();
+    EXPECT_EQ(widgets->savedWidgetsManager()->router(), static_cast<WidgetCustomizationRouter *>(&appRouter));
+    const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(200, 100));
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(300, 300), size), 1.0);
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(700, 300), size), 1.0);
+    WidgetRouter *first = widgets->routers().first();
+    WidgetRouter *second = widgets->routers().last();
+    appRouter.openCustomizationWindow(first);
+    QPointer<CustomizationWindowController> c = appRouter.customizationWindowController();
+    ASSERT_TRUE(c && c->presenter());
+    EXPECT_EQ(c->presenter()->router(), first);
+    // No edits: the same window turns to the other widget at once.
+    appRouter.openCustomizationWindow(second);
+    EXPECT_EQ(appRouter.customizationWindowController(), c.data());
+    EXPECT_EQ(c->presenter()->router(), second);
+    // A template from the store goes to the same window.
+    const auto item = widgets->savedWidgetsManager()->saveState(*second->state());
+    SavedWidgetCollectionItemObject row(item->id(), item->state()->copy(), QImage(), QImage(), QString());
+    widgets->savedWidgetsManager()->customizeSavedWidget(row);
+    EXPECT_EQ(appRouter.customizationWindowController(), c.data());
+    EXPECT_EQ(c->presenter()->router(), nullptr);
+    EXPECT_EQ(c->presenter()->state()->nibName(), QStringLiteral("CPUWindow"));
+}
+
+TEST(CustomizationPlacement, CentredOverTheWidgetInsideTheVisibleArea)
+{
+    const QRect visible(0, 30, 1440, 870); // a panel at the top
+    const QSize window(700, 560);
+    struct Case
+    {
+        const char *what;
+        QRect widget;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {"middle", QRect(620, 400, 200, 100), QPoint(370, 170)},
+        {"right edge", QRect(1300, 400, 140, 100), QPoint(740, 170)},
+        {"top", QRect(620, 40, 200, 100), QPoint(370, 30)},
+        {"bottom left", QRect(0, 850, 100, 50), QPoint(0, 340)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CustomizationWindowController::placedOrigin(window, c.widget, visible), c.origin) << c.what;
+    EXPECT_EQ(CustomizationWindowController::placedOrigin(window, QRect(1300, 400, 140, 100), std::nullopt),
+              QPoint(1020, 170));
+}
+
+} // namespace
+
+namespace {
+// The window drawn in both forms with its first panels open, kept as pictures
+// next to the build for looking at.
+TEST_F(CustomizationPresenterTest, WindowDrawsThePanelsAndThePreviewInBothForms)
+{
+    CustomizationWindowController *c = open(placeCpu(300));
+    c->window()->resize(760, 600);
+    const int count = c->scrollContentView()->elementViews().size();
+    ASSERT_GT(count, 0);
+    const auto panels = c->scrollContentView()->elementViews();
+    // The opacity panel (top) is always open; open the next one and a label's.
+    panels[count - 2]->toggleOpen();
+    for (auto *p : panels)
+        if (p->rowForKey(ElementKey::font)) {
+            p->toggleOpen();
+            break;
+        }
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    for (bool light : {true, false}) {
+        c->lightSwithcher()->setIsLight(!light);
+        c->lighChange();
+        QCoreApplication::processEvents();
+        c->layoutWindow();
+        const QImage image = c->window()->grab().toImage();
+        image.save(dir + (light ? QStringLiteral("/customization_light.png") : QStringLiteral("/customization_dark.png")));
+        // The preview sits inside its area, and the column shows the panels' colour.
+        const QRect preview(c->viewPlaceholder()->mapTo(c->window(), QPoint(0, 0)), c->viewPlaceholder()->size());
+        EXPECT_TRUE(c->previewBackground()->geometry().contains(preview));
+        // The panels were rebuilt for the form; which were open carried over.
+        const auto rebuilt = c->scrollContentView()->elementViews();
+        ASSERT_EQ(rebuilt.size(), count);
+        EXPECT_TRUE(rebuilt[count - 2]->isOpen());
+        const QPoint inPanel = rebuilt.last()->mapTo(c->window(), QPoint(4, 30));
+        EXPECT_EQ(image.pixelColor(inPanel * image.devicePixelRatio()).rgb(), QColor(0x27, 0x27, 0x27).rgb());
+    }
+
+    // The font list over the window, from the family button of a font row.
+    QuorletCustomizationFontView *fontRow = nullptr;
+    for (auto *p : c->scrollContentView()->elementViews())
+        if (auto *row = dynamic_cast<QuorletCustomizationFontView *>(p->rowForKey(ElementKey::font)))
+            fontRow = row;
+    ASSERT_TRUE(fontRow);
+    EXPECT_FALSE(fontRow->familyPicker()->text().isEmpty());
+    EXPECT_GT(fontRow->stylePickerButton()->count(), 0);
+    fontRow->didSelectFamily();
+    EXPECT_FALSE(c->scrollView()->isEnabledScroll());
+    auto *list = c->window()->findChild<EditorFontListView *>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), QSize(298, 389));
+    c->window()->grab().toImage().save(dir + QStringLiteral("/customization_fontlist.png"));
+    // A click outside the list closes it and lets the column scroll again.
+    QWidget *overlay = list->parentWidget();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), overlay->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(overlay, &press);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c->scrollView()->isEnabledScroll());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c->window()->findChild<EditorFontListView *>());
+}
+} // namespace

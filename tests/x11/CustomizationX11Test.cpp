@@ -1,0 +1,288 @@
+// The customisation window under a real X server and window manager: the
+// editing frame's button opens it over a CPU widget and inside the screen, a
+// colour change shows at once on the widget on the desktop, and "Close" after
+// the edit puts the widget's old look back. Screenshots of the window in both
+// forms land next to the build. The parent test starts Xvfb and openbox (with
+// a desktop picture set by feh when it is there) and runs this program again
+// on that display.
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetElementAppereanceConfig.h"
+#include "appearance/customization/CustomizationWindowController.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
+#include "engine/editing/EditingModeBackWindowController.h"
+#include "measurement/BatteryUsageService.h"
+#include "measurement/CPUService.h"
+#include "measurement/HDDService.h"
+#include "measurement/ProcessesCPUService.h"
+#include "measurement/RAMService.h"
+#include "measurement/SystemInfoManager.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppRouter.h"
+#include "shell/AppWindowManager.h"
+#include "shell/FontRegistry.h"
+#include "support/FakeWallpaperService.h"
+#include "support/TestEnvironment.h"
+#include "themes/BaseSkin.h"
+#include "themes/SkinManager.h"
+#include "uikit/Switches.h"
+#include "widgets/system/SystemWidgets.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isChild() { return qEnvironmentVariableIsSet("QUORLET_CUSTOMIZATION_X11_CHILD"); }
+
+QString screenshotDir()
+{
+    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
+                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+void settle(int ms = 400)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+void screenshot(const QString &name)
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                          screenshotDir() + QLatin1Char('/') + name});
+    if (grab.waitForStarted(5000))
+        grab.waitForFinished(20000);
+}
+
+// Pixels of a rectangle of the screen that are clearly red.
+int redPixels(const QRect &area)
+{
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                             .toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(X11Customization, UnderXvfbAndOpenbox)
+{
+    if (isChild())
+        GTEST_SKIP() << "child run";
+    for (const char *tool : {"Xvfb", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " missing";
+
+    int display = 200 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(wm.waitForStarted());
+
+    QTemporaryDir tmp;
+    QImage wallpaper(1440, 900, QImage::Format_RGB32);
+    {
+        QPainter p(&wallpaper);
+        QLinearGradient g(0, 0, 1440, 900);
+        g.setColorAt(0, QColor(28, 52, 92));
+        g.setColorAt(1, QColor(60, 110, 90));
+        p.fillRect(wallpaper.rect(), g);
+    }
+    const QString wallpaperPath = tmp.filePath(QStringLiteral("wall.png"));
+    wallpaper.save(wallpaperPath);
+    if (!QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {
+        QProcess feh;
+        feh.setProcessEnvironment(env);
+        feh.start(QStringLiteral("feh"), {QStringLiteral("--bg-fill"), wallpaperPath});
+        feh.waitForFinished(10000);
+    }
+    settle(1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_CUSTOMIZATION_X11_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11CustomizationChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+class X11CustomizationChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isChild())
+            GTEST_SKIP() << "runs inside the X session of X11Customization";
+        TestEnvironment::resetUserDefaults();
+        FontRegistry::registerShippedFonts();
+        FontRegistry::installResolverHooks();
+        registerSystemWidgets();
+        system = std::make_unique<SystemInfoManager>(std::make_shared<CPUService>(), std::make_shared<RAMService>(),
+                                                     std::make_shared<HDDService>(),
+                                                     std::make_shared<BatteryUsageService>(),
+                                                     std::make_shared<ProcessesCPUService>());
+        skins = std::make_unique<SkinManager>(&wallpapers, nullptr, nullptr, system.get(), themesDir.path());
+        windows = std::make_unique<AppWindowManager>(nullptr, system.get(), skins.get(), &wallpapers,
+                                                     AppWindowManager::LoginItemHooks());
+        router = std::make_unique<AppRouter>(windows.get(), skins.get(), system.get(), nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr);
+        settle(100);
+    }
+    void TearDown() override
+    {
+        if (router && router->customizationWindowController())
+            delete router->customizationWindowController();
+        router.reset();
+        windows.reset();
+        skins.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        system.reset();
+    }
+
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themesDir;
+    std::unique_ptr<SystemInfoManager> system;
+    std::unique_ptr<SkinManager> skins;
+    std::unique_ptr<AppWindowManager> windows;
+    std::unique_ptr<AppRouter> router;
+};
+
+TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowOverTheWidgetAndCloseRestoresItsLook)
+{
+    WidgetManager *widgets = router->widgetManager();
+    const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(264, 40));
+    // Near the right edge: the window has to be kept inside the screen.
+    const QRectF frame(QPointF(1440 - size.width() * 1.5 - 20, 500), size * 1.5);
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, frame, 1.5, frame, 1.5);
+    WidgetRouter *cpu = widgets->routers().last();
+    BaseWindowController *widget = cpu->widget();
+    ASSERT_TRUE(widget);
+    ASSERT_TRUE(spinUntil([widget] {
+        return widget->widgetWindow()->windowHandle() && widget->widgetWindow()->windowHandle()->isExposed();
+    }));
+    settle(600);
+    const QByteArray lookBefore = QJsonDocument(*cpu->state()->appereanceConfig()).toJson(QJsonDocument::Compact);
+    const QRect onScreen = widget->widgetWindow()->frameGeometry();
+    EXPECT_LT(redPixels(onScreen), onScreen.width() * onScreen.height() / 8);
+
+    // The editing frame's button.
+    router->setIsEditingMode(true);
+    settle(300);
+    ASSERT_TRUE(widget->editingWindowController());
+    widget->editingWindowController()->openCustomization();
+    router->setIsEditingMode(false);
+    CustomizationWindowController *c = router->customizationWindowController();
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->presenter());
+    ASSERT_TRUE(spinUntil([c] { return c->window()->windowHandle() && c->window()->windowHandle()->isExposed(); }));
+    settle(600);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(c->window()->frameGeometry())) << "window inside the screen";
+    EXPECT_TRUE(c->window()->frameGeometry().intersects(onScreen)) << "window over the widget";
+    screenshot(QStringLiteral("customization_x11_tutorial.png"));
+    ASSERT_TRUE(c->tutorView()->isVisible());
+    c->tutorView()->okeyButton()->click();
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("customizationDidShow")));
+    // Move the window aside so that the widget shows in the screenshots.
+    c->window()->move(200, 120);
+    settle(600);
+
+    // Open the two top panels for the pictures.
+    const auto panels = c->scrollContentView()->elementViews();
+    ASSERT_GE(panels.size(), 2);
+    panels[panels.size() - 2]->toggleOpen();
+    for (auto *p : panels)
+        if (p->rowForKey(ElementKey::font)) {
+            p->toggleOpen();
+            break;
+        }
+
+    // A pure red background: the widget on the desktop turns red at once.
+    auto background = c->presenter()->appearance()->config(QStringLiteral("background"));
+    ASSERT_TRUE(background);
+    background->setValue(QColor(255, 0, 0), ElementKey::fillColor, !c->presenter()->isWhite());
+    c->elementConfigDidChange(background);
+    settle(600);
+    const int redEdited = redPixels(onScreen);
+    EXPECT_GT(redEdited, onScreen.width() * onScreen.height() / 2);
+    screenshot(QStringLiteral("customization_x11_dark.png"));
+
+    // The light form: only the preview follows.
+    c->lightSwithcher()->setIsLight(false);
+    c->lighChange();
+    settle(600);
+    screenshot(QStringLiteral("customization_x11_light.png"));
+    EXPECT_GT(redPixels(onScreen), onScreen.width() * onScreen.height() / 2);
+
+    // Close after the edit, answered "Close": the old look comes back.
+    c->setAlertRunner([](std::function<void(bool)> answer) { answer(true); });
+    c->window()->close();
+    settle(600);
+    EXPECT_FALSE(router->customizationWindowController() && router->customizationWindowController()->presenter());
+    EXPECT_EQ(QJsonDocument(*cpu->state()->appereanceConfig()).toJson(QJsonDocument::Compact), lookBefore);
+    // Only the load bars may be red now (their colour follows the load).
+    EXPECT_LT(redPixels(onScreen), onScreen.width() * onScreen.height() / 8);
+    screenshot(QStringLiteral("customization_x11_closed.png"));
+}

@@ -34,6 +34,8 @@
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
 #include "widgets/system/SystemWidgets.h"
+#include "clock/ClockWidgetKind.h"
+#include "calendar/CalendarWidgetKind.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -133,6 +135,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Widget kinds register with the engine's factory before any widget opens.
     registerSystemWidgets();
+    registerClockWidget();
+    registerCalendarWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

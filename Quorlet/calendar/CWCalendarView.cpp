@@ -3,6 +3,7 @@
 #include "platform/time/WallClock.h"
 #include "uikit/AlphaTextField.h"
 #include "uikit/BorderedText.h"
+#include "uikit/QRLFont.h"
 #include "uikit/Localization.h"
 #include "uikit/ShapeViews.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
@@ -92,6 +93,19 @@ void CWCalendarView::makeCalendarContent()
     m_month = month;
     const bool upper = m_variant == 5 || m_variant == 6 || m_variant == 8;
     const QStringList symbols = MonthGrid::headerSymbols(m_month, appDateLocale(), upper);
+    if (m_variant == 8) {
+        // Skin 8's weekday names shrink to fit their columns.
+        m_headerFont.reset();
+        QFont f = fontFor(MonthGrid::Weekday);
+        const double room = (gridBounds().width() - 10) / 7 - 4;
+        double widest = 0;
+        for (const QString &s : symbols)
+            widest = std::max(widest, QFontMetricsF(f).horizontalAdvance(s));
+        if (widest > room && room > 0) {
+            QRLFontSize::set(f, QRLFontSize::of(f) * room / widest);
+            m_headerFont = f;
+        }
+    }
     auto measure = [this](const QString &text, MonthGrid::Role role) {
         const QFontMetricsF fm(fontFor(role));
         return QSizeF(fm.horizontalAdvance(text), fm.height());
@@ -136,6 +150,8 @@ void CWCalendarView::changeAlphaForLabelTag(int tag, double alpha)
 
 QFont CWCalendarView::fontFor(MonthGrid::Role role) const
 {
+    if (role == MonthGrid::Weekday && m_variant == 8 && m_headerFont)
+        return *m_headerFont;
     if (QRLLabel *t = templateLabel(role))
         return t->font();
     if (role == MonthGrid::Today)

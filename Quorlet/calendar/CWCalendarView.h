@@ -4,6 +4,8 @@
 #include "uikit/AppearanceTargets.h"
 
 #include <QDate>
+#include <QFont>
+#include <optional>
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -93,6 +95,7 @@ private:
     bool m_isWhite = false;
     QMap<int, QRLLabel *> m_templates; // owned
     QMap<int, double> m_tagAlpha;
+    std::optional<QFont> m_headerFont;
     BackgroundShapeView *m_todayColorView = nullptr; // owned, never shown
 };
 

@@ -300,16 +300,16 @@ CalendarContentView6::CalendarContentView6(QWidget *parent) : CalendarContentWit
     gradientView->setCornerRadius(14);
     monthBackgroundView = new BackgroundShapeView(this);
     monthBackgroundView->setObjectName(QStringLiteral("monthBackgroundView"));
-    monthBackgroundView->setGeometry(12, 10, 150, 24);
+    monthBackgroundView->setGeometry(12, 8, 150, 24);
     monthBackgroundView->setCornerRadius(4);
-    monthLabel = makeLabel(this, "monthLabel", {20, 10, 138, 24}, QStringLiteral("SFCompactDisplay-Bold"), 10, Left);
-    placeButtons({256, 8, 28, 28}, {288, 8, 28, 28});
-    calendarView = makeGrid(6, this, {14, 40, 300, 118});
+    monthLabel = makeLabel(this, "monthLabel", {20, 8, 138, 24}, QStringLiteral("SFCompactDisplay-Bold"), 10, Left);
+    placeButtons({256, 6, 28, 28}, {288, 6, 28, 28});
+    calendarView = makeGrid(6, this, {14, 36, 300, 124});
     dayBackgroundView = new BackgroundShapeView(this);
     dayBackgroundView->setObjectName(QStringLiteral("dayBackgroundView"));
-    dayBackgroundView->setGeometry(12, 158, 304, 20);
+    dayBackgroundView->setGeometry(12, 162, 304, 18);
     dayBackgroundView->setCornerRadius(4);
-    dayLabel = makeLabel(this, "dayLabel", {20, 158, 288, 20}, QStringLiteral("SFCompactDisplay-Bold"), 10, Left);
+    dayLabel = makeLabel(this, "dayLabel", {20, 162, 288, 18}, QStringLiteral("SFCompactDisplay-Bold"), 10, Left);
     setUpGradient();
 }
 
@@ -456,7 +456,7 @@ CalendarContentView8::CalendarContentView8(QWidget *parent) : CalendarContentWit
     monthView->setCornerRadius(8);
     monthLabel = makeLabel(this, "monthLabel", {20, 12, 150, 34}, QStringLiteral("Russo One"), 16, Left);
     placeButtons({170, 15, 28, 28}, {198, 15, 28, 28});
-    calendarView = makeGrid(8, this, {12, 56, 216, 196});
+    calendarView = makeGrid(8, this, {12, 60, 216, 180});
 }
 
 QRectF CalendarContentView8::monthClickArea() const

@@ -139,6 +139,8 @@ Layout layout(int variant, const Month &month, const QSizeF &bounds, const QStri
         l.alpha = neighbour && variant <= 3 ? 0.5 : 1.0;
         const QSizeF size = measure(l.text, variant == 6 ? Day : l.role);
         const double h = size.height();
+        // A larger today font stands on the row's middle line, not on its foot.
+        const double lift = l.role == Today ? (measure(l.text, Day).height() - measure(l.text, Today).height()) / 2 : 0;
         const double cx = centres[cell.column];
         const int r = cell.row;
         double x = cx - size.width() / 2, y = 0;
@@ -153,7 +155,7 @@ Layout layout(int variant, const Month &month, const QSizeF &bounds, const QStri
         case 8: y = (h + 7) * (5 - r) + 10; break;
         default: break;
         }
-        l.frame = frameAt(bounds, x - 1, y, measure(l.text, l.role));
+        l.frame = frameAt(bounds, x - 1, y + lift, measure(l.text, l.role));
         out.labels << l;
         lastDay = size;
         if (!isToday)

@@ -61,8 +61,9 @@ TEST(MonthGridTable, MidnightDaylightSavingGapIsAnOrdinaryDay)
     for (const Cell &c : m.cells)
         found |= c.date == QDate(2026, 3, 8) && c.isToday;
     EXPECT_TRUE(found);
-    EXPECT_FALSE(QDateTime(QDate(2026, 3, 8), QTime(0, 0), QTimeZone("America/Havana")).time() == QTime(0, 0))
-        << "the gap this guards against exists in the zone database";
+    const auto change = QTimeZone("America/Havana").nextTransition(QDateTime(QDate(2026, 3, 7), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(change.atUtc, QDateTime(QDate(2026, 3, 8), QTime(5, 0), Qt::UTC))
+        << "the gap this guards against (local midnight) exists in the zone database";
 }
 
 TEST(MonthGridTable, WeekdayNumbersCountSundayFirst)
@@ -103,7 +104,7 @@ TEST(MonthGridTable, SkinLayoutsDrawTheirCells)
     int dimmed = 0;
     for (const Label &x : l1.labels)
         dimmed += x.alpha < 1;
-    EXPECT_EQ(dimmed, 5 + 5); // 26 to 31 July and 1 to 5 September
+    EXPECT_EQ(dimmed, 6 + 5); // 26 to 31 July and 1 to 5 September
     // Skin 5: only the shown month's days, today's weekday highlighted in every month.
     const Layout l5 = layout(5, make(2026, 9, QDate(2026, 8, 12), Qt::Sunday), bounds, symbols, fixedMeasure);
     EXPECT_EQ(l5.labels.size(), 7 + 30);
@@ -178,9 +179,9 @@ TEST_F(CalendarWidget, ViewModelPagesFromTodayEachTime)
     EXPECT_EQ(vm.selectedYear(), 2025);
     EXPECT_EQ(vm.selectedMonth(), 12);
     vm.resetToCurrentMonth();
-    EXPECT_EQ(recorder.calls, 4);
+    EXPECT_EQ(recorder.calls, 5) << "every step tells the window, also an unchanged one";
     vm.dayChanged();
-    EXPECT_EQ(recorder.calls, 5);
+    EXPECT_EQ(recorder.calls, 6);
     vm.setDelegate(nullptr);
 }
 

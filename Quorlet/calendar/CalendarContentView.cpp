@@ -407,13 +407,13 @@ CalendarContentView7::CalendarContentView7(QWidget *parent) : CalendarContentWit
     bottomLineGradientView->setGeometry(0, 54, width(), 2);
     auto *month = new BorderedTextField(this);
     month->setObjectName(QStringLiteral("monthLabel"));
-    month->setGeometry(18, 12, 200, 36);
+    month->setGeometry(10, 12, 234, 36);
     month->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Rounded Black"), 24));
     month->setAlignment(Left);
     month->setTextColor(QColor(Qt::white));
     month->setStrokeColor(QColor(0, 0, 0, 102));
     monthLabel = month;
-    placeButtons({224, 16, 28, 28}, {254, 16, 28, 28});
+    placeButtons({244, 16, 24, 28}, {268, 16, 24, 28});
     calendarView = makeGrid(7, this, {8, 64, 280, 200});
 }
 

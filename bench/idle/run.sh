@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Idle cost of the desktop widgets against conky.
 #
-# Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, and beside it conky with an equivalent configuration (per-core
-# bars and a graph, memory, disk, 1 s updates) and, when the build has it,
+# Starts Quorlet with a stored layout of the eight CPU widgets, a memory, a
+# disk widget, clock skins 1 and 2 and a calendar, and beside it conky with an
+# equivalent configuration (per-core bars and a graph, memory, disk, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
@@ -46,7 +46,7 @@ mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
 
-# --- stored layout: eight CPU widgets, one memory and one disk widget ----------
+# --- stored layout: eight CPU widgets, memory, disk, two clocks, a calendar ----
 python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
 import json, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
@@ -65,6 +65,12 @@ for i, (nib, (w, h)) in enumerate(sizes.items()):
     place(8, nib, w, h, white=(i % 2 == 0))
 place(7, "RAMWindow", 200, 100)
 place(4, "HDDWindow", 200, 100)
+# Two clocks (one with a second dot moving thirty times a second) and a calendar.
+place(0, "ClockWindow", 368, 152)
+states[-1]["settings"] = {"zone": None}
+place(0, "ClockWindow2", 608, 608)
+states[-1]["settings"] = {"zone": {"identifier": "Asia/Kathmandu"}}
+place(1, "CalendarWindow", 232, 248)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'

@@ -123,9 +123,11 @@ void ClockWindow::updateInterface()
 
 void ClockWindow::updateSeconds()
 {
+    // The second display depends on the instant alone (zones differ by whole
+    // minutes), so the fast ticks skip the zone conversion.
     ClockContentView *content = widgetValueContentView();
     if (content && m_viewModel)
-        content->updateSecondsWithDate(m_viewModel->date());
+        content->updateSecondsWithDate(WallClock::now());
 }
 
 void ClockWindow::updateAppereance()

@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "uikit/BorderedText.h"
 #include "uikit/CapHeightLabel.h"
+#include "uikit/EditWidgetWindowController.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -166,6 +167,16 @@ TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)
         EXPECT_TRUE(clock->timersRunning());
         EXPECT_EQ(clock->secondsTimerRunning(), name == "ClockWindow2" || name == "ClockWindow8");
         clock->viewModel()->setSelectedTimeZone(QTimeZone("Asia/Kathmandu"));
+        if (name == "ClockWindow") {
+            // The zone picker is made once and shown again on later requests.
+            clock->openSettings();
+            EditWidgetWindowController *picker = clock->settingWindowController();
+            ASSERT_TRUE(picker);
+            clock->openSettings();
+            EXPECT_EQ(clock->settingWindowController(), picker);
+            picker->searchTextDidChange("kathmandu");
+            EXPECT_GE(picker->numberOfRows(), 1);
+        }
         controller->close();
         EXPECT_FALSE(clock->timersRunning());
         EXPECT_FALSE(clock->secondsTimerRunning());

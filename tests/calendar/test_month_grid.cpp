@@ -1,5 +1,6 @@
 #include "../clock/ClockTestSupport.h"
 
+#include "appearance/WidgetAppereanceInfo.h"
 #include "calendar/CWCalendarView.h"
 #include "calendar/CalendarContentView.h"
 #include "calendar/CalendarViewModel.h"
@@ -121,6 +122,12 @@ TEST(MonthGridTable, SkinLayoutsDrawTheirCells)
     EXPECT_EQ(layout(4, make(2026, 10, QDate(2026, 8, 12), Qt::Sunday), QSizeF(480, 60), symbols, fixedMeasure)
                   .labels.size(),
               7);
+    // A week across the new year shows in both months' strips, and never in
+    // the same week number of another year.
+    const QDate newYearsWeek(2026, 12, 30);
+    EXPECT_EQ(layout(4, make(2027, 1, newYearsWeek, Qt::Sunday), QSizeF(480, 60), symbols, fixedMeasure).labels.size(), 14);
+    EXPECT_EQ(layout(4, make(2026, 12, newYearsWeek, Qt::Sunday), QSizeF(480, 60), symbols, fixedMeasure).labels.size(), 14);
+    EXPECT_EQ(layout(4, make(2026, 1, newYearsWeek, Qt::Sunday), QSizeF(480, 60), symbols, fixedMeasure).labels.size(), 7);
     // Skins 7 and 8 draw today like any day, with their own marker.
     const Layout l7 = layout(7, aug, bounds, symbols, fixedMeasure);
     EXPECT_EQ(count(l7, 4), 0);
@@ -229,6 +236,37 @@ TEST_F(CalendarWidget, MonthLabelsOfTheSkins)
     std::unique_ptr<CalendarContentView> v1(CalendarLayouts::make("CalendarWindow"));
     v1->updateWithCurrentDate(WallClock::localNow());
     EXPECT_TRUE(v1->monthLabel->text().endsWith("    2021"));
+}
+
+TEST_F(CalendarWidget, EveryElementOfALookStylesViews)
+{
+    for (int variant = 1; variant <= 8; ++variant) {
+        SCOPED_TRACE(variant);
+        std::unique_ptr<CalendarContentView> v(CalendarLayouts::make(CalendarLayouts::names().at(variant - 1)));
+        auto *flipping = dynamic_cast<CalendarContentWithFlippingView *>(v.get());
+        ASSERT_TRUE(flipping);
+        const auto look = flipping->defaultAppereance();
+        ASSERT_TRUE(look);
+        const QStringList keys = flipping->sortTitles();
+        EXPECT_EQ(keys.first(), "opacity");
+        EXPECT_EQ(keys.last(), "background");
+        EXPECT_EQ(qsizetype(look->configs().size()), keys.size());
+        for (const QString &key : keys) {
+            EXPECT_TRUE(look->config(key)) << key.toStdString();
+            EXPECT_FALSE(flipping->viewsforAppereanceKey(key).contains(nullptr)) << key.toStdString();
+            EXPECT_FALSE(flipping->viewsforAppereanceKey(key).isEmpty()) << key.toStdString();
+        }
+        EXPECT_TRUE(flipping->viewsforAppereanceKey("Month").isEmpty());
+        EXPECT_TRUE(flipping->viewsforAppereanceKey("days ").isEmpty());
+    }
+    // Skin 3's days style the day numbers and today's number alike; skin 4
+    // answers month and buttons though its look has neither.
+    std::unique_ptr<CalendarContentView> v3(CalendarLayouts::make("CalendarWindow3"));
+    EXPECT_EQ(dynamic_cast<CalendarContentWithFlippingView *>(v3.get())->viewsforAppereanceKey("days").size(), 2);
+    std::unique_ptr<CalendarContentView> v4(CalendarLayouts::make("CalendarWindow4"));
+    auto *s4 = dynamic_cast<CalendarContentWithFlippingView *>(v4.get());
+    EXPECT_EQ(s4->viewsforAppereanceKey("month").size(), 1);
+    EXPECT_EQ(s4->viewsforAppereanceKey("buttons").size(), 2);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "uikit/Formatters.h"
 #include "uikit/GradientViews.h"
 #include "uikit/Localization.h"
+#include "uikit/QRLFont.h"
 #include "uikit/ShapeViews.h"
 #include "uikit/TimeText.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
@@ -216,8 +217,24 @@ void ClockContentView1::updateWithDate(const QDateTime &date, const QString &loc
     relayout();
 }
 
+void ClockContentView1::adjustFontSizesForLanguage()
+{
+    // The weekday, date and AM/PM texts keep sizes that fit this layout in
+    // every language, whatever size the look gives them.
+    const bool chinese = qrlLocalized(QStringLiteral("locale_key")) == QLatin1String("zh_Hans_CN");
+    auto resize = [](CapHeightLabel *l, double size) {
+        if (!l || QRLFontSize::of(l->font()) == size)
+            return;
+        l->setFont(QRLFontSize::withSize(l->font(), size));
+    };
+    resize(amPMLabel, chinese ? 30 : 38);
+    resize(dayOfWeekFullLabel, chinese ? 35 : 38);
+    resize(dateLabel, chinese ? 35 : 38);
+}
+
 void ClockContentView1::relayout()
 {
+    adjustFontSizesForLanguage();
     const double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, 0, 2, 104, false);
     const double x = right + 6;
     for (CapHeightLabel *l : {locationLabel.data(), amPMLabel.data()})

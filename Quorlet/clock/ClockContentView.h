@@ -76,6 +76,7 @@ class ClockContentView1 : public ClockContentView
     Q_OBJECT
 public:
     explicit ClockContentView1(QWidget *parent = nullptr);
+    void adjustFontSizesForLanguage();
     void updateWithDate(const QDateTime &date, const QString &location, bool isAM) override;
     void updateAppereanceWithIsWhite(bool isWhite, const QColor &color) override;
     QPointer<CapHeightLabel> amPMLabel, dateLabel, dayOfWeekFullLabel, locationLabel, hoursLabel, minutesLabel,

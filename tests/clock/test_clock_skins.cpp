@@ -13,6 +13,9 @@
 #include "uikit/CapHeightLabel.h"
 #include "uikit/EditWidgetWindowController.h"
 
+#include <QCoreApplication>
+#include <QMap>
+#include <QPaintEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -182,6 +185,64 @@ TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)
         EXPECT_FALSE(clock->secondsTimerRunning());
     }
     WidgetFactory::unregisterKind(0);
+}
+
+// Counts the paint events of a widget tree.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *w : root->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    QMap<QString, int> paints;
+    QMap<QString, QRect> areas;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            ++paints[o->objectName()];
+            areas[o->objectName()] |= static_cast<QPaintEvent *>(e)->rect();
+        }
+        return false;
+    }
+};
+
+TEST_F(ClockSkins, OnlyWhatChangedRepaints)
+{
+    auto v = make(1, true, kAfternoon, false, "Kathmandu");
+    v->show();
+    QCoreApplication::processEvents();
+    PaintCounter counter(v.get());
+    // Seconds pass within one minute: nothing is drawn again.
+    for (int s = 21; s < 25; ++s) {
+        v->updateWithDate(kAfternoon.addSecs(s - 20), "Kathmandu", false);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(counter.paints.isEmpty()) << counter.paints.keys().join(',').toStdString();
+    // The next minute repaints the minutes, not the hours or the date.
+    v->updateWithDate(kAfternoon.addSecs(40), "Kathmandu", false);
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints.value("minutesLabel"), 1);
+    EXPECT_EQ(counter.paints.value("hoursLabel"), 0);
+    EXPECT_EQ(counter.paints.value("dateLabel"), 0);
+    EXPECT_EQ(counter.paints.value("dayOfWeekFullLabel"), 0);
+
+    // Skin 8's second hand repaints only its own strip when the second changes.
+    auto v8 = make(8, true, kAfternoon, false, QString());
+    v8->show();
+    QCoreApplication::processEvents();
+    PaintCounter counter8(v8.get());
+    auto *s8 = static_cast<ClockContentView8 *>(v8.get());
+    s8->updateSecondsWithDate(kAfternoon.addMSecs(300));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counter8.paints.isEmpty()) << "the same second draws nothing";
+    s8->updateSecondsWithDate(kAfternoon.addSecs(1));
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter8.paints.value("secondsLineView"), 1);
+    const QRect area = counter8.areas.value("secondsLineView");
+    EXPECT_LT(area.width() * area.height(), 272 * 272 / 3) << "only the old and the new hand's strip";
 }
 
 } // namespace

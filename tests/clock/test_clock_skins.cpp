@@ -139,9 +139,10 @@ TEST_F(ClockSkins, UnknownKeysStyleNothing)
     for (int variant = 1; variant <= 8; ++variant) {
         std::unique_ptr<ClockContentView> v(ClockLayouts::make(ClockLayouts::names().at(variant - 1)));
         EXPECT_TRUE(v->viewsforAppereanceKey("no such element").isEmpty());
-        for (const QString &key : v->sortTitles())
+        for (const QString &key : v->sortTitles()) {
             if (key != QLatin1String("values"))
                 EXPECT_FALSE(v->viewsforAppereanceKey(key).isEmpty()) << variant << " " << key.toStdString();
+        }
     }
     std::unique_ptr<ClockContentView> v1(ClockLayouts::make("ClockWindow"));
     EXPECT_TRUE(v1->viewsforAppereanceKey("clock face").isEmpty());

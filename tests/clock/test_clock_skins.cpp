@@ -140,8 +140,9 @@ TEST_F(ClockSkins, UnknownKeysStyleNothing)
         std::unique_ptr<ClockContentView> v(ClockLayouts::make(ClockLayouts::names().at(variant - 1)));
         EXPECT_TRUE(v->viewsforAppereanceKey("no such element").isEmpty());
         for (const QString &key : v->sortTitles()) {
-            if (key != QLatin1String("values"))
-                EXPECT_FALSE(v->viewsforAppereanceKey(key).isEmpty()) << variant << " " << key.toStdString();
+            if (key == QLatin1String("values"))
+                continue; // listed by skin 3 without an element of its look
+            EXPECT_FALSE(v->viewsforAppereanceKey(key).isEmpty()) << variant << " " << key.toStdString();
         }
     }
     std::unique_ptr<ClockContentView> v1(ClockLayouts::make("ClockWindow"));

@@ -291,7 +291,12 @@ void BaseWidgetWindow::mouseReleaseEvent(QMouseEvent *event)
 void BaseWidgetWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_controller && !m_controller->isInEditingMode()) {
-        m_controller->mouseDoubleClicked();
+        // The content view answers first (a calendar's month label returns to
+        // the current month); a double click it leaves alone starts editing.
+        event->ignore();
+        QGraphicsView::mouseDoubleClickEvent(event);
+        if (!event->isAccepted())
+            m_controller->mouseDoubleClicked();
         return;
     }
     QGraphicsView::mouseDoubleClickEvent(event);

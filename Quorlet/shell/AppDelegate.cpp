@@ -36,6 +36,8 @@
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
 #include "widgets/system/SystemWidgets.h"
+#include "clock/ClockWidgetKind.h"
+#include "calendar/CalendarWidgetKind.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -139,6 +141,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Widget kinds register with the engine's factory before any widget opens.
     registerSystemWidgets();
+    registerClockWidget();
+    registerCalendarWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

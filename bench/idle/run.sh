@@ -2,9 +2,9 @@
 # Idle cost of the desktop widgets against conky.
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, two battery and two fan widgets, and beside it conky with an
-# equivalent configuration (per-core bars and a graph, memory, disk, battery,
-# 1 s updates) and, when the build has it,
+# disk widget, two battery and two fan widgets, clock skins 1 and 2 and a
+# calendar, and beside it conky with an equivalent configuration (per-core bars
+# and a graph, memory, disk, battery, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
@@ -47,7 +47,7 @@ mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
 
-# --- stored layout: eight CPU widgets, one memory and one disk widget ----------
+# --- stored layout: eight CPU widgets, memory, disk, two clocks, a calendar ----
 python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
 import json, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
@@ -71,6 +71,12 @@ place(2, "BatteryWindow", 112, 72)
 place(2, "BatteryWindow4", 120, 80, white=False)
 place(6, "FANWindow", 264, 40)
 place(6, "FANWindow7", 64, 120, white=False)
+# Two clocks (one with a second dot moving thirty times a second) and a calendar.
+place(0, "ClockWindow", 368, 152)
+states[-1]["settings"] = {"zone": None}
+place(0, "ClockWindow2", 608, 608)
+states[-1]["settings"] = {"zone": {"identifier": "Asia/Kathmandu"}}
+place(1, "CalendarWindow", 232, 248)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -163,7 +169,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + 2 battery + 2 fan"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + 2 battery + 2 fan + clock skins 1 and 2 + calendar"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

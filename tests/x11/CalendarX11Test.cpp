@@ -1,0 +1,178 @@
+// The calendar widget under a real X server at scale 1.5: the next button
+// pages the month, a double click on the month label returns to the current
+// month, and a double click elsewhere still reaches the widget engine (it
+// starts editing mode). The parent test starts Xvfb and openbox and runs this
+// program again as a child on that display.
+#include "calendar/CWCalendarView.h"
+#include "calendar/CalendarContentView.h"
+#include "calendar/CalendarWidgetKind.h"
+#include "calendar/CalendarWindow.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/BaseWindowController.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetRouter.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+#include "uikit/QRLLabel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool isCalendarChild() { return qEnvironmentVariableIsSet("QUORLET_X11_CALENDAR_CHILD"); }
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+void settle(int ms = 300)
+{
+    spinUntil([] { return false; }, ms);
+}
+
+bool runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class CountingShell : public WidgetManagerShell
+{
+public:
+    void displayAppMenu() override {}
+    void startEditingMode() override { ++editingStarts; }
+    void stopEditingMode() override {}
+    void openCustomizationWindow(WidgetRouter *) override {}
+    int editingStarts = 0;
+};
+
+} // namespace
+
+TEST(X11Calendar, UnderXvfbAndOpenbox)
+{
+    if (isCalendarChild())
+        GTEST_SKIP() << "child run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox or xdotool missing";
+
+    int display = 290 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted());
+    settle(1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_X11_CALENDAR_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11CalendarChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+class X11CalendarChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isCalendarChild())
+            GTEST_SKIP() << "runs inside the X session of X11Calendar";
+        TestEnvironment::resetUserDefaults();
+        registerCalendarWidget();
+    }
+    void TearDown() override { WidgetFactory::unregisterKind(1); }
+    CountingShell shell;
+    SkinManager skins;
+};
+
+TEST_F(X11CalendarChild, PagesReturnsAndLeavesOtherClicksToTheEngine)
+{
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    manager->crateFromInfos({}, &skins);
+    manager->addWidget(1, QStringLiteral("CalendarWindow"), true, QRectF(300, 300, 232 * 1.5, 248 * 1.5), 1.5);
+    ASSERT_EQ(manager->routers().size(), 1);
+    auto *calendar = qobject_cast<CalendarWindow *>(manager->routers().at(0)->widget());
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(spinUntil([calendar] { return calendar->widgetWindow()->windowHandle()->isExposed(); }));
+    settle(500);
+    CalendarContentView *content = calendar->widgetValueContentView();
+    ASSERT_NE(content, nullptr);
+    const double scale = calendar->scale();
+    ASSERT_DOUBLE_EQ(scale, 1.5);
+    const QPoint origin = calendar->widgetWindow()->geometry().topLeft();
+    auto onScreen = [&](const QRectF &designRect) {
+        const QPointF c = designRect.center() * scale;
+        return origin + c.toPoint();
+    };
+    auto click = [](const QPoint &p, int count) {
+        return runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                        QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                        QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+                        QStringLiteral("80"), QStringLiteral("1")});
+    };
+    auto *flipping = static_cast<CalendarContentWithFlippingView *>(content);
+    const QString current = content->monthLabel->text();
+    const qint64 month = calendar->viewModel()->selectedMonth();
+
+    ASSERT_TRUE(click(onScreen(flipping->nextButton->geometry()), 1));
+    EXPECT_TRUE(spinUntil([&] { return calendar->viewModel()->offsetInMonths() == 1; }));
+    EXPECT_NE(content->monthLabel->text(), current);
+    EXPECT_EQ(content->calendarView->month().month, month % 12 + 1);
+
+    ASSERT_TRUE(click(onScreen(content->monthLabel->geometry()), 2));
+    EXPECT_TRUE(spinUntil([&] { return calendar->viewModel()->offsetInMonths() == 0; }));
+    EXPECT_EQ(content->monthLabel->text(), current);
+    EXPECT_EQ(shell.editingStarts, 0) << "the month label's double click is the calendar's own";
+
+    // A double click on the grid is the engine's: it starts editing mode.
+    settle(600);
+    ASSERT_TRUE(click(onScreen(content->calendarView->geometry()), 2));
+    EXPECT_TRUE(spinUntil([&] { return shell.editingStarts > 0 || calendar->isInEditingMode(); }));
+    EXPECT_EQ(calendar->viewModel()->offsetInMonths(), 0);
+}

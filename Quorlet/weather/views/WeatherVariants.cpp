@@ -365,7 +365,7 @@ WeatherContentView4::WeatherContentView4(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("4"), WeatherLooks::designSize(QStringLiteral("4")), parent)
 {
     m_temperatureLabel = label(this, "temperatureLabel", {0, -4, 200, 88}, "SFCompactDisplay-Bold", 72, Center);
-    m_stateImageView = conditionView(this, "stateImageView", QRect(208, 20, 56, 56));
+    m_stateImageView = conditionView(this, "stateImageView", QRect(216, 22, 52, 52));
     m_locationLabel = label(this, "locationLabel", {16, 80, 248, 18}, "SFCompactDisplay-Bold", 14, Center);
     temperatureCenterConstraint.constant = -22;
     placeTemperature();

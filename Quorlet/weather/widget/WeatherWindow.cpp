@@ -128,12 +128,21 @@ void WeatherWindow::createEmptyView()
         auto *cover = new WidgetNoDataView(host);
         cover->setObjectName(QStringLiteral("noDataView"));
         cover->setDelegate(this);
-        cover->setColor(currentColor());
         m_noDataView = cover;
     }
     m_noDataView->setGeometry(host ? host->rect() : QRect());
+    m_noDataView->setColor(coverColor());
     if (qobject_cast<WeatherContentView8 *>(widgetValueContentView()))
         m_noDataView->setCornerRadius(16.0);
+}
+
+QColor WeatherWindow::coverColor() const
+{
+    // Design 8 sits on a dark card in both forms: its cover is drawn in
+    // white so the message stays readable.
+    if (qobject_cast<WeatherContentView8 *>(widgetValueContentView()))
+        return Qt::white;
+    return currentColor();
 }
 
 void WeatherWindow::didPressRefresh()
@@ -147,7 +156,7 @@ void WeatherWindow::updateAppereance()
     updateWidget();
     BaseWindowController::updateAppereance();
     if (m_noDataView)
-        m_noDataView->setColor(currentColor());
+        m_noDataView->setColor(coverColor());
     if (auto *content = widgetValueContentView())
         content->updateAppereanceWithColor(currentColor(), isWhite());
 }

@@ -50,6 +50,7 @@ protected:
 
 private:
     void updateStep();
+    QColor coverColor() const;
     void closeSettingWindow();
 
     std::unique_ptr<WeatherViewModel> m_viewModel;

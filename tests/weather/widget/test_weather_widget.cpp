@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace SystemWidgetTestSupport;
 
@@ -359,4 +361,34 @@ TEST_F(WeatherWidget, EveryLayoutNameMakesItsDesign)
     }
     EXPECT_EQ(WeatherWindow::layoutNames().size(), 12);
     EXPECT_FALSE(WeatherLayouts::make(QStringLiteral("WeatherWindow9")));
+}
+
+// An answer that arrives on another thread is handed over on the main
+// thread: the data and the delegate are only touched there.
+TEST_F(WeatherWidget, AnswersFromAnotherThreadLandOnTheMainThread)
+{
+    class ThreadRecorder : public WeatherViewModelDelegate
+    {
+    public:
+        QThread *thread = nullptr;
+        int updates = 0;
+        void weatherDidUpdate() override
+        {
+            thread = QThread::currentThread();
+            ++updates;
+        }
+    } delegate;
+    std::thread worker;
+    WeatherViewModel::Backend backend;
+    backend.requestWeather = [&worker](const std::optional<WeatherLocation> &, WeatherCompletion done) {
+        if (!worker.joinable())
+            worker = std::thread([done] { done(std::make_shared<MockWeatherDataObject>()); });
+    };
+    WeatherViewModel model(backend, nullptr);
+    model.setDelegate(&delegate);
+    worker.join();
+    EXPECT_FALSE(model.weatherData()) << "not set on the worker";
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return delegate.updates > 0; }, 2000));
+    EXPECT_EQ(delegate.thread, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(model.weatherData());
 }

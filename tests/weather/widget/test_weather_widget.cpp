@@ -10,6 +10,8 @@
 #include "weather/widget/WeatherViewModel.h"
 #include "weather/widget/WeatherWidgetSettings.h"
 #include "weather/widget/WeatherWindow.h"
+#include "engine/WidgetFactory.h"
+#include "themes/PreviewWidgetFactory.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -391,4 +393,25 @@ TEST_F(WeatherWidget, AnswersFromAnotherThreadLandOnTheMainThread)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return delegate.updates > 0; }, 2000));
     EXPECT_EQ(delegate.thread, QCoreApplication::instance()->thread());
     EXPECT_TRUE(model.weatherData());
+}
+
+// The preview builder (widget store, customisation window) makes every
+// design without a manager: the preview week is drawn, and no request leaves.
+TEST_F(WeatherWidget, PreviewsOfEveryDesign)
+{
+    registerWeatherWidget();
+    for (const QString &name : WeatherWindow::layoutNames()) {
+        PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(10, name);
+        ASSERT_TRUE(preview.contentView) << name.toStdString();
+        auto *weather = qobject_cast<WeatherContentView *>(preview.contentView);
+        ASSERT_TRUE(weather);
+        if (auto *forecast = qobject_cast<WeatherForecastContentView *>(weather))
+            EXPECT_EQ(forecast->rows().size(), 7);
+        else
+            EXPECT_FALSE(weatherLabelText(static_cast<WeatherSingleContentView *>(weather)->temperatureLabel()).isEmpty());
+        const QImage image = PreviewWidgetFactory::renderPreview(10, name, true, std::nullopt, 1.0);
+        EXPECT_GT(opaquePixels(image), image.width() * image.height() / 60) << name.toStdString();
+    }
+    WidgetFactory::unregisterKind(10);
+    WidgetSettings::unregisterKind(10);
 }

@@ -38,6 +38,7 @@
 #include "widgets/system/SystemWidgets.h"
 #include "clock/ClockWidgetKind.h"
 #include "calendar/CalendarWidgetKind.h"
+#include "weather/widget/WeatherWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -143,6 +144,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerSystemWidgets();
     registerClockWidget();
     registerCalendarWidget();
+    registerWeatherWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

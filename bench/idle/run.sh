@@ -84,6 +84,9 @@ with open(sys.argv[1], "w") as f:
     f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\n")
 PY
 
+# --- weather widgets on a loopback forecast service --------------------------
+source "$ROOT/bench/idle/weather.sh"
+
 # --- conky: per-core bars and a graph, memory, disk, 1 s updates --------------
 cores=$(getconf _NPROCESSORS_ONLN)
 bars=""

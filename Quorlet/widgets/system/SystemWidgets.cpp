@@ -6,6 +6,7 @@
 #include "widgets/system/cpu/CPUWindow.h"
 #include "widgets/system/hdd/HDDWidgetKind.h"
 #include "widgets/system/ram/RAMWidgetKind.h"
+#include "widgets/system/processes/ProcessesWindow.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ void registerSystemWidgets()
     registerCPU();
     registerRAMWidget();
     registerHDDWidget();
+    registerProcessesWidget();
 }

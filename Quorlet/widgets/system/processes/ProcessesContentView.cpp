@@ -344,6 +344,25 @@ QList<QWidget *> ProcessesContentView::viewsforAppereanceKey(const QString &key)
     return out;
 }
 
+void ProcessesContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
+{
+    m_fill = fill;
+    m_stroke = stroke;
+    m_corner = corner;
+    update();
+}
+
+void ProcessesContentView::paintEvent(QPaintEvent *)
+{
+    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(m_stroke.alpha() > 0 ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
+    p.setBrush(m_fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_corner, m_corner);
+}
+
 QList<QWidget *> ProcessesContentView::variantViews(const QString &) const
 {
     return {};

@@ -129,7 +129,9 @@ private:
 
 // Base of every processes variant: the list, its cell texts, the row under
 // the pointer for the tooltip and the no-data view.
-class ProcessesContentView : public WidgetContentView, public CustomizableWidgetContentView
+class ProcessesContentView : public WidgetContentView,
+                             public CustomizableWidgetContentView,
+                             public WidgetCustomizableBackgroundView
 {
     Q_OBJECT
 public:
@@ -167,8 +169,11 @@ public:
     std::shared_ptr<WidgetAppereanceInfo> defaultAppereance() const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
+    // The look's background panel, drawn under everything.
+    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
 protected:
+    void paintEvent(QPaintEvent *) override;
     // Places the list and its columns (content points).
     void placeTable(const QRectF &frame, const QList<ProcessTableColumn> &columns);
     void placeNoDataView(const QRectF &frame);
@@ -184,6 +189,9 @@ private:
     ProcessesContentViewDataSource *m_dataSource = nullptr;
     ProcessesContentViewDelegate *m_delegate = nullptr;
     qint64 m_lastTooltipRow = -1;
+    QColor m_fill = Qt::transparent;
+    QColor m_stroke = Qt::transparent;
+    double m_corner = 0;
 };
 
 // Adds the three column titles over the name, memory and CPU columns.

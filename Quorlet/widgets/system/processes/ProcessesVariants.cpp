@@ -11,6 +11,7 @@
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 #include "widgets/system/processes/ProcessesLooks.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -397,6 +398,15 @@ ProcessCell ProcessesContentView5::cellFor(const QString &id, qint64 row) const
         cell.trailing = QStringLiteral("........................");
         cell.trailingFont = SystemWidgetFonts::font(QStringLiteral("SourceCodePro-Regular"), 14);
         cell.alignment = kLeft;
+        // A long name gives way to at least three leaders, so every row ends
+        // in dots before its figure.
+        double width = 0;
+        for (const ProcessTableColumn &c : processesTable()->columns())
+            if (c.identifier == id)
+                width = c.width;
+        const double dots = 3 * QFontMetricsF(*cell.trailingFont).horizontalAdvance(QLatin1Char('.'));
+        if (width > dots)
+            cell.text = QFontMetricsF(cell.font).elidedText(cell.text, Qt::ElideRight, width - dots);
     }
     return cell;
 }
@@ -504,6 +514,9 @@ ProcessesContentView6::ProcessesContentView6(QWidget *parent) : ProcessesWithLab
     setLabels(app, ram, cpu);
     placeTable(table, columns);
     placeNoDataView(QRectF(table.x() + columns[2].x + 4, 16, 12, 12));
+    // The picture and the fade lie under everything else.
+    m_gradientView->lower();
+    m_backgroundImageView->lower();
 
     QPointer<ProcessesContentView6> self(this);
     auto reload = [self](double) {
@@ -615,6 +628,7 @@ ProcessesContentView7::ProcessesContentView7(QWidget *parent) : ProcessesWithLab
     setLabels(app, ram, cpu);
     placeTable(table, columns);
     placeNoDataView(QRectF(table.x() + columns[2].x, 21, 14, 14));
+    m_gradientBackgroundView->lower();
 
     QPointer<ProcessesContentView7> self(this);
     m_tableExampleLabel->setDidChangeAlpha([self](double alpha) {

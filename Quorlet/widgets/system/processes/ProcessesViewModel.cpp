@@ -24,10 +24,19 @@ bool ProcesViewModelHelper::isBefore(float a, float b)
     return a > b;
 }
 
-void ProcesViewModelHelper::updateLastAppsWithSystemManager(SystemInfoManager *systemManager, bool isSortedByCPU,
-                                                            const std::vector<RunningApplication> &applications)
+ProcessFigures ProcessFigures::fromFacade(SystemInfoManager *facade)
 {
-    const float totalGiB = m_systemManager ? m_systemManager->getSystemRAMInfo().totalRAM() : 0.0f;
+    QPointer<SystemInfoManager> f(facade);
+    ProcessFigures figures;
+    figures.cpuAvailable = [f] { return f && f->availableCPUUsageForProcess(); };
+    figures.cpuFor = [f](unsigned long pid) { return f ? f->cpuUsageForProcess(pid) : -1.0f; };
+    figures.totalRAMGiB = [f] { return f ? f->getSystemRAMInfo().totalRAM() : 0.0f; };
+    return figures;
+}
+
+void ProcesViewModelHelper::updateLastApps(bool isSortedByCPU, const std::vector<RunningApplication> &applications)
+{
+    const float totalGiB = m_figures.totalRAMGiB ? m_figures.totalRAMGiB() : 0.0f;
     const float totalBytes = totalGiB * 1073741824.0f;
     std::vector<lastAppInfo> rows;
     rows.reserve(applications.size());
@@ -35,7 +44,7 @@ void ProcesViewModelHelper::updateLastAppsWithSystemManager(SystemInfoManager *s
         if (app.pid <= 0)
             continue;
         lastAppInfo row;
-        row.cpuUsage = systemManager ? systemManager->cpuUsageForProcess((unsigned long)app.pid) : -1.0f;
+        row.cpuUsage = m_figures.cpuFor ? m_figures.cpuFor((unsigned long)app.pid) : -1.0f;
         row.title = !app.localizedName.isEmpty() ? app.localizedName
                                                  : !app.bundleIdentifier.isEmpty() ? app.bundleIdentifier
                                                                                    : app.command;
@@ -107,8 +116,20 @@ ProcessesViewModel::ApplicationsSource systemSource()
 
 ProcessesViewModel::ProcessesViewModel(SystemInfoManager *systemInfoManager, ApplicationsSource source,
                                        bool scanOnWorker, QObject *parent)
-    : BaseViewModel(parent), m_systemInfoManager(systemInfoManager), m_processHelpler(systemInfoManager),
+    : BaseViewModel(parent), m_systemInfoManager(systemInfoManager),
+      m_processHelpler(ProcessFigures::fromFacade(systemInfoManager)),
       m_source(source ? std::move(source) : systemSource()), m_scanOnWorker(scanOnWorker)
+{
+    setUp();
+}
+
+ProcessesViewModel::ProcessesViewModel(ProcessFigures figures, ApplicationsSource source, QObject *parent)
+    : BaseViewModel(parent), m_processHelpler(std::move(figures)), m_source(std::move(source)), m_scanOnWorker(false)
+{
+    setUp();
+}
+
+void ProcessesViewModel::setUp()
 {
     m_preferedCPUSort = UserDefaults::standard().boolForKey(QLatin1String(preferedCPUKey));
     m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
@@ -137,7 +158,8 @@ void ProcessesViewModel::setDelegate(BaseViewModelDelegate *delegate)
 
 bool ProcessesViewModel::cpuSortingAvailable() const
 {
-    return m_systemInfoManager && m_systemInfoManager->availableCPUUsageForProcess();
+    const ProcessFigures &f = m_processHelpler.figures();
+    return f.cpuAvailable && f.cpuAvailable();
 }
 
 bool ProcessesViewModel::isSortedByCPU() const
@@ -166,7 +188,7 @@ void ProcessesViewModel::updateAppsInfo()
     if (!delegateAs<ProcessViewModelDelegate>())
         return;
     if (!m_scanOnWorker) {
-        applyApplications(m_source());
+        applyApplications(m_source ? m_source() : std::vector<RunningApplication>());
         return;
     }
     // Reading /proc can take milliseconds with many processes: it runs on a
@@ -191,7 +213,7 @@ void ProcessesViewModel::updateAppsInfo()
 
 void ProcessesViewModel::applyApplications(const std::vector<RunningApplication> &applications)
 {
-    m_processHelpler.updateLastAppsWithSystemManager(m_systemInfoManager, isSortedByCPU(), applications);
+    m_processHelpler.updateLastApps(isSortedByCPU(), applications);
     m_totalRAMLoad = m_processHelpler.totalRamUsage();
     m_totalCPULoad = m_processHelpler.totalCPULoad();
     if (auto *d = delegateAs<ProcessViewModelDelegate>())

@@ -13,6 +13,17 @@
 class ProcessViewModelDelegate;
 #include "measurement/SystemInfoManager.h"
 
+// What the rows need of the machine besides the application list: the
+// process sampler's table and the memory total. Made from the system facade;
+// tests give their own.
+struct ProcessFigures
+{
+    std::function<bool()> cpuAvailable;          // the sampler holds a table
+    std::function<float(unsigned long)> cpuFor;  // percent; 0 outside the table, -1 without data
+    std::function<float()> totalRAMGiB;          // the machine's memory in GiB
+    static ProcessFigures fromFacade(SystemInfoManager *facade);
+};
+
 // The row builder of the processes widget: running applications with their
 // share of physical memory and their CPU percent, in the chosen order.
 class ProcesViewModelHelper
@@ -25,13 +36,13 @@ public:
         float cpuUsage = 0;    // percent of one core; 0 outside the sampler's table, -1 without data
     };
 
-    explicit ProcesViewModelHelper(SystemInfoManager *systemManager) : m_systemManager(systemManager) {}
+    explicit ProcesViewModelHelper(ProcessFigures figures) : m_figures(std::move(figures)) {}
 
     // Rebuilds the rows from the applications (in the order given), descending
     // by CPU or by memory. The order is stable and every value is ordered:
     // a value that is not a number sorts last.
-    void updateLastAppsWithSystemManager(SystemInfoManager *systemManager, bool isSortedByCPU,
-                                         const std::vector<RunningApplication> &applications);
+    void updateLastApps(bool isSortedByCPU, const std::vector<RunningApplication> &applications);
+    const ProcessFigures &figures() const { return m_figures; }
 
     qint64 countOfApps() const { return qint64(m_lastApps.size()); }
     QString titleForAppAt(qint64 index) const;
@@ -45,7 +56,7 @@ public:
     static bool isBefore(float a, float b);
 
 private:
-    QPointer<SystemInfoManager> m_systemManager;
+    ProcessFigures m_figures;
     std::vector<lastAppInfo> m_lastApps;
 };
 
@@ -62,6 +73,8 @@ public:
 
     explicit ProcessesViewModel(SystemInfoManager *systemInfoManager, ApplicationsSource source = {},
                                 bool scanOnWorker = true, QObject *parent = nullptr);
+    // Tests: figures of their own instead of the facade's.
+    ProcessesViewModel(ProcessFigures figures, ApplicationsSource source, QObject *parent = nullptr);
     ~ProcessesViewModel() override;
 
     // Stores the delegate, refreshes at once and restarts the timer when it had stopped.
@@ -96,6 +109,7 @@ public:
     static const char *const preferedCPUKey; // "is_processes_prefered_cpu"
 
 private:
+    void setUp();
     QPointer<SystemInfoManager> m_systemInfoManager;
     ProcesViewModelHelper m_processHelpler;
     ApplicationsSource m_source;

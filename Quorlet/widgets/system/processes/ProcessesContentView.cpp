@@ -12,6 +12,7 @@
 #include <QTextBoundaryFinder>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdio>
 
 // --- cell texts ---------------------------------------------------------------------
 
@@ -34,14 +35,25 @@ QString nameWithDots(const QString &name)
     return padded.left(cut) + QStringLiteral("...");
 }
 
+namespace {
+// The C library's conversion (Qt's rounds halves away from zero, the C
+// library to the nearest even digit, as the figures were always written).
+QString format(const char *spec, double value)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, spec, value);
+    return n > 0 ? QString::fromLatin1(buffer, std::min(n, int(sizeof buffer) - 1)) : QString();
+}
+} // namespace
+
 QString percent(double value)
 {
-    return QString::asprintf("%.0f %%", value);
+    return format("%.0f %%", value);
 }
 
 QString smallPercent(double value)
 {
-    return QString::asprintf("%.1f %%", value);
+    return format("%.1f %%", value);
 }
 
 } // namespace ProcessesCellText

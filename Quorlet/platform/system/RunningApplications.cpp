@@ -82,7 +82,7 @@ bool parseDesktopFile(const QString &path, const QString &id, ParsedEntry &out)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
         return false;
-    const QString locale = QLocale::system().name(); // "de_DE"
+    const QString locale = QLocale().name(); // "de_DE"
     const QString language = locale.section(QLatin1Char('_'), 0, 0);
     QString name, nameLocale, nameLanguage, exec, tryExec, wmClass;
     bool inEntry = false, hidden = false;

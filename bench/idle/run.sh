@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Idle cost of the desktop widgets against conky.
 #
-# Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, and beside it conky with an equivalent configuration (per-core
-# bars and a graph, memory, disk, 1 s updates) and, when the build has it,
+# Starts Quorlet with a stored layout of the eight CPU widgets, a memory, a
+# disk and a processes widget, and beside it conky with an equivalent
+# configuration (per-core bars and a graph, memory, disk, the applications
+# using most memory, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
@@ -65,6 +66,7 @@ for i, (nib, (w, h)) in enumerate(sizes.items()):
     place(8, nib, w, h, white=(i % 2 == 0))
 place(7, "RAMWindow", 200, 100)
 place(4, "HDDWindow", 200, 100)
+place(5, "ProcessesWindow", 264, 144)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -88,6 +90,11 @@ CPU \${cpu cpu0}% \${cpubar cpu0 8,200}
 $(printf "%b" "$bars")\${cpugraph cpu0 40,300}
 RAM \$memperc% \${membar 8,200}
 Disk / \${fs_used_perc /}% \${fs_bar 8,200 /}
+\${top_mem name 1} \${top_mem mem 1}
+\${top_mem name 2} \${top_mem mem 2}
+\${top_mem name 3} \${top_mem mem 3}
+\${top_mem name 4} \${top_mem mem 4}
+\${top_mem name 5} \${top_mem mem 5}
 ]]
 CONF
 

@@ -7,6 +7,7 @@
 #include "widgets/system/hdd/SystemLookTable.h"
 #include "widgets/system/processes/ProcessesLooks.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -392,6 +393,15 @@ void ProcessesWithLabelsContentView::setLabels(QRLLabel *application, QRLLabel *
     m_applicationLabel = application;
     m_ramLabel = ram;
     m_cpuLabel = cpu;
+}
+
+void ProcessesWithLabelsContentView::placeNoDataViewBeforeCpuTitle(double side)
+{
+    if (!m_cpuLabel)
+        return;
+    const QRectF title = m_cpuLabel->geometry();
+    const double text = QFontMetricsF(m_cpuLabel->font()).horizontalAdvance(m_cpuLabel->text());
+    placeNoDataView(QRectF(title.right() + 1 - text - 4 - side, title.center().y() - side / 2, side, side));
 }
 
 void ProcessesWithLabelsContentView::updateAppereanceWithColor(const QColor &color, bool isWhite)

@@ -31,7 +31,7 @@ QRLAlphaTextField *holder(QWidget *parent, const QString &text, const char *name
     return l;
 }
 
-template<class Label = QRLLabel>
+template<class Label = ProcessesTitleLabel<QRLLabel>>
 Label *headerLabel(QWidget *parent, const char *name, const QString &text, const QRectF &frame,
                    const QString &font, double size, Qt::Alignment align)
 {
@@ -92,10 +92,7 @@ void ProcessesTableStyleContentView::layOut(const QRectF &header, const QRectF &
     }
     setLabels(labels[0], labels[1], labels[2]);
     placeTable(table, columns);
-    // The no-data mark sits just left of the CPU title.
-    const ProcessTableColumn &cpu = columns.back();
-    const double mark = 12;
-    placeNoDataView(QRectF(table.x() + cpu.x + 2, header.center().y() - mark / 2, mark, mark));
+    placeNoDataViewBeforeCpuTitle(12);
 }
 
 ProcessCell ProcessesTableStyleContentView::cellFor(const QString &id, qint64 row) const
@@ -198,7 +195,7 @@ ProcessesContentView4::ProcessesContentView4(QWidget *parent) : ProcessesTotalsC
     const QList<ProcessTableColumn> columns = nameRamCpu(QStringLiteral("AppName"), 152, 56);
     const QRectF table(16, 38, 264, 155);
     layOut(QRectF(16, 12, 264, 22), table, columns);
-    m_aditionalLabel = headerLabel(this, "aditionalLabel", Localization::localized(QStringLiteral("Total")),
+    m_aditionalLabel = headerLabel<QRLLabel>(this, "aditionalLabel", Localization::localized(QStringLiteral("Total")),
                                    QRectF(16, 198, 140, 28), QStringLiteral("SFCompactDisplay-Bold"), 16, kLeft);
     m_ramTotalLabel->setGeometry(QRectF(table.x() + columns[1].x - 8, 198, columns[1].width + 8, 28).toRect());
     m_cpuTotalLabel->setGeometry(QRectF(table.x() + columns[2].x - 8, 198, columns[2].width + 8, 28).toRect());
@@ -303,7 +300,7 @@ ProcessesContentView5::ProcessesContentView5(QWidget *parent) : ProcessesContent
 
     // 344 x 328: title and the two sort buttons, a rule, then ten rows of 24
     // on a tinted panel.
-    m_titleLabel = headerLabel(this, "titleLabel", Localization::localized(QStringLiteral("Processes")), QRectF(16, 14, 176, 32),
+    m_titleLabel = headerLabel<QRLLabel>(this, "titleLabel", Localization::localized(QStringLiteral("Processes")), QRectF(16, 14, 176, 32),
                                QStringLiteral("SourceCodePro-Black"), 16, kLeft);
     const QFont buttonFont = SystemWidgetFonts::font(QStringLiteral("SFCompactDisplay-Bold"), 14);
     m_ramButton = new ProcessesContentSelectButton5(this);
@@ -513,7 +510,7 @@ ProcessesContentView6::ProcessesContentView6(QWidget *parent) : ProcessesWithLab
                             QRectF(table.x() + columns[2].x, 12, 48, 20), title, 12, kRight);
     setLabels(app, ram, cpu);
     placeTable(table, columns);
-    placeNoDataView(QRectF(table.x() + columns[2].x + 4, 16, 12, 12));
+    placeNoDataViewBeforeCpuTitle(12);
     // The picture and the fade lie under everything else.
     m_gradientView->lower();
     m_backgroundImageView->lower();
@@ -619,15 +616,15 @@ ProcessesContentView7::ProcessesContentView7(QWidget *parent) : ProcessesWithLab
     const QString title = QStringLiteral("SF Compact Rounded Black");
     const QList<ProcessTableColumn> columns = nameRamCpu(QStringLiteral("AppName"), 152, 60);
     const QRectF table(12, 52, 272, 176);
-    auto *app = headerLabel<BorderedTextField>(this, "applicationLabel", Localization::localized(QStringLiteral("Application")),
+    auto *app = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "applicationLabel", Localization::localized(QStringLiteral("Application")),
                                                QRectF(12, 12, 150, 32), title, 18, kLeft);
-    auto *ram = headerLabel<BorderedTextField>(this, "ramLabel", Localization::localized(QStringLiteral("RAM")),
+    auto *ram = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "ramLabel", Localization::localized(QStringLiteral("RAM")),
                                                QRectF(table.x() + columns[1].x, 12, 60, 32), title, 18, kRight);
-    auto *cpu = headerLabel<BorderedTextField>(this, "cpuLabel", Localization::localized(QStringLiteral("CPU")),
+    auto *cpu = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "cpuLabel", Localization::localized(QStringLiteral("CPU")),
                                                QRectF(table.x() + columns[2].x, 12, 60, 32), title, 18, kRight);
     setLabels(app, ram, cpu);
     placeTable(table, columns);
-    placeNoDataView(QRectF(table.x() + columns[2].x, 21, 14, 14));
+    placeNoDataViewBeforeCpuTitle(14);
     m_gradientBackgroundView->lower();
 
     QPointer<ProcessesContentView7> self(this);
@@ -707,7 +704,7 @@ ProcessesContentView8::ProcessesContentView8(QWidget *parent) : ProcessesWithLab
     m_separator2 = new ProcessesSeparatorView8(this);
     m_separator2->setObjectName(QStringLiteral("separator2"));
     placeTable(table, columns);
-    placeNoDataView(QRectF(table.x() + columns[2].x + 2, 27, 14, 14));
+    placeNoDataViewBeforeCpuTitle(14);
     placeSeparators();
 
     QPointer<ProcessesContentView8> self(this);

@@ -161,3 +161,31 @@ TEST(ProcessesGallery, WritesEveryVariantInBothFormsAtThreeScales)
     for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
         EXPECT_TRUE(it.value().save(QStringLiteral("%1/sheet_%2.png").arg(dir, it.key())));
 }
+
+
+// Without CPU figures the CPU title is dimmed, not lost, and the no-data mark
+// shows beside it; when figures come the title is whole again.
+TEST(ProcessesRender, CpuTitleStaysWhileFiguresAreMissing)
+{
+    SystemWidgetTestSupport::installFonts();
+    for (int variant : {1, 2, 3, 4, 6, 7, 8}) {
+        SCOPED_TRACE(testing::Message() << "variant " << variant);
+        FakeProcessesSource source = FakeProcessesSource::desktop();
+        source.cpuData = false;
+        auto view = liveView(variant, true, &source);
+        auto *titles = static_cast<ProcessesWithLabelsContentView *>(view.get());
+        const QRect cpu = titles->cpuLabel()->geometry();
+        const QRect ram = titles->ramLabel()->geometry();
+        auto inkIn = [&](const QRect &r) {
+            return SystemWidgetTestSupport::opaquePixels(SystemWidgetTestSupport::render(view.get(), 1).copy(r), 30);
+        };
+        const int ramInk = inkIn(ram);
+        ASSERT_GT(ramInk, 20);
+        EXPECT_GT(inkIn(cpu), ramInk / 3);
+        ASSERT_TRUE(view->noDataView()->isVisibleTo(view.get()));
+        EXPECT_FALSE(view->noDataView()->geometry().intersects(ram));
+        view->processViewDidUpdateDataWithIsAvailableCPUData(true);
+        EXPECT_GT(inkIn(cpu), ramInk / 2);
+        EXPECT_FALSE(view->noDataView()->isVisibleTo(view.get()));
+    }
+}

@@ -284,6 +284,32 @@ void ProcessesContentSelectButton5::paintEvent(QPaintEvent *)
     drawStyledText(p, face, text().trimmed(), style);
 }
 
+ProcessesSeparateLine5::ProcessesSeparateLine5(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ProcessesSeparateLine5::setShapeColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void ProcessesSeparateLine5::setAlphaValue(double alpha)
+{
+    if (!std::isfinite(alpha))
+        return;
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    update();
+}
+
+void ProcessesSeparateLine5::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setOpacity(m_alpha);
+    p.fillRect(rect(), m_color);
+}
+
 ProcessesContentView5::ProcessesContentView5(QWidget *parent) : ProcessesContentView(5, parent)
 {
     // Holders first: the look paints them, cells and buttons copy them.
@@ -313,7 +339,7 @@ ProcessesContentView5::ProcessesContentView5(QWidget *parent) : ProcessesContent
         b->setFont(buttonFont);
         connect(b, &QAbstractButton::clicked, this, [this, b] { changeSortAction(b); });
     }
-    m_separateLine = new NSBackgroundShapeView(this);
+    m_separateLine = new ProcessesSeparateLine5(this);
     m_separateLine->setObjectName(QStringLiteral("separateLine"));
     m_separateLine->setGeometry(16, 54, 312, 2);
     m_backgroundColoredView = new NSBackgroundShapeView(this);

@@ -130,6 +130,25 @@ private:
     double m_alpha = 1.0;
 };
 
+// Skin 5's rule under the title: one colour at its own alpha, drawn without
+// a graphics effect.
+class ProcessesSeparateLine5 : public QWidget, public WidgetShapeColorView, public WidgetAlphaView
+{
+    Q_OBJECT
+public:
+    explicit ProcessesSeparateLine5(QWidget *parent = nullptr);
+    void setShapeColor(const QColor &color) override;
+    void setAlphaValue(double alpha) override;
+    double alphaValue() const { return m_alpha; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_color = QColor(0x13EC00);
+    double m_alpha = 1.0;
+};
+
 class ProcessesContentView5 : public ProcessesContentView
 {
     Q_OBJECT
@@ -140,7 +159,7 @@ public:
     QRLLabel *titleLabel() const { return m_titleLabel; }
     ProcessesContentSelectButton5 *ramButton() const { return m_ramButton; }
     ProcessesContentSelectButton5 *cpuButton() const { return m_cpuButton; }
-    NSBackgroundShapeView *separateLine() const { return m_separateLine; }
+    ProcessesSeparateLine5 *separateLine() const { return m_separateLine; }
     ProcessesContentSelectButton5 *selectButton() const { return m_selectButton; }
     ProcessesContentSelectButton5 *notSelectButton() const { return m_notSelectButton; }
 
@@ -163,7 +182,7 @@ private:
     NSBackgroundShapeView *m_backgroundColoredView = nullptr;
     ProcessesContentSelectButton5 *m_ramButton = nullptr;
     ProcessesContentSelectButton5 *m_cpuButton = nullptr;
-    NSBackgroundShapeView *m_separateLine = nullptr;
+    ProcessesSeparateLine5 *m_separateLine = nullptr;
     QRLAlphaTextField *m_countTextField = nullptr;
     QRLAlphaTextField *m_valueTextField = nullptr;
     ProcessesContentSelectButton5 *m_selectButton = nullptr;

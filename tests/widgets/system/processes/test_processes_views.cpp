@@ -207,6 +207,11 @@ TEST(ProcessesSkinFive, ButtonsFollowTheOrderAndAskForIt)
     view.cpuButton()->click();
     view.ramButton()->click();
     EXPECT_EQ(asker.asked, (std::vector<bool>{true, false}));
+    // The rule under the title: half strength while CPU figures come.
+    view.processViewDidUpdateDataWithIsAvailableCPUData(false);
+    EXPECT_DOUBLE_EQ(view.separateLine()->alphaValue(), 1.0);
+    view.processViewDidUpdateDataWithIsAvailableCPUData(true);
+    EXPECT_DOUBLE_EQ(view.separateLine()->alphaValue(), 0.5);
     // Dimming the selected style dims the CPU button, whichever is selected.
     view.selectButton()->setAlphaValue(0.3);
     EXPECT_DOUBLE_EQ(view.cpuButton()->alphaValue(), 0.3);

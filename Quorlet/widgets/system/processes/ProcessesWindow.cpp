@@ -7,6 +7,7 @@
 #include "widgets/system/processes/ProcessesVariants.h"
 
 #include <QAction>
+#include "engine/BaseWidgetWindow.h"
 #include <QToolTip>
 
 ProcessesWindow::ProcessesWindow(const QString &nibName, std::unique_ptr<ProcessesViewModel> viewModel,
@@ -55,6 +56,10 @@ QList<QAction *> ProcessesWindow::widgetMenuItems()
 void ProcessesWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    // A desktop widget is never the active window, and Qt shows tooltips
+    // only in active windows unless told otherwise.
+    if (QWidget *window = widgetWindow())
+        window->setAttribute(Qt::WA_AlwaysShowToolTips);
     m_content = qobject_cast<ProcessesContentView *>(widgetContentView());
     if (m_content) {
         m_content->configure();
@@ -119,6 +124,9 @@ void ProcessesWindow::processViewewModelDidUpdateData()
         return;
     m_isAvailableCPUData = m_viewModel->cpuLoadToProcessAtIndex(0) != -1;
     m_content->processViewDidUpdateDataWithIsAvailableCPUData(m_isAvailableCPUData);
+    // The rows moved: the tooltip names whoever is in the stored row now.
+    if (!m_content->processesTable()->toolTip().isEmpty())
+        m_content->processesTable()->setToolTip(m_viewModel->nameToProcessAtIndex(m_viewModel->rowForTooltip()));
 }
 
 qint64 ProcessesWindow::numberOfRows() const

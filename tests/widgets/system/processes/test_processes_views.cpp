@@ -286,6 +286,7 @@ TEST(ProcessesWindow, SortItemNamesTheOtherOrderAndSwitchesIt)
 TEST(ProcessesWindow, TooltipNamesTheRowUnderThePointer)
 {
     TestEnvironment::resetUserDefaults();
+    // Memory order first: Editor, Compiler.
     bool available = true;
     ProcessesWindow window("ProcessesWindow",
                            std::make_unique<ProcessesViewModel>(figuresWith(&available), [] { return twoApps(); }),
@@ -295,6 +296,9 @@ TEST(ProcessesWindow, TooltipNamesTheRowUnderThePointer)
     view->mouseMovedWith(QPointF(10, 20), 1.0, window.viewModel()->rowForTooltip());
     EXPECT_EQ(window.viewModel()->rowForTooltip(), 1);
     EXPECT_EQ(view->processesTable()->toolTip(), "Compiler");
+    // The next refresh reorders the rows: the tooltip follows the row.
+    window.viewModel()->changeSort(true);
+    EXPECT_EQ(view->processesTable()->toolTip(), "Editor");
     view->mouseMovedWith(QPointF(10, 100), 1.0, window.viewModel()->rowForTooltip());
     EXPECT_EQ(window.viewModel()->rowForTooltip(), -1);
     EXPECT_EQ(view->processesTable()->toolTip(), QString());

@@ -179,11 +179,16 @@ void ProcessTableView::paintEvent(QPaintEvent *)
     }
 }
 
-void ProcessTableView::wheelEvent(QWheelEvent *event)
+void ProcessTableView::scrollWith(const QWheelEvent *event)
 {
     const QPoint pixels = event->pixelDelta();
     const double dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * m_rowHeight;
     scrollTo(m_offset - dy);
+}
+
+void ProcessTableView::wheelEvent(QWheelEvent *event)
+{
+    scrollWith(event);
     event->accept();
 }
 
@@ -355,6 +360,12 @@ QList<QWidget *> ProcessesContentView::viewsforAppereanceKey(const QString &key)
         if (w)
             out << w;
     return out;
+}
+
+void ProcessesContentView::wheelEvent(QWheelEvent *event)
+{
+    m_table->scrollWith(event);
+    event->accept();
 }
 
 void ProcessesContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)

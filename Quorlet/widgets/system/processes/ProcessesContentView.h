@@ -102,6 +102,8 @@ public:
     qint64 rowAtPoint(const QPointF &point) const;
     double scrollOffset() const { return m_offset; }
     void scrollTo(double offset);
+    // Scrolls by a wheel event's distance (pixels, else notches of a row).
+    void scrollWith(const QWheelEvent *event);
     void reloadData();
 
     double alphaValue() const { return m_alpha; }
@@ -177,6 +179,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // The wheel scrolls the list wherever the pointer is on the widget.
+    void wheelEvent(QWheelEvent *event) override;
     // Places the list and its columns (content points).
     void placeTable(const QRectF &frame, const QList<ProcessTableColumn> &columns);
     void placeNoDataView(const QRectF &frame);

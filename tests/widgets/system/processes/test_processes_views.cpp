@@ -15,6 +15,8 @@
 #include "widgets/system/processes/ProcessesWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -175,6 +177,11 @@ TEST(ProcessesHover, RowComesFromThePointerInTheListsOwnCoordinates)
     // Scrolled by one row, the same point names the next row.
     table->scrollTo(18);
     EXPECT_EQ(table->rowAtPoint(QPointF(20, 5)), 1);
+    // The wheel anywhere on the widget scrolls the list, never past its end.
+    QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120 * 20), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &down);
+    EXPECT_DOUBLE_EQ(table->scrollOffset(), 12 * 18 - 108);
 }
 
 TEST(ProcessesSkinEight, SeparatorsKeepOnePixelOnScreen)

@@ -105,8 +105,10 @@ ProcessesViewModel::ApplicationsSource systemSource()
 {
     // One lister for every processes widget: its buffers and the desktop
     // entries it read are kept between refreshes.
-    static auto lister = std::make_shared<RunningApplications>();
-    return [] {
+    static const auto shared = std::make_shared<RunningApplications>();
+    // Each source holds the lister, so a scan still running on a worker at
+    // exit never reaches a destroyed one.
+    return [lister = shared] {
         std::vector<RunningApplication> apps;
         lister->list(apps);
         return apps;

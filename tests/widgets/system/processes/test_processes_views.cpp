@@ -14,6 +14,7 @@
 #include "widgets/system/processes/ProcessesVariants.h"
 #include "widgets/system/processes/ProcessesWindow.h"
 
+#include "uikit/ShapeViews.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QWheelEvent>
@@ -182,6 +183,21 @@ TEST(ProcessesHover, RowComesFromThePointerInTheListsOwnCoordinates)
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view.get(), &down);
     EXPECT_DOUBLE_EQ(table->scrollOffset(), 12 * 18 - 108);
+}
+
+TEST(ProcessesSkinSix, BackgroundPictureFollowsTheForm)
+{
+    ProcessesContentView6 view;
+    view.updateAppereanceWithColor(Qt::white, true);
+    EXPECT_EQ(view.backgroundImageName(), "Skin6_processes_background_L");
+    EXPECT_FALSE(view.backgroundImageView()->image().isNull());
+    view.updateAppereance(view.defaultAppereance(), false);
+    EXPECT_EQ(view.backgroundImageName(), "Skin6_processes_background_D");
+    EXPECT_FALSE(view.backgroundImageView()->image().isNull());
+    // The window's colour stays out of the titles.
+    const auto before = view.applicationLabel()->textColor();
+    view.updateAppereanceWithColor(Qt::red, true);
+    EXPECT_EQ(view.applicationLabel()->textColor(), before);
 }
 
 TEST(ProcessesSkinEight, SeparatorsKeepOnePixelOnScreen)

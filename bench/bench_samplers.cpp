@@ -12,8 +12,10 @@
 #include "platform/system/MemInfo.h"
 #include "platform/system/PowerSources.h"
 #include "platform/system/ProcessScan.h"
+#include "platform/system/RunningApplications.h"
 #include "platform/system/Sensors.h"
 #include "platform/system/Volumes.h"
+#include "widgets/system/processes/ProcessesViewModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +146,43 @@ void Sampler_TrafficCounter(benchmark::State &state, const QString &root)
         benchmark::DoNotOptimize(counter.trafficInfo());
 }
 
+// One refresh of the processes widget with at least the given number of
+// processes of this user: the /proc pass with its reused buffers, then the
+// rows built and sorted by memory.
+void Sampler_ProcessesRefresh(benchmark::State &state)
+{
+    const int wanted = int(state.range(0));
+    RunningApplications lister;
+    std::vector<RunningApplication> apps;
+    lister.list(apps);
+    std::vector<pid_t> children;
+    for (int i = int(apps.size()); i < wanted; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (;;)
+                pause();
+        }
+        if (pid < 0)
+            break;
+        children.push_back(pid);
+    }
+    ProcessFigures figures;
+    figures.cpuAvailable = [] { return true; };
+    figures.cpuFor = [](unsigned long pid) { return pid % 7 == 0 ? 3.0f : 0.0f; };
+    figures.totalRAMGiB = [] { return 16.0f; };
+    ProcesViewModelHelper rows(figures);
+    for (auto _ : state) {
+        lister.list(apps);
+        rows.updateLastApps(false, apps);
+        benchmark::DoNotOptimize(rows.totalRamUsage());
+    }
+    state.counters["applications"] = double(apps.size());
+    for (pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+}
+
 SysfsSensorSource liveSysfs{QString()};
 LibSensorsSource liveLibSensors;
 SysfsSensorSource applesmcTree{fixtures + "macbook-applesmc"};
@@ -171,5 +210,6 @@ BENCHMARK_CAPTURE(Sampler_TrafficCounter, live, QString());
 BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_laptop, fixtures + "net-laptop");
 BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_procfs, fixtures + "net-vm-procfs");
 BENCHMARK(Sampler_ProcessScanWithChildren)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sampler_ProcessesRefresh)->Arg(500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "widgets/system/ram/RAMWidgetKind.h"
 #include "widgets/system/battery/BatteryWindow.h"
 #include "widgets/system/fan/FANWindow.h"
+#include "widgets/system/processes/ProcessesWindow.h"
 
 namespace {
 
@@ -39,4 +40,5 @@ void registerSystemWidgets()
     registerHDDWidget();
     registerBatteryWidget();
     registerFanWidget();
+    registerProcessesWidget();
 }

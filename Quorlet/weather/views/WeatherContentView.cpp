@@ -98,14 +98,6 @@ QFont weatherLabelFont(const QWidget *label)
     return label ? label->font() : QFont();
 }
 
-bool isInCustomizationWindow(const QWidget *view)
-{
-    for (const QWidget *w = view; w; w = w->parentWidget())
-        if (w->property("quorletCustomizationWindow").toBool())
-            return true;
-    return false;
-}
-
 QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseName, bool isWhite,
                              const QSize &viewSize, double pixelRatio)
 {
@@ -471,7 +463,7 @@ void WeatherForecastContentView::updateAppereance(const std::shared_ptr<WidgetAp
                                                   bool isWhite)
 {
     m_isWhite = isWhite;
-    if (isInCustomizationWindow(this))
+    if (isInCustomizationWindow())
         makePreviewDataIsWhite(isWhite);
     applyLook(appearance, isWhite);
     m_currentAppereance = appearance;

@@ -35,10 +35,6 @@ void setWeatherLabelText(QWidget *label, const QString &text);
 void setWeatherLabelColor(QWidget *label, const QColor &color);
 QFont weatherLabelFont(const QWidget *label);
 
-// Whether a view sits in the customisation window (that window marks itself
-// with the dynamic property "quorletCustomizationWindow").
-bool isInCustomizationWindow(const QWidget *view);
-
 // Root of the weather content views. The weather window hands it the data,
 // the widget's colour and the no-data state through the operations below; a
 // numbered variant lays itself out in code at its design size.

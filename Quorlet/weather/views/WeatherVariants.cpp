@@ -420,7 +420,7 @@ WeatherContentView3::WeatherContentView3(QWidget *parent)
 
 void WeatherContentView3::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
-    if (isInCustomizationWindow(this))
+    if (isInCustomizationWindow())
         makePreviewDataIsWhite(isWhite);
     applyLook(appearance, isWhite);
 }

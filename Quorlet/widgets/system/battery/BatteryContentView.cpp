@@ -99,12 +99,6 @@ void BatteryContentView::customizeBackgroundWithColor(const QColor &fill, const 
     update();
 }
 
-bool BatteryContentView::isInCustomizationWindow() const
-{
-    const QWidget *top = window();
-    return top && top->property("quorletCustomizationWindow").toBool();
-}
-
 void BatteryContentView::paintEvent(QPaintEvent *)
 {
     if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)

@@ -50,9 +50,6 @@ public:
     QColor backgroundFill() const { return m_fill; }
     double backgroundCorner() const { return m_corner; }
 
-    // Whether the view is shown in the customisation window (its top-level
-    // window carries the property "quorletCustomizationWindow").
-    bool isInCustomizationWindow() const;
 
 protected:
     // The views of the variant's own keys ("opacity" and "background" are the base's).

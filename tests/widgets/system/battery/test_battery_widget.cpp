@@ -276,7 +276,7 @@ TEST_F(BatteryWidget, VariantRules)
     v8.updateInterfaceWithConnectedToAC(true, false, 0.5f, 0);
     EXPECT_FALSE(v8.chargeLabel->isHidden());
     QWidget customization;
-    customization.setProperty("quorletCustomizationWindow", true);
+    customization.setProperty("qrlCustomizationWindow", true);
     v8.setParent(&customization);
     v8.updateInterfaceWithConnectedToAC(false, false, 0.5f, 0);
     EXPECT_FALSE(v8.chargeLabel->isHidden());

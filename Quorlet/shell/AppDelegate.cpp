@@ -35,6 +35,7 @@
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
 #include "widgets/system/SystemWidgets.h"
+#include "widgets/network/speed/NetworkSpeedWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -135,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Widget kinds register with the engine's factory before any widget opens.
     registerSystemWidgets();
+    registerNetworkSpeedWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

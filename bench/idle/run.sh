@@ -2,7 +2,7 @@
 # Idle cost of the desktop widgets against conky.
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, two battery and two fan widgets, and beside it conky with an
+# disk widget, two battery, two fan and two network-speed widgets, and beside it conky with an
 # equivalent configuration (per-core bars and a graph, memory, disk, battery,
 # 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
@@ -71,6 +71,9 @@ place(2, "BatteryWindow", 112, 72)
 place(2, "BatteryWindow4", 120, 80, white=False)
 place(6, "FANWindow", 264, 40)
 place(6, "FANWindow7", 64, 120, white=False)
+# Network speed: the sliding graph and the gradient rows.
+place(13, "NetworkSpeedWindow2", 272, 112)
+place(13, "NetworkSpeedWindow8", 360, 144, white=False)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'

@@ -4,11 +4,11 @@
 #include "measurement/network/NetworkSpeedViewModel.h"
 #include "uikit/ViewModelDelegates.h"
 #include "widgets/network/speed/EditNetworkSpeedWindowController.h"
+#include "widgets/network/speed/NetworkSpeedContentView.h"
 
 #include <QPointer>
 #include <memory>
 
-class NetworkSpeedContentView;
 class QAction;
 class QMenu;
 

@@ -9,12 +9,15 @@
 #include "widgets/network/speed/NetworkSpeedContentView.h"
 #include "widgets/network/speed/NetworkSpeedLooks.h"
 #include "widgets/network/speed/NetworkSpeedWindow.h"
+#include "widgets/network/speed/NoInternetSpeedInfoWindow.h"
 #include "widgets/network/speed/SpeedViews.h"
 #include "widgets/system/battery/BatteryLevelViews.h"
 #include "widgets/system/common/ArcGauges.h"
 #include "widgets/system/common/ValueLabel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -430,4 +433,48 @@ TEST_F(NetworkSpeedWidget, RendersEveryVariant)
             }
         }
     }
+}
+
+// The information pop-up: centred over its anchor, closed by a press outside
+// it (which still reaches its target) or by the application going inactive,
+// and gone once closed.
+TEST_F(NetworkSpeedWidget, NoInternetPopUpClosingRules)
+{
+    EXPECT_EQ(NoInternetSpeedInfoWindow::frameForPoint({500, 300}), QRectF(429.5, 300, 141, 76));
+
+    struct Target : QWidget
+    {
+        int presses = 0;
+        void mousePressEvent(QMouseEvent *) override { ++presses; }
+    } target;
+    target.setGeometry(0, 0, 100, 100);
+    target.show();
+
+    QPointer<NoInternetSpeedInfoWindow> popUp = new NoInternetSpeedInfoWindow(QPointF(500, 300));
+    popUp->show();
+    ASSERT_TRUE(popUp->currentWindow());
+    const QPoint inside = popUp->frameGeometry().center();
+    QMouseEvent pressInside(QEvent::MouseButtonPress, QPointF(70, 38), QPointF(inside), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popUp, &pressInside);
+    EXPECT_TRUE(popUp->isVisible());
+
+    const QPoint outside = popUp->frameGeometry().topLeft() - QPoint(50, 50);
+    QMouseEvent pressOutside(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(outside), Qt::RightButton,
+                             Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &pressOutside);
+    EXPECT_EQ(target.presses, 1) << "the press still reaches its target";
+    ASSERT_TRUE(popUp);
+    EXPECT_FALSE(popUp->isVisible());
+    EXPECT_FALSE(popUp->currentWindow());
+    EXPECT_FALSE(popUp->hasMonitor());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(popUp) << "deleted once closed";
+
+    QPointer<NoInternetSpeedInfoWindow> second = new NoInternetSpeedInfoWindow(QPointF(10, 10));
+    second->show();
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(second->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
 }

@@ -11,7 +11,9 @@
 #include "widgets/network/speed/NetworkSpeedWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include "support/XSession.h"
@@ -25,16 +27,25 @@ bool isSpeedChild()
     return qEnvironmentVariableIsSet("QUORLET_X11_SPEED_CHILD");
 }
 
-bool click(QPoint global)
+bool xdotool(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
-                                        QString::number(global.y()), QStringLiteral("sleep"), QStringLiteral("0.3"),
-                                        QStringLiteral("click"), QStringLiteral("1")});
+    p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForStarted(5000))
         return false;
     spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool hover(QPoint global)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+}
+
+bool click(QPoint global)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 EditingModeActionButton *settingsButton()
@@ -77,6 +88,9 @@ TEST(X11NetworkSpeedChild, SettingsButtonOpensTheIntervalWindowAndARowSetsTheInt
         return window.widgetWindow()->windowHandle() && window.widgetWindow()->windowHandle()->isExposed();
     }));
     window.setIsInEditingMode(true);
+    XSession::settle(300);
+    // The action panel shows while the pointer is over the widget.
+    ASSERT_TRUE(hover(window.widgetWindow()->frameGeometry().center()));
     EditingModeActionButton *button = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (button = settingsButton()) != nullptr; }, 5000));
     XSession::settle(500);
@@ -94,5 +108,10 @@ TEST(X11NetworkSpeedChild, SettingsButtonOpensTheIntervalWindowAndARowSetsTheInt
     ASSERT_TRUE(click(row->mapToGlobal(row->rect().center())));
     ASSERT_TRUE(spinUntil([&] { return window.speedViewModel()->interval() == 10; }, 5000));
     EXPECT_TRUE(row->selectIcon->isVisible());
+    XSession::settle(300);
+    // For a person to judge: the widget with its interval window beside it.
+    const QRect shot = widgetFrame.united(intervals->frameGeometry()).adjusted(-16, -16, 16, 16);
+    QGuiApplication::primaryScreen()->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height())
+        .save(XSession::screenshotDir() + QStringLiteral("/network_speed_intervals.png"));
     EXPECT_FALSE(window.settingWindowController()->cell(0)->selectIcon->isVisible());
 }

@@ -23,6 +23,9 @@ NetworkSpeedWindow::NetworkSpeedWindow(const QString &nibName, std::unique_ptr<N
 NetworkSpeedWindow::~NetworkSpeedWindow()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The base's menu outlives the submenu this controller owns.
+    if (QAction *item = menuItem(kUpdateFrequencyTag))
+        item->setMenu(static_cast<QMenu *>(nullptr));
     if (m_settingWindowController)
         m_settingWindowController->close();
     if (m_viewModel) {

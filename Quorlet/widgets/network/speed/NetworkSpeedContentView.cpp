@@ -707,8 +707,11 @@ void NetworkSpeedContentView7::updateSpeed(bool isConnected, double received, do
     auto top = [](const std::vector<double> &v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
     const double history = std::max(top(sentLoad->values()), top(receivedLoad->values()));
     const double maximum = scaleMaximum(history, sent, received);
-    sentLine->setPercent(float(sent / maximum));
-    receivedLine->setPercent(float(received / maximum));
+    // The gauge swings its needle at every call: an unchanged share stays put.
+    for (auto [gauge, share] : {std::pair{sentLine.data(), float(sent / maximum)},
+                                std::pair{receivedLine.data(), float(received / maximum)}})
+        if (gauge->percent() != share)
+            gauge->setPercent(share);
     sentLoad->addValue(sent, maximum);
     receivedLoad->addValue(received, maximum);
 }

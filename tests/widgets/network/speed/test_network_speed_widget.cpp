@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QLocale>
 #include <QMenu>
@@ -477,4 +478,42 @@ TEST_F(NetworkSpeedWidget, NoInternetPopUpClosingRules)
     EXPECT_FALSE(second->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(second);
+}
+
+// Once a steady speed fills the histories, further equal samples repaint
+// nothing in the variants without a scrolling graph.
+TEST_F(NetworkSpeedWidget, SteadySamplesDoNotRepaint)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    for (int variant : {1, 3, 6, 7, 8}) {
+        SCOPED_TRACE(variant);
+        auto view = loadedVariant(variant, true);
+        view->show();
+        for (int i = 0; i < 30; ++i)
+            view->updateSpeed(true, 300000, 0.4, 120000, 0.2);
+        // The gauges' needles come to rest.
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        PaintCounter counter;
+        for (QWidget *w : view->findChildren<QWidget *>())
+            w->installEventFilter(&counter);
+        view->installEventFilter(&counter);
+        for (int i = 0; i < 4; ++i)
+            view->updateSpeed(true, 300000, 0.4, 120000, 0.2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints, 0);
+        view->updateSpeed(true, 500000, 0.7, 120000, 0.2);
+        QCoreApplication::processEvents();
+        EXPECT_GT(counter.paints, 0);
+    }
 }

@@ -369,9 +369,24 @@ TEST_F(NetworkSpeedWidget, MenuMarksAndInterval)
     settings->selectRow(-1);
     EXPECT_EQ(window.speedViewModel()->interval(), 1);
 
-    // Without a connection the content gets false and zeros whatever the model holds.
     window.networkSpeedDidUpdate();
     EXPECT_TRUE(window.networkSpeedContentView()->noInternetView->isHidden());
+}
+
+// Without a connection the content gets false and zeros whatever the model holds.
+TEST_F(NetworkSpeedWidget, OfflineModelShowsThePanelAndZeros)
+{
+    TrafficSpeedManager sampler;
+    auto model = std::make_unique<NetworkSpeedViewModel>(nullptr, &sampler, [] { return false; });
+    NetworkSpeedWindow window("NetworkSpeedWindow", std::move(model), nullptr);
+    ASSERT_TRUE(window.setUp());
+    auto *view = static_cast<NetworkSpeedContentView1 *>(window.networkSpeedContentView());
+    view->updateSpeed(true, 5e6, 1, 5e6, 1);
+    window.networkSpeedDidUpdate();
+    EXPECT_FALSE(view->noInternetView->isHidden());
+    EXPECT_EQ(text(view->receivedValueLabel), "0.00");
+    EXPECT_EQ(text(view->sentLabel), NetworkSpeedFigures::sentTitle("KB"));
+    EXPECT_EQ(view->recievedLine->barFrame().height(), 0);
 }
 
 TEST_F(NetworkSpeedWidget, IntervalWindowPlacement)

@@ -39,6 +39,7 @@
 #include "clock/ClockWidgetKind.h"
 #include "calendar/CalendarWidgetKind.h"
 #include "weather/widget/WeatherWindow.h"
+#include "widgets/network/speed/NetworkSpeedWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -145,6 +146,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerClockWidget();
     registerCalendarWidget();
     registerWeatherWidget();
+    registerNetworkSpeedWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

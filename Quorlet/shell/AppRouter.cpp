@@ -1,6 +1,7 @@
 #include "shell/AppRouter.h"
 
 #include "mainwindow/SkinStoreViewModel.h"
+#include "mainwindow/StoreWindow.h"
 #include "measurement/TrafficCounter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
@@ -67,6 +68,8 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
 
 AppRouter::~AppRouter()
 {
+    // The main window's tabs reach the managers below: it goes first.
+    m_storeWindow.reset();
     if (m_appWindowManager) {
         m_appWindowManager->setDelegate(nullptr);
         m_appWindowManager->setWidgetManager(nullptr);
@@ -103,7 +106,23 @@ void AppRouter::toogleTrayAppWindowFromSender(QObject *sender, const QString &so
 {
     Q_UNUSED(sender);
     UsageEvents::log(QStringLiteral("skinStore.show"), {{QStringLiteral("source"), source}});
-    qInfo().noquote() << "[APP] main window requested from" << source << "- it is not part of this build yet";
+    if (!m_storeWindow) {
+        m_storeWindow = std::make_unique<StoreWindowController>(m_skinStoreViewModel.get());
+        m_storeWindow->setTrayIconGeometry(m_trayIconGeometry);
+        m_storeWindow->setHasTray(m_hasTray);
+    }
+    // Never hides it: a click while it is open brings it to the front.
+    m_storeWindow->showWindow();
+}
+
+void AppRouter::setTrayIconGeometryProvider(std::function<QRect()> geometry, std::function<bool()> hasTray)
+{
+    m_trayIconGeometry = std::move(geometry);
+    m_hasTray = std::move(hasTray);
+    if (m_storeWindow) {
+        m_storeWindow->setTrayIconGeometry(m_trayIconGeometry);
+        m_storeWindow->setHasTray(m_hasTray);
+    }
 }
 
 void AppRouter::showStartWindow()

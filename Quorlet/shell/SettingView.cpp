@@ -135,6 +135,7 @@ SettingView::SettingView(QWidget *parent)
     column->addWidget(title);
 
     auto *grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(16);
     auto addSwitch = [this, grid](const QString &key, int row) {

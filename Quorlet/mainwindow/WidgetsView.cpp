@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/UsageEvents.h"
 #include "uikit/Localization.h"
+#include "uikit/LoopingVideoView.h"
 #include "uikit/QRLFont.h"
 #include "uikit/Switches.h"
 
@@ -518,8 +519,10 @@ VideoTutorMyWidgets::VideoTutorMyWidgets(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(16);
-    m_videoView = new QWidget(this);
+    m_videoView = new LoopingVideoView(this);
     m_videoView->setFixedSize(480, 270);
+    const QString own = UserDefaults::standard().stringForKey(kVideoPathKey);
+    m_videoView->setVideo(own.isEmpty() ? kBundledVideo : own);
     column->addWidget(m_videoView, 0, Qt::AlignHCenter);
     auto *title = new QLabel(qrlLocalized(QStringLiteral("tutorTitle")), this);
     title->setFont(QRLFont::getFont(QRLFontName::sfProDisplayRegular, 14));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class LoopingVideoView;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -172,14 +173,18 @@ class VideoTutorMyWidgets : public QWidget
 {
     Q_OBJECT
 public:
+    // A video of the user's own in place of the bundled one.
+    static inline const QString kVideoPathKey = QStringLiteral("tutorial_video_path");
+    static inline const QString kBundledVideo = QStringLiteral(":/videos/tutorMyWidgets.webm");
+
     explicit VideoTutorMyWidgets(QWidget *parent = nullptr);
     ~VideoTutorMyWidgets() override;
     std::function<void()> selectWidget;
     QPushButton *selectButton() const { return m_select; }
-    QWidget *videoView() const { return m_videoView; }
+    LoopingVideoView *videoView() const { return m_videoView; }
 
 private:
-    QWidget *m_videoView;
+    LoopingVideoView *m_videoView;
     QPushButton *m_select;
 };
 

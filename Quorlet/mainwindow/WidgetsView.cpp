@@ -678,6 +678,7 @@ WidgetsView::WidgetsView(QWidget *parent)
                                             " font-size: 18px; }"));
     info->addWidget(infoClose);
     connect(infoClose, &QPushButton::clicked, this, &WidgetsView::hideInfoView);
+    m_infoView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_column->addWidget(m_infoView);
 
     m_filterArea = new QWidget(this);
@@ -718,6 +719,7 @@ WidgetsView::WidgetsView(QWidget *parent)
 
     m_tutor = new VideoTutorMyWidgets(this);
     m_tutor->hide();
+    m_column->addWidget(m_tutor, 1);
     m_tutor->selectWidget = [this]() {
         m_segment->setSelectedSegment(0);
         didChangeSegmentControl();
@@ -1007,8 +1009,6 @@ void WidgetsView::resizeEvent(QResizeEvent *event)
 
 void WidgetsView::layoutOverlays()
 {
-    const QRect scroll = m_scroll->geometry();
-    m_tutor->setGeometry(QRect(scroll.left(), scroll.top(), scroll.width(), height() - scroll.top()));
     const QRect popup = m_stylePopUp->geometry().translated(m_filterArea->pos());
     m_listThemes->move(std::max(0, popup.right() - m_listThemes->width()), popup.bottom() + 6);
 }

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(StoreWindowTest, QuittingIsNotHeldUpByTheFirstClose)
     EXPECT_TRUE(controller->window()->close());
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("is_was_first_start")));
+}
+
+// Presses on the tab's switches are theirs; only the background moves the window.
+TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
+{
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    auto press = [](QWidget *w, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &r);
+    };
+    press(widgets->segmentControll(), QPoint(widgets->segmentControll()->width() - 5, 5));
+    EXPECT_EQ(widgets->segmentControll()->selectedSegment(), 1);
+    controller->changeView(2);
+    auto *settings = qobject_cast<SettingView *>(controller->storeView());
+    ASSERT_NE(settings, nullptr);
+    press(settings->gridSwitcher(), QPoint(5, 5));
+    EXPECT_EQ(controller->window()->movesStarted(), 0);
+    press(controller->window(), QPoint(controller->window()->width() - 3, controller->window()->height() - 3));
+    EXPECT_EQ(controller->window()->movesStarted(), 1);
 }
 
 TEST(StoreWindowShrink, GoesToTheTrayIconOrFadesInPlace)

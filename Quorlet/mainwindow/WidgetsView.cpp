@@ -831,17 +831,17 @@ void WidgetsView::updateTutorHidden()
     layoutOverlays();
 }
 
-int WidgetsView::firstRowCount(const QStringList &sortedTitles, double threshold)
+QList<bool> WidgetsView::firstRowSplit(const QStringList &sortedTitles, double threshold)
 {
-    int count = 0;
+    QList<bool> first;
     double running = 0;
     for (const QString &title : sortedTitles) {
-        if (running + title.size() <= threshold) {
+        const bool fits = running + title.size() <= threshold;
+        if (fits)
             running += title.size();
-            ++count;
-        }
+        first << fits;
     }
-    return count;
+    return first;
 }
 
 QList<WidgetTypeButton *> WidgetsView::firstRowButtons() const
@@ -858,6 +858,10 @@ void WidgetsView::addWidgetsItems()
 {
     qDeleteAll(m_buttons);
     m_buttons.clear();
+    for (QHBoxLayout *row : {m_firstRow, m_secondRow}) {
+        while (QLayoutItem *item = row->takeAt(0))
+            delete item;
+    }
     if (!m_viewModel)
         return;
     double total = 0;
@@ -876,16 +880,14 @@ void WidgetsView::addWidgetsItems()
     std::stable_sort(m_buttons.begin(), m_buttons.end(),
                      [](WidgetTypeButton *a, WidgetTypeButton *b) { return a->text() < b->text(); });
     const double threshold = m_viewModel->isDefaultWidgets() ? total / 2 : 56.5;
-    double running = 0;
-    for (WidgetTypeButton *b : m_buttons) {
-        if (running + b->text().size() <= threshold) {
-            running += b->text().size();
-            m_firstRow->addWidget(b);
-        } else {
-            m_secondRow->addWidget(b);
-        }
-    }
-    m_firstRow->addStretch(0);
+    QStringList titles;
+    for (WidgetTypeButton *b : m_buttons)
+        titles << b->text();
+    const QList<bool> first = firstRowSplit(titles, threshold);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        (first.at(i) ? m_firstRow : m_secondRow)->addWidget(m_buttons.at(i));
+    m_firstRow->addStretch(1);
+    m_secondRow->addStretch(1);
 }
 
 void WidgetsView::updateListThemes()

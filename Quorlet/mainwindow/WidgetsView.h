@@ -215,8 +215,9 @@ public:
     void didChangeIsLight();
     void hideInfoView();
     void reloadData();
-    // Row split of the kind buttons: how many of the sorted titles go to the first row.
-    static int firstRowCount(const QStringList &sortedTitles, double threshold);
+    // Row split of the kind buttons: for each of the sorted titles, whether
+    // it goes to the first row (while the titles there stay within the threshold).
+    static QList<bool> firstRowSplit(const QStringList &sortedTitles, double threshold);
 
     QRSegmentControll *segmentControll() const { return m_segment; }
     WidgetLightSwitcher *lightSwitcher() const { return m_lightSwitcher; }

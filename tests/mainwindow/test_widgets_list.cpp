@@ -275,9 +275,12 @@ TEST(WidgetsViewRows, KindButtonsSplitAtTheThreshold)
     // takes up to 50 characters, in "My Widgets" up to 56.5.
     const QStringList titles{QString(20, QLatin1Char('a')), QString(20, QLatin1Char('b')), QString(15, QLatin1Char('c')),
                              QString(25, QLatin1Char('d')), QString(20, QLatin1Char('e'))};
-    EXPECT_EQ(WidgetsView::firstRowCount(titles, 50), 2);   // 20 + 20; 15 would make 55
-    EXPECT_EQ(WidgetsView::firstRowCount(titles, 56.5), 3); // 20 + 20 + 15
-    EXPECT_EQ(WidgetsView::firstRowCount({}, 50), 0);
+    EXPECT_EQ(WidgetsView::firstRowSplit(titles, 50), (QList<bool>{true, true, false, false, false}));
+    EXPECT_EQ(WidgetsView::firstRowSplit(titles, 56.5), (QList<bool>{true, true, true, false, false}));
+    // A later, shorter title still fits where a longer one did not.
+    const QStringList uneven{QString(30, QLatin1Char('a')), QString(25, QLatin1Char('b')), QString(20, QLatin1Char('c'))};
+    EXPECT_EQ(WidgetsView::firstRowSplit(uneven, 50), (QList<bool>{true, false, true}));
+    EXPECT_TRUE(WidgetsView::firstRowSplit({}, 50).isEmpty());
 }
 
 // A card model and delegate that record what the drag does.

@@ -80,6 +80,8 @@ void StoreWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (byUser)
+        UsageEvents::log(QStringLiteral("skinStore.close"));
     UserDefaults &defaults = UserDefaults::standard();
     if (!byUser || m_closingForGood || defaults.boolForKey(kFirstCloseKey)) {
         m_closingForGood = false;
@@ -260,7 +262,6 @@ void StoreWindowController::updateTabButtons()
 void StoreWindowController::close()
 {
     m_window->userClose();
-    UsageEvents::log(QStringLiteral("skinStore.close"));
 }
 
 void StoreWindowController::resetCurrentTab()

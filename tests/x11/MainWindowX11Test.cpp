@@ -18,13 +18,17 @@ namespace {
 
 bool spinUntil(const std::function<bool()> &done, int limitMs)
 {
+    // The answer is asked once per turn and that answer returned: asking
+    // again could run a probe with side effects twice.
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < limitMs) {
+    bool ok = done();
+    while (!ok && t.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
+        ok = done();
     }
-    return done();
+    return ok;
 }
 
 QString run(const QProcessEnvironment &env, const QString &program, const QStringList &args, int *exitCode = nullptr)

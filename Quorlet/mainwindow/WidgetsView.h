@@ -241,7 +241,6 @@ protected:
 private:
     void layoutOverlays();
     void scrollToTop();
-    void setPopMenuColor() {}
 
     std::unique_ptr<WidgetsListViewModel> m_viewModel;
     QRSegmentControll *m_segment = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppWindowManager.h"
 #include "shell/FeedbackService.h"
+#include "shell/FeedbackWindowController.h"
 #include "shell/RateUs.h"
 #include "shell/SettingView.h"
 #include "support/EventLoop.h"
@@ -18,6 +19,9 @@
 #include "uikit/Switches.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -247,6 +251,34 @@ TEST_F(Feedback, NothingIsSentWithoutSettingsOrToAnOutsidePlainAddress)
         EXPECT_EQ(result, std::optional<QString>(FeedbackService::kNotInitText)) << c.what;
     }
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(Feedback, TheFormSendsOnlyWithBothTextsAndClosesAfterThanks)
+{
+    server.setResponse(QStringLiteral("/api/applications/12345/submit"), FakeHttpServer::Response{200, "Feedback sent!", {}, 0, false});
+    QStringList alerts;
+    FeedbackWindowController::setAlertHandlerForTesting([&alerts](const QString &text) { alerts << text; });
+    EventLog log;
+    QPointer<FeedbackWindowController> form = new FeedbackWindowController();
+    form->showWindow();
+    form->show();
+    EXPECT_EQ(log.events(QStringLiteral("feedback.show")).size(), 1);
+    const struct { const char *email; const char *text; bool enabled; } cases[] = {
+        {"", "", false}, {"me@example.org", " \t ", false}, {" \t", "Hello", false}, {"me@example.org", "Hello", true},
+    };
+    for (const auto &c : cases) {
+        form->emailTextField()->setText(QString::fromLatin1(c.email));
+        form->feedbackTextView()->setPlainText(QString::fromLatin1(c.text));
+        EXPECT_EQ(form->sendButton()->isEnabled(), c.enabled) << c.email << "|" << c.text;
+    }
+    form->sendButtonAction();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first(), qrlLocalized(QStringLiteral("Thank you for share your opinion")));
+    EXPECT_EQ(log.events(QStringLiteral("feedback.send")).size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "the form closes and goes after the thanks";
+    EXPECT_EQ(log.events(QStringLiteral("feedback.close")).size(), 1);
+    FeedbackWindowController::setAlertHandlerForTesting({});
 }
 
 // ---- review request ----

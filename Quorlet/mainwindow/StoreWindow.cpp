@@ -2,6 +2,7 @@
 
 #include "mainwindow/SkinStoreViewModel.h"
 #include "mainwindow/StoreView.h"
+#include "mainwindow/WidgetsView.h"
 #include "measurement/ExtensionDataProvider.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
@@ -228,6 +229,9 @@ void StoreWindowController::changeView(int tab)
             if (view) {
                 addView(view);
                 view->setDelegate(this);
+                auto *widgets = qobject_cast<WidgetsView *>(view);
+                if (widgets && !m_widgetsDefaultMode)
+                    widgets->showMode(false);
             }
             if (tab == StoreView::Widgets) {
                 UsageEvents::log(QStringLiteral("widgetlist.open"));
@@ -267,6 +271,8 @@ void StoreWindowController::close()
 void StoreWindowController::resetCurrentTab()
 {
     if (m_storeView) {
+        if (auto *widgets = qobject_cast<WidgetsView *>(m_storeView.data()))
+            m_widgetsDefaultMode = !widgets->viewModel() || widgets->viewModel()->isDefaultWidgets();
         m_storeView->resetContent();
         // The tab and its previews are made again at the next show.
         m_storeView->deleteLater();

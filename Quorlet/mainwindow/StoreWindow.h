@@ -104,4 +104,6 @@ private:
     std::function<QRect()> m_trayIconGeometry;
     std::function<bool()> m_hasTray;
     QPointer<StartInfoWindow> m_startInfo;
+    // The widgets tab's mode outlives the tab: it shows again as it was left.
+    bool m_widgetsDefaultMode = true;
 };

@@ -805,9 +805,16 @@ void WidgetsView::didChangeSegmentControl()
     if (!m_viewModel)
         return;
     const bool defaults = m_segment->selectedSegment() == 0;
-    m_viewModel->setIsDefaultWidgets(defaults);
     if (!defaults)
         UsageEvents::log(QStringLiteral("My_widgets_tap"));
+    showMode(defaults);
+}
+
+void WidgetsView::showMode(bool isDefaultWidgets)
+{
+    if (!m_viewModel)
+        return;
+    m_viewModel->setIsDefaultWidgets(isDefaultWidgets);
     resetContent();
     reloadData();
     updateViewSegmentState();

@@ -204,6 +204,8 @@ public:
     void closeAllMenus() override;
 
     void didChangeSegmentControl();
+    // Shows "Widgets" (true) or "My Widgets" with no filters, as the switch does.
+    void showMode(bool isDefaultWidgets);
     void updateViewSegmentState();
     void updateTutorHidden();
     void addWidgetsItems();

@@ -118,12 +118,23 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
     EXPECT_NE(controller->storeView(), nullptr);
     EXPECT_EQ(controller->currentTab(), 1);
+    auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    widgets->segmentControll()->setSelectedSegment(1);
+    widgets->didChangeSegmentControl();
     TestEventLoop::spin(50);
     EXPECT_EQ(controller->startInfoWindow(), nullptr);
     pressCtrlW(controller->window());
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(controller->startInfoWindow(), nullptr);
     EXPECT_EQ(accepted, 1);
+    // The tab comes back in the mode it was left in, its filters cleared.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    EXPECT_FALSE(widgets->viewModel()->isDefaultWidgets());
+    EXPECT_EQ(widgets->segmentControll()->selectedSegment(), 1);
 }
 
 TEST_F(StoreWindowTest, QuittingIsNotHeldUpByTheFirstClose)

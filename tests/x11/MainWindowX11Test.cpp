@@ -1,6 +1,6 @@
 // The main window under a real X server and window manager, driven from the
 // outside as a user would: the app (the real Quorlet program, fresh home)
-// opens it at first start; a second launch brings it forward and leaves; a
+// opens it at first start; closed, a second launch brings it back and leaves; a
 // click on a card places nothing; dragging the CPU card onto the desktop
 // places a live widget, which is stored, and starts editing mode.
 #include <QCoreApplication>
@@ -126,12 +126,25 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
         30000)) << out.text.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("skinStore.show {\"source\":\"first start\"}")), 1) << out.text.toStdString();
 
-    // A second launch hands over to the first and leaves.
+    auto visibleWindow = [&]() {
+        return run(env, QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Quorlet$")})
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+    };
+    // Closed (Ctrl+W), it goes; a second launch hands over to the first,
+    // leaves, and the window is back.
+    spinUntil([] { return false; }, 1000);
+    run(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
+    run(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    ASSERT_TRUE(spinUntil([&] { return visibleWindow().isEmpty(); }, 10000)) << out.text.toStdString();
     int secondExit = -1;
     run(env, app, {}, &secondExit);
     EXPECT_EQ(secondExit, 0);
     ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("open_app_twice")) == 1; }, 10000))
         << out.text.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !(windowId = visibleWindow()).isEmpty(); }, 10000));
 
     // Where the window is: the CPU card of the first design is the third
     // card of the first row (cards 255 x 306 with 16 between, 32 from the left).

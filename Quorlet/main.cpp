@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     QRLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORLET_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
     GlobalQueue::limitPaintThreads();
     // A logout or a kill ends the app as its Quit does, not as a crash.

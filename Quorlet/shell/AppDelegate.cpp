@@ -151,7 +151,10 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (m_options.createTrayIcon) {
         m_statusItem = std::make_unique<StatusItemController>(m_appRouter.get());
-        m_statusItem->createTrayAppButton();
+        const bool hasTray = m_statusItem->createTrayAppButton();
+        m_appRouter->setTrayIconGeometryProvider(
+            [this]() { return m_statusItem ? m_statusItem->iconGeometry() : QRect(); },
+            [hasTray]() { return hasTray; });
         m_appRouter->setAppMenuHandler([this]() {
             if (m_statusItem)
                 m_statusItem->displayTrayMenuAt(QCursor::pos());

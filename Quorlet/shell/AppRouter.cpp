@@ -3,6 +3,7 @@
 #include "appearance/customization/CustomizationWindowController.h"
 #include "engine/WidgetRouter.h"
 #include "mainwindow/SkinStoreViewModel.h"
+#include "mainwindow/StoreWindow.h"
 #include "measurement/TrafficCounter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
@@ -69,6 +70,8 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
 
 AppRouter::~AppRouter()
 {
+    // The main window's tabs reach the managers below: it goes first.
+    m_storeWindow.reset();
     // The customisation window edits widgets of the manager that goes with us.
     delete m_customizationController.data();
     if (m_appWindowManager) {
@@ -107,7 +110,23 @@ void AppRouter::toogleTrayAppWindowFromSender(QObject *sender, const QString &so
 {
     Q_UNUSED(sender);
     UsageEvents::log(QStringLiteral("skinStore.show"), {{QStringLiteral("source"), source}});
-    qInfo().noquote() << "[APP] main window requested from" << source << "- it is not part of this build yet";
+    if (!m_storeWindow) {
+        m_storeWindow = std::make_unique<StoreWindowController>(m_skinStoreViewModel.get());
+        m_storeWindow->setTrayIconGeometry(m_trayIconGeometry);
+        m_storeWindow->setHasTray(m_hasTray);
+    }
+    // Never hides it: a click while it is open brings it to the front.
+    m_storeWindow->showWindow();
+}
+
+void AppRouter::setTrayIconGeometryProvider(std::function<QRect()> geometry, std::function<bool()> hasTray)
+{
+    m_trayIconGeometry = std::move(geometry);
+    m_hasTray = std::move(hasTray);
+    if (m_storeWindow) {
+        m_storeWindow->setTrayIconGeometry(m_trayIconGeometry);
+        m_storeWindow->setHasTray(m_hasTray);
+    }
 }
 
 void AppRouter::showStartWindow()
@@ -326,7 +345,8 @@ void AppRouter::openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWi
 {
     if (!state)
         return;
-    QPointer<QWidget> storeWindow(m_storeWindow);
+    // Opened from the main window: centred over it.
+    QPointer<QWidget> storeWindow(m_storeWindow ? static_cast<QWidget *>(m_storeWindow->window()) : nullptr);
     auto centre = [storeWindow](CustomizationWindowController *controller) {
         if (controller && storeWindow)
             controller->centreOver(storeWindow->frameGeometry());

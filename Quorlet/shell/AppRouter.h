@@ -20,6 +20,7 @@ class ScriptPlayer;
 class SkinManager;
 class SkinStoreViewModel;
 class StockPriceManager;
+class StoreWindowController;
 class SystemInfoManager;
 class TrafficCounter;
 class WeatherManager;
@@ -46,10 +47,12 @@ public:
     SkinStoreViewModel *skinStoreViewModel() const { return m_skinStoreViewModel.get(); }
     AppWindowManager *appWindowManager() const { return m_appWindowManager; }
 
-    // The main window belongs to a later part of the app; until it exists the
-    // request is logged and a tray click switches the editing mode instead.
-    bool hasMainWindow() const { return false; }
+    // Shows the main window (made on first use and kept), raised and active.
     void toogleTrayAppWindowFromSender(QObject *sender, const QString &source);
+    StoreWindowController *storeWindow() const { return m_storeWindow.get(); }
+    // Where the tray icon is (empty when unknown) and whether there is a tray:
+    // the main window's first close goes there and the start hint says so.
+    void setTrayIconGeometryProvider(std::function<QRect()> geometry, std::function<bool()> hasTray);
     void showStartWindow();
     void showAppWindows();
     void saveCurrentTheme();
@@ -96,8 +99,6 @@ public:
     void openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWidgetState> state) override;
     // The open customisation window's controller (at most one), or null.
     CustomizationWindowController *customizationWindowController() const;
-    // The main window, over which a window opened from the store is centred.
-    void setStoreWindow(QWidget *window) { m_storeWindow = window; }
 
 private:
     void becomeActive();
@@ -106,13 +107,15 @@ private:
     QPointer<AppWindowManager> m_appWindowManager;
     SkinManager *m_skinManager;
     std::unique_ptr<SkinStoreViewModel> m_skinStoreViewModel;
+    std::unique_ptr<StoreWindowController> m_storeWindow;
+    std::function<QRect()> m_trayIconGeometry;
+    std::function<bool()> m_hasTray;
     std::unique_ptr<TrafficCounter> m_trafficCounter;
     std::unique_ptr<WidgetManager> m_widgetManager;
     std::vector<std::unique_ptr<EditingBackgroundWindow>> m_editingWindows;
     std::unique_ptr<ActionReceiverWindowController> m_actionReceiverController;
     std::function<void()> m_appMenuHandler;
     QPointer<CustomizationWindowController> m_customizationController;
-    QPointer<QWidget> m_storeWindow;
     bool m_isEditingMode = false;
     bool m_startFinished = false;
     bool m_mainWindowRequestedAtStart = false;

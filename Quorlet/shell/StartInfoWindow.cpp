@@ -3,8 +3,10 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
+#include "uikit/Switches.h"
 
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -18,13 +20,31 @@ StartInfoWindow::StartInfoWindow(std::function<QRect()> anchor, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("StartInfoWindow { background: #2C2C2E; border-radius: 12px; }"
-                                 "QLabel { color: white; font-size: 13px; }"));
+                                 "QLabel { color: white; font-size: 12px; }"));
     auto *column = new QVBoxLayout(this);
-    auto *text = new QLabel(tr("Quorlet keeps running here.\nClick the icon to open it again."), this);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+    m_text = new QLabel(this);
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignCenter);
+    setHasTray(true);
     auto *close = new QPushButton(tr("Got it"), this);
-    column->addWidget(text, 1);
+    m_loginRow = new QWidget(this);
+    auto *loginRow = new QHBoxLayout(m_loginRow);
+    loginRow->setContentsMargins(0, 0, 0, 0);
+    auto *loginText = new QLabel(tr("Launch at login"), m_loginRow);
+    loginText->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    m_loginSwitch = new QRSwitch(m_loginRow);
+    m_loginSwitch->setFixedSize(m_loginSwitch->sizeHint());
+    loginRow->addWidget(loginText, 1);
+    loginRow->addWidget(m_loginSwitch);
+    m_loginRow->hide();
+    connect(m_loginSwitch, &QRSwitch::activated, this, [this]() {
+        if (m_loginChanged)
+            m_loginChanged(m_loginSwitch->isOn());
+    });
+    column->addWidget(m_text, 1);
+    column->addWidget(m_loginRow);
     column->addWidget(close, 0, Qt::AlignHCenter);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     NotificationCenter::defaultCenter().addObserver(
@@ -90,4 +110,23 @@ void StartInfoWindow::updateFrame()
 void StartInfoWindow::closeWindow()
 {
     MainQueue::async([this]() { close(); }, this);
+}
+
+void StartInfoWindow::setHasTray(bool hasTray)
+{
+    m_text->setText(hasTray ? tr("Quorlet keeps running in the tray. Click its icon to open it again.")
+                            : tr("Quorlet keeps running. Start Quorlet again to open it."));
+}
+
+QString StartInfoWindow::text() const
+{
+    return m_text->text();
+}
+
+void StartInfoWindow::showLaunchAtLogin(bool isOn, std::function<void(bool)> changed)
+{
+    m_loginChanged = std::move(changed);
+    m_loginSwitch->setIsOn(isOn, false);
+    m_loginRow->show();
+    m_text->setText(m_text->text() + QLatin1Char(' ') + tr("It starts with your session from now on."));
 }

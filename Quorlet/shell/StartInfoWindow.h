@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
+class QRSwitch;
 class QTimer;
 
 // A small hint under the tray icon telling where the app went after its main
@@ -37,7 +39,19 @@ public:
     void updateFrame();
     void closeWindow();
 
+    // Without a tray the way back is another launch of the app.
+    void setHasTray(bool hasTray);
+    QString text() const;
+    // The first close turned launch at login on: say so, with a switch to
+    // turn it off again.
+    void showLaunchAtLogin(bool isOn, std::function<void(bool)> changed);
+    QRSwitch *launchAtLoginSwitch() const { return m_loginSwitch; }
+
 private:
     std::function<QRect()> m_anchor;
     QTimer *m_follow = nullptr;
+    QLabel *m_text = nullptr;
+    QWidget *m_loginRow = nullptr;
+    QRSwitch *m_loginSwitch = nullptr;
+    std::function<void(bool)> m_loginChanged;
 };

@@ -124,14 +124,9 @@ QRect StatusItemController::iconGeometry() const
 
 void StatusItemController::displayAppMenu()
 {
-    if (!m_router)
-        return;
-    if (m_router->hasMainWindow()) {
+    // A plain click only opens the main window.
+    if (m_router)
         m_router->toogleTrayAppWindowFromSender(this, QStringLiteral("tray_button"));
-        return;
-    }
-    m_router->toogleTrayAppWindowFromSender(this, QStringLiteral("tray_button"));
-    m_router->setIsEditingMode(!m_router->isEditingMode());
 }
 
 void StatusItemController::displayTrayMenuAt(const QPoint &globalPosition)

@@ -38,9 +38,10 @@ PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, 
 }
 
 QImage PreviewWidgetFactory::renderPreview(int type, const QString &nibName, bool isWhite,
-                                           const std::optional<QJsonObject> &appereance, double scale)
+                                           const std::optional<QJsonObject> &appereance, double scale,
+                                           WidgetManager *widgetManager)
 {
-    Preview preview = makePreviewWidget(type, nibName);
+    Preview preview = makePreviewWidget(type, nibName, widgetManager);
     if (!preview.contentView)
         return QImage();
     preview.controller->setIsWhite(isWhite);

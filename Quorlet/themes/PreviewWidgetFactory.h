@@ -36,6 +36,9 @@ public:
 
     // The widget drawn in its light or dark form and its look at a scale, on a
     // transparent picture; a null picture when there is no preview widget.
+    // With a widget manager the widget shows this machine's data instead of
+    // demo data (for kinds that have no demo data of their own).
     static QImage renderPreview(int type, const QString &nibName, bool isWhite,
-                                const std::optional<QJsonObject> &appereance, double scale);
+                                const std::optional<QJsonObject> &appereance, double scale,
+                                WidgetManager *widgetManager = nullptr);
 };

@@ -98,6 +98,8 @@ void QRSwitch::mousePressEvent(QMouseEvent *event)
     QRLView::mousePressEvent(event);
     if (!isEnabled() || event->button() != Qt::LeftButton)
         return;
+    // Taken here: in a movable window the press must not move the window.
+    event->accept();
     setIsOn(!m_isOn, true);
     Q_EMIT activated();
 }
@@ -198,6 +200,7 @@ void QRSegmentControll::mousePressEvent(QMouseEvent *event)
     // Without titles there are no segments to divide the width by.
     if (segment <= 0 || event->button() != Qt::LeftButton)
         return;
+    event->accept();
     setSelectedSegment(int(std::floor(event->position().x() / segment)));
     Q_EMIT activated();
 }
@@ -289,6 +292,7 @@ void QRLSettingsSegment::mousePressEvent(QMouseEvent *event)
     QRLView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
+    event->accept();
     setSelectedSegment(event->position().x() >= width() / 2.0 ? 1 : 0);
 }
 

@@ -88,6 +88,8 @@ void AnalityManager::start()
     logWebVersion();
 }
 
+QString AnalityManager::userId() { return distinctId(); }
+
 void AnalityManager::logEvent(const QString &name) { logEvent(name, QVariantMap()); }
 
 void AnalityManager::logEvent(const QString &name, const QVariantMap &properties)

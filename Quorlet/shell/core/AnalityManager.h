@@ -29,6 +29,8 @@ public:
     static void logEvent(const QString &name, const QVariantMap &properties);
     static void setUserProperty(const QString &key, const QVariant &value);
     static QDateTime firstLaunchDate();
+    // The id both clients report for this user (made on first use).
+    static QString userId();
     static void logWebVersion();
 
     // Sends what is queued now (at quit, and in tests).

@@ -1,0 +1,41 @@
+#include "mainwindow/StoreView.h"
+
+#include "engine/WidgetManager.h"
+#include "mainwindow/WidgetsListViewModel.h"
+#include "mainwindow/WidgetsView.h"
+#include "shell/SettingView.h"
+#include "themes/SkinManager.h"
+
+StoreView::StoreView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager *windowManager)
+{
+    switch (type) {
+    case Widgets: {
+        WidgetManager *widgets = skinManager ? skinManager->widgetManager() : nullptr;
+        auto *view = new WidgetsView();
+        view->setViewModel(std::make_unique<WidgetsListViewModel>(
+            skinManager, windowManager, widgets ? widgets->savedWidgetsManager() : nullptr));
+        return view;
+    }
+    case Settings: {
+        auto *view = new SettingView();
+        view->setViewModel(std::make_unique<SettingViewModel>(skinManager, windowManager));
+        return view;
+    }
+    default:
+        // The themes and wallpapers tabs are not part of this build.
+        return nullptr;
+    }
+}
+
+QString StoreView::styleSheet()
+{
+    return QStringLiteral("QLabel { color: white; }"
+                          "QPushButton#link { color: rgba(255,255,255,0.6); background: transparent; border: none;"
+                          " font-size: 13px; text-decoration: underline; }"
+                          "QPushButton#link:hover { color: white; }");
+}

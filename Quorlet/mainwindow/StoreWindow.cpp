@@ -1,0 +1,304 @@
+#include "mainwindow/StoreWindow.h"
+
+#include "mainwindow/SkinStoreViewModel.h"
+#include "mainwindow/StoreView.h"
+#include "mainwindow/WidgetsView.h"
+#include "measurement/ExtensionDataProvider.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppWindowManager.h"
+#include "shell/StartInfoWindow.h"
+#include "shell/UsageEvents.h"
+#include "themes/OmbrelThemeInfo.h"
+#include "uikit/Localization.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+// ---- window ----
+
+StoreWindow::StoreWindow(StoreWindowController *controller)
+    : MovableWindow(nullptr, Qt::Window)
+    , m_controller(controller)
+{
+    setObjectName(QStringLiteral("StoreWindow"));
+    setWindowTitle(QStringLiteral("Quorlet"));
+    // A normal window with a taskbar entry; it fits a 1366 x 768 screen.
+    resize(kWidth, kHeight);
+    setMinimumSize(600, 480);
+}
+
+QRect StoreWindow::shrinkTarget(const QRect &trayIcon)
+{
+    if (!trayIcon.isValid() || trayIcon.isEmpty())
+        return QRect();
+    return QRect(trayIcon.topLeft(), QSize(10, 10));
+}
+
+void StoreWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x1C, 0x1C, 0x1E));
+}
+
+void StoreWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_W && (event->modifiers() & Qt::ControlModifier)) {
+        userClose();
+        return;
+    }
+    MovableWindow::keyPressEvent(event);
+}
+
+void StoreWindow::mousePressEvent(QMouseEvent *event)
+{
+    MovableWindow::mousePressEvent(event);
+    if (m_controller)
+        m_controller->closeAllMenus();
+}
+
+void StoreWindow::userClose()
+{
+    m_userClose = true;
+    close();
+    m_userClose = false;
+}
+
+void StoreWindow::closeEvent(QCloseEvent *event)
+{
+    const bool byUser = m_userClose || event->spontaneous();
+    if (m_animating && byUser) {
+        event->ignore();
+        return;
+    }
+    if (byUser)
+        UsageEvents::log(QStringLiteral("skinStore.close"));
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!byUser || m_closingForGood || defaults.boolForKey(kFirstCloseKey)) {
+        m_closingForGood = false;
+        MovableWindow::closeEvent(event);
+        event->accept();
+        MainQueue::async([this]() {
+            if (m_controller && !isVisible())
+                m_controller->resetCurrentTab();
+        }, this);
+        return;
+    }
+    event->ignore();
+    defaults.setBool(kFirstCloseKey, true);
+    runFirstClose();
+}
+
+void StoreWindow::runFirstClose()
+{
+    m_animating = true;
+    const QRect frame = geometry();
+    const QRect target = shrinkTarget(m_controller ? m_controller->trayIconGeometry() : QRect());
+    auto *group = new QParallelAnimationGroup(this);
+    if (target.isValid()) {
+        auto *shrink = new QPropertyAnimation(this, "geometry", group);
+        shrink->setDuration(500);
+        shrink->setEasingCurve(QEasingCurve::Linear);
+        shrink->setEndValue(target);
+        group->addAnimation(shrink);
+    }
+    // Where the icon's place is unknown the window fades where it is.
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", group);
+    fade->setDuration(500);
+    fade->setEasingCurve(QEasingCurve::Linear);
+    fade->setEndValue(0.0);
+    group->addAnimation(fade);
+    connect(group, &QAbstractAnimation::finished, this, [this, frame]() { finishFirstClose(frame); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void StoreWindow::finishFirstClose(const QRect &frame)
+{
+    m_animating = false;
+    m_closingForGood = true;
+    close();
+    setGeometry(frame);
+    setWindowOpacity(1.0);
+    if (m_controller)
+        m_controller->showStartInfo();
+    NotificationCenter::defaultCenter().post(QStringLiteral("autolauch_did_accept"));
+}
+
+// ---- controller ----
+
+namespace {
+const char *const kTabTitles[] = {"Themes", "Widgets", "Settings", "Wallpapers"};
+}
+
+StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObject *parent)
+    : QObject(parent)
+    , m_viewModel(viewModel)
+    , m_window(std::make_unique<StoreWindow>(this))
+{
+    auto *column = new QVBoxLayout(m_window.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QWidget(m_window.get());
+    bar->setFixedHeight(56);
+    auto *tabs = new QHBoxLayout(bar);
+    tabs->setContentsMargins(32, 12, 24, 4);
+    tabs->setSpacing(8);
+    for (int tab = 0; tab < 4; ++tab) {
+        auto *button = new QPushButton(qrlLocalized(QString::fromLatin1(kTabTitles[tab])), bar);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setCheckable(true);
+        button->setProperty("tab", tab);
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { color: rgba(255,255,255,0.6); background: transparent; border: none;"
+            " border-radius: 10px; padding: 8px 16px; font-size: 15px; }"
+            "QPushButton:hover { color: white; }"
+            "QPushButton:checked { color: white; background: rgba(255,255,255,0.12); }"));
+        // The themes and wallpapers tabs are not part of this build.
+        button->setVisible(tab == StoreView::Widgets || tab == StoreView::Settings);
+        connect(button, &QPushButton::clicked, this, [this, tab]() { changeView(tab); });
+        tabs->addWidget(button);
+        m_tabButtons << button;
+    }
+    tabs->addStretch(1);
+    column->addWidget(bar);
+    m_mainView = new QWidget(m_window.get());
+    auto *mainLayout = new QVBoxLayout(m_mainView);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_mainView, 1);
+
+    // Themes lay out on the screen the window is on while it is open.
+    QPointer<StoreWindow> window(m_window.get());
+    ThemeScreen::setMainWindowScreen([window]() -> std::optional<QRectF> {
+        if (!window || !window->isVisible() || !window->screen())
+            return std::nullopt;
+        return ScreenGeometry::fromQt(QRectF(window->screen()->geometry()));
+    });
+}
+
+StoreWindowController::~StoreWindowController()
+{
+    ThemeScreen::setMainWindowScreen({});
+    if (m_startInfo)
+        delete m_startInfo.data();
+}
+
+QAbstractButton *StoreWindowController::tabButton(int tab) const
+{
+    return tab >= 0 && tab < m_tabButtons.size() ? m_tabButtons.at(tab) : nullptr;
+}
+
+void StoreWindowController::showWindow()
+{
+    const bool first = m_currentTab == -1;
+    if (first) {
+        // The themes tab comes later: the window opens on the widgets.
+        changeView(StoreView::Widgets);
+    } else if (!m_storeView) {
+        const int tab = m_currentTab;
+        m_currentTab = -1;
+        changeView(tab);
+    }
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    NotificationCenter::defaultCenter().post(QStringLiteral("close_start_info_window"));
+}
+
+void StoreWindowController::changeView(int tab)
+{
+    if (tab != m_currentTab) {
+        StoreView *view = StoreView::make(tab, m_viewModel ? m_viewModel->skinManager() : nullptr,
+                                          m_viewModel ? m_viewModel->windowManager() : nullptr);
+        if (view || m_currentTab == -1) {
+            m_currentTab = tab;
+            if (m_storeView)
+                delete m_storeView.data();
+            m_storeView = view;
+            if (view) {
+                addView(view);
+                view->setDelegate(this);
+                auto *widgets = qobject_cast<WidgetsView *>(view);
+                if (widgets && !m_widgetsDefaultMode)
+                    widgets->showMode(false);
+            }
+            if (tab == StoreView::Widgets) {
+                UsageEvents::log(QStringLiteral("widgetlist.open"));
+            } else if (tab == StoreView::Settings) {
+                ExtensionDataProvider::setIsSettingOpened(true);
+                UsageEvents::log(QStringLiteral("settings.open"));
+                NotificationCenter::defaultCenter().post(QStringLiteral("k_qrl_need_update_tray_app_button"));
+            } else if (tab == StoreView::Wallpapers) {
+                UsageEvents::log(QStringLiteral("wallpaper.open"));
+            }
+        }
+    }
+    updateTabButtons();
+}
+
+void StoreWindowController::addView(StoreView *view)
+{
+    // Adding a view never changes the window's size or place.
+    const QRect frame = m_window->geometry();
+    m_mainView->layout()->addWidget(view);
+    view->show();
+    if (m_window->isVisible())
+        m_window->setGeometry(frame);
+}
+
+void StoreWindowController::updateTabButtons()
+{
+    for (QAbstractButton *button : m_tabButtons)
+        button->setChecked(button->property("tab").toInt() == m_currentTab);
+}
+
+void StoreWindowController::close()
+{
+    m_window->userClose();
+}
+
+void StoreWindowController::resetCurrentTab()
+{
+    if (m_storeView) {
+        if (auto *widgets = qobject_cast<WidgetsView *>(m_storeView.data()))
+            m_widgetsDefaultMode = !widgets->viewModel() || widgets->viewModel()->isDefaultWidgets();
+        m_storeView->resetContent();
+        // The tab and its previews are made again at the next show.
+        m_storeView->deleteLater();
+        m_storeView = nullptr;
+    }
+}
+
+void StoreWindowController::closeAllMenus()
+{
+    if (m_storeView)
+        m_storeView->closeAllMenus();
+}
+
+void StoreWindowController::showStartInfo()
+{
+    if (m_startInfo)
+        m_startInfo->closeWindow();
+    QPointer<StoreWindowController> self(this);
+    auto *hint = new StartInfoWindow([self]() { return self ? self->trayIconGeometry() : QRect(); });
+    hint->setHasTray(hasTray());
+    AppWindowManager *manager = m_viewModel ? m_viewModel->windowManager() : nullptr;
+    QPointer<AppWindowManager> weakManager(manager);
+    hint->showLaunchAtLogin(true, [weakManager](bool on) {
+        if (weakManager)
+            weakManager->setAppAutorunEnabled(on);
+    });
+    m_startInfo = hint;
+    hint->show();
+}

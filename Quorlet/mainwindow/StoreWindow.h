@@ -1,0 +1,109 @@
+#pragma once
+
+#include "mainwindow/StoreView.h"
+#include "shell/StartInfoWindow.h"
+#include "uikit/MovableWindows.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QPropertyAnimation;
+class SkinStoreViewModel;
+class StartInfoWindow;
+class StoreView;
+class StoreWindowController;
+
+// The main window. Its first close ever shrinks it toward the tray icon,
+// then shows the start hint and turns launch at login on; every close resets
+// the tab and lets it go (nothing of the tab stays alive while closed).
+class StoreWindow : public MovableWindow
+{
+    Q_OBJECT
+public:
+    static inline const QString kFirstCloseKey = QStringLiteral("is_was_first_start");
+    static constexpr int kWidth = 880;
+    static constexpr int kHeight = 680;
+
+    explicit StoreWindow(StoreWindowController *controller);
+
+    // Running the first-close animation now.
+    bool isClosingAnimated() const { return m_animating; }
+    // Where the window shrinks to, in Qt coordinates: the tray icon, or
+    // nothing (the window fades where it is).
+    static QRect shrinkTarget(const QRect &trayIcon);
+    // A close the user asked for (Ctrl+W, a close control); the window
+    // manager's close button counts as well. Other closes (the app quitting)
+    // never run the first-close sequence.
+    void userClose();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void runFirstClose();
+    void finishFirstClose(const QRect &frame);
+
+    QPointer<StoreWindowController> m_controller;
+    bool m_animating = false;
+    bool m_closingForGood = false;
+    bool m_userClose = false;
+};
+
+// Owns the main window, its tab buttons and the tab view shown. Made once by
+// the router and kept; the window is shown again from the tray or by another
+// launch.
+class StoreWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StoreWindowController(SkinStoreViewModel *viewModel, QObject *parent = nullptr);
+    ~StoreWindowController() override;
+
+    StoreWindow *window() const { return m_window.get(); }
+    SkinStoreViewModel *viewModel() const { return m_viewModel; }
+    int currentTab() const { return m_currentTab; }
+    StoreView *storeView() const { return m_storeView; }
+    QAbstractButton *tabButton(int tab) const;
+
+    // Shows the window on its tab, raised and active.
+    void showWindow();
+    void changeView(int tab);
+    void close();
+
+    // The tray icon's place (Qt coordinates; empty when unknown) and whether
+    // a tray exists: where the first close goes and what the hint says.
+    void setTrayIconGeometry(std::function<QRect()> geometry) { m_trayIconGeometry = std::move(geometry); }
+    QRect trayIconGeometry() const { return m_trayIconGeometry ? m_trayIconGeometry() : QRect(); }
+    void setHasTray(std::function<bool()> hasTray) { m_hasTray = std::move(hasTray); }
+    bool hasTray() const { return m_hasTray ? m_hasTray() : false; }
+    StartInfoWindow *startInfoWindow() const { return m_startInfo; }
+
+    // After every close: the tab view and its model go; the tab number stays.
+    void resetCurrentTab();
+    // After the first close.
+    void showStartInfo();
+    void closeAllMenus();
+
+private:
+    void addView(StoreView *view);
+    void updateTabButtons();
+
+    SkinStoreViewModel *m_viewModel;
+    std::unique_ptr<StoreWindow> m_window;
+    QWidget *m_mainView = nullptr;
+    QList<QAbstractButton *> m_tabButtons;
+    int m_currentTab = -1;
+    QPointer<StoreView> m_storeView;
+    std::function<QRect()> m_trayIconGeometry;
+    std::function<bool()> m_hasTray;
+    QPointer<StartInfoWindow> m_startInfo;
+    // The widgets tab's mode outlives the tab: it shows again as it was left.
+    bool m_widgetsDefaultMode = true;
+};

@@ -1,0 +1,99 @@
+#include "platform/media/VideoLoop.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QUrl>
+
+#ifdef QUORLET_HAVE_MULTIMEDIA
+#include <QMediaPlayer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#endif
+
+VideoLoop::VideoLoop(QObject *parent)
+    : QObject(parent)
+{
+}
+
+VideoLoop::~VideoLoop()
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    if (m_player)
+        m_player->stop();
+#endif
+}
+
+bool VideoLoop::isAvailable()
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    return true;
+#else
+    return false;
+#endif
+}
+
+void VideoLoop::setFile(const QString &path)
+{
+    m_path = path;
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    if (!QFileInfo(path).isFile()) {
+        qInfo().noquote() << "[VIDEO] no video at" << path;
+        return;
+    }
+    if (!m_player) {
+        // No audio output: the video plays silently.
+        m_player = new QMediaPlayer(this);
+        m_sink = new QVideoSink(this);
+        m_player->setVideoSink(m_sink);
+        m_player->setLoops(QMediaPlayer::Infinite);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoLoop::onFrame);
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString &text) {
+            qInfo().noquote() << "[VIDEO] cannot play the video:" << text;
+        });
+    }
+    m_player->setSource(QUrl::fromLocalFile(path));
+#endif
+}
+
+void VideoLoop::play()
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    if (m_player && !m_player->source().isEmpty())
+        m_player->play();
+#endif
+}
+
+void VideoLoop::pause()
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    if (m_player)
+        m_player->pause();
+#endif
+}
+
+bool VideoLoop::isPlaying() const
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+#else
+    return false;
+#endif
+}
+
+void VideoLoop::onFrame(const QVideoFrame &frame)
+{
+#ifdef QUORLET_HAVE_MULTIMEDIA
+    if (!frame.isValid())
+        return;
+    const qint64 position = frame.startTime();
+    if (position >= 0) {
+        if (m_lastPosition >= 0 && position < m_lastPosition)
+            ++m_restarts;
+        m_lastPosition = position;
+    }
+    m_frame = frame.toImage();
+    Q_EMIT frameChanged();
+#else
+    Q_UNUSED(frame);
+#endif
+}

@@ -1,0 +1,182 @@
+// The main window: it opens on the widgets tab, its first close ever runs
+// the shrink and shows the start hint (launch at login turned on, with a way
+// to turn it off), later closes just close, and every close lets the tab go.
+#include "EventLog.h"
+#include "engine/UserProfileService.h"
+#include "mainwindow/SkinStoreViewModel.h"
+#include "mainwindow/StoreWindow.h"
+#include "mainwindow/WidgetsView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "shell/AppRouter.h"
+#include "shell/AppWindowManager.h"
+#include "shell/SettingView.h"
+#include "shell/StartInfoWindow.h"
+#include "support/EventLoop.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+#include "uikit/Switches.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StoreWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        profile = std::make_unique<UserProfileService>(nullptr);
+        AppWindowManager::LoginItemHooks hooks;
+        hooks.setLoginItemEnabled = [](bool) { return true; };
+        windowManager = std::make_unique<AppWindowManager>(profile.get(), nullptr, &skins, nullptr, hooks);
+        router = std::make_unique<AppRouter>(windowManager.get(), &skins, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr);
+        router->setTrayIconGeometryProvider([]() { return QRect(); }, [this]() { return hasTray; });
+    }
+    void TearDown() override
+    {
+        router.reset();
+        windowManager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SkinManager skins;
+    std::unique_ptr<UserProfileService> profile;
+    std::unique_ptr<AppWindowManager> windowManager;
+    std::unique_ptr<AppRouter> router;
+    bool hasTray = false;
+};
+
+void pressCtrlW(QWidget *w)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("w"));
+    QApplication::sendEvent(w, &press);
+}
+
+TEST_F(StoreWindowTest, OpensOnTheWidgetsTabAndComesBackTheSameWindow)
+{
+    EventLog log;
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(controller->currentTab(), 1);
+    EXPECT_NE(qobject_cast<WidgetsView *>(controller->storeView()), nullptr);
+    EXPECT_EQ(log.events(QStringLiteral("widgetlist.open")).size(), 1);
+    // The same tab again makes nothing new.
+    StoreView *shown = controller->storeView();
+    controller->changeView(1);
+    EXPECT_EQ(controller->storeView(), shown);
+    EXPECT_EQ(log.events(QStringLiteral("widgetlist.open")).size(), 1);
+    controller->changeView(2);
+    EXPECT_NE(qobject_cast<SettingView *>(controller->storeView()), nullptr);
+    EXPECT_TRUE(controller->tabButton(2)->isChecked());
+    EXPECT_FALSE(controller->tabButton(1)->isChecked());
+
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("open_app_twice"));
+    EXPECT_EQ(router->storeWindow(), controller);
+    const QStringList shows = log.events(QStringLiteral("skinStore.show"));
+    ASSERT_EQ(shows.size(), 2);
+    EXPECT_TRUE(shows.last().contains(QStringLiteral("open_app_twice")));
+}
+
+TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterClosesDoNot)
+{
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("first start"));
+    StoreWindowController *controller = router->storeWindow();
+    int accepted = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("autolauch_did_accept"), &context,
+                                                    [&accepted](const Notification &) { ++accepted; });
+    const QRect frame = controller->window()->geometry();
+
+    pressCtrlW(controller->window());
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("is_was_first_start")));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return !controller->window()->isVisible(); }, 5000));
+    ASSERT_NE(controller->startInfoWindow(), nullptr);
+    EXPECT_EQ(accepted, 1);
+    EXPECT_TRUE(windowManager->appAutorunEnabled());
+    // Without a tray the way back is another launch, and the hint says so.
+    EXPECT_TRUE(controller->startInfoWindow()->text().contains(QStringLiteral("again")));
+    QRSwitch *login = controller->startInfoWindow()->launchAtLoginSwitch();
+    EXPECT_TRUE(login->isOn());
+    login->setIsOn(false, false);
+    Q_EMIT login->activated();
+    EXPECT_FALSE(windowManager->appAutorunEnabled());
+    // The tab went with the close; the window keeps its frame and opacity.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(controller->storeView(), nullptr);
+    EXPECT_EQ(controller->window()->geometry(), frame);
+    EXPECT_EQ(controller->window()->windowOpacity(), 1.0);
+
+    // Shown again (the hint closes), then a plain close: no hint, no notification.
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    EXPECT_NE(controller->storeView(), nullptr);
+    EXPECT_EQ(controller->currentTab(), 1);
+    auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    widgets->segmentControll()->setSelectedSegment(1);
+    widgets->didChangeSegmentControl();
+    TestEventLoop::spin(50);
+    EXPECT_EQ(controller->startInfoWindow(), nullptr);
+    pressCtrlW(controller->window());
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_EQ(controller->startInfoWindow(), nullptr);
+    EXPECT_EQ(accepted, 1);
+    // The tab comes back in the mode it was left in, its filters cleared.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    EXPECT_FALSE(widgets->viewModel()->isDefaultWidgets());
+    EXPECT_EQ(widgets->segmentControll()->selectedSegment(), 1);
+}
+
+TEST_F(StoreWindowTest, QuittingIsNotHeldUpByTheFirstClose)
+{
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("first start"));
+    StoreWindowController *controller = router->storeWindow();
+    // A close the user did not ask for (the app quitting) closes at once.
+    EXPECT_TRUE(controller->window()->close());
+    EXPECT_FALSE(controller->window()->isVisible());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("is_was_first_start")));
+}
+
+// Presses on the tab's switches are theirs; only the background moves the window.
+TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
+{
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
+    ASSERT_NE(widgets, nullptr);
+    auto press = [](QWidget *w, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &r);
+    };
+    press(widgets->segmentControll(), QPoint(widgets->segmentControll()->width() - 5, 5));
+    EXPECT_EQ(widgets->segmentControll()->selectedSegment(), 1);
+    controller->changeView(2);
+    auto *settings = qobject_cast<SettingView *>(controller->storeView());
+    ASSERT_NE(settings, nullptr);
+    press(settings->gridSwitcher(), QPoint(5, 5));
+    EXPECT_EQ(controller->window()->movesStarted(), 0);
+    press(controller->window(), QPoint(controller->window()->width() - 3, controller->window()->height() - 3));
+    EXPECT_EQ(controller->window()->movesStarted(), 1);
+}
+
+TEST(StoreWindowShrink, GoesToTheTrayIconOrFadesInPlace)
+{
+    EXPECT_EQ(StoreWindow::shrinkTarget(QRect(1300, 0, 24, 24)), QRect(1300, 0, 10, 10));
+    EXPECT_FALSE(StoreWindow::shrinkTarget(QRect()).isValid());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The main window under a real X server and window manager, driven from the
+// outside as a user would: the app (the real Quorlet program, fresh home)
+// opens it at first start; closed, a second launch brings it back and leaves; a
+// click on a card places nothing; dragging the CPU card onto the desktop
+// places a live widget, which is stored, and starts editing mode.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool spinUntil(const std::function<bool()> &done, int limitMs)
+{
+    // The answer is asked once per turn and that answer returned: asking
+    // again could run a probe with side effects twice.
+    QElapsedTimer t;
+    t.start();
+    bool ok = done();
+    while (!ok && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        ok = done();
+    }
+    return ok;
+}
+
+QString run(const QProcessEnvironment &env, const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(30000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+struct AppOutput
+{
+    QProcess *process;
+    QString text;
+    void read() { text += QString::fromLocal8Bit(process->readAll()); }
+    int count(const QString &needle)
+    {
+        read();
+        return int(text.count(needle));
+    }
+};
+
+} // namespace
+
+TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
+{
+    for (const char *tool : {"Xvfb", "openbox", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " missing";
+    const QString buildDir = qEnvironmentVariable("QUORLET_BUILD_DIR", QStringLiteral(QUORLET_BINARY_DIR));
+    const QString app = buildDir + QStringLiteral("/Quorlet");
+    if (!QFile::exists(app))
+        GTEST_SKIP() << "the Quorlet program is not built";
+
+    int display = 200 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    QDir().mkpath(home.filePath(QStringLiteral("run")));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QUORLET_OFFLINE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(wm.waitForStarted());
+    spinUntil([] { return false; }, 800);
+
+    QProcess quorlet;
+    quorlet.setProcessEnvironment(env);
+    quorlet.setProcessChannelMode(QProcess::MergedChannels);
+    quorlet.start(app, {});
+    ASSERT_TRUE(quorlet.waitForStarted());
+    AppOutput out{&quorlet, QString()};
+    auto cleanup = qScopeGuard([&]() {
+        quorlet.terminate();
+        if (!quorlet.waitForFinished(5000))
+            quorlet.kill();
+        wm.terminate();
+        wm.waitForFinished(5000);
+        server.terminate();
+        server.waitForFinished(5000);
+    });
+
+    // First start: the main window opens by itself.
+    QString windowId;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            windowId = run(env, QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                            QStringLiteral("^Quorlet$")})
+                           .section(QLatin1Char('\n'), 0, 0)
+                           .trimmed();
+            return !windowId.isEmpty();
+        },
+        30000)) << out.text.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("skinStore.show {\"source\":\"first start\"}")), 1) << out.text.toStdString();
+
+    auto visibleWindow = [&]() {
+        return run(env, QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Quorlet$")})
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed();
+    };
+    // Closed (Ctrl+W), it goes; a second launch hands over to the first,
+    // leaves, and the window is back.
+    spinUntil([] { return false; }, 1000);
+    run(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
+    run(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    ASSERT_TRUE(spinUntil([&] { return visibleWindow().isEmpty(); }, 10000)) << out.text.toStdString();
+    int secondExit = -1;
+    run(env, app, {}, &secondExit);
+    EXPECT_EQ(secondExit, 0);
+    ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("open_app_twice")) == 1; }, 10000))
+        << out.text.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !(windowId = visibleWindow()).isEmpty(); }, 10000));
+
+    // Where the window is: the CPU card of the first design is the third
+    // card of the first row (cards 255 x 306 with 16 between, 32 from the left).
+    spinUntil([] { return false; }, 1500); // previews drawn, window settled
+    const QString shell = run(env, QStringLiteral("xdotool"),
+                              {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    const int wx = QRegularExpression(QStringLiteral("X=(\\d+)")).match(shell).captured(1).toInt();
+    const int wy = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(shell).captured(1).toInt();
+    const int ww = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
+    ASSERT_GT(ww, 0) << shell.toStdString();
+    const int cardX = wx + 32 + 2 * (255 + 16) + 127;
+    const int cardY = wy + 56 + 420;
+
+    auto xdo = [&](const QStringList &args) { return run(env, QStringLiteral("xdotool"), args); };
+    // A click places nothing.
+    xdo({QStringLiteral("mousemove"), QString::number(cardX), QString::number(cardY), QStringLiteral("sleep"),
+         QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")});
+    spinUntil([] { return false; }, 1500);
+    EXPECT_EQ(out.count(QStringLiteral("add_widget")), 0) << out.text.toStdString();
+
+    // A drag to free desktop space places a live CPU widget and starts editing.
+    const int targetX = wx > 400 ? 200 : 1240;
+    const int targetY = 780;
+    QStringList drag{QStringLiteral("mousemove"), QString::number(cardX), QString::number(cardY),
+                     QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                     QStringLiteral("sleep"), QStringLiteral("0.2")};
+    for (int step = 1; step <= 10; ++step)
+        drag << QStringLiteral("mousemove") << QString::number(cardX + (targetX - cardX) * step / 10)
+             << QString::number(cardY + (targetY - cardY) * step / 10) << QStringLiteral("sleep")
+             << QStringLiteral("0.05");
+    drag << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdo(drag);
+    ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("add_widget")) == 1; }, 10000))
+        << out.text.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("\"widget\":\"CPU\"")), 1) << out.text.toStdString();
+    EXPECT_TRUE(spinUntil([&] { return out.count(QStringLiteral("editmode.start")) >= 1; }, 5000));
+    // The widget is stored with the layout, so it comes back after a restart.
+    const QString conf = home.filePath(QStringLiteral("config/Quorlet/Quorlet.conf"));
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            QFile f(conf);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("CPUWindow");
+        },
+        5000));
+}

@@ -146,8 +146,9 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
         << out.text.toStdString();
     ASSERT_TRUE(spinUntil([&] { return !(windowId = visibleWindow()).isEmpty(); }, 10000));
 
-    // Where the window is: the CPU card of the first design is the third
-    // card of the first row (cards 255 x 306 with 16 between, 32 from the left).
+    // Where the window is: the third card of the first row (cards 255 x 306
+    // with 16 between, 32 from the left). Which kind stands there depends on
+    // the kinds this build registers.
     spinUntil([] { return false; }, 1500); // previews drawn, window settled
     const QString shell = run(env, QStringLiteral("xdotool"),
                               {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
@@ -165,7 +166,7 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     spinUntil([] { return false; }, 1500);
     EXPECT_EQ(out.count(QStringLiteral("add_widget")), 0) << out.text.toStdString();
 
-    // A drag to free desktop space places a live CPU widget and starts editing.
+    // A drag to free desktop space places a live widget and starts editing.
     const int targetX = wx > 400 ? 200 : 1240;
     const int targetY = 780;
     QStringList drag{QStringLiteral("mousemove"), QString::number(cardX), QString::number(cardY),
@@ -179,14 +180,18 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     xdo(drag);
     ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("add_widget")) == 1; }, 10000))
         << out.text.toStdString();
-    EXPECT_EQ(out.count(QStringLiteral("\"widget\":\"CPU\"")), 1) << out.text.toStdString();
+    const QString kind = QRegularExpression(QStringLiteral("add_widget \\{[^}]*\"widget\":\"([^\"]+)\""))
+                             .match(out.text)
+                             .captured(1);
+    ASSERT_FALSE(kind.isEmpty()) << out.text.toStdString();
+    const QByteArray family = QString(kind).remove(QLatin1Char(' ')).toLatin1() + "Window";
     EXPECT_TRUE(spinUntil([&] { return out.count(QStringLiteral("editmode.start")) >= 1; }, 5000));
     // The widget is stored with the layout, so it comes back after a restart.
     const QString conf = home.filePath(QStringLiteral("config/Quorlet/Quorlet.conf"));
     EXPECT_TRUE(spinUntil(
         [&] {
             QFile f(conf);
-            return f.open(QIODevice::ReadOnly) && f.readAll().contains("CPUWindow");
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains(family);
         },
         5000));
 }

@@ -235,31 +235,36 @@ public:
         return *worker;
     }
 
-    // Runs save for store after delayMs, or sooner when it is queued already for sooner.
-    void request(UserDefaults *store, std::function<void()> save, int delayMs)
+    // Runs save for store after delayMs, or sooner when it is queued already
+    // for sooner. A retry of a failed save is marked so: waiting for the
+    // store's saves does not wait for it (it may be half a minute away).
+    void request(UserDefaults *store, std::function<void()> save, int delayMs, bool retry = false)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const Clock::time_point due = Clock::now() + std::chrono::milliseconds(delayMs);
         auto it = m_jobs.find(store);
-        if (it == m_jobs.end())
-            m_jobs.emplace(store, Job{due, std::move(save)});
-        else if (due < it->second.due)
-            it->second.due = due;
+        if (it == m_jobs.end()) {
+            m_jobs.emplace(store, Job{due, std::move(save), retry});
+        } else {
+            if (due < it->second.due)
+                it->second.due = due;
+            if (!retry)
+                it->second.retry = false;
+        }
         startLocked();
         m_wake.notify_all();
     }
 
-    // Waits until the save queued for store when called has run (and the one
-    // running then, which may have taken older values). A retry that the
-    // save queues for later is not waited for.
+    // Waits until no save of store runs and none but a retry is queued: the
+    // save queued when called has run, with the values of that time or newer.
     void waitIdle(UserDefaults *store)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_jobs.count(store) && m_running != store)
-            return;
-        const quint64 target = m_completed[store] + (m_running == store ? 2 : 1);
         m_done.wait(guard, [&] {
-            return m_completed[store] >= target || (!m_jobs.count(store) && m_running != store);
+            if (m_running == store)
+                return false;
+            auto it = m_jobs.find(store);
+            return it == m_jobs.end() || it->second.retry;
         });
     }
 
@@ -268,6 +273,7 @@ private:
     {
         Clock::time_point due;
         std::function<void()> save;
+        bool retry = false;
     };
 
     void startLocked()
@@ -302,7 +308,6 @@ private:
             save();
             guard.lock();
             m_running = nullptr;
-            ++m_completed[store];
             m_done.notify_all();
         }
     }
@@ -311,7 +316,6 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::map<UserDefaults *, Job> m_jobs;
-    std::map<UserDefaults *, quint64> m_completed;
     UserDefaults *m_running = nullptr;
     bool m_started = false;
 };
@@ -779,7 +783,7 @@ void UserDefaults::saveNow()
                                     "runs and saved as soon as that works again.")
                          .arg(failure));
     }
-    SaveWorker::instance().request(this, [this]() { saveNow(); }, g_retryDelayMs.load());
+    SaveWorker::instance().request(this, [this]() { saveNow(); }, g_retryDelayMs.load(), true);
 }
 
 QString UserDefaults::fileName() const

@@ -32,6 +32,7 @@
 #include "shell/core/AppConfiguration.h"
 #include "shell/core/ConfigService.h"
 #include "stocks/StockWidgetSettings.h"
+#include "stocks/StockWindow.h"
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
@@ -139,6 +140,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // Widget kinds register with the engine's factory before any widget opens.
     registerSystemWidgets();
+    registerStockWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

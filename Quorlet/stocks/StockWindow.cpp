@@ -9,6 +9,7 @@
 #include "platform/system/SystemWake.h"
 #include "stocks/EditStockWindowController.h"
 #include "stocks/views/StockSkins.h"
+#include "stocks/views/StockViewKit.h"
 #include "uikit/Localization.h"
 
 #include <QAction>
@@ -125,8 +126,7 @@ void StockWindow::stockDidUpdate()
     StockWidgetContentView *content = m_stockContentView;
     if (!content || !m_viewModel || content->isDemo())
         return;
-    if (m_noDataView)
-        m_noDataView->hide();
+    StockViewKit::setHidden(m_noDataView, true);
     const StockPriceValues data = m_viewModel->data();
     if (data.isEmpty()) {
         content->updateIsEmpty(true);
@@ -157,7 +157,7 @@ void StockWindow::createEmptyView(bool hasTickers, double cornerRadius)
     if (!m_noDataView)
         return;
     m_noDataView->setCornerRadius(cornerRadius);
-    m_noDataView->show();
+    StockViewKit::setHidden(m_noDataView, false);
     m_noDataView->raise();
     m_noDataView->setReason(hasTickers ? 0 : 1);
     m_noDataView->setGeometry(content ? content->rect() : QRect());

@@ -623,9 +623,9 @@ StockWidgetContentView8::StockWidgetContentView8(QWidget *parent) : StockWidgetC
     tickerNameLabel = place(label(this, "Russo One", 16), "tickerNameLabel", {16, 12, 120, 24});
     priceLabel = place(label(this, "SF Compact Display Medium", 16), "priceLabel", {16, 42, 120, 26});
     graphView = place(new StockPriceGraph8(this), "graphView", {136, 6, 140, 48});
-    iconPriceChange = place(new QRLImageView(this), "iconPriceChange", {146, 58, 14, 14});
-    priceChangeLabel = place(label(this, "SF Compact Display Medium", 16, Right), "priceChangeLabel",
-                             {160, 54, 112, 22});
+    // The arrow leads the bracketed change under the chart's right end.
+    iconPriceChange = place(new QRLImageView(this), "iconPriceChange", {148, 58, 14, 14});
+    priceChangeLabel = place(label(this, "SF Compact Display Medium", 16), "priceChangeLabel", {166, 54, 110, 22});
 }
 
 double StockWidgetContentView8::emptyRadius() const

@@ -61,11 +61,33 @@ QColor withAlpha(const QColor &color, double alpha)
     return c;
 }
 
-void setAlpha(QWidget *view, double alpha)
+namespace {
+const char *const faded = "quorletStockFaded";
+}
+
+void setHidden(QWidget *view, bool hidden)
 {
     if (!view)
         return;
-    view->setVisible(alpha > 0);
+    view->setProperty(faded, false);
+    view->setHidden(hidden);
+}
+
+void setAlpha(QWidget *view, double alpha)
+{
+    // Fading out is kept apart from hiding: a view hidden for its own
+    // reasons (a cover, an unused arrow) stays hidden when the design fades back in.
+    if (!view)
+        return;
+    if (alpha <= 0) {
+        if (!view->isHidden()) {
+            view->setProperty(faded, true);
+            view->hide();
+        }
+    } else if (view->property(faded).toBool()) {
+        view->setProperty(faded, false);
+        view->show();
+    }
 }
 
 QImage image(const QString &name, const QSize &points)

@@ -21,9 +21,12 @@ PriceChangeLabel *changeLabel(QWidget *parent, const char *fontName, double poin
 void setText(QLabel *label, const QString &text);
 void setTextColor(QLabel *label, const QColor &color);
 QColor withAlpha(const QColor &color, double alpha);
-// Shown or faded out whole: 0 hides the view, anything above shows it (the
-// empty state only ever uses 0 and 1; no opacity effect inside a widget).
+// Faded out whole (0) or back in (above 0): the empty state only ever uses 0
+// and 1, so no opacity effect inside a widget. Fading back in shows only what
+// the fade hid.
 void setAlpha(QWidget *view, double alpha);
+// Hidden or shown for the owner's own reasons; a later fade-in does not undo it.
+void setHidden(QWidget *view, bool hidden);
 // A picture of the bundle at a size in points, drawn at twice the resolution;
 // null for an empty or unknown name.
 QImage image(const QString &name, const QSize &points);

@@ -2,7 +2,8 @@
 # Idle cost of the desktop widgets against conky.
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory and a
-# disk widget, two battery and two fan widgets, and beside it conky with an
+# disk widget, two battery and two fan widgets, a stock chart and a stock list
+# (their quote service answers on 127.0.0.1), and beside it conky with an
 # equivalent configuration (per-core bars and a graph, memory, disk, battery,
 # 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
@@ -47,9 +48,15 @@ mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
 
+# The stock widgets ask a quote service on this machine (recorded answers).
+python3 "$ROOT/bench/idle/quote_server.py" >"$WORK/quotes.port" 2>"$WORK/quotes.log" &
+PIDS+=($!)
+for _ in $(seq 50); do [ -s "$WORK/quotes.port" ] && break; sleep 0.1; done
+export QUOTES_PORT="$(cat "$WORK/quotes.port")"
+
 # --- stored layout: eight CPU widgets, one memory and one disk widget ----------
 python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
-import json, sys
+import json, os, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
          "CPUWindow5": (328, 184), "CPUWindow6": (368, 176), "CPUWindow7": (184, 120), "CPUWindow8": (288, 184)}
 states, x, y, row_h = [], 24, 1080 - 24, 0
@@ -71,11 +78,15 @@ place(2, "BatteryWindow", 112, 72)
 place(2, "BatteryWindow4", 120, 80, white=False)
 place(6, "FANWindow", 264, 40)
 place(6, "FANWindow7", 64, 120, white=False)
+# Stocks: a chart design and a list design with the default three tickers.
+place(11, "StockWindow", 168, 192)
+place(11, "StockWindow2", 200, 192, white=False)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
 with open(sys.argv[1], "w") as f:
     f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\n")
+    f.write("stocks_base_url=http://127.0.0.1:%s\nstocks_api_key=%s\n" % (os.environ["QUOTES_PORT"], "0" * 32))
 PY
 
 # --- conky: per-core bars and a graph, memory, disk, 1 s updates --------------
@@ -163,7 +174,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + 2 battery + 2 fan"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + 2 battery + 2 fan + 2 stock"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

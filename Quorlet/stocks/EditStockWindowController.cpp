@@ -280,6 +280,11 @@ void EditStockWindowController::buildWindow()
     m_stockView = new QWidget(w);
     m_searchField = new ZEPSearchField(m_stockView);
     m_searchField->setPlaceholderText(tr("Search"));
+    m_searchField->setFont(StockViewKit::font("SFCompactDisplay-Regular", 14));
+    // The same field as the other edit windows'.
+    m_searchField->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: rgba(255,255,255,26); color: white; border: 1px solid rgba(255,255,255,40);"
+        " border-radius: 8px; padding: 4px 6px; selection-background-color: #0A84FF; }"));
     m_searchField->installEventFilter(this);
     connect(m_searchField, &QLineEdit::textChanged, this, &EditStockWindowController::searchTextDidChange);
     m_table = new QRLContentScrollView(m_stockView);
@@ -306,6 +311,7 @@ void EditStockWindowController::buildWindow()
                 self->reloadFrequencyButtons();
         },
         NotificationCenter::Delivery::MainThread);
+    layoutWindow();
     updateLayout();
 }
 

@@ -8,6 +8,7 @@
 #include "stocks/StockWindow.h"
 #include "stocks/views/StockSkins.h"
 #include "uikit/MovableWindows.h"
+#include "uikit/Switches.h"
 #include "uikit/WidgetNoDataView.h"
 
 #include <QAction>
@@ -312,6 +313,8 @@ TEST(EditStockWindow, SearchAnswersToEarlierTextsAreDropped)
     EXPECT_TRUE(w.viewModel->tickers().isEmpty());
     edit.selectRow(0);
     EXPECT_EQ(w.viewModel->tickers(), TickerList{kApple});
+    edit.window()->show();
+    writeGallery(edit.window()->grab().toImage(), QStringLiteral("edit_search"));
     // Nothing found: the empty-search view, whose reset empties the field and the results.
     edit.applySearchAnswer({}, QStringLiteral("AAPL"));
     edit.window()->show();
@@ -334,4 +337,10 @@ TEST(EditStockWindow, PeriodButtonsFollowTheMenu)
     EXPECT_TRUE(edit.frequencyButtons()[5]->icon().isNull());
     edit.frequencyButtons()[6]->click();
     EXPECT_EQ(w.viewModel->currentPeriod(), 6);
+    edit.showWindow(nullptr);
+    writeGallery(edit.window()->grab().toImage(), QStringLiteral("edit_list"));
+    edit.segmet()->setSelectedSegment(1);
+    QCoreApplication::processEvents();
+    writeGallery(edit.window()->grab().toImage(), QStringLiteral("edit_periods"));
+    edit.close();
 }

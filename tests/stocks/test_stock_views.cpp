@@ -12,6 +12,7 @@
 #include "stocks/views/StockViewKit.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
+#include "uikit/QRLLabel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -366,6 +367,40 @@ TEST(StockDesigns, RenderEveryDesignInBothForms)
                         opaque += qAlpha(img.pixel(x, y)) > 40;
                 EXPECT_GT(opaque, img.width() * img.height() / 60) << name.toStdString() << " " << scale;
                 writeGallery(img, QStringLiteral("%1_%2_%3").arg(name, white ? "light" : "dark").arg(scale));
+            }
+        }
+    }
+}
+
+// Previews: the made-up quote ("QRL", 777) in every design, rise or fall as
+// the customisation window asks; lists show three rows (rise, fall, rise).
+TEST(StockDesigns, PreviewDataInEveryDesign)
+{
+    for (const QString &name : StockLayouts::names()) {
+        for (bool green : {true, false}) {
+            std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+            view->setIsPreviewGreen(green);
+            view->updateAppereance(view->defaultAppereance(), true);
+            view->makePreviewData();
+            settle();
+            EXPECT_EQ(view->datasource(), &PreviewMockPriceValueDataSource::shared());
+            if (auto *list = dynamic_cast<StockWidgetContentViewList *>(view.get())) {
+                ASSERT_EQ(list->cells<StockCell2>().size(), 3) << name.toStdString();
+                EXPECT_EQ(list->cells<StockCell2>()[1]->priceChange->stateColor(), 0);
+                EXPECT_EQ(list->heightForItem(list->scrolLView()), StockDesigns::valuesFor(name).itemHeight);
+            } else {
+                EXPECT_EQ(view->changeColor(), green ? 1 : 0) << name.toStdString();
+                QStringList texts;
+                for (QLabel *l : view->findChildren<QLabel *>())
+                    texts << l->text();
+                for (QRLLabel *l : view->findChildren<QRLLabel *>())
+                    texts << l->text();
+                EXPECT_TRUE(texts.contains(QStringLiteral("777"))) << name.toStdString();
+            }
+            for (double scale : {1.0, 1.5}) {
+                view->setScale(scale);
+                writeGallery(view->renderImage(scale),
+                             QStringLiteral("preview_%1_%2_%3").arg(name, green ? "rise" : "fall").arg(scale));
             }
         }
     }

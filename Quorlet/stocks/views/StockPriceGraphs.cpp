@@ -176,6 +176,8 @@ void StockPriceGraph1::paintEvent(QPaintEvent *)
 {
     if (!m_valid) {
         m_geometry = StockGraphMath::make(size(), m_history);
+        m_line = StockGraphMath::linePath(m_geometry);
+        m_area = StockGraphMath::areaPath(m_geometry, size());
         m_valid = true;
     }
     if (m_geometry.isEmpty())
@@ -183,9 +185,9 @@ void StockPriceGraph1::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setTransform(QTransform(1, 0, 0, -1, 0, height()));
-    fadeFill(p, StockGraphMath::areaPath(m_geometry, size()), m_color, height());
+    fadeFill(p, m_area, m_color, height());
     p.setPen(QPen(lineColor(), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    p.drawPath(StockGraphMath::linePath(m_geometry));
+    p.drawPath(m_line);
     if (m_geometry.newestY)
         dashedLine(p, *m_geometry.newestY, width(), lineColor());
 }

@@ -100,6 +100,8 @@ private:
     QColor m_color = Qt::white;
     bool m_valid = false;
     StockGraphMath::Geometry m_geometry;
+    QPainterPath m_line;
+    QPainterPath m_area;
 };
 
 // Design 3: a rounded card in the background colour, the line and a flat 20 %

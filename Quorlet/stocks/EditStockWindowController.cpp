@@ -26,7 +26,7 @@ namespace {
 constexpr int kWindowWidth = 264;
 constexpr int kWindowHeight = 356;
 
-QString tr(const char *key)
+QString localizedText(const char *key)
 {
     return Localization::localized(QString::fromLatin1(key));
 }
@@ -154,7 +154,7 @@ EditStockEmptyView::EditStockEmptyView(QWidget *parent) : QWidget(parent)
     titleLabel = textLabel(this, 14, QColor(255, 255, 255, 51));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);
-    titleLabel->setText(tr("Add stocks, to be displayed in the widget"));
+    titleLabel->setText(localizedText("Add stocks, to be displayed in the widget"));
 }
 
 void EditStockEmptyView::resizeEvent(QResizeEvent *)
@@ -174,8 +174,8 @@ EditStockEmptySearchView::EditStockEmptySearchView(QWidget *parent) : QWidget(pa
 
 void EditStockEmptySearchView::configure()
 {
-    titleLabel->setText(tr("No stock with this name was found"));
-    resetButton->setText(tr("Reset search"));
+    titleLabel->setText(localizedText("No stock with this name was found"));
+    resetButton->setText(localizedText("Reset search"));
     resetButton->setFont(StockViewKit::font("SFCompactDisplay-Regular", 12));
     resetButton->setStyleSheet(QStringLiteral("QPushButton { color: rgb(0,131,250); border: none; background: none; }"));
 }
@@ -263,10 +263,10 @@ void EditStockWindowController::buildWindow()
     w->resize(kWindowWidth, kWindowHeight);
 
     m_titleLabel = textLabel(w, 17, Qt::white, "SFCompactDisplay-Bold");
-    m_titleLabel->setText(tr("Stocks"));
+    m_titleLabel->setText(localizedText("Stocks"));
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_doneButton = new QPushButton(tr("Done"), w);
+    m_doneButton = new QPushButton(localizedText("Done"), w);
     m_doneButton->setCursor(Qt::PointingHandCursor);
     m_doneButton->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: rgba(255,255,255,30); border: none; border-radius: 8px; }"));
@@ -279,7 +279,7 @@ void EditStockWindowController::buildWindow()
 
     m_stockView = new QWidget(w);
     m_searchField = new ZEPSearchField(m_stockView);
-    m_searchField->setPlaceholderText(tr("Search"));
+    m_searchField->setPlaceholderText(localizedText("Search"));
     m_searchField->setFont(StockViewKit::font("SFCompactDisplay-Regular", 14));
     // The same field as the other edit windows'.
     m_searchField->setStyleSheet(QStringLiteral(

@@ -79,8 +79,12 @@ place(2, "BatteryWindow4", 120, 80, white=False)
 place(6, "FANWindow", 264, 40)
 place(6, "FANWindow7", 64, 120, white=False)
 # Stocks: a chart design and a list design with the default three tickers.
+tickers = {"tickers": [{"name": "Apple Inc.", "ticker": "AAPL"}, {"name": "EUR/USD", "ticker": "EUR/USD"},
+                       {"name": "Bitcoin USD", "ticker": "BTC/USD"}], "frequency": 5}
 place(11, "StockWindow", 168, 192)
+states[-1]["settings"] = tickers
 place(11, "StockWindow2", 200, 192, white=False)
+states[-1]["settings"] = tickers
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'

@@ -406,6 +406,29 @@ TEST(StockDesigns, PreviewDataInEveryDesign)
     }
 }
 
+// The widest quote of the recorded ones (a crypto pair in the tens of
+// thousands, "BTC/USD", a long name) fits every label of every design.
+TEST(StockDesigns, LongestValuesFit)
+{
+    StockPriceValues quotes = recordedQuotes();
+    std::rotate(quotes.begin(), quotes.begin() + 2, quotes.end());
+    for (const QString &name : StockLayouts::names()) {
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+        DesignSource source(name);
+        view->setDatasource(&source);
+        view->updateAppereance(view->defaultAppereance(), true);
+        view->configurateWithValues(quotes);
+        settle();
+        for (QLabel *l : view->findChildren<QLabel *>()) {
+            if (l->text().isEmpty() || l->wordWrap() || l->width() == 0)
+                continue;
+            const double needed = QFontMetricsF(l->font()).horizontalAdvance(l->text());
+            EXPECT_LE(needed, l->width() + 0.5) << name.toStdString() << " " << l->objectName().toStdString() << " \""
+                                                << l->text().toStdString() << "\"";
+        }
+    }
+}
+
 // The newest point of a falling quote is drawn in the design's fall colour.
 TEST(StockDesigns, LineAtTheNewestPointHasTheChangeColour)
 {

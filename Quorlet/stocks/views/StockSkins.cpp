@@ -146,11 +146,13 @@ QList<QWidget *> StockWidgetContentView2::designViews(const QString &key) const
 StockWidgetContentView2_1::StockWidgetContentView2_1(QWidget *parent) : StockWidgetContentView(parent)
 {
     resize(StockLayouts::designSize(QStringLiteral("StockWindow2_1")));
-    tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 16), "tickerNameLabel", {10, 8, 64, 22});
-    priceLabel = place(label(this, "SFCompactDisplay-Bold", 16, Right), "priceLabel", {74, 8, 60, 22});
-    fullNameLabel = place(label(this, "SFCompactDisplay-Bold", 12), "fullNameLabel", {10, 32, 124, 18});
+    // Ticker and name over the price and change: a crypto pair's five-digit
+    // price and "BTC/USD" do not fit one line of this small frame.
+    tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 16), "tickerNameLabel", {10, 6, 124, 22});
+    fullNameLabel = place(label(this, "SFCompactDisplay-Bold", 12), "fullNameLabel", {10, 28, 124, 16});
+    priceLabel = place(label(this, "SFCompactDisplay-Bold", 16), "priceLabel", {10, 50, 78, 24});
     priceChangeLabel = place(changeLabel(this, "SFCompactDisplay-Bold", 10, Right), "priceChangeLabel",
-                             {10, 52, 124, 18});
+                             {88, 52, 46, 20});
 }
 
 void StockWidgetContentView2_1::configurateWithValues(const StockPriceValues &values)

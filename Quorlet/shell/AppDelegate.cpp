@@ -32,6 +32,7 @@
 #include "shell/core/AppConfiguration.h"
 #include "shell/core/ConfigService.h"
 #include "stocks/StockWidgetSettings.h"
+#include "stocks/StockWindow.h"
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
@@ -147,6 +148,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerCalendarWidget();
     registerWeatherWidget();
     registerNetworkSpeedWidget();
+    registerStockWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

@@ -3,7 +3,8 @@
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory, a
 # disk and a processes widget, two battery, two fan and two network-speed
-# widgets, clock skins 1 and 2 and a calendar, and beside it conky with an
+# widgets, clock skins 1 and 2, a calendar, a stock chart and a stock list
+# (their quote service answers on 127.0.0.1), and beside it conky with an
 # equivalent configuration (per-core bars and a graph, memory, disk, the
 # applications using most memory, battery, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
@@ -48,9 +49,15 @@ mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUN
 chmod 700 "$XDG_RUNTIME_DIR"
 export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
 
+# The stock widgets ask a quote service on this machine (recorded answers).
+python3 "$ROOT/bench/idle/quote_server.py" >"$WORK/quotes.port" 2>"$WORK/quotes.log" &
+PIDS+=($!)
+for _ in $(seq 50); do [ -s "$WORK/quotes.port" ] && break; sleep 0.1; done
+export QUOTES_PORT="$(cat "$WORK/quotes.port")"
+
 # --- stored layout: eight CPU widgets, memory, disk, two clocks, a calendar ----
 python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
-import json, sys
+import json, os, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
          "CPUWindow5": (328, 184), "CPUWindow6": (368, 176), "CPUWindow7": (184, 120), "CPUWindow8": (288, 184)}
 states, x, y, row_h = [], 24, 1080 - 24, 0
@@ -82,11 +89,19 @@ place(5, "ProcessesWindow", 264, 144)
 # Network speed: the sliding graph and the gradient rows.
 place(13, "NetworkSpeedWindow2", 272, 112)
 place(13, "NetworkSpeedWindow8", 360, 144, white=False)
+# Stocks: a chart design and a list design with the default three tickers.
+tickers = {"tickers": [{"name": "Apple Inc.", "ticker": "AAPL"}, {"name": "EUR/USD", "ticker": "EUR/USD"},
+                       {"name": "Bitcoin USD", "ticker": "BTC/USD"}], "frequency": 5}
+place(11, "StockWindow", 168, 192)
+states[-1]["settings"] = tickers
+place(11, "StockWindow2", 200, 192, white=False)
+states[-1]["settings"] = tickers
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
 with open(sys.argv[1], "w") as f:
     f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\n")
+    f.write("stocks_base_url=http://127.0.0.1:%s\nstocks_api_key=%s\n" % (os.environ["QUOTES_PORT"], "0" * 32))
 PY
 
 # --- weather widgets on a loopback forecast service --------------------------
@@ -182,7 +197,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + clock skins 1 and 2 + calendar"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + clock skins 1 and 2 + calendar + 2 stock"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

@@ -8,7 +8,7 @@
 #include "widgets/system/battery/BatteryLooks.h"
 #include "widgets/system/battery/BatteryParts.h"
 #include "widgets/system/common/ShapeViews.h"
-#include "widgets/system/common/StockBorderShapeView2.h"
+#include "uikit/StockBorderShapeView2.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 

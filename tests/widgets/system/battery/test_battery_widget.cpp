@@ -16,7 +16,7 @@
 #include "widgets/system/battery/BatteryViewModel.h"
 #include "widgets/system/common/EventsBackgroundView.h"
 #include "widgets/system/common/ShapeViews.h"
-#include "widgets/system/common/StockBorderShapeView2.h"
+#include "uikit/StockBorderShapeView2.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "uikit/ViewModelDelegates.h"
 

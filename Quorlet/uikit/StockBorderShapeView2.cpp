@@ -1,4 +1,4 @@
-#include "widgets/system/common/StockBorderShapeView2.h"
+#include "uikit/StockBorderShapeView2.h"
 
 #include <QPainter>
 

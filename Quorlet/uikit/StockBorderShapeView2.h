@@ -4,9 +4,10 @@
 
 #include <QWidget>
 
-// A rectangle outline in one colour over a clear inside (borrowed from the
-// stock widgets). The width is the layout's; a layout divides it by the widget
-// scale below 1 so that the line stays one screen point.
+// A rectangle outline in one colour over a clear inside: the frame of the
+// stock widgets' bordered designs, also used by a battery design. The width is
+// the layout's; a layout divides it by the widget scale so that the line stays
+// one screen point.
 class StockBorderShapeView2 : public QWidget, public WidgetShapeColorView
 {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "widgets/system/common/ArcGauges.h"
 #include "widgets/system/common/EventsBackgroundView.h"
 #include "widgets/system/common/ShapeViews.h"
-#include "widgets/system/common/StockBorderShapeView2.h"
+#include "uikit/StockBorderShapeView2.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 

@@ -7,7 +7,7 @@
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/ShapeViews.h"
-#include "widgets/system/common/PriceChangeLabel.h"
+#include "uikit/PriceChangeLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 #include "widgets/system/processes/ProcessesLooks.h"
 
@@ -148,7 +148,6 @@ ProcessesTotalsContentView::ProcessesTotalsContentView(int variant, QWidget *par
     for (PriceChangeLabel *l : {m_ramTotalLabel, m_cpuTotalLabel}) {
         l->setAlignment(kRight);
         l->setFont(SystemWidgetFonts::font(QStringLiteral("SFCompactDisplay-Bold"), variant == 4 ? 16 : 12));
-        l->setElides(false);
     }
 }
 

@@ -9,7 +9,7 @@
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
 #include "support/TestEnvironment.h"
-#include "widgets/system/common/PriceChangeLabel.h"
+#include "uikit/PriceChangeLabel.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 #include "widgets/system/processes/ProcessesVariants.h"
 #include "widgets/system/processes/ProcessesWindow.h"

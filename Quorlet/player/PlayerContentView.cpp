@@ -138,7 +138,12 @@ void PlayerContentView::updateRepeatButtonWithViewModel(const PlayerContentViewM
         return;
     const unsigned mode = model.songRepeatMode();
     repeatButton->setAlphaValue(mode == 0 ? 0.5 : 1.0);
-    repeatButton->setImage(buttonImage(repeatImageName(mode)));
+    // Polls repeat this every few seconds: redraw the picture only when it changes.
+    const QString name = repeatImageName(mode);
+    if (repeatButton->property("quorletImageName").toString() != name) {
+        repeatButton->setProperty("quorletImageName", name);
+        repeatButton->setImage(buttonImage(name));
+    }
     repeatButton->update();
 }
 

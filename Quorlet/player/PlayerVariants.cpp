@@ -112,7 +112,7 @@ PlayerContentView1::PlayerContentView1(QWidget *parent) : PlayerSourceContentVie
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 12, 140, 20}, Left, QStringLiteral("music source"));
     shadowView = placed(new PlayerPanelView(this), "shadowView", {76, 44, 96, 96});
     currentTrackArtwork = placed(new BorderScaleImageView(this), "currentTrackArtwork", {72, 36, 104, 104});
-    currentTrackArtwork->setImageScaling(QRLImageScaling::ProportionallyUpOrDown);
+    currentTrackArtwork->setImageScaling(QRLImageScaling::AspectFill);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 148, 216, 22}, Center, QStringLiteral("track name"));
     playingSlider = placed(new PlayerSlider(this), "playingSlider", {24, 178, 200, 12});
     shuffleButton = makeButton("shuffleButton", QStringLiteral("shuffle"), {28, 206, 20, 20});
@@ -210,7 +210,7 @@ PlayerContentView2::PlayerContentView2(QWidget *parent) : PlayerSourceContentVie
     shadowView = placed(new PlayerPanelView(this), "shadowView", {56, 16, 112, 112});
     shadowView->setCornerRadius(8);
     currentTrackArtwork2 = placed(new QRLImageView(this), "currentTrackArtwork2", {56, 16, 112, 112});
-    currentTrackArtwork2->setImageScaling(QRLImageScaling::ProportionallyUpOrDown);
+    currentTrackArtwork2->setImageScaling(QRLImageScaling::AspectFill);
     currentTrackArtwork2->setCornerRadius(8);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 134, 192, 20}, Center, QStringLiteral("track name"));
     sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 158, 16, 16});
@@ -343,7 +343,7 @@ void PlayerContentView3::setScale(double scale)
 PlayerContentView4::PlayerContentView4(QWidget *parent) : PlayerShuffleContentView(4, {368, 104}, parent)
 {
     currentTrackArtwork3 = placed(new ScaledImageView(this), "currentTrackArtwork3", {8, 8, 88, 88});
-    currentTrackArtwork3->setImageScaling(QRLImageScaling::ProportionallyUpOrDown);
+    currentTrackArtwork3->setImageScaling(QRLImageScaling::AspectFill);
     currentTrackArtwork3->setCornerRadius(8);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {112, 10, 240, 28}, Left, QStringLiteral("track name"));
     backgroundAlphaView = placed(new PlayerPanelView(this), "backgroundAlphaView", {104, 44, 256, 52});
@@ -422,7 +422,9 @@ PlayerContentView5::PlayerContentView5(QWidget *parent) : PlayerTimeContentView(
     previousButton = makeButton("previousButton", QStringLiteral("prev_track"), {224, 12, 24, 24});
     playButton = makeButton("playButton", QStringLiteral("play"), {252, 12, 24, 24});
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {280, 12, 24, 24});
-    currentTimeLabel = makeValueLabel("currentTimeLabel", {16, 44, 64, 20}, Left, QStringLiteral("current time"));
+    // The two times meet at the slash.
+    currentTimeLabel = makeValueLabel("currentTimeLabel", {16, 44, 64, 20}, Qt::AlignRight | Qt::AlignVCenter,
+                                      QStringLiteral("current time"));
     slashLabel = makeValueLabel("slashLabel", {80, 44, 16, 20}, Center, QStringLiteral("track name"));
     slashLabel->setText(QStringLiteral("/"));
     durationLabel = makeValueLabel("durationLabel", {96, 44, 64, 20}, Left, QStringLiteral("duration time"));
@@ -564,7 +566,7 @@ PlayerContentView7::PlayerContentView7(QWidget *parent) : PlayerSwitchingContent
 {
     emptyArtwork = placed(new PlayerPanelView(this), "emptyArtwork", {0, 0, 296, 176});
     currentTrackArtwork7 = placed(new QRImageView(this), "currentTrackArtwork7", {0, 0, 296, 176});
-    currentTrackArtwork7->setImageScaling(QRLImageScaling::ProportionallyUpOrDown);
+    currentTrackArtwork7->setImageScaling(QRLImageScaling::AspectFill);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 12, 264, 28}, Left, QStringLiteral("track name"));
     currentTimeLabel = makeValueLabel("currentTimeLabel", {16, 40, 96, 26}, Left, QStringLiteral("current time"));
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off_7"), {16, 92, 24, 24});

@@ -65,7 +65,7 @@ void ScriptPlayer::updateTarget()
     m_isPlaying = m_isRepeate = m_isShuffle = m_canSeek = false;
     m_currentTime = 0;
     m_duration = 0;
-    m_lastUpdateAt = -1;
+    m_lastUpdateAt.reset();
     m_track = OMBScriptTrack(QString(), QImage(), 1.0);
     m_statePollPending = m_trackPollPending = false;
     refreshTimers();
@@ -95,8 +95,8 @@ double ScriptPlayer::duration() const
 double ScriptPlayer::currentTime()
 {
     double t = m_currentTime;
-    if (m_lastUpdateAt >= 0 && m_isPlaying)
-        t += (nowMs() - m_lastUpdateAt) / 1000.0;
+    if (m_lastUpdateAt && m_isPlaying)
+        t += (nowMs() - *m_lastUpdateAt) / 1000.0;
     if (m_duration > 1 && t > m_duration) {
         // The track has most likely ended: look for the next one (once).
         checkNeedUpdateTrackInfo();

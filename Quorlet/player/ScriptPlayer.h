@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class PlayerWidgetSettings;
 class SerialQueue;
@@ -109,7 +110,7 @@ private:
     QString m_trackId;
     double m_duration = 0;
     double m_currentTime = 0;
-    qint64 m_lastUpdateAt = -1; // monotonic ms of the last poll that read a position above 0
+    std::optional<qint64> m_lastUpdateAt; // monotonic ms of the last poll that read a position above 0
     bool m_isPlaying = false;
     bool m_isRepeate = false;
     bool m_isShuffle = false;

@@ -1,0 +1,412 @@
+#include "FakeMprisPlayer.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/Offline.h"
+#include "platform/UserDefaults.h"
+#include "platform/player/Mpris.h"
+#include "player/ColorArtwork.h"
+#include "player/PlayerArtwork.h"
+#include "player/PlayerViewModel.h"
+#include "player/PlayerWidgetSettings.h"
+#include "player/ScriptPlayer.h"
+#include "player/SpotifyPlayerHelper.h"
+#include "support/EventLoop.h"
+#include "support/FakeHttpServer.h"
+#include "support/PrivateBus.h"
+#include "support/TestEnvironment.h"
+#include "uikit/ViewModelDelegates.h"
+
+#include <QBuffer>
+#include <QDBusConnection>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// Runs a blocking call on a thread of its own while the main loop serves the
+// fake player, which lives on the main thread.
+template<class T>
+T offMain(std::function<T()> fn)
+{
+    T result{};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        result = fn();
+        done = true;
+    });
+    TestEventLoop::waitUntil([&] { return done.load(); }, 10000);
+    worker.join();
+    return result;
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage twoColourCover()
+{
+    QImage img(40, 40, QImage::Format_ARGB32);
+    img.fill(QColor(0x202040));
+    QPainter p(&img);
+    p.fillRect(QRect(10, 10, 20, 20), QColor(0xF0D020));
+    return img;
+}
+
+class MprisTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        if (!PrivateBus::isAvailable())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(m_bus.start());
+        m_client = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("mpris-client"));
+        ASSERT_TRUE(m_client.isConnected());
+        Mpris::setBusForTesting(m_client);
+    }
+    void TearDown() override
+    {
+        if (!PrivateBus::isAvailable())
+            return;
+        Mpris::resetBusForTesting();
+        QDBusConnection::disconnectFromBus(QStringLiteral("mpris-client"));
+    }
+    bool waitForName(const QString &name, bool present = true)
+    {
+        return TestEventLoop::waitUntil([&] { return MprisNames::shared().names().contains(name) == present; });
+    }
+
+    PrivateBus m_bus;
+    QDBusConnection m_client{QString()};
+};
+
+class CountingDelegate : public PlayerViewModelDelegate
+{
+public:
+    int tracks = 0, starts = 0, stops = 0, progress = 0, shuffles = 0, repeats = 0, playlists = 0;
+    void playerViewModelDidUpdateData() override {}
+    void playerViewModelDidStartPlaying() override { ++starts; }
+    void playerViewModelDidStopPlaying() override { ++stops; }
+    void playerViewModelDidChangedPlayingProgress() override { ++progress; }
+    void playerViewModelDidChangedTrack() override { ++tracks; }
+    void playerViewModelDidChangedCurrentPlaylist() override { ++playlists; }
+    void playerViewModelDidChangedShuffleState() override { ++shuffles; }
+    void playerViewModelDidChangedRepeatModeState() override { ++repeats; }
+};
+
+} // namespace
+
+TEST(PlayerNames, WhichPlayerAWidgetFollows)
+{
+    const QString p = Mpris::prefix();
+    const QStringList owned{p + "vlc", p + "spotify.instance4242", p + "mpv"};
+    struct Case
+    {
+        bool spotify;
+        QString setting;
+        QStringList names;
+        QString expected;
+    } cases[] = {
+        {true, {}, owned, p + "spotify.instance4242"},
+        {true, {}, {p + "spotifyd"}, {}}, // another program, not Spotify
+        {false, {}, owned, p + "mpv"},    // first other name, sorted
+        {false, "vlc", owned, p + "vlc"},
+        {false, "vlc", {p + "vlc.instance7"}, p + "vlc.instance7"},
+        {false, "rhythmbox", owned, {}},
+        {false, {}, {p + "spotify"}, {}},
+        {false, {}, {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Mpris::pickName(c.spotify, c.setting, c.names), c.expected)
+            << c.spotify << " " << c.setting.toStdString();
+}
+
+TEST(PlayerAnswers, PropertiesMapToValues)
+{
+    const QVariantMap meta{{"xesam:title", "Song"}, {"xesam:artist", QStringList{"A", "B"}},
+                           {"mpris:length", qlonglong(900'000)}, {"mpris:artUrl", "file:///tmp/a.png"},
+                           {"mpris:trackid", "/org/mpris/track/9"}};
+    const QVariantMap props{{"PlaybackStatus", "Playing"}, {"Shuffle", true}, {"LoopStatus", "Track"},
+                            {"Position", qlonglong(42'500'000)}, {"CanSeek", true}, {"Metadata", meta}};
+    PlayerSnapshot s = SpotifyPlayerHelper::snapshotFrom(0, props);
+    EXPECT_TRUE(s.isPlaying);
+    EXPECT_TRUE(s.isShuffle);
+    EXPECT_TRUE(s.isRepeate); // any loop status but "None"
+    EXPECT_TRUE(s.canSeek);
+    EXPECT_DOUBLE_EQ(s.duration, 0.9);
+    EXPECT_DOUBLE_EQ(s.currentTime, 42.5);
+    EXPECT_EQ(s.title, QString("Song"));
+    EXPECT_EQ(s.artist, QString("A, B"));
+    EXPECT_EQ(s.artworkURL, QString("file:///tmp/a.png"));
+    EXPECT_EQ(s.trackId, QString("/org/mpris/track/9"));
+
+    // Paused, no loop, control characters in the title shown as spaces.
+    s = SpotifyPlayerHelper::snapshotFrom(0, {{"PlaybackStatus", "Paused"}, {"LoopStatus", "None"},
+                                              {"Metadata", QVariantMap{{"xesam:title", "a\nb\x1b"}}}});
+    EXPECT_FALSE(s.isPlaying);
+    EXPECT_FALSE(s.isRepeate);
+    EXPECT_EQ(s.title, QString("a b"));
+
+    // A timed-out answer: position -1 and no title; a failure: empty texts.
+    s = SpotifyPlayerHelper::snapshotFrom(Mpris::kTimedOut, {});
+    EXPECT_EQ(s.currentTime, -1);
+    EXPECT_FALSE(s.title.has_value());
+    s = SpotifyPlayerHelper::snapshotFrom(Mpris::kFailed, {});
+    EXPECT_EQ(s.currentTime, 0);
+    EXPECT_EQ(s.title, QString());
+}
+
+TEST_F(MprisTest, OneGetAllReadsThePlayerAndSlowAnswersTimeOut)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-spotify"));
+    fake.setTrack(QStringLiteral("Feeling Good"), {QStringLiteral("Nina Simone")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(fake.getAllCount.load(), 1);
+    EXPECT_TRUE(s.isPlaying);
+    EXPECT_EQ(s.title, QString("Feeling Good"));
+    EXPECT_EQ(s.artist, QString("Nina Simone"));
+    EXPECT_DOUBLE_EQ(s.duration, 200);
+    EXPECT_DOUBLE_EQ(s.currentTime, 42);
+
+    fake.delayMs = 150;
+    s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_EQ(s.error, Mpris::kTimedOut);
+    EXPECT_EQ(s.currentTime, -1);
+    EXPECT_FALSE(s.title.has_value());
+    fake.delayMs = 0;
+
+    // Music follows the other player; none runs, so nothing is asked.
+    SpotifyPlayerHelper music;
+    EXPECT_FALSE(music.isAvailable());
+    s = offMain<PlayerSnapshot>([&] { return music.snapshot(); });
+    EXPECT_EQ(s.error, Mpris::kFailed);
+
+    // Commands reach the player; shuffle is set only when it differs.
+    offMain<int>([&] {
+        helper.playPause();
+        helper.next();
+        helper.prev();
+        helper.setIsShuffle(true);
+        helper.setIsRepeate(true);
+        helper.setPosition(QStringLiteral("/track/1"), 12.5);
+        return 0;
+    });
+    EXPECT_EQ(fake.playPauseCount.load(), 1);
+    EXPECT_EQ(fake.nextCount.load(), 1);
+    EXPECT_EQ(fake.previousCount.load(), 1);
+    EXPECT_TRUE(fake.shuffle);
+    EXPECT_EQ(fake.loopStatus, QString("Playlist"));
+    EXPECT_EQ(fake.lastSetPosition, 12'500'000);
+}
+
+TEST_F(MprisTest, NothingIsStartedForANameWithoutOwner)
+{
+    // The bus may offer to start a service; auto-start is off on every call.
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    const int error = offMain<int>([] { return Mpris::getAllPlayerProperties(Mpris::spotifyBusName()).error; });
+    EXPECT_EQ(error, Mpris::kFailed);
+    EXPECT_FALSE(helper.isAvailable());
+}
+
+TEST_F(MprisTest, PlayerStartedLateIsPolledAndOneThatQuitsIsCheckedFor)
+{
+    auto settings = std::make_shared<PlayerWidgetSettings>(true);
+    ScriptPlayer player(nullptr, settings);
+    EXPECT_TRUE(player.isChecking());
+    EXPECT_EQ(player.track().name(), QString("-"));
+
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-late"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return player.isPolling(); }, 6000));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return player.track().name() == QLatin1String("Artist - Song"); }));
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_GE(fake.getAllCount.load(), 1);
+
+    fake.quit();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return player.isChecking(); }, 4000));
+    EXPECT_EQ(player.track().name(), QString("-"));
+    EXPECT_FALSE(player.isPlaying());
+}
+
+TEST_F(MprisTest, PositionPastTheEndQueuesOnePollOfEachKind)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-end"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    ScriptPlayer player(nullptr, std::make_shared<PlayerWidgetSettings>(true));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return player.track().name() == QLatin1String("Artist - Song"); }));
+    player.stopUpdates();
+    TestEventLoop::spin(200);
+    const int before = fake.getAllCount.load();
+    player.setStateForTesting(201, 0, true, 200);
+    for (int i = 0; i < 10; ++i)
+        (void)player.currentTime();
+    player.waitForQueue();
+    TestEventLoop::spin(200);
+    EXPECT_EQ(fake.getAllCount.load() - before, 2);
+}
+
+TEST(PlayerEstimate, PositionRunsOnWhilePlaying)
+{
+    TestEnvironment::resetUserDefaults();
+    ScriptPlayer player(nullptr, nullptr);
+    player.setStateForTesting(42, 1500, true, 300);
+    EXPECT_NEAR(player.currentTime(), 43.5, 0.25);
+    player.setStateForTesting(42, 1500, false, 300);
+    EXPECT_DOUBLE_EQ(player.currentTime(), 42);
+    EXPECT_DOUBLE_EQ(ScriptPlayer(nullptr, nullptr).duration(), 0.01);
+}
+
+TEST(PlayerSettings, StoredSourceAndSavesOnlyOnChange)
+{
+    TestEnvironment::resetUserDefaults();
+    EXPECT_FALSE(PlayerWidgetSettings().isPreferedSpotify());
+    UserDefaults::standard().setBool(QStringLiteral("OBKPreferedPlayerIsSpotify"), true);
+    PlayerWidgetSettings settings;
+    EXPECT_EQ(settings.toJson(), QJsonObject({{"isPreferedSpotify", true}}));
+    EXPECT_FALSE(PlayerWidgetSettings::fromJson(QJsonObject{{"isPreferedSpotify", 1}}));
+    EXPECT_FALSE(PlayerWidgetSettings::fromJson(QJsonObject{}));
+    EXPECT_FALSE(PlayerWidgetSettings::fromJson(QJsonObject{{"isPreferedSpotify", false}})->isPreferedSpotify());
+
+    int saves = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("need_update_widgets"), &context,
+                                                    [&](const Notification &) { ++saves; });
+    settings.setIsPreferedSpotify(true);
+    EXPECT_EQ(saves, 0);
+    settings.setIsPreferedSpotify(false);
+    EXPECT_EQ(saves, 1);
+    // A player made on these settings writes its source back without a save.
+    ScriptPlayer player(nullptr, std::make_shared<PlayerWidgetSettings>(false));
+    EXPECT_EQ(saves, 1);
+}
+
+TEST(PlayerViewModels, ATrackChangeRefreshesTheWidgetsOfTheSamePlayer)
+{
+    TestEnvironment::resetUserDefaults();
+    auto make = [](bool spotify) {
+        return std::make_unique<PlayerViewModel>(
+            std::make_unique<ScriptPlayer>(nullptr, std::make_shared<PlayerWidgetSettings>(spotify)));
+    };
+    auto spotify1 = make(true), spotify2 = make(true), music = make(false);
+    CountingDelegate d1, d2, d3;
+    spotify1->setDelegate(&d1);
+    spotify2->setDelegate(&d2);
+    music->setDelegate(&d3);
+    EXPECT_TRUE(spotify1->isSelectedSpotify());
+    EXPECT_FALSE(music->isSelectedSpotify());
+
+    spotify1->playerControlManagerDidChangedActiveTrack();
+    EXPECT_EQ(d1.tracks, 1); // its own handler, not its own notification again
+    EXPECT_EQ(d2.tracks, 1);
+    EXPECT_EQ(d3.tracks, 0);
+
+    // One state poll: repeat and shuffle refresh in both Spotify widgets
+    // (each once from the poll's own notifications and once more when the
+    // other widget re-runs its handlers); the chain ends there.
+    spotify2->playerControlUpdate();
+    EXPECT_EQ(d1.repeats, 2);
+    EXPECT_EQ(d1.shuffles, 2);
+    EXPECT_EQ(d2.repeats, 2);
+    EXPECT_EQ(d3.repeats + d3.shuffles, 0);
+
+    // Without a player: resting values, no player made for a demo.
+    PlayerViewModel demo;
+    demo.setIsDemo(true);
+    EXPECT_FALSE(demo.scriptPlayer());
+    EXPECT_FALSE(demo.isPlaying());
+    EXPECT_EQ(demo.currentTime(), 0u);
+    EXPECT_TRUE(demo.tracksInSelectedPlaylist().isEmpty());
+}
+
+TEST(PlayerArtworkLoading, FilesAndDownloads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("cover.png"));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pngBytes(twoColourCover()));
+    f.close();
+    const QString big = dir.filePath(QStringLiteral("big.png"));
+    QFile b(big);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(pngBytes(twoColourCover()));
+    b.resize(PlayerArtwork::kMaxBytes + 1);
+    b.close();
+
+    EXPECT_EQ(PlayerArtwork::load(QUrl::fromLocalFile(png).toString()).size(), QSize(40, 40));
+    EXPECT_TRUE(PlayerArtwork::load(QStringLiteral("file:///dev/zero")).isNull());
+    EXPECT_TRUE(PlayerArtwork::load(QUrl::fromLocalFile(big).toString()).isNull());
+    EXPECT_TRUE(PlayerArtwork::load(QUrl::fromLocalFile(dir.path()).toString()).isNull());
+    EXPECT_TRUE(PlayerArtwork::load(QStringLiteral("ftp://127.0.0.1/a.png")).isNull());
+    EXPECT_TRUE(PlayerArtwork::decode("not a picture").isNull());
+
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    FakeHttpServer::Response cover;
+    cover.body = pngBytes(twoColourCover());
+    server.setResponse(QStringLiteral("/cover.png"), cover);
+    FakeHttpServer::Response huge;
+    huge.body = QByteArray(PlayerArtwork::kMaxBytes + 1024, 'x');
+    server.setResponse(QStringLiteral("/huge.png"), huge);
+    const QString url = server.url(QStringLiteral("/cover.png")).toString();
+    EXPECT_EQ(offMain<QImage>([&] { return PlayerArtwork::load(url, 5000); }).size(), QSize(40, 40));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/cover.png")), 1);
+    const QString hugeUrl = server.url(QStringLiteral("/huge.png")).toString();
+    EXPECT_TRUE(offMain<QImage>([&] { return PlayerArtwork::load(hugeUrl, 2000); }).isNull());
+
+    // Offline, an address off this machine is not even tried.
+    Offline::overrideForTesting(1);
+    EXPECT_TRUE(PlayerArtwork::load(QStringLiteral("http://192.0.2.7/cover.png"), 5000).isNull());
+    Offline::overrideForTesting(-1);
+}
+
+TEST(PlayerArtworkColours, EdgeCasesAndACover)
+{
+    // Empty and one-pixel pictures: defaults, no division by zero.
+    ProminentColors c = getProminentColors(QImage());
+    EXPECT_EQ(c.background, QColor(Qt::white));
+    EXPECT_EQ(c.primary, QColor(Qt::black));
+    QImage one(1, 1, QImage::Format_ARGB32);
+    one.fill(QColor(0x336699));
+    c = getProminentColors(one);
+    EXPECT_EQ(c.background.rgb(), QColor(0x336699).rgb());
+
+    QImage black(20, 20, QImage::Format_ARGB32);
+    black.fill(Qt::black);
+    c = getProminentColors(black);
+    EXPECT_EQ(c.background.rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(c.primary, QColor(Qt::white)); // nothing stands out: white on dark
+
+    // A 32-bit picture is BGRA in memory: blue must stay blue.
+    QImage cover(30, 30, QImage::Format_ARGB32);
+    cover.fill(QColor(0x0000C0));
+    QPainter p(&cover);
+    p.fillRect(QRect(8, 8, 14, 14), QColor(0xFFE000));
+    p.end();
+    c = getProminentColors(cover);
+    EXPECT_EQ(c.background.rgb(), QColor(0x0000C0).rgb());
+    EXPECT_GT(c.primary.redF(), 0.8);
+    EXPECT_GT(c.primary.greenF(), 0.7);
+    EXPECT_LT(c.primary.blueF(), 0.3);
+}

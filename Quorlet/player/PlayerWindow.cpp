@@ -166,6 +166,8 @@ void PlayerWindow::playerViewModelDidChangedTrack()
         return;
     m_content->didChangedTrackWithViewModel(*m_viewModel);
     m_content->didUpdateData();
+    // Whether the slider can seek belongs to the track the player reports.
+    m_content->didChangedCurrentPlaylistWithViewModel(*m_viewModel);
     // A new track (or the player gone) shows its own position at once.
     if (!m_playerSliderLocked)
         m_content->didChangedPlayingProgressWithViewModel(*m_viewModel);

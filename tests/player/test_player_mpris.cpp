@@ -1,4 +1,5 @@
 #include "FakeMprisPlayer.h"
+#include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/Offline.h"
@@ -6,7 +7,13 @@
 #include "platform/player/Mpris.h"
 #include "player/ColorArtwork.h"
 #include "player/PlayerArtwork.h"
+#include "player/PlayerTitleLabel.h"
+#include "player/PlayerVariants.h"
 #include "player/PlayerViewModel.h"
+#include "player/PlayerWindow.h"
+#include "player/PlayerSlider.h"
+#include "uikit/ScaledControls.h"
+#include "engine/BaseWindowControllerScreenDelegate.h"
 #include "player/PlayerWidgetSettings.h"
 #include "player/ScriptPlayer.h"
 #include "player/SpotifyPlayerHelper.h"
@@ -409,4 +416,69 @@ TEST(PlayerArtworkColours, EdgeCasesAndACover)
     EXPECT_GT(c.primary.redF(), 0.8);
     EXPECT_GT(c.primary.greenF(), 0.7);
     EXPECT_LT(c.primary.blueF(), 0.3);
+}
+
+// The whole chain on the fake player: each variant's window shows the track,
+// its time and its cover, and its buttons reach the player.
+TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
+{
+    QTemporaryDir dir;
+    const QString coverPath = dir.filePath(QStringLiteral("cover.png"));
+    QFile file(coverPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pngBytes(twoColourCover()));
+    file.close();
+
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-windows"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000,
+                  QUrl::fromLocalFile(coverPath).toString());
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+
+    SystemWidgetTestSupport::installFonts();
+    NullScreenDelegate screen;
+    for (const QString &nib : PlayerLayouts::names()) {
+        SCOPED_TRACE(nib.toStdString());
+        fake.playbackStatus = QStringLiteral("Playing");
+        auto settings = std::make_shared<PlayerWidgetSettings>(true);
+        auto model = std::make_unique<PlayerViewModel>(std::make_unique<ScriptPlayer>(nullptr, settings));
+        PlayerViewModel *vm = model.get();
+        PlayerWindow window(nib, std::move(model), &screen);
+        ASSERT_TRUE(window.setUp());
+        window.updateAppereance();
+        PlayerContentView *view = window.playerContentView();
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !vm->artworkToPlayingTrack().isNull(); }));
+        const auto titles = view->findChildren<PlayerTitleLabel *>();
+        if (!titles.isEmpty())
+            EXPECT_EQ(titles.first()->text(), QString("Artist - Song"));
+        EXPECT_TRUE(vm->isPlaying());
+        EXPECT_GE(vm->currentTime(), 42u);
+        EXPECT_TRUE(view->playingSlider->sliderEnabled()); // the fake can seek
+        EXPECT_GT(view->playingSlider->currentValue(), 0.2);
+
+        const int presses = fake.playPauseCount.load();
+        view->playButton->click();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return fake.playPauseCount.load() == presses + 1; }));
+        window.close();
+    }
+}
+
+TEST(PlayerWindows, WithoutAPlayerTheyShowADash)
+{
+    TestEnvironment::resetUserDefaults();
+    SystemWidgetTestSupport::installFonts();
+    NullScreenDelegate screen;
+    for (const QString &nib : PlayerLayouts::names()) {
+        SCOPED_TRACE(nib.toStdString());
+        auto model = std::make_unique<PlayerViewModel>(
+            std::make_unique<ScriptPlayer>(nullptr, std::make_shared<PlayerWidgetSettings>(false)));
+        PlayerWindow window(nib, std::move(model), &screen);
+        ASSERT_TRUE(window.setUp());
+        window.updateAppereance();
+        for (PlayerTitleLabel *label : window.playerContentView()->findChildren<PlayerTitleLabel *>())
+            EXPECT_EQ(label->text(), QString("-"));
+        EXPECT_FALSE(window.playerContentView()->playingSlider->sliderEnabled());
+        window.close();
+    }
 }

@@ -24,6 +24,8 @@
 #include "uikit/ViewModelDelegates.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDBusConnection>
 #include <QFile>
 #include <QImageWriter>
@@ -457,6 +459,21 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         EXPECT_TRUE(view->playingSlider->sliderEnabled()); // the fake can seek
         EXPECT_GT(view->playingSlider->currentValue(), 0.2);
 
+        // A drag on the slider seeks when it is let go: half of 200 s.
+        PlayerSlider *slider = view->playingSlider;
+        const QPointF half(slider->width() / 2.0, slider->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, half, slider->mapToGlobal(half), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, half, slider->mapToGlobal(half), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(slider, &press);
+        EXPECT_TRUE(window.playerSliderLocked());
+        QCoreApplication::sendEvent(slider, &release);
+        EXPECT_FALSE(window.playerSliderLocked());
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return fake.setPositionCount.load() > 0; }));
+        EXPECT_NEAR(double(fake.lastSetPosition), 100e6, 2e6);
+        fake.setPositionCount = 0;
+
         const int presses = fake.playPauseCount.load();
         view->playButton->click();
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return fake.playPauseCount.load() == presses + 1; }));
@@ -481,4 +498,63 @@ TEST(PlayerWindows, WithoutAPlayerTheyShowADash)
         EXPECT_FALSE(window.playerContentView()->playingSlider->sliderEnabled());
         window.close();
     }
+}
+
+namespace {
+class SliderWatcher : public PlayerSliderDelegate
+{
+public:
+    int starts = 0, changes = 0, ends = 0;
+    void playerSliderDidStartUserInteraction() override { ++starts; }
+    void playerSliderDidChangedValueWithUserInteraction() override { ++changes; }
+    void playerSliderDidEndUserInteraction() override { ++ends; }
+};
+} // namespace
+
+TEST(PlayerSliders, ValuesKnobAndMouse)
+{
+    PlayerSlider slider;
+    slider.resize(200, 10);
+    for (const auto &[given, shown] : {std::pair{1.4, 1.0}, {-0.2, 0.0}, {0.25, 0.25}, {qQNaN(), 0.0}}) {
+        slider.setCurrentValue(given);
+        EXPECT_DOUBLE_EQ(slider.currentValue(), shown) << given;
+    }
+    slider.setHideKnob(true);
+    slider.setHideKnob(false);
+    EXPECT_TRUE(slider.hideKnob());
+
+    // The track keeps its colour when only the shape colour changes.
+    slider.setShapeColorWithBackground(QColor(1, 2, 3), QColor(200, 0, 0), std::nullopt);
+    slider.setShapeColor(QColor(0, 200, 0));
+    EXPECT_EQ(slider.trackColor(), QColor(1, 2, 3));
+    EXPECT_EQ(slider.fillColor(), QColor(0, 200, 0));
+
+    SliderWatcher watcher;
+    slider.setDelegate(&watcher);
+    auto send = [&](QEvent::Type type, double x) {
+        QMouseEvent e(type, QPointF(x, 5), slider.mapToGlobal(QPointF(x, 5)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&slider, &e);
+    };
+    slider.setCurrentValue(0);
+    send(QEvent::MouseButtonPress, 100);
+    send(QEvent::MouseMove, 150);
+    send(QEvent::MouseButtonRelease, 150);
+    EXPECT_DOUBLE_EQ(slider.currentValue(), 0.0); // not enabled: display only
+    EXPECT_EQ(watcher.starts + watcher.changes + watcher.ends, 0);
+
+    slider.setSliderEnabled(true);
+    send(QEvent::MouseButtonPress, 100);
+    EXPECT_DOUBLE_EQ(slider.currentValue(), 0.5);
+    send(QEvent::MouseMove, 150);
+    EXPECT_DOUBLE_EQ(slider.currentValue(), 0.75);
+    send(QEvent::MouseButtonRelease, 150);
+    EXPECT_EQ(watcher.starts, 1);
+    EXPECT_EQ(watcher.changes, 1);
+    EXPECT_EQ(watcher.ends, 1);
+
+    PlayerSlider8New gradient;
+    EXPECT_TRUE(gradient.isGradient());
+    gradient.setShapeColorWithBackground(Qt::black, Qt::yellow, std::nullopt);
+    EXPECT_FALSE(gradient.isGradient());
 }

@@ -27,6 +27,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -557,4 +559,49 @@ TEST(PlayerSliders, ValuesKnobAndMouse)
     EXPECT_TRUE(gradient.isGradient());
     gradient.setShapeColorWithBackground(Qt::black, Qt::yellow, std::nullopt);
     EXPECT_FALSE(gradient.isGradient());
+}
+
+// A player that the bus could start from its .service file is never started.
+TEST(PlayerActivation, NoPlayerIsStarted)
+{
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir dir;
+    auto service = [&](const QString &name, const QString &marker) {
+        QFile f(dir.filePath(name + QStringLiteral(".service")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=/usr/bin/touch %2\n").arg(name, marker).toUtf8());
+    };
+    const QString spotifyMarker = dir.filePath(QStringLiteral("spotify-started"));
+    const QString controlMarker = dir.filePath(QStringLiteral("control-started"));
+    service(Mpris::spotifyBusName(), spotifyMarker);
+    service(QStringLiteral("org.quorlet.ActivationControl"), controlMarker);
+    PrivateBus bus;
+    bus.setServiceDirectory(dir.path());
+    ASSERT_TRUE(bus.start());
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("activation-client"));
+    ASSERT_TRUE(client.isConnected());
+    Mpris::setBusForTesting(client);
+
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    offMain<int>([] {
+        Mpris::getAllPlayerProperties(Mpris::spotifyBusName());
+        Mpris::callPlayer(Mpris::spotifyBusName(), QStringLiteral("PlayPause"));
+        return 0;
+    });
+    ScriptPlayer player(nullptr, std::make_shared<PlayerWidgetSettings>(true));
+    player.playPause();
+    player.waitForQueue();
+
+    // The bus does start services on request: an ordinary call starts the control one.
+    QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.quorlet.ActivationControl"),
+                                                       QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                       QStringLiteral("Ping"));
+    client.asyncCall(ping, 2000);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return QFile::exists(controlMarker); }, 5000));
+    EXPECT_FALSE(QFile::exists(spotifyMarker));
+
+    Mpris::resetBusForTesting();
+    QDBusConnection::disconnectFromBus(QStringLiteral("activation-client"));
 }

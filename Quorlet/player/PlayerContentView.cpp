@@ -6,6 +6,7 @@
 #include "player/PlayerTitleLabel.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
+#include "uikit/QRLButton.h"
 #include "uikit/QRLImageView.h"
 #include "uikit/ScaledControls.h"
 #include "widgets/system/common/ValueLabel.h"
@@ -387,6 +388,18 @@ void PlayerShuffleContentView::setScale(double scale)
 void PlayerSourceContentView::sourceButtonAction()
 {
     showSourceMenu(sourceButtonTitle);
+}
+
+void PlayerSourceContentView::makeSourceButton()
+{
+    if (!sourceButtonTitle || !sourceButtonImage)
+        return;
+    const QRect area = sourceButtonImage->geometry().united(sourceButtonTitle->geometry());
+    auto *button = placed(new QRLButton(this), "sourceButton", QRectF(area));
+    button->setCursor(Qt::PointingHandCursor);
+    button->raise();
+    sourceButton = button;
+    connect(button, &QAbstractButton::clicked, this, &PlayerSourceContentView::sourceButtonAction);
 }
 
 QString PlayerSourceContentView::sourceTitle() const

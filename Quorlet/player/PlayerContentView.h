@@ -15,6 +15,7 @@ class NSBackgroundShapeView;
 class PlayerSlider;
 class PlayerSliderDelegate;
 class PlayerTitleLabel;
+class QAbstractButton;
 class QMenu;
 class QRLImageView;
 class ScaledButton;
@@ -191,10 +192,14 @@ public:
     using PlayerShuffleContentView::PlayerShuffleContentView;
     QPointer<ValueLabel> sourceButtonTitle;
     QPointer<QRLImageView> sourceButtonImage;
+    // An invisible button over the picture and the title: a click opens the source menu.
+    QPointer<QAbstractButton> sourceButton;
     void sourceButtonAction();
     void didChangedCurrentPlaylistWithViewModel(const PlayerContentViewModel &model) override;
     void updateSourceWithSourceButtonTitle(ValueLabel *label, const PlayerContentViewModel &model);
     QString sourceTitle() const;
+    // Lays the source button over the picture and the title (called by each variant after placing them).
+    void makeSourceButton();
     void setScale(double scale) override;
 };
 

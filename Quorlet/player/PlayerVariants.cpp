@@ -110,6 +110,7 @@ PlayerContentView1::PlayerContentView1(QWidget *parent) : PlayerSourceContentVie
     static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
     sourceButtonImage->setImageIsTemplate(true);
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 12, 140, 20}, Left, QStringLiteral("music source"));
+    makeSourceButton();
     shadowView = placed(new PlayerPanelView(this), "shadowView", {76, 44, 96, 96});
     currentTrackArtwork = placed(new BorderScaleImageView(this), "currentTrackArtwork", {72, 36, 104, 104});
     currentTrackArtwork->setImageScaling(QRLImageScaling::AspectFill);
@@ -217,6 +218,7 @@ PlayerContentView2::PlayerContentView2(QWidget *parent) : PlayerSourceContentVie
     static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
     sourceButtonImage->setImageIsTemplate(true);
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 156, 130, 20}, Left, QStringLiteral("music source"));
+    makeSourceButton();
     playlistButton = makeButton("playlistButton", QStringLiteral("playlist"), {188, 156, 20, 20});
     playingSlider = placed(new PlayerSlider(this), "playingSlider", {16, 178, 192, 10});
     shuffleButton = makeButton("shuffleButton", QStringLiteral("shuffle"), {16, 196, 20, 20});
@@ -299,6 +301,7 @@ PlayerContentView3::PlayerContentView3(QWidget *parent) : PlayerSourceContentVie
     static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
     sourceButtonImage->setImageIsTemplate(true);
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 10, 180, 20}, Left, QStringLiteral("music source"));
+    makeSourceButton();
     playlistButton = makeButton("playlistButton", QStringLiteral("playlist"), {260, 10, 20, 20});
     playingSlider = placed(new PlayerSlider(this), "playingSlider", {16, 34, 264, 12});
     shuffleButton = makeButton("shuffleButton", QStringLiteral("shuffle"), {16, 58, 20, 20});

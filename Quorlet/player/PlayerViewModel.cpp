@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/system/SystemWake.h"
 #include "uikit/ViewModelDelegates.h"
 
 #include <cmath>
@@ -189,6 +190,8 @@ void PlayerViewModel::stopUpdates()
 
 void PlayerViewModel::updatePlayingProgress()
 {
+    // This ticks anyway: let it notice a wake from the clocks as well.
+    SystemWake::shared().noteTick();
     auto *d = playerDelegate();
     if (!d) {
         m_playingUpdateTimer.stop();

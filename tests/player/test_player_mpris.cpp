@@ -5,6 +5,7 @@
 #include "platform/Offline.h"
 #include "platform/UserDefaults.h"
 #include "platform/player/Mpris.h"
+#include "platform/system/SystemWake.h"
 #include "player/ColorArtwork.h"
 #include "player/PlayerArtwork.h"
 #include "player/PlayerTitleLabel.h"
@@ -479,6 +480,17 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         const int presses = fake.playPauseCount.load();
         view->playButton->click();
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return fake.playPauseCount.load() == presses + 1; }));
+        if (auto *source = qobject_cast<PlayerSourceContentView *>(view)) {
+            EXPECT_EQ(source->sourceTitle(), QString("Spotify"));
+            ASSERT_TRUE(source->sourceButton);
+            // The source menu's "Music" entry: the widget, its settings and the
+            // default for new widgets switch to the other player.
+            source->selectAppleMusic();
+            EXPECT_FALSE(settings->isPreferedSpotify());
+            EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("OBKPreferedPlayerIsSpotify")));
+            EXPECT_TRUE(TestEventLoop::waitUntil([&] { return source->sourceTitle() == QLatin1String("Music"); }));
+            EXPECT_FALSE(vm->isPlaying()); // no other player runs
+        }
         window.close();
     }
 }
@@ -604,4 +616,35 @@ TEST(PlayerActivation, NoPlayerIsStarted)
 
     Mpris::resetBusForTesting();
     QDBusConnection::disconnectFromBus(QStringLiteral("activation-client"));
+}
+
+namespace {
+class TrackCounter : public SpotifyPlayerDelegate
+{
+public:
+    int tracks = 0;
+    void playerControlManagerDidStartPlay() override {}
+    void playerControlManagerDidStopPlay() override {}
+    void playerControlManagerDidChangedActiveTrack() override { ++tracks; }
+    void playerControlUpdate() override {}
+};
+} // namespace
+
+// Waking the machine reloads the track, even when its title is unchanged.
+TEST_F(MprisTest, WakeReloadsTheTrack)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-wake"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    TrackCounter counter;
+    ScriptPlayer player(&counter, std::make_shared<PlayerWidgetSettings>(true));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return counter.tracks > 0; }));
+    player.stopUpdates();
+    TestEventLoop::spin(100);
+    counter.tracks = 0;
+    SystemWake::shared().reportWake(QStringLiteral("test"));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return counter.tracks > 0; }, 6000));
+    EXPECT_TRUE(player.isPolling());
+    EXPECT_EQ(player.track().name(), QString("Artist - Song"));
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerContentView.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "player/PlayerButton.h"
 #include "player/PlayerLooks.h"
 #include "player/PlayerSlider.h"
 #include "player/PlayerTitleLabel.h"
@@ -34,7 +35,7 @@ QImage PlayerContentView::buttonImage(const QString &name)
 
 ScaledButton *PlayerContentView::makeButton(const char *name, const QString &image, const QRectF &frame)
 {
-    auto *button = placed(new ScaledButton(this), name, frame);
+    auto *button = placed(new PlayerButton(this), name, frame);
     button->setImage(buttonImage(image));
     button->setShapeColor(Qt::white);
     button->setCursor(Qt::PointingHandCursor);

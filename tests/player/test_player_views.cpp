@@ -141,6 +141,10 @@ TEST_F(PlayerViews, RendersEveryVariantWithATrackAndWithNone)
                     view->setScale(scale);
                     view->updateScale(scale);
                     const QImage img = render(view.get(), scale);
+                    // The repeat button shows at every scale, also dimmed ("off").
+                    const QRectF r = QRectF(view->repeatButton->geometry());
+                    const QImage repeat = img.copy(QRectF(r.topLeft() * scale, r.size() * scale).toRect());
+                    EXPECT_GT(opaquePixels(repeat, 20), repeat.width() * repeat.height() / 10) << scale;
                     EXPECT_EQ(img.size(), (QSizeF(view->size()) * scale).toSize());
                     EXPECT_GT(opaquePixels(img), img.width() * img.height() / 40) << scale;
                     writeGallery(img, QStringLiteral("player%1_%2_%3_%4")

@@ -57,6 +57,7 @@ void ScriptPlayer::updateTarget()
 {
     ++m_generation; // answers about the previous player are dropped
     m_helper.isSpotify = m_target == 1;
+    m_helper.musicName = SpotifyPlayerHelper::musicNameSetting();
     m_title.clear();
     m_artist.clear();
     m_artwork = QImage();
@@ -269,6 +270,8 @@ void ScriptPlayer::startCheckTimer()
 
 void ScriptPlayer::checkIfRunned()
 {
+    // The user may have named another player since.
+    m_helper.musicName = SpotifyPlayerHelper::musicNameSetting();
     if (isAvailable())
         startUpdateTimer();
 }

@@ -29,9 +29,13 @@ double microsecondsToSeconds(const QVariant &v)
 }
 } // namespace
 
+QString SpotifyPlayerHelper::musicNameSetting()
+{
+    return UserDefaults::standard().stringForKey(QStringLiteral("music_player_mpris_name"));
+}
+
 QString SpotifyPlayerHelper::busName() const
 {
-    const QString musicName = UserDefaults::standard().stringForKey(QStringLiteral("music_player_mpris_name"));
     return Mpris::pickName(isSpotify, musicName, MprisNames::shared().names());
 }
 

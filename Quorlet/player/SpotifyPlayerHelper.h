@@ -29,6 +29,10 @@ class SpotifyPlayerHelper
 {
 public:
     bool isSpotify = false;
+    // The setting "music_player_mpris_name", read on the main thread by the
+    // owner (settings are not read from the player's queue).
+    QString musicName;
+    static QString musicNameSetting();
 
     // The bus name followed now; empty when the player does not run.
     QString busName() const;

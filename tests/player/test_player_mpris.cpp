@@ -648,3 +648,43 @@ TEST_F(MprisTest, WakeReloadsTheTrack)
     EXPECT_TRUE(player.isPolling());
     EXPECT_EQ(player.track().name(), QString("Artist - Song"));
 }
+
+// The cover of a track is fetched once, however often the track is polled.
+TEST_F(MprisTest, ArtworkIsFetchedOncePerAddress)
+{
+    FakeHttpServer server;
+    ASSERT_TRUE(server.start());
+    FakeHttpServer::Response cover;
+    cover.body = pngBytes(twoColourCover());
+    server.setResponse(QStringLiteral("/cover.png"), cover);
+
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-art"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000,
+                  server.url(QStringLiteral("/cover.png")).toString());
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    ScriptPlayer player(nullptr, std::make_shared<PlayerWidgetSettings>(true));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !player.artwork().isNull(); }));
+    for (int i = 0; i < 4; ++i) {
+        player.checkNeedUpdateTrackInfo();
+        player.updateCurrentState();
+        player.waitForQueue();
+        TestEventLoop::spin(50);
+    }
+    EXPECT_EQ(server.requestCount(QStringLiteral("/cover.png")), 1);
+
+    // A missing cover is not asked for again at every poll either.
+    fake.setTrack(QStringLiteral("Other"), {QStringLiteral("Artist")}, 200'000'000,
+                  server.url(QStringLiteral("/missing.png")).toString());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        player.checkNeedUpdateTrackInfo();
+        return player.track().name() == QLatin1String("Artist - Other");
+    }));
+    for (int i = 0; i < 4; ++i) {
+        player.checkNeedUpdateTrackInfo();
+        player.waitForQueue();
+        TestEventLoop::spin(50);
+    }
+    player.waitForQueue();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/missing.png")), 1);
+}

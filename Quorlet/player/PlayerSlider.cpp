@@ -36,11 +36,11 @@ void PlayerSlider::setCurrentValue(double value)
     if (!std::isfinite(value))
         value = 0;
     value = std::clamp(value, 0.0, 1.0);
-    // Below a tenth of a pixel nothing visible moves.
-    if (std::abs(value - m_value) * width() < 0.1 && !(value == 0 && m_value != 0))
-        return;
+    const double moved = std::abs(value - m_value) * width();
     m_value = value;
-    update();
+    // Below a tenth of a point nothing visible moves: no repaint.
+    if (moved >= 0.1)
+        update();
 }
 
 void PlayerSlider::setColor(const QColor &color)

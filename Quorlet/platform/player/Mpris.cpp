@@ -258,6 +258,7 @@ void MprisNames::setBus(const QDBusConnection &bus)
                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                          SLOT(nameOwnerChanged(QString, QString, QString)));
     m_bus = bus;
+    m_lastEvent.clear();
     setNames({});
     if (!m_bus.isConnected())
         return;
@@ -273,12 +274,13 @@ void MprisNames::refresh()
     if (!m_bus.isConnected())
         return;
     const quint64 generation = ++m_generation;
+    const quint64 seqAtRequest = m_eventSeq;
     QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                           QStringLiteral("/org/freedesktop/DBus"),
                                                           QStringLiteral("org.freedesktop.DBus"),
                                                           QStringLiteral("ListNames"));
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation, seqAtRequest] {
         watcher->deleteLater();
         QDBusPendingReply<QStringList> reply = *watcher;
         if (generation != m_generation || reply.isError())
@@ -287,6 +289,14 @@ void MprisNames::refresh()
         for (const QString &n : reply.value())
             if (n.startsWith(Mpris::prefix()))
                 found << n;
+        // Changes signalled after the question was asked win over the answer.
+        for (auto it = m_lastEvent.cbegin(); it != m_lastEvent.cend(); ++it) {
+            if (it.value().first <= seqAtRequest)
+                continue;
+            found.removeAll(it.key());
+            if (it.value().second)
+                found << it.key();
+        }
         setNames(found);
     });
 }
@@ -296,6 +306,7 @@ void MprisNames::nameOwnerChanged(const QString &name, const QString &oldOwner, 
     Q_UNUSED(oldOwner)
     if (!name.startsWith(Mpris::prefix()))
         return;
+    m_lastEvent.insert(name, qMakePair(++m_eventSeq, !newOwner.isEmpty()));
     QStringList now = names();
     now.removeAll(name);
     if (!newOwner.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QHash>
+#include <QPair>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -80,4 +82,8 @@ private:
     mutable QMutex m_mutex;
     QStringList m_names;
     quint64 m_generation = 0;
+    // Owner changes seen from the signal, numbered, so that a ListNames answer
+    // that was taken before one of them does not undo it.
+    quint64 m_eventSeq = 0;
+    QHash<QString, QPair<quint64, bool>> m_lastEvent;
 };

@@ -1,6 +1,7 @@
 #include "player/PlayerArtwork.h"
 
 #include "platform/Offline.h"
+#include "platform/Queues.h"
 #include "shell/core/QRLRequest.h"
 
 #include <QBuffer>
@@ -95,6 +96,26 @@ QImage load(const QString &text, int timeoutMs)
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return decode(fetch(url, timeoutMs));
     return {};
+}
+
+void loadAsync(const QString &text, QObject *context, std::function<void(const QImage &)> done)
+{
+    auto deliver = [context, done](const QImage &image) {
+        MainQueue::async([done, image] { done(image); }, context);
+    };
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && url.isValid()) {
+        if (!Offline::allowed(url).isValid()) {
+            deliver(QImage());
+            return;
+        }
+        QRLRequest::makeRequestWithPath(url.toString(), kMaxBytes, [deliver](const QByteArray &data) {
+            GlobalQueue::async([deliver, data] { deliver(decode(data)); });
+        });
+        return;
+    }
+    GlobalQueue::async([deliver, text] { deliver(load(text)); });
 }
 
 } // namespace PlayerArtwork

@@ -3,6 +3,7 @@
 #include "platform/Queues.h"
 #include "platform/player/Mpris.h"
 #include "platform/system/SystemWake.h"
+#include "player/PlayerArtwork.h"
 #include "player/PlayerWidgetSettings.h"
 
 #include <QElapsedTimer>
@@ -225,19 +226,15 @@ void ScriptPlayer::updateCurrentTrackInfo(const PlayerSnapshot &snapshot)
 
 void ScriptPlayer::fetchArtwork(const QString &url)
 {
+    // Off the player's queue: a slow download must not hold up polls, nor
+    // the closing of the widget, which waits for the queue.
     const quint64 generation = m_generation;
-    QPointer<ScriptPlayer> self(this);
-    m_queue->async([url, generation, self] {
-        const QImage image = SpotifyPlayerHelper::artworkImage(url);
-        if (image.isNull())
+    PlayerArtwork::loadAsync(url, this, [this, generation, url](const QImage &image) {
+        if (image.isNull() || generation != m_generation || url != m_lastArtworkURL)
             return;
-        MainQueue::async([self, generation, url, image] {
-            if (!self || generation != self->m_generation || url != self->m_lastArtworkURL)
-                return;
-            self->m_artwork = image;
-            if (auto *d = self->m_delegate.get())
-                d->playerControlManagerDidChangedActiveTrack();
-        });
+        m_artwork = image;
+        if (auto *d = m_delegate.get())
+            d->playerControlManagerDidChangedActiveTrack();
     });
 }
 

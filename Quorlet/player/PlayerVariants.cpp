@@ -24,6 +24,8 @@ PlayerPanelView::PlayerPanelView(QWidget *parent) : QWidget(parent)
 }
 
 void PlayerPanelView::setFillColor(const QColor &color) { m_fill = color; update(); }
+void PlayerPanelView::setLineHeight(double height) { m_lineHeight = height; update(); }
+void PlayerPanelView::setLineWidth(double width) { m_lineWidth = width; update(); }
 void PlayerPanelView::setBorderColor(const QColor &color) { m_border = color; update(); }
 void PlayerPanelView::setCornerRadius(double radius) { m_corner = radius; update(); }
 void PlayerPanelView::setBottomCornersOnly(bool on) { m_bottomOnly = on; update(); }
@@ -62,7 +64,12 @@ void PlayerPanelView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = stroked ? m_borderWidth / 2 : 0;
-    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    // A hairline thinner than the view, centred in it.
+    if (m_lineHeight > 0 && m_lineHeight < r.height())
+        r = QRectF(r.left(), r.center().y() - m_lineHeight / 2, r.width(), m_lineHeight);
+    if (m_lineWidth > 0 && m_lineWidth < r.width())
+        r = QRectF(r.center().x() - m_lineWidth / 2, r.top(), m_lineWidth, r.height());
     QPainterPath path;
     if (m_bottomOnly && m_corner > 0) {
         const double c = std::min(m_corner, std::min(r.width(), r.height()) / 2);
@@ -472,9 +479,10 @@ void PlayerContentView5::setScale(double scale)
     PlayerTimeContentView::setScale(scale);
     if (sourceButton)
         sourceButton->setScale(scale);
+    // One device pixel at any scale.
     const double width = 1.0 / scale;
     if (std::isfinite(width) && controlButtonsView)
-        controlButtonsView->setBorderWidth(std::max(width, 1.0));
+        controlButtonsView->setBorderWidth(width);
 }
 
 // --- variant 6 -----------------------------------------------------------------
@@ -484,12 +492,14 @@ PlayerContentView6::PlayerContentView6(QWidget *parent) : PlayerShuffleContentVi
     previousButton = makeButton("previousButton", QStringLiteral("prev_track"), {12, 14, 20, 20});
     playButton = makeButton("playButton", QStringLiteral("play"), {40, 10, 28, 28});
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {76, 14, 20, 20});
-    separatorView = placed(new PlayerPanelView(this), "separatorView", {106, 12, 3, 24});
+    separatorView = placed(new PlayerPanelView(this), "separatorView", {105, 12, 5, 24});
     separatorView->setCornerRadius(1.5);
+    separatorView->setLineWidth(separatorHeight);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {120, 6, 220, 20}, Left, QStringLiteral("track name"));
-    sliderLine = placed(new PlayerPanelView(this), "sliderLine", {120, 32, 220, 2});
+    sliderLine = placed(new PlayerPanelView(this), "sliderLine", {120, 31, 220, 4});
     playingSlider = placed(new PlayerSlider(this), "playingSlider", {120, 27, 220, 12});
     playingSlider->setHideBackground(true);
+    sliderLine->setLineHeight(sliderHeight);
     currentTimeLabel = makeValueLabel("currentTimeLabel", {346, 14, 38, 20}, Center, QStringLiteral("current time"));
     durationLabel = makeValueLabel("durationLabel", {386, 14, 38, 20}, Center, QStringLiteral("duration time"));
     shuffleButton = makeButton("shuffleButton", QStringLiteral("shuffle"), {428, 16, 16, 16});
@@ -540,9 +550,11 @@ void PlayerContentView6::setScale(double scale)
     sliderHeight = 2 * k;
     separatorHeight = 3 * k;
     if (sliderLine)
-        sliderLine->setGeometry(QRectF(120, 33 - sliderHeight / 2, 220, std::max(sliderHeight, 1.0)).toAlignedRect());
+        sliderLine->setLineHeight(sliderHeight);
+    if (separatorView)
+        separatorView->setLineWidth(separatorHeight);
     if (playingSlider)
-        playingSlider->setLineHeight(std::max(2 * k, 1.0));
+        playingSlider->setLineHeight(2 * k);
 }
 
 void PlayerContentView6::configureWith(PlayerSliderDelegate *sliderDelegate, const PlayerContentViewModel &model)

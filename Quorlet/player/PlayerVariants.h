@@ -25,6 +25,11 @@ public:
     void setCornerRadius(double radius);
     // Round only the two lower corners (a panel along a widget's bottom edge).
     void setBottomCornersOnly(bool on);
+    // Draw only a horizontal (or vertical) line of this thickness, centred; 0: the whole view.
+    double lineHeight() const { return m_lineHeight; }
+    void setLineHeight(double height);
+    double lineWidth() const { return m_lineWidth; }
+    void setLineWidth(double width);
 
     void setShapeColor(const QColor &color) override { setFillColor(color); }
     void setShapeColorWithBackground(const QColor &background, const QColor &progres,
@@ -40,6 +45,8 @@ private:
     double m_borderWidth = 0;
     double m_corner = 0;
     bool m_bottomOnly = false;
+    double m_lineHeight = 0;
+    double m_lineWidth = 0;
 };
 
 // The framed backdrop of variant 5's buttons: filled with the progress colour,

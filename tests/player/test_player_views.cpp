@@ -156,3 +156,21 @@ TEST_F(PlayerViews, RendersEveryVariantWithATrackAndWithNone)
         }
     }
 }
+
+TEST_F(PlayerViews, HairlinesFollowTheScale)
+{
+    PlayerContentView6 six;
+    const std::tuple<double, double, double, double> cases[] = {{2, 1, 1.5, 1}, {0, 2, 3, 2}, {1, 2, 3, 2}};
+    for (const auto &[scale, slider, separator, line] : cases) {
+        six.setScale(scale);
+        EXPECT_DOUBLE_EQ(six.sliderLine->lineHeight(), slider) << scale;
+        EXPECT_DOUBLE_EQ(six.separatorView->lineWidth(), separator) << scale;
+        EXPECT_DOUBLE_EQ(six.playingSlider->lineHeight(), line) << scale;
+    }
+    PlayerContentView5 five;
+    const double before = five.controlButtonsView->borderWidth();
+    five.setScale(0);
+    EXPECT_DOUBLE_EQ(five.controlButtonsView->borderWidth(), before);
+    five.setScale(0.5);
+    EXPECT_DOUBLE_EQ(five.controlButtonsView->borderWidth(), 2);
+}

@@ -64,12 +64,25 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 p->manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
             }
             QNetworkReply *reply = p->manager->sendCustomRequest(request, method, body);
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion] {
+            const qint64 maxBytes = request.attribute(MaxBodyBytesAttribute).toLongLong();
+            if (maxBytes > 0) {
+                QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+                    if (received > maxBytes || total > maxBytes) {
+                        reply->setProperty("quorletTooLarge", true);
+                        reply->abort();
+                    }
+                });
+            }
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion, maxBytes] {
                 URLResponse response;
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                 response.received = status.isValid();
                 response.status = status.toInt();
                 response.body = reply->readAll();
+                if (maxBytes > 0 && (reply->property("quorletTooLarge").toBool() || response.body.size() > maxBytes)) {
+                    response.received = false;
+                    response.body.clear();
+                }
                 response.headers = reply->rawHeaderPairs();
                 response.error = reply->error();
                 response.errorString = reply->errorString();

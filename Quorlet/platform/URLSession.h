@@ -29,6 +29,11 @@ public:
 
     static URLSession &shared();
 
+    // A request attribute (qint64): the most body bytes to accept. A longer
+    // answer is cut off and reported as nothing received.
+    static constexpr QNetworkRequest::Attribute MaxBodyBytesAttribute =
+        QNetworkRequest::Attribute(QNetworkRequest::User + 7);
+
     // Starts the request and returns at once. The completion is called exactly
     // once, on the session's thread; it is also called (with received false)
     // for an invalid or refused URL.

@@ -21,6 +21,7 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "player/ScriptPlayer.h"
+#include "player/PlayerWindow.h"
 #include "shell/AppRouter.h"
 #include "shell/AppWindowManager.h"
 #include "shell/AppereanceInfo.h"
@@ -134,6 +135,7 @@ void AppDelegate::applicationDidFinishLaunching()
     configurateStartSettings();
     // Before anything decodes a saved widget state or a theme item.
     registerStockSettings();
+    registerPlayerWidget(); // type 3 and its settings, before the layout is read
     createManagers();
     registerNetworkMeasurementKinds(); // before the layout decodes its widgets' settings
 

@@ -4,7 +4,8 @@
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory, a
 # disk and a processes widget, two battery, two fan and two network-speed
 # widgets, clock skins 1 and 2, a calendar, a stock chart and a stock list
-# (their quote service answers on 127.0.0.1), and beside it conky with an
+# (their quote service answers on 127.0.0.1), a player widget (beside a fake
+# MPRIS player on a private session bus), and beside it conky with an
 # equivalent configuration (per-core bars and a graph, memory, disk, the
 # applications using most memory, battery, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
@@ -61,13 +62,15 @@ import json, os, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
          "CPUWindow5": (328, 184), "CPUWindow6": (368, 176), "CPUWindow7": (184, 120), "CPUWindow8": (288, 184)}
 states, x, y, row_h = [], 24, 1080 - 24, 0
-def place(kind, nib, w, h, white=True):
+def place(kind, nib, w, h, white=True, settings=None):
     global x, y, row_h
     if x + w > 1900:
         x, y, row_h = 24, y - row_h - 24, 0
     frame = [[x, y - h], [w, h]]  # y-up, bottom-left origin
     states.append({"type": kind, "nibName": nib, "isLocked": False, "isWhite": white, "defaultScale": 1.0,
                    "scale": 1.0, "defaultFrame": frame, "frame": frame})
+    if settings is not None:
+        states[-1]["settings"] = settings
     x += w + 24
     row_h = max(row_h, h)
 for i, (nib, (w, h)) in enumerate(sizes.items()):
@@ -96,6 +99,8 @@ place(11, "StockWindow", 168, 192)
 states[-1]["settings"] = tickers
 place(11, "StockWindow2", 200, 192, white=False)
 states[-1]["settings"] = tickers
+# A player widget following the fake player on the run's own session bus.
+place(3, "PlayerWindow8", 288, 88, settings={"isPreferedSpotify": True})
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -159,6 +164,17 @@ sleep 1
 q_xbase=$(cpu_seconds "$Q_XPID"); c_xbase=$(cpu_seconds "$C_XPID")
 [ -x "$FLOOR" ] && f_xbase=$(cpu_seconds "$F_XPID")
 
+# The player widget's player: a private session bus with the fake player on it.
+FAKE_PLAYER="$BUILD_DIR/bench/quorlet_fake_mpris"
+if command -v dbus-daemon >/dev/null && [ -x "$FAKE_PLAYER" ]; then
+  dbus-daemon --session --nofork --print-address=1 >"$WORK/bus.address" 2>/dev/null &
+  PIDS+=($!)
+  for _ in $(seq 50); do [ -s "$WORK/bus.address" ] && break; sleep 0.1; done
+  export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$WORK/bus.address")"
+  "$FAKE_PLAYER" >"$WORK/fake_mpris.log" 2>&1 &
+  PIDS+=($!)
+fi
+
 "$APP" >"$WORK/quorlet.log" 2>&1 &
 APP_PID=$!
 PIDS+=($APP_PID)
@@ -197,7 +213,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + clock skins 1 and 2 + calendar + 2 stock"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + clock skins 1 and 2 + calendar + 2 stock + player"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

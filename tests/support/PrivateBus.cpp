@@ -1,5 +1,7 @@
 #include "support/PrivateBus.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -27,8 +29,27 @@ bool PrivateBus::start()
         return false;
     m_daemon = std::make_unique<QProcess>();
     m_daemon->setProgram(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")));
-    m_daemon->setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
-                            QStringLiteral("--print-address=1")});
+    QStringList args{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
+                     QStringLiteral("--print-address=1")};
+    if (!m_serviceDirectory.isEmpty()) {
+        m_configFile = QDir(m_serviceDirectory).filePath(QStringLiteral("bus.conf"));
+        QFile config(m_configFile);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral(
+                         "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                         "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen>"
+                         "<servicedir>%1</servicedir>"
+                         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                         .arg(m_serviceDirectory.toHtmlEscaped())
+                         .toUtf8());
+        config.close();
+        args = {QStringLiteral("--config-file=") + m_configFile, QStringLiteral("--nofork"),
+                QStringLiteral("--nosyslog"), QStringLiteral("--print-address=1")};
+    }
+    m_daemon->setArguments(args);
     m_daemon->setProcessChannelMode(QProcess::SeparateChannels);
     m_daemon->start();
     if (!m_daemon->waitForStarted(5000))

@@ -16,10 +16,15 @@ public:
     PrivateBus &operator=(const PrivateBus &) = delete;
 
     static bool isAvailable();
+    // Before start(): the bus activates services from .service files in this
+    // folder (and from none of the system's).
+    void setServiceDirectory(const QString &directory) { m_serviceDirectory = directory; }
     bool start();
     QString address() const { return m_address; }
 
 private:
     std::unique_ptr<QProcess> m_daemon;
     QString m_address;
+    QString m_serviceDirectory;
+    QString m_configFile;
 };

@@ -7,6 +7,12 @@
 
 void QRLRequest::makeRequestWithPath(const QString &path, std::function<void(const QByteArray &data)> callback)
 {
+    makeRequestWithPath(path, 0, std::move(callback));
+}
+
+void QRLRequest::makeRequestWithPath(const QString &path, qint64 maxBytes,
+                                     std::function<void(const QByteArray &data)> callback)
+{
     const QUrl url(path, QUrl::StrictMode);
     if (path.isEmpty() || !url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return;
@@ -14,6 +20,8 @@ void QRLRequest::makeRequestWithPath(const QString &path, std::function<void(con
     request.setTransferTimeout(60 * 1000);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (maxBytes > 0)
+        request.setAttribute(URLSession::MaxBodyBytesAttribute, maxBytes);
     URLSession::shared().send(request, QByteArrayLiteral("GET"), QByteArray(),
                               [callback = std::move(callback)](const URLResponse &response) {
                                   if (response.received && callback)

@@ -13,4 +13,8 @@ class QRLRequest
 {
 public:
     static void makeRequestWithPath(const QString &path, std::function<void(const QByteArray &data)> callback);
+    // The same with a limit on the body: a longer answer counts as nothing
+    // arrived (the callback is not called).
+    static void makeRequestWithPath(const QString &path, qint64 maxBytes,
+                                    std::function<void(const QByteArray &data)> callback);
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QPair>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+// The desktop's music players over MPRIS 2 (session bus, object
+// /org/mpris/MediaPlayer2). Calls never start a player (auto-start is off on
+// every message), take one at a time across the whole process (one player
+// that stops answering must not stack up calls from every widget) and give up
+// after 100 ms, counting the wait for their turn.
+namespace Mpris {
+
+inline constexpr int kTimedOut = 408; // no answer within the limit
+inline constexpr int kFailed = 988;   // no such player, or it answered with an error
+inline constexpr int kCallLimitMs = 100;
+
+QString prefix();          // "org.mpris.MediaPlayer2."
+QString spotifyBusName();  // "org.mpris.MediaPlayer2.spotify"
+
+// The bus connection the calls use: the session bus unless a test gave another.
+QDBusConnection bus();
+void setBusForTesting(const QDBusConnection &bus);
+void resetBusForTesting();
+
+// Which owned name a widget follows. Spotify: its own name, or one with an
+// ".instance..." suffix. Otherwise the player named by `musicName` (the part
+// after the prefix; suffixes match the same way), or, when that is empty, the
+// first other MPRIS name in sorted order. Empty when none is owned.
+QString pickName(bool spotify, const QString &musicName, const QStringList &ownedNames);
+
+struct Answer
+{
+    int error = 0; // 0, kTimedOut or kFailed
+    QVariantMap properties;
+};
+
+// org.freedesktop.DBus.Properties.GetAll of the Player interface: one round
+// trip for every value a poll needs. Nested values (Metadata) come back as
+// plain QVariantMap / QStringList. Blocking; never call it on the main thread.
+Answer getAllPlayerProperties(const QString &busName);
+// A method of the Player interface (PlayPause, Next, Previous, SetPosition).
+int callPlayer(const QString &busName, const QString &method, const QVariantList &args = {});
+// SetPosition(trackId, position in microseconds).
+int setPosition(const QString &busName, const QString &trackId, qint64 microseconds);
+// Properties.Set on the Player interface (Shuffle, LoopStatus).
+int setPlayerProperty(const QString &busName, const QString &property, const QVariant &value);
+
+} // namespace Mpris
+
+// The MPRIS names that have an owner, kept from one ListNames at start and the
+// bus's NameOwnerChanged signal, so that asking whether a player runs costs no
+// round trip. Lives on the main thread; names() may be read from any thread.
+class MprisNames : public QObject
+{
+    Q_OBJECT
+public:
+    static MprisNames &shared();
+    explicit MprisNames(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    QStringList names() const;
+    // Re-reads the list (tests switch buses); asynchronous.
+    void refresh();
+    // Follows another bus (tests); the list is read again.
+    void setBus(const QDBusConnection &bus);
+
+Q_SIGNALS:
+    void namesChanged();
+
+private Q_SLOTS:
+    void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+
+private:
+    void setNames(const QStringList &names);
+    QDBusConnection m_bus;
+    mutable QMutex m_mutex;
+    QStringList m_names;
+    quint64 m_generation = 0;
+    // Owner changes seen from the signal, numbered, so that a ListNames answer
+    // that was taken before one of them does not undo it.
+    quint64 m_eventSeq = 0;
+    QHash<QString, QPair<quint64, bool>> m_lastEvent;
+};

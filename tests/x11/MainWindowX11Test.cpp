@@ -2,7 +2,8 @@
 // outside as a user would: the app (the real Quorlet program, fresh home)
 // opens it at first start; closed, a second launch brings it back and leaves; a
 // click on a card places nothing; dragging the CPU card onto the desktop
-// places a live widget, which is stored, and starts editing mode.
+// places a live widget, which is stored, starts editing mode and keeps below
+// the main window.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -186,6 +187,41 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     ASSERT_FALSE(kind.isEmpty()) << out.text.toStdString();
     const QByteArray family = QString(kind).remove(QLatin1Char(' ')).toLatin1() + "Window";
     EXPECT_TRUE(spinUntil([&] { return out.count(QStringLiteral("editmode.start")) >= 1; }, 5000));
+    // The placed widget, its editing frame and panel keep below the main
+    // window, also after a click on the widget (which the window manager
+    // answers by raising what was clicked).
+    auto belowWindowsOverMain = [&]() {
+        const QStringList order = run(env, QStringLiteral("xprop"),
+                                      {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")})
+                                      .section(QLatin1Char('#'), 1)
+                                      .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList wrong;
+        int below = 0;
+        bool mainSeen = false;
+        for (const QString &entry : order) {
+            const QString id = entry.trimmed();
+            if (id.toULongLong(nullptr, 16) == windowId.toULongLong()) {
+                mainSeen = true;
+                continue;
+            }
+            if (!run(env, QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+                     .contains(QStringLiteral("_NET_WM_STATE_BELOW")))
+                continue;
+            ++below;
+            if (mainSeen)
+                wrong << id;
+        }
+        EXPECT_TRUE(mainSeen) << order.join(QLatin1Char(' ')).toStdString();
+        EXPECT_GE(below, 1) << "the placed widget";
+        return wrong.join(QLatin1Char(' ')).toStdString();
+    };
+    spinUntil([] { return false; }, 800);
+    EXPECT_EQ(belowWindowsOverMain(), "") << "placed";
+    xdo({QStringLiteral("mousemove"), QString::number(targetX), QString::number(targetY), QStringLiteral("click"),
+         QStringLiteral("1")});
+    spinUntil([] { return false; }, 800);
+    EXPECT_EQ(belowWindowsOverMain(), "") << "clicked";
+
     // The widget is stored with the layout, so it comes back after a restart.
     const QString conf = home.filePath(QStringLiteral("config/Quorlet/Quorlet.conf"));
     EXPECT_TRUE(spinUntil(

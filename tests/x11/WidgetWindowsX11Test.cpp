@@ -17,6 +17,7 @@
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
+#include "uikit/MovableWindows.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +27,8 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
@@ -49,6 +52,20 @@ public:
     void openCustomizationWindow(WidgetRouter *) override {}
 };
 
+// Bottom-to-top stacking order of the managed windows.
+QList<WId> stackingOrder()
+{
+    QProcess p;
+    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 10000);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QList<WId> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << WId(it.next().captured(0).toULongLong(nullptr, 16));
+    return ids;
+}
+
 QByteArray fixture()
 {
     QFile f(TestEnvironment::fixturePath(QStringLiteral("engine/widgets_saved_states.json")));
@@ -65,8 +82,22 @@ TEST(X11WidgetWindows, UnderXvfbAndOpenbox)
     if (isChild())
         GTEST_SKIP() << "child run";
     XSession::Options options;
-    options.tools = {QStringLiteral("xprop")};
+    options.tools = {QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("xmessage")};
     options.childFilter = QStringLiteral("X11Child.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
+}
+
+// The stacking against ordinary windows once more with a compositing manager
+// beside the window manager (translucent widget windows).
+TEST(X11WidgetWindows, BelowOrdinaryWindowsWithACompositor)
+{
+    if (isChild())
+        GTEST_SKIP() << "child run";
+    XSession::Options options;
+    options.compositor = true;
+    options.tools = {QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("xmessage")};
+    options.childFilter = QStringLiteral("X11Child.WidgetsStayBelowOrdinaryWindows");
     options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
     XSession::runChildTests(options);
 }
@@ -121,7 +152,9 @@ TEST_F(X11Child, LevelsDesktopsAndTaskbarAreEwmhHints)
     EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << a.toStdString();
     EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << a.toStdString();
     EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"))) << a.toStdString();
-    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << a.toStdString();
+    // Ordinary type: a utility window would be lifted into its window group's layer.
+    EXPECT_TRUE(a.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))) << a.toStdString();
+    EXPECT_FALSE(a.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"))) << a.toStdString();
     const QString b = xprop(lockedId, props);
     EXPECT_TRUE(b.contains(QStringLiteral("_NET_WM_STATE_ABOVE"))) << b.toStdString();
     EXPECT_FALSE(b.contains(QStringLiteral("_NET_WM_STATE_BELOW"))) << b.toStdString();
@@ -202,4 +235,81 @@ TEST_F(X11Child, ScreenshotAtScaleOneAndOneAndAHalf)
     }
     // The window shows the design-size tree scaled: its size is the scaled size.
     EXPECT_EQ(manager->routers().at(1)->widget()->widgetWindow()->geometry().size(), QSize(396, 60));
+}
+
+// Widgets lie on the desktop under every ordinary window: this application's
+// own (the main, feedback and customisation windows are plain top-level
+// windows, in the same window group as the widgets) and another program's;
+// when the widget is placed after they are shown, and after a click on the
+// widget, which the window manager answers by raising it.
+TEST_F(X11Child, WidgetsStayBelowOrdinaryWindows)
+{
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    manager->crateFromInfos({}, &skins);
+
+    MovableWindow own(nullptr, Qt::Window);
+    own.setWindowTitle(QStringLiteral("Quorlet"));
+    own.setGeometry(100, 100, 600, 400);
+    own.show();
+    ASSERT_TRUE(spinUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    settle();
+    const QList<WId> before = stackingOrder();
+    ASSERT_TRUE(before.contains(own.winId()));
+
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+800+280"),
+                                             QStringLiteral("another program's window")});
+    ASSERT_TRUE(other.waitForStarted());
+    auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    WId otherId = 0;
+    ASSERT_TRUE(spinUntil([&] {
+        for (WId id : stackingOrder())
+            if (!before.contains(id))
+                otherId = id;
+        return otherId != 0;
+    }));
+
+    // Qt (400, 300) to (664, 340): under the right part of the own window
+    // and the left part of the other program's; between them, bare.
+    manager->addWidget(8, QStringLiteral("CPUWindow"), true, QRectF(600, 900 - 300 - 40, 264, 40), 1.0);
+    ASSERT_EQ(manager->routers().size(), 1);
+    BaseWidgetWindow *widget = manager->routers().at(0)->widget()->widgetWindow();
+    ASSERT_TRUE(spinUntil([widget] { return widget->windowHandle()->isExposed(); }));
+    settle(500);
+
+    auto expectBelow = [&](const char *when) {
+        const QList<WId> order = stackingOrder();
+        const qsizetype widgetAt = order.indexOf(widget->winId());
+        ASSERT_GE(widgetAt, 0) << when;
+        EXPECT_LT(widgetAt, order.indexOf(own.winId())) << when << ": under the application's own window";
+        EXPECT_LT(widgetAt, order.indexOf(otherId)) << when << ": under another program's window";
+    };
+    expectBelow("placed");
+
+    QProcess click;
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("750"),
+                                            QStringLiteral("320"), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(click.waitForStarted());
+    spinUntil([&click] { return click.state() == QProcess::NotRunning; }, 10000);
+    settle(500);
+    expectBelow("clicked");
+
+    // The own window raised and active again (as a second launch shows it)
+    // leaves the widget where it is.
+    own.raise();
+    own.activateWindow();
+    settle(500);
+    expectBelow("main window raised");
+
+    QProcess grab;
+    grab.start(QStringLiteral("import"),
+               {QStringLiteral("-window"), QStringLiteral("root"),
+                screenshotDir() + QStringLiteral("/x11-widget-below-windows%1.png")
+                                      .arg(BaseWidgetWindow::translucencyAvailable() ? QStringLiteral("-composited")
+                                                                                      : QString())});
+    if (grab.waitForStarted(5000))
+        spinUntil([&grab] { return grab.state() == QProcess::NotRunning; }, 20000);
 }

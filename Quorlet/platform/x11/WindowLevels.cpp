@@ -42,7 +42,15 @@ public:
     void prepare(QWindow *window) override
     {
         const xcb_window_t w = xcb_window_t(window->winId());
-        const xcb_atom_t type[] = {atom("_NET_WM_WINDOW_TYPE_UTILITY")};
+        // An ordinary window type, never a utility, toolbar, menu or dialog.
+        // Qt puts every window of the app in one window group (WM_HINTS), and
+        // window managers (openbox, KWin) treat a window of those types with
+        // no WM_TRANSIENT_FOR as transient for its whole group: it takes on
+        // the stacking layer of the group's ordinary windows and is kept
+        // above them, so the below state would be lost as soon as the main
+        // window opened and the widget would cover it. Taskbar, pager and
+        // window cycling leave the window out through its skip states.
+        const xcb_atom_t type[] = {atom("_NET_WM_WINDOW_TYPE_NORMAL")};
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, type);
         setState(w, atom("_NET_WM_STATE_SKIP_TASKBAR"), true);
         setState(w, atom("_NET_WM_STATE_SKIP_PAGER"), true);

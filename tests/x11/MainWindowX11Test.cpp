@@ -151,8 +151,19 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     // with 16 between, 32 from the left). Which kind stands there depends on
     // the kinds this build registers.
     spinUntil([] { return false; }, 1500); // previews drawn, window settled
-    const QString shell = run(env, QStringLiteral("xdotool"),
-                              {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    // The window to the right edge, so that the left half of the screen is
+    // free desktop for the widget, whatever its size.
+    QString shell = run(env, QStringLiteral("xdotool"),
+                        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    {
+        const int width = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
+        run(env, QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), QStringLiteral("--sync"), windowId, QString::number(1440 - width - 8),
+             QStringLiteral("y")});
+        spinUntil([] { return false; }, 500);
+        shell = run(env, QStringLiteral("xdotool"),
+                    {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId});
+    }
     const int wx = QRegularExpression(QStringLiteral("X=(\\d+)")).match(shell).captured(1).toInt();
     const int wy = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(shell).captured(1).toInt();
     const int ww = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
@@ -168,8 +179,8 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     EXPECT_EQ(out.count(QStringLiteral("add_widget")), 0) << out.text.toStdString();
 
     // A drag to free desktop space places a live widget and starts editing.
-    const int targetX = wx > 400 ? 200 : 1240;
-    const int targetY = 780;
+    const int targetX = wx / 2;
+    const int targetY = 450;
     QStringList drag{QStringLiteral("mousemove"), QString::number(cardX), QString::number(cardY),
                      QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"),
                      QStringLiteral("sleep"), QStringLiteral("0.2")};

@@ -348,10 +348,8 @@ ICalendarFileStore::ICalendarFileStore(QStringList folders, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ICalendarFileStore::pathChanged);
     // Folders that do not exist yet are watched through their parent.
     QStringList paths;
-    for (const QString &f : m_folders) {
-        paths << f;
-        paths << QFileInfo(f).absolutePath();
-    }
+    for (const QString &f : m_folders)
+        paths << (QFileInfo(f).isDir() ? f : QFileInfo(f).absolutePath());
     watch(paths);
 }
 
@@ -507,8 +505,9 @@ void ICalendarFileStore::waitUntilIdle()
 
 void ICalendarFileStore::watch(const QStringList &paths)
 {
-    const QSet<QString> have = QSet<QString>(m_watcher.files().begin(), m_watcher.files().end()) +
-                               QSet<QString>(m_watcher.directories().begin(), m_watcher.directories().end());
+    const QStringList files = m_watcher.files(), directories = m_watcher.directories();
+    const QSet<QString> have = QSet<QString>(files.begin(), files.end()) +
+                               QSet<QString>(directories.begin(), directories.end());
     QStringList add;
     for (const QString &p : paths)
         if (!p.isEmpty() && !have.contains(p) && QFileInfo::exists(p) && !add.contains(p))

@@ -17,6 +17,7 @@
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -240,6 +241,29 @@ void EventCell::didUpdateScale(double s)
 
 // --- QRLEventsContentScrollView
 
+namespace {
+// The empty-list text: centred, wrapped onto a second line in narrow lists.
+class EventsNoItemText : public QRLLabel
+{
+public:
+    using QRLLabel::QRLLabel;
+    QSize fittingSize(int maxWidth) const
+    {
+        const QRect r = QFontMetrics(font()).boundingRect(QRect(0, 0, maxWidth, 1000),
+                                                          Qt::AlignCenter | Qt::TextWordWrap, text());
+        return QSize(std::min(maxWidth, r.width() + 2), r.height() + 2);
+    }
+
+protected:
+    void drawContent(QPainter &painter) override
+    {
+        painter.setFont(font());
+        painter.setPen(textColor().value_or(QColor(Qt::white)));
+        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+} // namespace
+
 QRLEventsContentScrollView::QRLEventsContentScrollView(QWidget *parent)
     : QRLContentScrollView(parent), m_textFont(SystemWidgetFonts::font(QStringLiteral("SF Pro Display Regular"), 12))
 {
@@ -254,7 +278,7 @@ QRLEventsContentScrollView::QRLEventsContentScrollView(QWidget *parent)
 QRLLabel *QRLEventsContentScrollView::noItemTextField()
 {
     if (!m_noItem) {
-        m_noItem = new QRLLabel(this);
+        m_noItem = new EventsNoItemText(this);
         m_noItem->setObjectName(QStringLiteral("noItemTextField"));
         m_noItem->setAlignment(Qt::AlignCenter);
         m_noItem->setText(qrlLocalized(QStringLiteral("No tasks")));
@@ -312,7 +336,7 @@ void QRLEventsContentScrollView::updateNoItemText(bool granted)
 void QRLEventsContentScrollView::layoutNoItemText()
 {
     QRLLabel *field = noItemTextField();
-    const QSize fit = field->sizeHint().boundedTo(size());
+    const QSize fit = static_cast<EventsNoItemText *>(field)->fittingSize(std::max(1, width() - 16)).boundedTo(size());
     field->setGeometry((width() - fit.width()) / 2, (height() - fit.height()) / 2, fit.width(), fit.height());
 }
 

@@ -216,6 +216,11 @@ TEST_F(BerlinTime, AMissingFolderMeansNoAccess)
     EXPECT_FALSE(manager.hasAccess());
     EXPECT_TRUE(manager.currentEvents().isEmpty());
     EXPECT_TRUE(manager.eventCalendars().isEmpty());
+
+    // The folder made later is noticed without a restart.
+    updates = 0;
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/nowhere"));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0 && manager.hasAccess(); }));
 }
 
 TEST_F(BerlinTime, ABurstOfFileChangesGivesOneUpdate)

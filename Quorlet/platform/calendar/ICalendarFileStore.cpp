@@ -348,8 +348,14 @@ ICalendarFileStore::ICalendarFileStore(QStringList folders, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ICalendarFileStore::pathChanged);
     // Folders that do not exist yet are watched through their parent.
     QStringList paths;
-    for (const QString &f : m_folders)
-        paths << (QFileInfo(f).isDir() ? f : QFileInfo(f).absolutePath());
+    for (const QString &f : m_folders) {
+        if (QFileInfo(f).isDir()) {
+            paths << f;
+        } else {
+            paths << QFileInfo(f).absolutePath();
+            m_parents.insert(QFileInfo(f).absolutePath());
+        }
+    }
     watch(paths);
 }
 
@@ -518,6 +524,18 @@ void ICalendarFileStore::watch(const QStringList &paths)
 
 void ICalendarFileStore::pathChanged(const QString &path)
 {
+    // A folder watched for a calendar folder yet to be made (often the home
+    // folder, which changes all the time): only that folder's arrival counts.
+    if (m_parents.contains(path)) {
+        bool arrived = false;
+        for (const QString &f : m_folders)
+            arrived = arrived || (QFileInfo(f).absolutePath() == path && QFileInfo(f).isDir());
+        if (!arrived)
+            return;
+        // From now on the folder itself is watched.
+        m_parents.remove(path);
+        m_watcher.removePath(path);
+    }
     // An editor that saves by renaming a new file over the old one ends the
     // watch on that path: watch the new file under the same name.
     if (QFileInfo(path).isFile() && !m_watcher.files().contains(path))

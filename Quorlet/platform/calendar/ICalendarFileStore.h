@@ -80,6 +80,8 @@ private:
     void pathChanged(const QString &path);
 
     QStringList m_folders;
+    // Parents of configured folders that did not exist at start.
+    QSet<QString> m_parents;
     std::unique_ptr<SerialQueue> m_queue;
     std::shared_ptr<ICalendarFileCache> m_cache;
     QFileSystemWatcher m_watcher;

@@ -8,6 +8,8 @@
 #include "calendar/events/EventsViewModel.h"
 #include "calendar/events/EventsWidgetKind.h"
 #include "engine/WidgetFactory.h"
+#include "engine/BaseWindowController.h"
+#include "themes/PreviewWidgetFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
@@ -323,4 +325,22 @@ TEST(EventsSettingsWindow, RowsAndClicks)
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->mark->isSelected());
     window->close();
+}
+
+TEST(EventsSkins, ThemePreviewsShowThePreviewItems)
+{
+    SkinTestSupport::installFonts();
+    registerEventsWidget();
+    for (const QString &name : EventsLayouts::names()) {
+        SCOPED_TRACE(name.toStdString());
+        auto preview = PreviewWidgetFactory::makePreviewWidget(9, name);
+        auto *view = qobject_cast<EventsContentView *>(preview.contentView);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->todayEvents().size(), 6);
+        const QImage image = PreviewWidgetFactory::renderPreview(9, name, false, std::nullopt, 1.0);
+        ASSERT_FALSE(image.isNull());
+        QRLEventsContentScrollView *list = view->todayContentsScroll();
+        EXPECT_GT(inkIn(image, QRect(list->mapTo(view, QPoint(0, 0)), list->size())), 200);
+    }
+    WidgetFactory::unregisterKind(9);
 }

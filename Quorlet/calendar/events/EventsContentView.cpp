@@ -452,6 +452,15 @@ void EventsContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceI
         makePreviewData();
 }
 
+void EventsContentView::makePreviewData()
+{
+    if (m_forceFakeEvents)
+        return;
+    m_forceFakeEvents = true;
+    // Previews are drawn before their window's next reload would run.
+    reloadEventsWithViewModel(nullptr);
+}
+
 void EventsContentView::scrollToTop()
 {
     if (m_todayContentsScroll)

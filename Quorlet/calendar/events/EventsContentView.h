@@ -148,7 +148,8 @@ public:
     virtual void updateAppereanceWithIsWhite(bool isWhite, const QColor &color);
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     void scrollToTop();
-    void makePreviewData() override { m_forceFakeEvents = true; }
+    // Shows the preview items from now on (at once, the first time).
+    void makePreviewData() override;
     // The row height without a window: the skin's own.
     virtual double defaultItemHeight() const;
     // The six preview items at today's date.

@@ -4,6 +4,7 @@
 #include "calendar/EventManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/calendar/ICalendarFileStore.h"
+#include "platform/time/DayChange.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
@@ -327,4 +328,22 @@ TEST(EventManagerMerge, RemindersGroupByCalendarLatestStartFirst)
     for (const QRLEvent &e : EventManager::merge(s, now))
         names << e.name;
     EXPECT_EQ(names, (QStringList{"a-late", "a-none-1", "a-none-2", "a-early", "b-early"}));
+}
+
+TEST(EventManagerTriggers, OneRegistrationRefreshesOnDayChangeAndTimeFormat)
+{
+    auto store = std::make_unique<ScriptedStore>();
+    ScriptedStore *s = store.get();
+    EventManager manager(std::move(store));
+    EXPECT_TRUE(s->pending.empty()) << "nothing is read before the first widget";
+    manager.startUpdates();
+    manager.startUpdates(); // a second widget
+    ASSERT_EQ(s->pending.size(), 1u);
+    // Today's list must not keep yesterday's items after midnight.
+    Q_EMIT DayChange::shared().dayChanged();
+    EXPECT_EQ(s->pending.size(), 2u);
+    NotificationCenter::defaultCenter().post(QStringLiteral("qrl_is_ampm_time_did_change"));
+    EXPECT_EQ(s->pending.size(), 3u);
+    Q_EMIT s->storeChanged();
+    EXPECT_EQ(s->pending.size(), 4u);
 }

@@ -13,12 +13,14 @@
 #include "platform/NotificationCenter.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
+#include "uikit/MovableWindows.h"
 #include "uikit/QRLLabel.h"
 
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -324,6 +326,9 @@ TEST(EventsSettingsWindow, RowsAndClicks)
     auto *again = qobject_cast<EventsInfoCell *>(window->rows().at(1));
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->mark->isSelected());
+    const QImage shot = window->window()->grab().toImage();
+    EXPECT_GT(inkIn(shot, QRect(QPoint(36, 0), shot.size())), 100);
+    shot.save(QDir::tempPath() + "/quorlet-events-skins/settings-window.png");
     window->close();
 }
 

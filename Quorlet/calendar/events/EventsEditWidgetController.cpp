@@ -114,12 +114,14 @@ EventsEditWidgetController::EventsEditWidgetController(EventsEditWidgetControlle
     m_window->setStyleSheet(QStringLiteral("MovableWindow { background: #262626; }"));
     auto *column = new QVBoxLayout(m_window.get());
     column->setContentsMargins(0, 12, 0, 12);
-    auto *title = new QRLLabel(qrlLocalized(QStringLiteral("edit_widget")), m_window.get());
+    auto *title = new QRLLabel(qrlLocalized(QStringLiteral("events_settings_title")), m_window.get());
     title->setFont(SystemWidgetFonts::font(QStringLiteral("SF Pro Display Semibold"), 14));
     title->setTextColor(QColor(Qt::white));
-    title->setFixedHeight(24);
-    title->setContentsMargins(12, 0, 12, 0);
-    column->addWidget(title);
+    title->setFixedHeight(28);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(12, 0, 12, 4);
+    header->addWidget(title);
+    column->addLayout(header);
     m_scroll = new QScrollArea(m_window.get());
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

@@ -597,7 +597,7 @@ EventsContentView1::EventsContentView1(QWidget *parent) : EventsContentView(1, p
 {
     titleLabel = makeLabel(this, "titleLabel", {16, 12, 192, 28}, QStringLiteral("Rubik Bold"), 16, Left,
                            qrlLocalized(QStringLiteral("Today")));
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {16, 48, 192, 292}));
+    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {16, 48, 192, 288}));
 }
 
 void EventsContentView1::updateAppereanceWithIsWhite(bool, const QColor &color)
@@ -621,7 +621,7 @@ EventsContentView2::EventsContentView2(QWidget *parent) : EventsContentView(2, p
     borderedTitleView->setShapeColor(QColor(0xAAAAAA));
     titleLabel = makeLabel(this, "titleLabel", {20, 12, 152, 26}, QStringLiteral("SFCompactDisplay-Bold"), 10,
                            Left, qrlLocalized(QStringLiteral("Today")).toUpper());
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 168, 140}));
+    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 168, 136}));
 }
 
 void EventsContentView2::updateAppereanceWithIsWhite(bool, const QColor &color)
@@ -676,7 +676,7 @@ EventsContentView3::EventsContentView3(QWidget *parent) : EventsContentView(3, p
 {
     titleLabel = makeLabel(this, "titleLabel", {20, 16, 240, 28}, QStringLiteral("RobotoSlab-Bold"), 16, Left,
                            qrlLocalized(QStringLiteral("Events")));
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {20, 52, 240, 216}));
+    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {20, 52, 240, 210}));
 }
 
 void EventsContentView3::updateAppereanceWithIsWhite(bool, const QColor &color)
@@ -729,7 +729,7 @@ void EventsContentView4::layoutColumns()
         const double x = x0 + i * (w + gap);
         backs[i]->setGeometry(QRectF(x, 48, w, 22).toRect());
         dates[i]->setGeometry(QRectF(x + 4, 48, w - 8, 22).toRect());
-        lists[i]->setGeometry(QRectF(x, 76, w, height() - 76 - 10).toRect());
+        lists[i]->setGeometry(QRectF(x, 76, w, 138).toRect());
     }
 }
 
@@ -904,7 +904,7 @@ EventsContentView6::EventsContentView6(QWidget *parent) : EventsContentView(6, p
     nextButton = place(new CalendarArrowButton(true, this), "nextButton", {172, 9, 28, 28});
     connect(prevButton, &QAbstractButton::clicked, this, &EventsContentView6::prevDayRequested);
     connect(nextButton, &QAbstractButton::clicked, this, &EventsContentView6::nextDayRequested);
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 184, 188}));
+    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 184, 180}));
 }
 
 EventsContentGradientView6 *EventsContentView6::gradientView6()
@@ -988,9 +988,9 @@ EventsContentView7::EventsContentView7(QWidget *parent) : EventsContentView(7, p
     titleBackground = place(new EventsBackgroundView(this), "titleBackground", {12, 12, 272, 48});
     titleBackground->setShapeColor(Qt::black);
     todayLabel = makeLabel(this, "todayLabel", {24, 12, 248, 48}, QStringLiteral("SF Compact Rounded Black"), 24);
-    cellBackground = place(new EventsBackgroundView(this), "cellBackground", {12, 68, 272, 240});
+    cellBackground = place(new EventsBackgroundView(this), "cellBackground", {12, 68, 272, 232});
     cellBackground->setShapeColor(QColor(0xFBE696));
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {20, 76, 256, 224}));
+    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {20, 80, 256, 207}));
     applyTitleOffset();
 }
 
@@ -1120,7 +1120,7 @@ QString cellNibName(int variant)
 
 double itemHeight(int variant)
 {
-    static const double heights[8] = {44, 36, 40, 40, 40, 36, 69, 68};
+    static const double heights[8] = {48, 34, 42, 46, 45, 36, 69, 60};
     return variant >= 1 && variant <= 8 ? heights[variant - 1] : 44;
 }
 

@@ -357,7 +357,6 @@ public:
     explicit EventsContentView8(QWidget *parent = nullptr);
     void updateAppereanceWithIsWhite(bool isWhite, const QColor &color) override;
     void setScale(double scale) override;
-    double defaultItemHeight() const override { return 68.0; }
     QPointer<QRLLabel> titleLabel;
 
 protected:

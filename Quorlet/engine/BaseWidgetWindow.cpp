@@ -5,6 +5,7 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/x11/RootBackground.h"
 
+#include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -322,6 +323,13 @@ void BaseWidgetWindow::enterEvent(QEnterEvent *event)
 
 void BaseWidgetWindow::wheelEvent(QWheelEvent *event)
 {
-    // The widget never scrolls its own content.
+    // Lists inside the content (events, processes) take the wheel through the
+    // scene; the window itself never scrolls its content.
+    const QScrollBar *v = verticalScrollBar();
+    const QScrollBar *h = horizontalScrollBar();
+    if (v->maximum() == v->minimum() && h->maximum() == h->minimum()) {
+        QGraphicsView::wheelEvent(event);
+        return;
+    }
     event->ignore();
 }

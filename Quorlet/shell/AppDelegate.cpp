@@ -1,6 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "calendar/EventManager.h"
+#include "calendar/events/EventsWidgetKind.h"
 #include "engine/ScreenInfoManager.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/WallpaperDownloadService.h"
@@ -148,6 +149,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerSystemWidgets();
     registerClockWidget();
     registerCalendarWidget();
+    registerEventsWidget();
     registerWeatherWidget();
     registerNetworkSpeedWidget();
     registerStockWidget();

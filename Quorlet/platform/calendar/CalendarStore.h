@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// One calendar of the store.
+struct CalendarStoreCalendar
+{
+    // Stable across runs: the canonical path of its folder or file.
+    QString identifier;
+    QString title;
+    QColor color;
+    bool hasEvents = false;    // listed among the event calendars
+    bool hasReminders = false; // listed among the reminder calendars
+};
+
+// One event instance or one open reminder, as the store read it.
+struct CalendarStoreItem
+{
+    enum Type { Event = 0, Reminder = 1 };
+    Type type = Event;
+    QString title;
+    // An event's start; a reminder's due date.
+    QDateTime date;
+    bool isAllDay = false;
+    // Index into the snapshot's calendars.
+    int calendarIndex = -1;
+    // Reminders: their start, invalid when they have none.
+    QDateTime reminderStart;
+};
+
+// Everything one refresh reads, handed to the main thread as a value.
+struct CalendarStoreSnapshot
+{
+    bool hasAccess = false;
+    // In the store's own order (by path).
+    std::vector<CalendarStoreCalendar> calendars;
+    // Events overlapping the asked window, by start.
+    std::vector<CalendarStoreItem> events;
+    // Open reminders due before the window's end, in file order within each calendar.
+    std::vector<CalendarStoreItem> reminders;
+};
+
+// The calendar store that the events widgets read. Reading happens off the
+// main thread; the answer comes back on the main thread.
+class CalendarStore : public QObject
+{
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const CalendarStoreSnapshot &)>;
+    explicit CalendarStore(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Reads the events overlapping [windowStart, windowEnd) and the open
+    // reminders due before windowEnd. completion runs on the main thread,
+    // unless this object is gone by then.
+    virtual void fetch(const QDateTime &windowStart, const QDateTime &windowEnd, Completion completion) = 0;
+
+Q_SIGNALS:
+    // The store's contents changed (a burst of changes gives one signal).
+    void storeChanged();
+};

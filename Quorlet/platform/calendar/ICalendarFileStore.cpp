@@ -1,0 +1,544 @@
+#include "platform/calendar/ICalendarFileStore.h"
+
+#include "platform/Queues.h"
+#include "platform/UserDefaults.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+
+extern "C" {
+#include <libical/ical.h>
+}
+
+namespace {
+
+const QString kFoldersKey = QStringLiteral("calendar_folders");
+
+// Colours for calendars that name none, picked by a stable hash of the path.
+const QColor kPalette[] = {QColor(0x0984FF), QColor(0xFF9F0A), QColor(0x30D158), QColor(0xFF375F),
+                           QColor(0xBF5AF2), QColor(0x64D2FF), QColor(0xFFD60A), QColor(0xAC8E68)};
+
+QColor paletteColor(const QString &identifier)
+{
+    quint32 h = 2166136261u;
+    for (char c : identifier.toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
+}
+
+// "#RRGGBB" or "#RRGGBBAA" as calendar files write it.
+QColor parseColor(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('#')))
+        text.remove(0, 1);
+    bool ok = false;
+    const quint32 v = text.toUInt(&ok, 16);
+    if (!ok)
+        return QColor::isValidColorName(text) ? QColor::fromString(text) : QColor();
+    if (text.size() == 6)
+        return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    if (text.size() == 8)
+        return QColor((v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    return {};
+}
+
+QString readSmallTextFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.read(4096)).trimmed();
+}
+
+QDateTime toDateTime(icaltimetype t)
+{
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return {};
+    const QDate date(t.year, t.month, t.day);
+    if (!date.isValid())
+        return {};
+    if (t.is_date)
+        return date.startOfDay();
+    const QTime time(t.hour, t.minute, t.second);
+    if (icaltime_is_utc(t))
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    const icaltimezone *zone = icaltime_get_timezone(t);
+    if (!zone) // floating, or a zone this machine does not know: local time
+        return QDateTime(date, time);
+    return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
+}
+
+// dt as a time of the same kind as `like` (its zone, floating or a date).
+icaltimetype fromDateTime(const QDateTime &dt, const icaltimetype &like)
+{
+    const icaltimezone *zone = icaltime_get_timezone(like);
+    if (zone && !like.is_date)
+        return icaltime_from_timet_with_zone(time_t(dt.toSecsSinceEpoch()), 0, zone);
+    const QDateTime at = icaltime_is_utc(like) ? dt.toUTC() : dt.toLocalTime();
+    icaltimetype t = like;
+    t.year = at.date().year();
+    t.month = at.date().month();
+    t.day = at.date().day();
+    if (!like.is_date) {
+        t.hour = at.time().hour();
+        t.minute = at.time().minute();
+        t.second = at.time().second();
+    }
+    return t;
+}
+
+QString text(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+bool isCompleted(icalcomponent *todo)
+{
+    if (icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
+        return true;
+    icalproperty *status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    return status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+}
+
+struct Window
+{
+    QDateTime start, end;
+    bool overlaps(const QDateTime &s, const QDateTime &e) const
+    {
+        if (!(s < end))
+            return false;
+        return e > start || (e == s && s >= start);
+    }
+};
+
+// The starts of one event's instances that may touch the window.
+std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart, qint64 durationSecs,
+                                      const Window &w)
+{
+    std::vector<QDateTime> starts;
+    const QDateTime first = toDateTime(dtstart);
+    icalproperty *rruleProp = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+    if (!rruleProp) {
+        starts.push_back(first);
+    } else {
+        icalrecurrencetype rule = icalproperty_get_rrule(rruleProp);
+        if (icalrecur_iterator *it = icalrecur_iterator_new(rule, dtstart)) {
+            // Jump near the window instead of walking from the first instance
+            // (a rule counting instances has to be walked from the start).
+            const QDateTime from = w.start.addSecs(-durationSecs - 86400);
+            if (rule.count == 0 && from > first)
+                icalrecur_iterator_set_start(it, fromDateTime(from, dtstart));
+            for (int n = 0; n < ICalendarFileStore::kMaxInstancesPerItem; ++n) {
+                icaltimetype next = icalrecur_iterator_next(it);
+                if (icaltime_is_null_time(next))
+                    break;
+                next.zone = dtstart.zone;
+                const QDateTime s = toDateTime(next);
+                if (!s.isValid() || s >= w.end)
+                    break;
+                starts.push_back(s);
+            }
+            icalrecur_iterator_free(it);
+        }
+    }
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+        icaltimetype t = icalproperty_get_datetime_with_component(p, event);
+        if (icaltime_is_null_time(t)) {
+            const icaldatetimeperiodtype dp = icalproperty_get_rdate(p);
+            t = !icaltime_is_null_time(dp.time) ? dp.time : dp.period.start;
+        }
+        const QDateTime s = toDateTime(t);
+        if (s.isValid() && std::find(starts.begin(), starts.end(), s) == starts.end())
+            starts.push_back(s);
+    }
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+        const icaltimetype ex = icalproperty_get_datetime_with_component(p, event);
+        const QDateTime e = toDateTime(ex);
+        starts.erase(std::remove_if(starts.begin(), starts.end(),
+                                    [&](const QDateTime &s) {
+                                        return ex.is_date ? s.date() == e.date() : s == e;
+                                    }),
+                     starts.end());
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+qint64 durationOf(icalcomponent *event, icaltimetype dtstart, const QDateTime &start)
+{
+    const icaltimetype dtend = icalcomponent_get_dtend(event);
+    const QDateTime end = toDateTime(dtend);
+    if (end.isValid() && end >= start)
+        return start.secsTo(end);
+    return dtstart.is_date ? 86400 : 0;
+}
+
+struct CalendarItems
+{
+    std::vector<CalendarStoreItem> events;
+    std::vector<CalendarStoreItem> reminders;
+    bool sawEvent = false;
+    bool sawReminder = false;
+};
+
+void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarItems &out)
+{
+    // Instances replaced by an item of their own (RECURRENCE-ID), per UID.
+    QHash<QString, QList<QDateTime>> overridden;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype rid = icalcomponent_get_recurrenceid(c);
+        if (!icaltime_is_null_time(rid))
+            overridden[text(icalcomponent_get_uid(c))] << toDateTime(rid);
+    }
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        out.sawEvent = true;
+        const icaltimetype dtstart = icalcomponent_get_dtstart(c);
+        const QDateTime first = toDateTime(dtstart);
+        if (!first.isValid())
+            continue;
+        const qint64 duration = durationOf(c, dtstart, first);
+        const bool isOverride = !icaltime_is_null_time(icalcomponent_get_recurrenceid(c));
+        const QList<QDateTime> replaced =
+            isOverride ? QList<QDateTime>() : overridden.value(text(icalcomponent_get_uid(c)));
+        const std::vector<QDateTime> starts =
+            isOverride ? std::vector<QDateTime>{first} : instanceStarts(c, dtstart, duration, w);
+        for (const QDateTime &s : starts) {
+            if (replaced.contains(s))
+                continue;
+            const QDateTime e = dtstart.is_date ? s.date().addDays(std::max<qint64>(1, duration / 86400)).startOfDay()
+                                                : s.addSecs(duration);
+            if (!w.overlaps(s, e))
+                continue;
+            CalendarStoreItem item;
+            item.type = CalendarStoreItem::Event;
+            item.title = text(icalcomponent_get_summary(c));
+            item.date = s;
+            item.isAllDay = dtstart.is_date;
+            item.calendarIndex = calendarIndex;
+            out.events.push_back(item);
+        }
+    }
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT); c;
+         c = icalcomponent_get_next_component(root, ICAL_VTODO_COMPONENT)) {
+        out.sawReminder = true;
+        icalproperty *dueProp = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
+        if (!dueProp)
+            continue;
+        const icaltimetype due = icalproperty_get_datetime_with_component(dueProp, c);
+        const QDateTime dueDate = toDateTime(due);
+        if (!dueDate.isValid())
+            continue;
+        const bool recurring = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr;
+        if (isCompleted(c) && !recurring)
+            continue;
+        if (!(dueDate < w.end))
+            continue;
+        CalendarStoreItem item;
+        item.type = CalendarStoreItem::Reminder;
+        item.title = text(icalcomponent_get_summary(c));
+        item.date = dueDate;
+        item.isAllDay = due.is_date;
+        item.calendarIndex = calendarIndex;
+        if (icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
+            item.reminderStart = toDateTime(icalcomponent_get_dtstart(c));
+        out.reminders.push_back(item);
+    }
+}
+
+QString calendarProperty(icalcomponent *root, const char *name)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
+        if (qstricmp(icalproperty_get_property_name(p), name) == 0)
+            return text(icalproperty_get_value_as_string(p));
+    }
+    return {};
+}
+
+} // namespace
+
+// --- cache
+
+struct ICalendarFileCache::Entry
+{
+    QDateTime modified;
+    qint64 size = -1;
+    icalcomponent *root = nullptr; // null: unusable file
+    ~Entry()
+    {
+        if (root)
+            icalcomponent_free(root);
+    }
+};
+
+ICalendarFileCache::ICalendarFileCache() = default;
+ICalendarFileCache::~ICalendarFileCache() = default;
+
+ICalendarFileCache::Entry *ICalendarFileCache::entryFor(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    auto &slot = m_entries[path.toStdString()];
+    if (slot && slot->modified == modified && slot->size == size)
+        return slot->root ? slot.get() : nullptr;
+    slot = std::make_unique<Entry>();
+    slot->modified = modified;
+    slot->size = size;
+    ++m_parses;
+    const QString name = info.fileName();
+    if (size > ICalendarFileStore::kMaxFileSize) {
+        qWarning().noquote() << "[CALENDAR] skipped a calendar file over 10 MB:" << name;
+        return nullptr;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = f.read(ICalendarFileStore::kMaxFileSize + 1);
+    icalcomponent *root = icalparser_parse_string(bytes.constData());
+    const bool ok = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
+                    icalcomponent_count_errors(root) == 0;
+    if (!ok) {
+        if (root)
+            icalcomponent_free(root);
+        // Logged once per version of the file: the entry remembers it.
+        qWarning().noquote() << "[CALENDAR] skipped a malformed calendar file:" << name;
+        return nullptr;
+    }
+    slot->root = root;
+    return slot.get();
+}
+
+void ICalendarFileCache::prune(const QSet<QString> &seen)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!seen.contains(QString::fromStdString(it->first)))
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+// --- store
+
+ICalendarFileStore::ICalendarFileStore(QStringList folders, QObject *parent)
+    : CalendarStore(parent), m_folders(folders.isEmpty() ? configuredFolders() : std::move(folders)),
+      m_queue(std::make_unique<SerialQueue>(QStringLiteral("calendar-files"))),
+      m_cache(std::make_shared<ICalendarFileCache>())
+{
+    m_coalesce.setSingleShot(true);
+    m_coalesce.setInterval(300);
+    connect(&m_coalesce, &QTimer::timeout, this, &CalendarStore::storeChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ICalendarFileStore::pathChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ICalendarFileStore::pathChanged);
+    // Folders that do not exist yet are watched through their parent.
+    QStringList paths;
+    for (const QString &f : m_folders) {
+        if (QFileInfo(f).isDir()) {
+            paths << f;
+        } else {
+            paths << QFileInfo(f).absolutePath();
+            m_parents.insert(QFileInfo(f).absolutePath());
+        }
+    }
+    watch(paths);
+}
+
+ICalendarFileStore::~ICalendarFileStore()
+{
+    // The worker finishes its last read before the cache goes.
+    m_queue.reset();
+}
+
+QStringList ICalendarFileStore::defaultFolders()
+{
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return {data + QStringLiteral("/calendars"), QDir::homePath() + QStringLiteral("/.calendars")};
+}
+
+QStringList ICalendarFileStore::configuredFolders()
+{
+    const QVariant v = UserDefaults::standard().objectForKey(kFoldersKey);
+    QStringList folders = v.toStringList();
+    if (folders.isEmpty() && v.typeId() == QMetaType::QString && !v.toString().isEmpty())
+        folders = v.toString().split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (QString &f : folders)
+        if (f.startsWith(QStringLiteral("~/")))
+            f = QDir::homePath() + f.mid(1);
+    return folders.isEmpty() ? defaultFolders() : folders;
+}
+
+CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const QDateTime &windowStart,
+                                               const QDateTime &windowEnd, ICalendarFileCache &cache,
+                                               QStringList *watched)
+{
+    CalendarStoreSnapshot snap;
+    struct Source
+    {
+        QString identifier;
+        QString folderTitle;
+        QColor folderColor;
+        QStringList files;
+        bool singleFile = false;
+    };
+    std::vector<Source> sources;
+    QSet<QString> known;
+    const QStringList ics{QStringLiteral("*.ics")};
+    for (const QString &folder : folders) {
+        const QFileInfo root(folder);
+        if (!root.isDir() || !root.isReadable())
+            continue;
+        snap.hasAccess = true;
+        const QString rootPath = root.canonicalFilePath();
+        if (watched)
+            *watched << rootPath;
+        QDir dir(rootPath);
+        for (const QFileInfo &f : dir.entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name)) {
+            const QString id = f.canonicalFilePath();
+            if (known.contains(id))
+                continue;
+            known.insert(id);
+            sources.push_back({id, f.completeBaseName(), {}, {id}, true});
+        }
+        // Collections: any folder below (up to three levels) that holds .ics files.
+        QDirIterator it(rootPath, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString sub = it.next();
+            const QString rel = QDir(rootPath).relativeFilePath(sub);
+            if (rel.count(QLatin1Char('/')) >= 3)
+                continue;
+            const QFileInfo subInfo(sub);
+            const QString id = subInfo.canonicalFilePath();
+            if (watched)
+                *watched << id;
+            if (known.contains(id))
+                continue;
+            QStringList files;
+            for (const QFileInfo &f : QDir(sub).entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name))
+                files << f.canonicalFilePath();
+            if (files.isEmpty())
+                continue;
+            known.insert(id);
+            QString title = readSmallTextFile(sub + QStringLiteral("/displayname"));
+            if (title.isEmpty())
+                title = subInfo.fileName();
+            sources.push_back({id, title, parseColor(readSmallTextFile(sub + QStringLiteral("/color"))), files, false});
+        }
+    }
+    std::sort(sources.begin(), sources.end(),
+              [](const Source &a, const Source &b) { return a.identifier < b.identifier; });
+
+    const Window w{windowStart, windowEnd};
+    QSet<QString> seen;
+    for (const Source &src : sources) {
+        CalendarStoreCalendar cal;
+        cal.identifier = src.identifier;
+        cal.title = src.folderTitle;
+        cal.color = src.folderColor;
+        CalendarItems items;
+        const int index = int(snap.calendars.size());
+        for (const QString &file : src.files) {
+            seen.insert(file);
+            if (watched)
+                *watched << file;
+            ICalendarFileCache::Entry *entry = cache.entryFor(file);
+            if (!entry)
+                continue;
+            if (src.singleFile) {
+                const QString name = calendarProperty(entry->root, "X-WR-CALNAME");
+                if (!name.isEmpty())
+                    cal.title = name;
+                QColor c = parseColor(calendarProperty(entry->root, "COLOR"));
+                if (!c.isValid())
+                    c = parseColor(calendarProperty(entry->root, "X-APPLE-CALENDAR-COLOR"));
+                if (c.isValid())
+                    cal.color = c;
+            }
+            collect(entry->root, index, w, items);
+        }
+        if (!cal.color.isValid())
+            cal.color = paletteColor(cal.identifier);
+        cal.hasReminders = items.sawReminder;
+        cal.hasEvents = items.sawEvent || !items.sawReminder;
+        snap.calendars.push_back(cal);
+        snap.events.insert(snap.events.end(), items.events.begin(), items.events.end());
+        snap.reminders.insert(snap.reminders.end(), items.reminders.begin(), items.reminders.end());
+    }
+    std::stable_sort(snap.events.begin(), snap.events.end(),
+                     [](const CalendarStoreItem &a, const CalendarStoreItem &b) { return a.date < b.date; });
+    cache.prune(seen);
+    return snap;
+}
+
+void ICalendarFileStore::fetch(const QDateTime &windowStart, const QDateTime &windowEnd, Completion completion)
+{
+    QPointer<ICalendarFileStore> self(this);
+    auto cache = m_cache;
+    const QStringList folders = m_folders;
+    m_queue->async([self, cache, folders, windowStart, windowEnd, completion = std::move(completion)] {
+        QStringList watched;
+        auto snap = std::make_shared<CalendarStoreSnapshot>(read(folders, windowStart, windowEnd, *cache, &watched));
+        MainQueue::async([self, snap, watched, completion] {
+            if (!self)
+                return;
+            self->watch(watched);
+            completion(*snap);
+        });
+    });
+}
+
+void ICalendarFileStore::waitUntilIdle()
+{
+    m_queue->waitUntilIdle();
+}
+
+void ICalendarFileStore::watch(const QStringList &paths)
+{
+    const QStringList files = m_watcher.files(), directories = m_watcher.directories();
+    const QSet<QString> have = QSet<QString>(files.begin(), files.end()) +
+                               QSet<QString>(directories.begin(), directories.end());
+    QStringList add;
+    for (const QString &p : paths)
+        if (!p.isEmpty() && !have.contains(p) && QFileInfo::exists(p) && !add.contains(p))
+            add << p;
+    if (!add.isEmpty())
+        m_watcher.addPaths(add);
+}
+
+void ICalendarFileStore::pathChanged(const QString &path)
+{
+    // A folder watched for a calendar folder yet to be made (often the home
+    // folder, which changes all the time): only that folder's arrival counts.
+    if (m_parents.contains(path)) {
+        bool arrived = false;
+        for (const QString &f : m_folders)
+            arrived = arrived || (QFileInfo(f).absolutePath() == path && QFileInfo(f).isDir());
+        if (!arrived)
+            return;
+        // From now on the folder itself is watched.
+        m_parents.remove(path);
+        m_watcher.removePath(path);
+    }
+    // An editor that saves by renaming a new file over the old one ends the
+    // watch on that path: watch the new file under the same name.
+    if (QFileInfo(path).isFile() && !m_watcher.files().contains(path))
+        m_watcher.addPath(path);
+    m_coalesce.start();
+}

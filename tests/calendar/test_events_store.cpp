@@ -1,0 +1,349 @@
+// The calendar store over iCalendar files and the event manager on top of it:
+// which items each day lists, around clock changes, with hostile files, and
+// how file changes reach the widgets.
+#include "calendar/EventManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/calendar/ICalendarFileStore.h"
+#include "platform/time/DayChange.h"
+#include "platform/time/WallClock.h"
+#include "support/EventLoop.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Copies tests/fixtures/calendar into a temporary folder, so that no test
+// reads the user's own calendars and tests may change the files.
+void copyFixtures(const QString &to)
+{
+    const QString from = TestEnvironment::fixturePath(QStringLiteral("calendar"));
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        ASSERT_TRUE(QFile::copy(src, dst)) << dst.toStdString();
+    }
+}
+
+// Names of a day's items with their local times ("Standup@08:00").
+QStringList describe(const QList<QRLEvent> &events)
+{
+    QStringList out;
+    for (const QRLEvent &e : events)
+        out << (e.isAllDay ? e.name + QStringLiteral("@all-day")
+                           : e.name + QLatin1Char('@') + e.date.toLocalTime().toString(QStringLiteral("HH:mm")));
+    return out;
+}
+
+class BerlinTime : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const char *tz = std::getenv("TZ");
+        s_oldTz = tz ? QByteArray(tz) : QByteArray();
+        s_hadTz = tz != nullptr;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_hadTz)
+            setenv("TZ", s_oldTz.constData(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        WallClock::resetForTesting();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        copyFixtures(m_dir.path());
+    }
+    void TearDown() override { WallClock::resetForTesting(); }
+    static void setNow(const QDateTime &now)
+    {
+        WallClock::setNowForTesting([now] { return now; });
+    }
+    // A manager over the copied folder after its first refresh.
+    std::unique_ptr<EventManager> refreshedManager()
+    {
+        auto manager = std::make_unique<EventManager>(
+            std::make_unique<ICalendarFileStore>(QStringList{m_dir.path()}));
+        int updates = 0;
+        QObject context;
+        NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kDidUpdateEventsNotification), &context,
+                                                        [&](const Notification &) { ++updates; });
+        manager->startUpdates();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0; }));
+        return manager;
+    }
+
+    QTemporaryDir m_dir;
+    static inline QByteArray s_oldTz;
+    static inline bool s_hadTz = false;
+};
+
+QDateTime berlin(int y, int m, int d, int h, int min, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), QTimeZone("Europe/Berlin"));
+}
+
+} // namespace
+
+TEST_F(BerlinTime, EachDayListsItsItemsAroundClockChanges)
+{
+    struct Case
+    {
+        const char *name;
+        QDateTime now;
+        QStringList days[3];
+    };
+    const Case cases[] = {
+        // The night before summer time: tomorrow is 29 March although now + 24 h is the 30th.
+        {"before the spring change",
+         berlin(2026, 3, 28, 23, 30),
+         {{"Conference@09:00", "Standup@08:00", "<b>Work</b> lunch@12:00", "Pay rent@all-day", "Renew passport@11:00"},
+          {"Holiday@all-day", "Call NY@18:00", "Water plants@11:00"},
+          {"Run@07:00", "Standup (moved)@09:30", "Review@14:00"}}},
+        // The day after tomorrow is 26 October although now + 48 h is still the 25th.
+        {"before the autumn change",
+         berlin(2026, 10, 24, 0, 30),
+         {{"Standup@08:00", "Water plants@11:00", "Pay rent@all-day", "Renew passport@11:00"},
+          {"Standup@08:00"},
+          {"Standup@08:00"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setNow(c.now);
+        auto manager = refreshedManager();
+        EXPECT_TRUE(manager->hasAccess());
+        const QDate today = c.now.toLocalTime().date();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(describe(manager->eventsForDate(today.addDays(i))), c.days[i]) << "day " << i;
+    }
+}
+
+TEST_F(BerlinTime, CalendarsComeFromFoldersAndSingleFiles)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    auto manager = refreshedManager();
+    QStringList events, reminders;
+    for (const CalendarStoreCalendar &c : manager->eventCalendars())
+        events << c.title + QLatin1Char(' ') + c.color.name();
+    for (const CalendarStoreCalendar &c : manager->reminderCalendars())
+        reminders << c.title;
+    // A folder's "displayname" and "color", a file's X-WR-CALNAME and COLOR.
+    EXPECT_EQ(events, (QStringList{"Home #ff2d55", "Work #30d158"}));
+    EXPECT_EQ(reminders, QStringList{"Tasks"});
+    // Identifiers are canonical paths.
+    EXPECT_EQ(manager->eventCalendars().at(1).identifier, QFileInfo(m_dir.path() + "/work.ics").canonicalFilePath());
+}
+
+TEST_F(BerlinTime, HostileFilesAreSkippedAndLeftAlone)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    const QString broken = m_dir.path() + QStringLiteral("/home/broken.ics");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    // Over 10 MB: never parsed.
+    QFile big(m_dir.path() + QStringLiteral("/home/huge.ics"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Huge\r\nDTSTART:20260328T100000Z\r\nX-PAD:") +
+              QByteArray(ICalendarFileStore::kMaxFileSize, 'x') + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    big.close();
+    // An endless rule from long ago: capped, and the read still ends.
+    QFile endless(m_dir.path() + QStringLiteral("/home/endless.ics"));
+    ASSERT_TRUE(endless.open(QIODevice::WriteOnly));
+    endless.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:tick\r\nSUMMARY:Tick\r\n"
+                  "DTSTART:20000101T000000Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\n"
+                  "BEGIN:VEVENT\r\nUID:tz\r\nSUMMARY:Unknown zone\r\nDTSTART;TZID=Mars/Olympus:20260328T150000\r\n"
+                  "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    endless.close();
+
+    ICalendarFileCache cache;
+    const QDate today(2026, 3, 28);
+    const CalendarStoreSnapshot snap = ICalendarFileStore::read({m_dir.path()}, EventManager::fetchWindowStart(today),
+                                                                EventManager::fetchWindowEnd(today), cache);
+    int ticks = 0;
+    QStringList titles;
+    for (const CalendarStoreItem &item : snap.events) {
+        if (item.title == QLatin1String("Tick"))
+            ++ticks;
+        else
+            titles << item.title;
+    }
+    EXPECT_LE(ticks, ICalendarFileStore::kMaxInstancesPerItem);
+    EXPECT_FALSE(titles.contains(QStringLiteral("Huge")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Broken")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Standup")));
+    // An unknown zone reads as local time.
+    const auto unknown = std::find_if(snap.events.begin(), snap.events.end(),
+                                      [](const CalendarStoreItem &i) { return i.title == "Unknown zone"; });
+    ASSERT_NE(unknown, snap.events.end());
+    EXPECT_EQ(unknown->date.toLocalTime().time(), QTime(15, 0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // A second read parses nothing that did not change.
+    const int parses = cache.parseCount();
+    ICalendarFileStore::read({m_dir.path()}, EventManager::fetchWindowStart(today),
+                             EventManager::fetchWindowEnd(today), cache);
+    EXPECT_EQ(cache.parseCount(), parses);
+}
+
+TEST_F(BerlinTime, AMissingFolderMeansNoAccess)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    EventManager manager(std::make_unique<ICalendarFileStore>(QStringList{m_dir.path() + "/nowhere"}));
+    int updates = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kDidUpdateEventsNotification), &context,
+                                                    [&](const Notification &) { ++updates; });
+    manager.startUpdates();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0; }));
+    EXPECT_FALSE(manager.hasAccess());
+    EXPECT_TRUE(manager.currentEvents().isEmpty());
+    EXPECT_TRUE(manager.eventCalendars().isEmpty());
+
+    // The folder made later is noticed without a restart.
+    updates = 0;
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/nowhere"));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0 && manager.hasAccess(); }));
+}
+
+TEST_F(BerlinTime, ABurstOfFileChangesGivesOneUpdate)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    auto manager = refreshedManager();
+    int updates = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kDidUpdateEventsNotification), &context,
+                                                    [&](const Notification &) { ++updates; });
+    for (int i = 0; i < 50; ++i) {
+        QFile f(m_dir.path() + QStringLiteral("/home/burst-%1.ics").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:b%1\r\nSUMMARY:Burst %1\r\n"
+                               "DTSTART:20260328T150000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+                    .arg(i)
+                    .toUtf8());
+    }
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0; }));
+    TestEventLoop::spin(800);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(manager->eventsForDate(QDate(2026, 3, 28)).size(), 3 + 50 + 2);
+
+    // An editor that saves by renaming a new file over the old one.
+    updates = 0;
+    const QString standup = m_dir.path() + QStringLiteral("/home/standup.ics");
+    QFile::remove(standup + ".new");
+    QFile src(standup);
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    QByteArray text = src.readAll().replace("SUMMARY:Standup\r\n", "SUMMARY:Daily\r\n");
+    src.close();
+    QFile tmp(standup + ".new");
+    ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    tmp.write(text);
+    tmp.close();
+    ASSERT_EQ(std::rename(qPrintable(standup + ".new"), qPrintable(standup)), 0);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return updates > 0; }));
+    EXPECT_TRUE(describe(manager->eventsForDate(QDate(2026, 3, 28))).contains("Daily@08:00"));
+}
+
+namespace {
+// A store whose answers the test hands out in any order.
+class ScriptedStore : public CalendarStore
+{
+public:
+    void fetch(const QDateTime &, const QDateTime &, Completion completion) override { pending.push_back(completion); }
+    std::vector<Completion> pending;
+};
+
+CalendarStoreSnapshot snapshotWith(const QList<QPair<QString, QDateTime>> &items)
+{
+    CalendarStoreSnapshot s;
+    s.hasAccess = true;
+    s.calendars.push_back({QStringLiteral("/c"), QStringLiteral("C"), Qt::red, true, true});
+    for (const auto &[title, date] : items) {
+        CalendarStoreItem item;
+        item.title = title;
+        item.date = date;
+        item.calendarIndex = 0;
+        s.events.push_back(item);
+    }
+    return s;
+}
+} // namespace
+
+TEST_F(BerlinTime, ADayEndsAtTheNextDaysStartAndTheNewestRefreshWins)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    auto store = std::make_unique<ScriptedStore>();
+    ScriptedStore *s = store.get();
+    EventManager manager(std::move(store));
+    manager.startUpdates();
+    manager.updateEvents();
+    ASSERT_EQ(s->pending.size(), 2u);
+    // The newer refresh answers first; the older one's late answer is stale.
+    s->pending[1](snapshotWith({{"Last half second", berlin(2026, 3, 28, 23, 59, 59, 500)},
+                                {"Midnight", berlin(2026, 3, 29, 0, 0)}}));
+    s->pending[0](snapshotWith({{"Stale", berlin(2026, 3, 28, 12, 0)}}));
+    EXPECT_EQ(describe(manager.eventsForDate(QDate(2026, 3, 28))), QStringList{"Last half second@23:59"});
+    EXPECT_EQ(describe(manager.eventsForDate(QDate(2026, 3, 29))), QStringList{"Midnight@00:00"});
+}
+
+TEST(EventManagerMerge, RemindersGroupByCalendarLatestStartFirst)
+{
+    const QDateTime now = QDateTime(QDate(2026, 3, 28), QTime(12, 0));
+    CalendarStoreSnapshot s;
+    s.calendars.push_back({"/a", "A", Qt::red, false, true});
+    s.calendars.push_back({"/b", "B", Qt::blue, false, true});
+    auto reminder = [&](const char *title, int calendar, QDateTime start) {
+        CalendarStoreItem i;
+        i.type = CalendarStoreItem::Reminder;
+        i.title = QString::fromLatin1(title);
+        i.date = now;
+        i.calendarIndex = calendar;
+        i.reminderStart = start;
+        s.reminders.push_back(i);
+    };
+    reminder("b-early", 1, now.addDays(-2));
+    reminder("a-none-1", 0, {});
+    reminder("a-late", 0, now.addDays(1));
+    reminder("a-none-2", 0, {});
+    reminder("a-early", 0, now.addDays(-1));
+    QStringList names;
+    for (const QRLEvent &e : EventManager::merge(s, now))
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"a-late", "a-none-1", "a-none-2", "a-early", "b-early"}));
+}
+
+TEST(EventManagerTriggers, OneRegistrationRefreshesOnDayChangeAndTimeFormat)
+{
+    auto store = std::make_unique<ScriptedStore>();
+    ScriptedStore *s = store.get();
+    EventManager manager(std::move(store));
+    EXPECT_TRUE(s->pending.empty()) << "nothing is read before the first widget";
+    manager.startUpdates();
+    manager.startUpdates(); // a second widget
+    ASSERT_EQ(s->pending.size(), 1u);
+    // Today's list must not keep yesterday's items after midnight.
+    Q_EMIT DayChange::shared().dayChanged();
+    EXPECT_EQ(s->pending.size(), 2u);
+    NotificationCenter::defaultCenter().post(QStringLiteral("qrl_is_ampm_time_did_change"));
+    EXPECT_EQ(s->pending.size(), 3u);
+    Q_EMIT s->storeChanged();
+    EXPECT_EQ(s->pending.size(), 4u);
+}

@@ -1,0 +1,351 @@
+// The events widget above the store: its settings record, the view model's
+// days and settings rows, the rows' texts and the eight skins as drawn.
+#include "../clock/ClockTestSupport.h"
+
+#include "calendar/CalendarContentView.h"
+#include "calendar/events/EventsContentView.h"
+#include "calendar/events/EventsEditWidgetController.h"
+#include "calendar/events/EventsViewModel.h"
+#include "calendar/events/EventsWidgetKind.h"
+#include "engine/WidgetFactory.h"
+#include "engine/BaseWindowController.h"
+#include "themes/PreviewWidgetFactory.h"
+#include "platform/NotificationCenter.h"
+#include "platform/time/WallClock.h"
+#include "support/EventLoop.h"
+#include "uikit/MovableWindows.h"
+#include "uikit/QRLLabel.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptedStore : public CalendarStore
+{
+public:
+    void fetch(const QDateTime &, const QDateTime &, Completion completion) override { pending.push_back(completion); }
+    std::vector<Completion> pending;
+};
+
+CalendarStoreCalendar calendar(const QString &id, const QString &title, bool events, bool reminders)
+{
+    return {id, title, QColor(0x0984FF), events, reminders};
+}
+
+// A manager whose last refresh read these calendars and items.
+std::unique_ptr<EventManager> managerWith(std::vector<CalendarStoreCalendar> calendars,
+                                          const std::vector<CalendarStoreItem> &events = {})
+{
+    auto store = std::make_unique<ScriptedStore>();
+    ScriptedStore *s = store.get();
+    auto manager = std::make_unique<EventManager>(std::move(store));
+    manager->startUpdates();
+    CalendarStoreSnapshot snap;
+    snap.hasAccess = true;
+    snap.calendars = std::move(calendars);
+    snap.events = events;
+    s->pending.at(0)(snap);
+    return manager;
+}
+
+struct Recorder : EventViewModelDelegate
+{
+    void eventsDidUpdate() override { ++updates; }
+    int updates = 0;
+};
+
+QStringList rowTexts(EventsViewModel &vm)
+{
+    QStringList out;
+    for (qint64 r = 0; r < vm.countOfCellInTable(); ++r) {
+        if (vm.isSeparatorCellAt(r))
+            out << "# " + vm.separatorTextForCellAt(r);
+        else if (const auto info = vm.cellInfoAt(r))
+            out << info->titlle + (info->isSeelcted ? "" : " (hidden)");
+        else
+            out << "?";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(EventsWidgetSettings, StoredFormKeepsTheHiddenCalendars)
+{
+    EventsWidgetSettings::registerKind();
+    const auto read = [](const char *json) {
+        return WidgetSettings::decode(9, QJsonDocument::fromJson(json).object());
+    };
+    auto hidden = std::dynamic_pointer_cast<EventsWidgetSettings>(read(R"({"excluded": ["/a", "/b"]})"));
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->excludedCalendarsIdentifiers(), (QStringList{"/a", "/b"}));
+    EXPECT_EQ(QJsonDocument(hidden->toJson()).toJson(QJsonDocument::Compact), R"({"excluded":["/a","/b"]})");
+    // Without "excluded" (or unreadable), the widget hides nothing.
+    for (const char *json : {"{}", R"({"excluded": 3})"}) {
+        auto empty = std::dynamic_pointer_cast<EventsWidgetSettings>(read(json));
+        ASSERT_TRUE(empty) << json;
+        EXPECT_TRUE(empty->excludedCalendarsIdentifiers().isEmpty()) << json;
+    }
+    EXPECT_EQ(QJsonDocument(EventsWidgetSettings().toJson()).toJson(QJsonDocument::Compact), R"({"excluded":[]})");
+}
+
+TEST(EventsViewModel, SettingsRowsFollowTheCalendars)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<CalendarStoreCalendar> calendars;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"three event and two reminder calendars",
+         {calendar("/w", "Work", true, false), calendar("/h", "Home", true, false),
+          calendar("/b", "birthdays", true, false), calendar("/t", "Tasks", false, true),
+          calendar("/s", "Shopping", false, true)},
+         {"# Calendars", "Home", "Work", "birthdays", "# Reminders", "Shopping", "Tasks"}},
+        {"event calendars only", {calendar("/h", "Home", true, false)}, {"# Calendars", "Home"}},
+        // Every reminder calendar has its row even without event calendars.
+        {"reminder calendars only",
+         {calendar("/t", "Tasks", false, true), calendar("/s", "Shopping", false, true)},
+         {"# Reminders", "Shopping", "Tasks"}},
+        {"no calendars", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto manager = managerWith(c.calendars);
+        EventsViewModel vm(manager.get(), nullptr);
+        EXPECT_EQ(rowTexts(vm), c.rows);
+        EXPECT_FALSE(vm.cellInfoAt(-1));
+        EXPECT_FALSE(vm.cellInfoAt(vm.countOfCellInTable()));
+    }
+}
+
+TEST(EventsViewModel, ClickingACalendarHidesAndShowsItsItems)
+{
+    const QDateTime now = WallClock::localNow();
+    CalendarStoreItem a, b;
+    a.title = "From home";
+    a.date = now;
+    a.calendarIndex = 0;
+    b.title = "From work";
+    b.date = now;
+    b.calendarIndex = 1;
+    auto manager = managerWith({calendar("/h", "Home", true, false), calendar("/w", "Work", true, false)}, {a, b});
+    auto settings = std::make_shared<EventsWidgetSettings>();
+    EventsViewModel vm(manager.get(), settings);
+    Recorder recorder;
+    vm.setDelegate(&recorder);
+    int saves = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kNeedUpdateWidgetsNotification), &context,
+                                                    [&](const Notification &) { ++saves; });
+    auto names = [&] {
+        QStringList n;
+        for (const QRLEvent &e : vm.todayEvents())
+            n << e.name;
+        return n;
+    };
+    EXPECT_EQ(names(), (QStringList{"From home", "From work"}));
+    vm.changeMarkCellAt(2); // Work
+    EXPECT_EQ(names(), QStringList{"From home"});
+    EXPECT_EQ(rowTexts(vm), (QStringList{"# Calendars", "Home", "Work (hidden)"}));
+    vm.changeMarkCellAt(2);
+    EXPECT_EQ(names(), (QStringList{"From home", "From work"}));
+    EXPECT_TRUE(settings->excludedCalendarsIdentifiers().isEmpty());
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(recorder.updates, 2);
+    // A title row is not a calendar.
+    vm.changeMarkCellAt(0);
+    EXPECT_EQ(saves, 2);
+    // An identifier stored twice goes with one click.
+    settings->setExcludedCalendarsIdentifiers({"/h", "/gone", "/h"});
+    vm.changeMarkCellAt(1);
+    EXPECT_EQ(settings->excludedCalendarsIdentifiers(), QStringList{"/gone"});
+    // The did_update_events of a refresh reaches the widget.
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidUpdateEventsNotification));
+    EXPECT_EQ(recorder.updates, 4);
+}
+
+TEST(EventsViewModel, PagesWithinThreeDays)
+{
+    auto manager = managerWith({});
+    EventsViewModel vm(manager.get(), nullptr);
+    EXPECT_FALSE(vm.isPrevButtonLock());
+    EXPECT_TRUE(vm.isNextButtonLock());
+    vm.nextDay();
+    EXPECT_TRUE(vm.isPrevButtonLock() && vm.isNextButtonLock());
+    vm.nextDay();
+    vm.nextDay();
+    EXPECT_EQ(vm.indexForCurrentDate(), 2);
+    EXPECT_FALSE(vm.isNextButtonLock());
+    for (int i = 0; i < 4; ++i)
+        vm.prevDay();
+    EXPECT_EQ(vm.indexForCurrentDate(), 0);
+    EXPECT_TRUE(vm.dateStringWithIndex(3).isEmpty());
+    EXPECT_FALSE(vm.dateStringWithIndex(2).isEmpty());
+}
+
+TEST(EventCell, DescriptionNamesTheKindAndTime)
+{
+    QRLEvent allDay = QRLEvent::fake("Holiday", QDateTime(QDate(2026, 3, 29), QTime(0, 0)), Qt::red);
+    allDay.isAllDay = true;
+    QRLEvent reminder = QRLEvent::fake("Pay", QDateTime(QDate(2026, 3, 29), QTime(9, 30)), Qt::red);
+    reminder.type = 1;
+    QString time;
+    EXPECT_EQ(EventCell::descriptionText(allDay, false, &time), "Calendar");
+    EXPECT_TRUE(time.isEmpty());
+    EXPECT_EQ(EventCell::descriptionText(reminder, false, &time), "Reminders, 09:30");
+    EXPECT_EQ(time, "09:30");
+    EXPECT_TRUE(EventCell::descriptionText(reminder, true, &time).startsWith("Reminders, 09:30"));
+    EXPECT_NE(time, "09:30");
+}
+
+namespace {
+// Pixels that are not fully transparent inside a rectangle of the image.
+int inkIn(const QImage &image, const QRect &r)
+{
+    int n = 0;
+    const QRect clipped = r.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 40)
+                ++n;
+    return n;
+}
+
+// The skin as a widget shows it: its look applied in one form over a mid-grey desktop.
+QImage render(EventsContentView *view, bool isWhite, double scale)
+{
+    view->updateAppereance(view->defaultAppereance(), isWhite);
+    view->reloadEventsWithViewModel(nullptr);
+    view->updateAppereanceWithIsWhite(isWhite, isWhite ? Qt::white : Qt::black);
+    return view->renderImage(scale);
+}
+
+QImage onDesktop(const QImage &widget)
+{
+    QImage out(widget.size(), QImage::Format_ARGB32);
+    out.fill(QColor(0x5A6B7C));
+    QPainter p(&out);
+    p.drawImage(0, 0, widget);
+    return out;
+}
+} // namespace
+
+TEST(EventsSkins, EverySkinDrawsItsPreviewInBothFormsAndScales)
+{
+    SkinTestSupport::installFonts();
+    const QString dir = QDir::tempPath() + QStringLiteral("/quorlet-events-skins");
+    QDir().mkpath(dir);
+    for (const QString &name : EventsLayouts::names()) {
+        for (bool isWhite : {true, false}) {
+            for (double scale : {0.75, 1.0, 1.5}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(name).arg(isWhite).arg(scale).toStdString());
+                std::unique_ptr<EventsContentView> view(EventsLayouts::make(name));
+                ASSERT_TRUE(view);
+                ASSERT_TRUE(view->defaultAppereance()) << "a default font is missing";
+                view->makePreviewData();
+                const QImage image = render(view.get(), isWhite, scale);
+                ASSERT_FALSE(image.isNull());
+                EXPECT_EQ(image.size(), (QSizeF(view->size()) * scale).toSize());
+                // The rows of the list carry text.
+                QRLEventsContentScrollView *list = view->todayContentsScroll();
+                ASSERT_EQ(EventsContentView::cells(list).size() >= 6, true);
+                const QRect listRect(QPointF(list->mapTo(view.get(), QPoint(0, 0)) * scale).toPoint(),
+                                     (QSizeF(list->size()) * scale).toSize());
+                EXPECT_GT(inkIn(image, listRect), 200);
+                onDesktop(image).save(QStringLiteral("%1/%2-%3-%4.png")
+                                          .arg(dir, name, isWhite ? "light" : "dark")
+                                          .arg(scale));
+            }
+        }
+    }
+}
+
+TEST(EventsSkins, AnEmptyListSaysWhyInItsMiddle)
+{
+    SkinTestSupport::installFonts();
+    for (const QString &name : EventsLayouts::names()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<EventsContentView> view(EventsLayouts::make(name));
+        render(view.get(), true, 1.0);
+        QRLEventsContentScrollView *list = view->todayContentsScroll();
+        QRLLabel *text = list->noItemTextField();
+        EXPECT_TRUE(text->isVisibleTo(view.get()));
+        EXPECT_EQ(text->text(), "No tasks");
+        EXPECT_NEAR(text->geometry().center().x(), list->width() / 2.0, 1.5);
+        list->setHasAccess(false);
+        EXPECT_EQ(text->text(), "No Access to Reminders And Calendars");
+        const QImage image = render(view.get(), true, 1.0);
+        const QRect at(text->mapTo(view.get(), QPoint(0, 0)), text->size());
+        EXPECT_GT(inkIn(image, at), 30);
+        if (name == "EventsWindow")
+            onDesktop(image).save(QDir::tempPath() + "/quorlet-events-skins/no-access.png");
+    }
+}
+
+TEST(EventsSkins, SkinSixShowsTheSelectedDayWithABlankLastRow)
+{
+    auto manager = managerWith({calendar("/h", "Home", true, false)});
+    EventsViewModel vm(manager.get(), nullptr);
+    EventsContentView6 view;
+    view.reloadEventsWithViewModel(&vm);
+    EXPECT_EQ(view.todayContentsScroll()->views().size(), 0u);
+    EXPECT_FALSE(view.prevButton->isEnabled());
+    EXPECT_TRUE(view.nextButton->isEnabled());
+    view.makePreviewData();
+    vm.nextDay();
+    vm.nextDay();
+    view.reloadEventsWithViewModel(&vm);
+    EXPECT_EQ(view.todayContentsScroll()->views().size(), 7u);
+    EXPECT_TRUE(view.prevButton->isEnabled());
+    EXPECT_FALSE(view.nextButton->isEnabled());
+    EXPECT_EQ(view.selectedDateLabel->text(), vm.dateStringWithIndex(2));
+}
+
+TEST(EventsSettingsWindow, RowsAndClicks)
+{
+    auto manager = managerWith({calendar("/h", "Home", true, false), calendar("/t", "Tasks", false, true)});
+    EventsViewModel vm(manager.get(), nullptr);
+    auto window = EventsEditWidgetController::showWithDatasource(&vm, &vm, nullptr);
+    const QList<QWidget *> rows = window->rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(window->heightOfRow(0), 20);
+    EXPECT_EQ(window->heightOfRow(1), 26);
+    auto *home = qobject_cast<EventsInfoCell *>(rows.at(1));
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->mark->isSelected());
+    home->action();
+    EXPECT_EQ(vm.settings()->excludedCalendarsIdentifiers(), QStringList{"/h"});
+    TestEventLoop::spin(50);
+    auto *again = qobject_cast<EventsInfoCell *>(window->rows().at(1));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->mark->isSelected());
+    const QImage shot = window->window()->grab().toImage();
+    EXPECT_GT(inkIn(shot, QRect(QPoint(36, 0), shot.size())), 100);
+    shot.save(QDir::tempPath() + "/quorlet-events-skins/settings-window.png");
+    window->close();
+}
+
+TEST(EventsSkins, ThemePreviewsShowThePreviewItems)
+{
+    SkinTestSupport::installFonts();
+    registerEventsWidget();
+    for (const QString &name : EventsLayouts::names()) {
+        SCOPED_TRACE(name.toStdString());
+        auto preview = PreviewWidgetFactory::makePreviewWidget(9, name);
+        auto *view = qobject_cast<EventsContentView *>(preview.contentView);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->todayEvents().size(), 6);
+        const QImage image = PreviewWidgetFactory::renderPreview(9, name, false, std::nullopt, 1.0);
+        ASSERT_FALSE(image.isNull());
+        QRLEventsContentScrollView *list = view->todayContentsScroll();
+        EXPECT_GT(inkIn(image, QRect(list->mapTo(view, QPoint(0, 0)), list->size())), 200);
+    }
+    WidgetFactory::unregisterKind(9);
+}

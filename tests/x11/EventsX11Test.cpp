@@ -1,0 +1,202 @@
+// An events widget under a real X server at scale 1.5, reading a vdir folder:
+// it lists today's items, an edited file shows at once, and the wheel
+// scrolls its list. The parent test starts Xvfb and openbox and runs this
+// program again as a child on that display.
+#include "calendar/EventManager.h"
+#include "calendar/events/EventsContentView.h"
+#include "calendar/events/EventsWidgetKind.h"
+#include "calendar/events/EventsWindow.h"
+#include "engine/BaseWidgetWindow.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
+#include "engine/WidgetRouter.h"
+#include "platform/calendar/ICalendarFileStore.h"
+#include "support/TestEnvironment.h"
+#include "themes/SkinManager.h"
+#include "uikit/QRLLabel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+bool isEventsChild() { return qEnvironmentVariableIsSet("QUORLET_X11_EVENTS_CHILD"); }
+
+bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+bool runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class QuietShell : public WidgetManagerShell
+{
+public:
+    void displayAppMenu() override {}
+    void startEditingMode() override {}
+    void stopEditingMode() override {}
+    void openCustomizationWindow(WidgetRouter *) override {}
+};
+
+// Writes a calendar file of today's items by renaming a finished file over it,
+// as editors and vdirsyncer do.
+void writeToday(const QString &path, const QStringList &titles)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Quorlet tests//EN\r\n";
+    for (int i = 0; i < titles.size(); ++i)
+        text += QStringLiteral("BEGIN:VEVENT\r\nUID:x11-%1\r\nSUMMARY:%2\r\nDTSTART:%3T%4\r\nDURATION:PT30M\r\n"
+                               "END:VEVENT\r\n")
+                    .arg(i)
+                    .arg(titles.at(i), day, QString::asprintf("%02d%02d00", 8 + i / 2, i % 2 ? 30 : 0))
+                    .toUtf8();
+    text += "END:VCALENDAR\r\n";
+    QFile f(path + ".part");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    ASSERT_EQ(std::rename(qPrintable(path + ".part"), qPrintable(path)), 0);
+}
+
+} // namespace
+
+TEST(X11Events, UnderXvfbAndOpenbox)
+{
+    if (isEventsChild())
+        GTEST_SKIP() << "child run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "Xvfb, openbox or xdotool missing";
+
+    int display = 400 + int(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+        ++display;
+    const QString name = QStringLiteral(":%1").arg(display);
+    QProcess server;
+    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForStarted());
+    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name);
+    QProcess wm;
+    wm.setProcessEnvironment(env);
+    wm.start(openbox, {});
+    ASSERT_TRUE(wm.waitForStarted());
+    spinUntil([] { return false; }, 1000);
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QUORLET_X11_EVENTS_CHILD"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11EventsChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(240000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!finished)
+        child.kill();
+    wm.terminate();
+    wm.waitForFinished(5000);
+    server.terminate();
+    server.waitForFinished(5000);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+class X11EventsChild : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!isEventsChild())
+            GTEST_SKIP() << "runs inside the X session of X11Events";
+        TestEnvironment::resetUserDefaults();
+        registerEventsWidget();
+    }
+    void TearDown() override { WidgetFactory::unregisterKind(9); }
+    QuietShell shell;
+    SkinManager skins;
+};
+
+TEST_F(X11EventsChild, ListsTodayFollowsEditsAndScrollsWithTheWheel)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir(root.path()).mkpath(QStringLiteral("personal"));
+    const QString file = root.path() + QStringLiteral("/personal/today.ics");
+    QStringList titles;
+    for (int i = 0; i < 10; ++i)
+        titles << QStringLiteral("Item %1").arg(i + 1);
+    writeToday(file, titles);
+
+    EventManager events(std::make_unique<ICalendarFileStore>(QStringList{root.path()}));
+    WidgetManagerServices services;
+    services.eventManager = &events;
+    auto manager = std::make_unique<WidgetManager>(services, &shell);
+    manager->crateFromInfos({}, &skins);
+    manager->addWidget(9, QStringLiteral("EventsWindow3"), true, QRectF(300, 200, 280 * 1.5, 280 * 1.5), 1.5);
+    ASSERT_EQ(manager->routers().size(), 1);
+    auto *window = qobject_cast<EventsWindow *>(manager->routers().at(0)->widget());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(spinUntil([window] { return window->widgetWindow()->windowHandle()->isExposed(); }));
+    EventsContentView *content = window->eventsContentView();
+    ASSERT_NE(content, nullptr);
+    auto firstTitle = [content]() -> QString {
+        const QList<EventCell *> cells = EventsContentView::cells(content->todayContentsScroll());
+        return cells.isEmpty() ? QString() : cells.first()->nameLabel->text();
+    };
+    ASSERT_TRUE(spinUntil([&] { return firstTitle() == QLatin1String("Item 1"); }));
+    EXPECT_EQ(content->todayEvents().size(), 10);
+    spinUntil([] { return false; }, 400);
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                       QDir::tempPath() + QStringLiteral("/quorlet-events-x11.png")});
+
+    // The wheel over the list scrolls it.
+    const double scale = window->scale();
+    QRLEventsContentScrollView *list = content->todayContentsScroll();
+    const QPoint origin = window->widgetWindow()->geometry().topLeft();
+    const QPoint overList = origin + (QPointF(list->geometry().center()) * scale).toPoint();
+    ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(overList.x()), QString::number(overList.y()),
+                         QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")}));
+    EXPECT_TRUE(spinUntil([list] { return list->verticalScrollBar()->value() > 0; }));
+
+    // An edit of the file shows within two seconds.
+    QElapsedTimer edited;
+    edited.start();
+    titles[0] = QStringLiteral("Renamed first");
+    writeToday(file, titles);
+    EXPECT_TRUE(spinUntil([&] { return firstTitle() == QLatin1String("Renamed first"); }, 2000));
+    EXPECT_LT(edited.elapsed(), 2000);
+}

@@ -13,7 +13,7 @@
 #include "uikit/ShapeViews.h"
 #include "uikit/TimeText.h"
 #include "widgets/system/common/EventsBackgroundView.h"
-#include "widgets/system/common/StockBorderShapeView2.h"
+#include "uikit/StockBorderShapeView2.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
 #include <QEvent>

@@ -9,6 +9,7 @@
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
+#include "engine/editing/EditingBackgroundWindow.h"
 #include "measurement/CPUService.h"
 #include "measurement/HDDService.h"
 #include "measurement/RAMService.h"
@@ -405,4 +406,35 @@ TEST_F(X11BackdropChild, EveryDesignAtHalfOpacityOverAWallpaper)
             r->widget()->close();
         settle();
     }
+}
+
+// The editing-mode backdrop dims the desktop picture: without a compositing
+// manager it copies the picture under itself (a translucent window would show
+// black), with one it is blended over it.
+TEST_F(X11BackdropChild, EditingBackdropDimsTheDesktopPicture)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    RootPicture root;
+    const QImage picture = locatorPicture(screen, 200);
+    root.set(picture, "_XROOTPMAP_ID");
+    settle();
+
+    EditingBackgroundWindow backdrop(nullptr);
+    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    backdrop.show();
+    ASSERT_TRUE(spinUntil([&] { return backdrop.windowHandle()->isExposed(); }));
+    settle(800);
+    const QImage shot = screenImage();
+    // Sample away from the hint and switches in the lower middle.
+    int dimmed = 0, points = 0;
+    for (int y = 20; y < screen.height() / 2; y += 37)
+        for (int x = 20; x < screen.width() - 20; x += 41) {
+            ++points;
+            const QRgb want = picture.pixel(x, y);
+            const QRgb got = shot.pixel(x, y);
+            // About 73 % of the picture (black at alpha 70 over it).
+            const QRgb expected = qRgb(qRed(want) * 185 / 255, qGreen(want) * 185 / 255, qBlue(want) * 185 / 255);
+            dimmed += near(got, expected, 12);
+        }
+    EXPECT_GE(dimmed, points * 90 / 100);
 }

@@ -1,5 +1,8 @@
 #include "engine/editing/EditingBackgroundWindow.h"
 
+#include "engine/BaseWidgetWindow.h"
+#include "platform/x11/RootBackground.h"
+
 #include "platform/NotificationCenter.h"
 #include "uikit/Localization.h"
 
@@ -39,6 +42,10 @@ EditingBackgroundWindow::EditingBackgroundWindow(EditingBackgroundWindowDelegate
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Quorlet editing"));
+    connect(&RootBackground::instance(), &RootBackground::changed, this, [this] {
+        m_desktopStale = true;
+        update();
+    });
 
     auto *column = new QVBoxLayout(this);
     // The backdrop takes the size of its screen, however small.
@@ -131,10 +138,44 @@ void EditingBackgroundWindow::finishEditing()
         m_delegate->needFinishEditing();
 }
 
-void EditingBackgroundWindow::paintEvent(QPaintEvent *)
+void EditingBackgroundWindow::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 70));
+    if (!BaseWidgetWindow::translucencyAvailable()) {
+        // No compositing manager blends the dimming over the desktop: the
+        // backdrop copies the desktop picture under itself, as the widgets do,
+        // else the whole screen would go black in editing mode.
+        if (m_desktopStale) {
+            m_desktopStale = false;
+            const double dpr = devicePixelRatioF();
+            const QPoint origin = mapToGlobal(QPoint(0, 0));
+            const QRect native(QPoint(qRound(origin.x() * dpr), qRound(origin.y() * dpr)),
+                               QSize(qRound(width() * dpr), qRound(height() * dpr)));
+            RootBackground &root = RootBackground::instance();
+            m_desktop = root.hasPicture() ? root.grab(native) : QImage();
+            m_desktop.setDevicePixelRatio(dpr);
+        }
+        if (m_desktop.isNull()) {
+            p.fillRect(event->rect(), QColor(0x3a, 0x3a, 0x3a));
+        } else {
+            const double dpr = m_desktop.devicePixelRatio();
+            const QRect r = event->rect();
+            p.drawImage(QRectF(r), m_desktop, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+        }
+    }
+    p.fillRect(event->rect(), QColor(0, 0, 0, 70));
+}
+
+void EditingBackgroundWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_desktopStale = true;
+}
+
+void EditingBackgroundWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_desktopStale = true;
 }
 
 void EditingBackgroundWindow::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,7 @@
 #include "uikit/EditingBackgroundViewSwitcher.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -40,6 +41,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -53,5 +56,9 @@ private:
     EditingBackgroundViewSwitcher *m_overlaySwitcher = nullptr;
     QMetaObject::Connection m_screenGeometry;
     bool m_prepared = false;
+    // Without a compositing manager: the desktop picture under the backdrop,
+    // taken again after a move, a resize or a new wallpaper.
+    QImage m_desktop;
+    bool m_desktopStale = true;
     bool m_followsScreen = false;
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/WidgetsView.h"
 
+#include "uikit/ImageHelpers.h"
+
 #include "engine/templates/SavedWidgetsManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
@@ -51,18 +53,17 @@ QPushButton *pillButton(const QString &text, QWidget *parent)
     return button;
 }
 
-// Small SVG pictures of the bundle by name; none when the bundle lacks it.
+// Small pictures of the bundle by name, kept once drawn (the kind buttons
+// repaint on every hover); none when the bundle lacks it (said once).
 QImage bundleImage(const QString &name, const QSize &size, qreal dpr)
 {
-    const QString path = QStringLiteral(":/images/%1.svg").arg(name);
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
-    QPainter p(&image);
-    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
+    auto it = drawn.constFind(key);
+    if (it != drawn.constEnd())
+        return it.value();
+    const QImage image = QRLImage::named(name, size, false, dpr);
+    drawn.insert(key, image);
     return image;
 }
 

@@ -40,6 +40,7 @@
 #include "calendar/CalendarWidgetKind.h"
 #include "weather/widget/WeatherWindow.h"
 #include "widgets/network/speed/NetworkSpeedWindow.h"
+#include "widgets/network/data/NetworkDataWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -147,6 +148,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerCalendarWidget();
     registerWeatherWidget();
     registerNetworkSpeedWidget();
+    registerNetworkDataWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

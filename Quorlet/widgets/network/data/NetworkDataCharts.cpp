@@ -205,7 +205,12 @@ int NetworkDataLoad::isLineUnderCursor(const QPointF &local) const
 {
     if (local.y() < 0 || local.y() > height())
         return -1;
-    return NetworkDataBars::indexAt(width(), m_count, m_barWidth, local.x());
+    for (int i = 0; i < m_count; ++i) {
+        const QRectF t = trackFrame(i);
+        if (local.x() >= t.left() && local.x() <= t.right())
+            return i;
+    }
+    return -1;
 }
 
 bool NetworkDataLoad::isEventOverLine(const QPointF &globalPos) const
@@ -337,29 +342,38 @@ QString NetworkDataLoad2::valueCaption(int bar) const
     return vi < 0 ? QString() : formatTrafficValue(m_values[vi]);
 }
 
+QRectF NetworkDataLoad2::trackFrame(int i) const
+{
+    if (i < 0 || i >= m_count)
+        return {};
+    // Each bar in the middle of its slot, so that its captions fit above and below.
+    const double slot = double(width()) / m_count;
+    const double caption = 12;
+    return QRectF(slot * (i + 0.5) - m_barWidth / 2, caption, m_barWidth, std::max(0.0, height() - 2 * caption));
+}
+
 void NetworkDataLoad2::paintBars(QPainter &p)
 {
-    const double captionH = 12;
-    const double top = captionH, bottom = height() - captionH;
-    const double slot = width() / std::max(1, m_count);
+    const double slot = double(width()) / std::max(1, m_count);
     p.setFont(m_font);
     for (int i = 0; i < m_count; ++i) {
-        const double cx = NetworkDataBars::barX(width(), m_count, m_barWidth, i) + m_barWidth / 2;
-        const QRectF track(cx - m_barWidth / 2, top, m_barWidth, bottom - top);
-        const double h = track.height() * share(i);
-        const QRectF bar(track.left(), track.bottom() - h, track.width(), h);
-        p.setPen(QPen(m_color, m_lineWidth));
+        const QRectF track = trackFrame(i);
+        const QRectF bar = barFrame(i);
+        const double lw = m_lineWidth;
+        p.setPen(QPen(m_border.isValid() ? m_border : m_color, lw));
         p.setBrush(m_background);
-        p.drawRect(track.adjusted(m_lineWidth / 2, m_lineWidth / 2, -m_lineWidth / 2, -m_lineWidth / 2));
+        p.drawRect(track.adjusted(lw / 2, lw / 2, -lw / 2, -lw / 2));
         p.setPen(Qt::NoPen);
-        p.setBrush(i == m_active || !m_activeColor.isValid() ? (m_activeColor.isValid() ? m_activeColor : m_color)
-                                                             : m_activeColor);
-        if (h > 0)
+        QColor fill = m_activeColor.isValid() ? m_activeColor : m_color;
+        if (i == m_active)
+            fill = fill.lighter(150);
+        p.setBrush(fill);
+        if (bar.height() > 0)
             p.drawRect(bar);
         p.setPen(m_text);
-        const QRectF cap(cx - slot / 2, 0, slot, captionH);
+        const QRectF cap(track.center().x() - slot / 2, 0, slot, track.top());
         p.drawText(cap, Qt::AlignCenter, valueCaption(i));
-        p.drawText(cap.translated(0, bottom), Qt::AlignCenter, dateCaption(i));
+        p.drawText(cap.translated(0, track.bottom()), Qt::AlignCenter, dateCaption(i));
     }
 }
 
@@ -408,10 +422,17 @@ NetworkDataLoad6::NetworkDataLoad6(QWidget *parent) : NetworkDataLoad(parent)
     m_background = Qt::transparent;
 }
 
+QRectF NetworkDataLoad6::trackFrame(int i) const
+{
+    if (i < 0 || i >= m_count)
+        return {};
+    return QRectF(NetworkDataBars::barX(graphWidth(), m_count, m_barWidth, i), 0, m_barWidth, height());
+}
+
 void NetworkDataLoad6::paintBars(QPainter &p)
 {
     const double captionW = 34;
-    const double graphW = width() - captionW;
+    const double graphW = graphWidth();
     p.setPen(Qt::NoPen);
     p.setBrush(m_grid);
     for (int row = 0; row <= 3; ++row) {
@@ -423,18 +444,22 @@ void NetworkDataLoad6::paintBars(QPainter &p)
     for (int row = 0; row <= 3; ++row) {
         const double y = row * (height() - 1) / 3.0;
         const double v = m_max * (3 - row) / 3.0;
-        p.drawText(QRectF(graphW + 4, y - 6, captionW - 4, 12), Qt::AlignLeft | Qt::AlignVCenter,
+        const double top = std::clamp(y - 6, 0.0, height() - 12.0);
+        p.drawText(QRectF(graphW + 4, top, captionW - 4, 12), Qt::AlignLeft | Qt::AlignVCenter,
                    formatTrafficValue(v));
     }
     p.setPen(Qt::NoPen);
     for (int i = 0; i < m_count; ++i) {
-        const double x = NetworkDataBars::barX(graphW, m_count, m_barWidth, i);
-        const double h = height() * share(i);
+        if (m_background.alpha() > 0) {
+            p.setBrush(m_background);
+            p.drawRoundedRect(trackFrame(i), m_radius, m_radius);
+        }
+        const QRectF b = barFrame(i);
+        const double h = b.height();
         if (h <= 0)
             continue;
-        p.setBrush(i == m_active ? QColor(0x18FEFE) : m_activeColor.isValid() ? m_activeColor : m_color);
-        p.drawRoundedRect(QRectF(x, height() - h, m_barWidth, h), std::min(m_radius, h / 2),
-                          std::min(m_radius, h / 2));
+        p.setBrush(i == m_active ? QColor(0x18FEFE) : m_color);
+        p.drawRoundedRect(b, std::min(m_radius, h / 2), std::min(m_radius, h / 2));
     }
 }
 

@@ -91,7 +91,7 @@ public:
     void deactivateLines();
     void selectLine(int index);
     // Bar frames in this view's coordinates (y down).
-    QRectF trackFrame(int index) const;
+    virtual QRectF trackFrame(int index) const;
     QRectF barFrame(int index) const;
     int isLineUnderCursor(const QPointF &local) const;
     bool isEventOverLine(const QPointF &globalPos) const;
@@ -140,6 +140,7 @@ public:
     // Caption texts of bar i ("" beyond the values).
     QString dateCaption(int bar) const;
     QString valueCaption(int bar) const;
+    QRectF trackFrame(int index) const override;
 
 protected:
     void paintBars(QPainter &p) override;
@@ -178,6 +179,9 @@ public:
     void setGridColor(const QColor &c) { m_grid = c; update(); }
     void setCaptionColor(const QColor &c) { m_text = c; update(); }
     void setCaptionFont(const QFont &f) { m_font = f; update(); }
+    QRectF trackFrame(int index) const override;
+    // The width the bars take; the scale captions stand to its right.
+    double graphWidth() const { return width() - 34; }
 
 protected:
     void paintBars(QPainter &p) override;

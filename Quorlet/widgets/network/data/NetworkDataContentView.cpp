@@ -51,17 +51,28 @@ InternetTraficTotalButton::InternetTraficTotalButton(QWidget *parent) : QPushBut
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
     m_font = SystemWidgetFonts::font(QStringLiteral("SF Pro Display Bold"), 16);
+    // The title is drawn like every other text of the widgets (shrunk rather than clipped).
+    m_label = new ValueLabel(this);
+    m_label->setObjectName(QStringLiteral("totalTitle"));
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_label->setTabularFigures(false);
+    m_label->setFont(m_font);
+    m_label->setTextColor(m_color);
     // A placeholder title, as the total has not been read yet.
-    m_title = QStringLiteral("0 KB");
+    setTitle(QStringLiteral("0 KB"));
 }
 
 void InternetTraficTotalButton::setTitle(const QString &text)
 {
+    if (text.isEmpty() && m_title.isEmpty())
+        return;
     if (text == m_title)
         return;
     m_title = text;
-    update();
+    m_label->setText(text);
+    layoutTitle();
 }
 
 void InternetTraficTotalButton::setRefreshButtonImageName(const QString &name)
@@ -69,48 +80,67 @@ void InternetTraficTotalButton::setRefreshButtonImageName(const QString &name)
     if (name == m_imageName)
         return;
     m_imageName = name;
+    layoutTitle();
     update();
 }
 
 void InternetTraficTotalButton::set(const std::optional<QFont> &font, const std::optional<QColor> &textColor)
 {
-    if (font)
+    if (font) {
         m_font = *font;
-    if (textColor)
+        m_label->setFont(m_font);
+    }
+    if (textColor) {
         m_color = *textColor;
+        m_label->setTextColor(m_color);
+    }
+    layoutTitle();
     update();
 }
 
 void InternetTraficTotalButton::setAlphaValue(double alpha)
 {
     m_alpha = std::clamp(alpha, 0.0, 1.0);
+    m_label->setAlphaValue(m_alpha);
     update();
 }
 
-void InternetTraficTotalButton::paintEvent(QPaintEvent *)
+void InternetTraficTotalButton::resizeEvent(QResizeEvent *event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_alpha);
-    p.setFont(m_font);
-    p.setPen(m_color);
+    QPushButton::resizeEvent(event);
+    layoutTitle();
+}
+
+void InternetTraficTotalButton::layoutTitle()
+{
     const QFontMetricsF fm(m_font);
     const double icon = m_imageName.isEmpty() ? 0 : std::round(fm.height() * 0.62);
     const double spacing = icon > 0 ? 5 : 0;
-    const double textW = std::min(fm.horizontalAdvance(m_title), width() - icon - spacing);
+    const double room = std::max(0.0, width() - icon - spacing);
+    const double textW = m_title.isEmpty() ? 0 : std::min(std::ceil(fm.horizontalAdvance(m_title)) + 2, room);
     const double total = textW + spacing + icon;
     double x = 0;
     if (m_alignment & Qt::AlignRight)
         x = width() - total;
     else if (m_alignment & Qt::AlignHCenter)
         x = (width() - total) / 2;
-    p.drawText(QRectF(x, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(m_title, Qt::ElideRight, textW + 1));
-    if (icon > 0) {
-        QColor c = m_color;
-        c.setAlphaF(c.alphaF() * (underMouse() ? 1.0 : 0.8));
-        drawRefreshGlyph(p, QRectF(x + textW + spacing, (height() - icon) / 2, icon, icon), c);
-    }
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setGeometry(QRectF(x, 0, textW, height()).toAlignedRect());
+    m_label->setVisible(textW > 0);
+    m_icon = QRectF(x + textW + spacing, (height() - icon) / 2, icon, icon);
+    update();
+}
+
+void InternetTraficTotalButton::paintEvent(QPaintEvent *)
+{
+    if (m_imageName.isEmpty() || m_icon.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_alpha);
+    QColor c = m_color;
+    c.setAlphaF(c.alphaF() * (underMouse() ? 1.0f : 0.8f));
+    drawRefreshGlyph(p, m_icon, c);
 }
 
 // --- taps and the separator

@@ -34,7 +34,11 @@ public:
     QColor titleColor() const { return m_color; }
     QString refreshButtonImageName() const { return m_imageName; }
     void setRefreshButtonImageName(const QString &name);
-    void setAlignment(Qt::Alignment a) { m_alignment = a; update(); }
+    void setAlignment(Qt::Alignment a)
+    {
+        m_alignment = a;
+        layoutTitle();
+    }
     double scale() const { return m_scale; }
     void setScale(double s) { m_scale = s; }
 
@@ -43,8 +47,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void layoutTitle();
+
+    QPointer<ValueLabel> m_label;
     QString m_title;
     QFont m_font;
     QColor m_color = Qt::white;
@@ -52,6 +60,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     double m_scale = 1;
     double m_alpha = 1;
+    QRectF m_icon;
 };
 
 // A hidden stand-in that receives a look element for a part of a chart that

@@ -82,6 +82,9 @@ place(5, "ProcessesWindow", 264, 144)
 # Network speed: the sliding graph and the gradient rows.
 place(13, "NetworkSpeedWindow2", 272, 112)
 place(13, "NetworkSpeedWindow8", 360, 144, white=False)
+# Network data: the bar chart and the line graph.
+place(12, "NetworkDataWindow", 272, 96)
+place(12, "NetworkDataWindow4", 320, 176, white=False)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'

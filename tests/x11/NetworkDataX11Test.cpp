@@ -117,6 +117,17 @@ TEST(X11NetworkDataChild, BarAndTotalPopupsOpenAndClose)
     ASSERT_TRUE(spinUntil([&] { return shownPopup<NetworkDataInfoView>() == nullptr; }, 5000));
     EXPECT_EQ(load->activeIndex(), -1);
 
+    // So does a click in another widget's window.
+    auto other = openWidget(QStringLiteral("NetworkDataWindow8"), QRectF(600, 300, 360, 96));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(spinUntil([&] { return other->widgetWindow()->isVisible(); }));
+    XSession::settle(300);
+    ASSERT_TRUE(click(load->mapToGlobal(bar.center().toPoint())));
+    ASSERT_TRUE(spinUntil([&] { return shownPopup<NetworkDataInfoView>() != nullptr; }, 5000));
+    ASSERT_TRUE(click(other->widgetWindow()->frameGeometry().center()));
+    ASSERT_TRUE(spinUntil([&] { return shownPopup<NetworkDataInfoView>() == nullptr; }, 5000));
+    EXPECT_EQ(load->activeIndex(), -1);
+
     // The total button opens the total pop-up above it; a second click closes it.
     QWidget *button = content->totalButton;
     ASSERT_TRUE(click(button->mapToGlobal(button->rect().center())));

@@ -76,12 +76,17 @@ void OutsideClickWatcher::setArmed(bool on)
 
 bool OutsideClickWatcher::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonPress || !m_owner || !watched->isWidgetType()
-        || !static_cast<QWidget *>(watched)->isWindow())
+    if (event->type() != QEvent::MouseButtonPress || !m_owner || !watched->isWidgetType())
         return false;
-    // Only the window-level delivery counts once; positions are global so
+    // One press reaches several widgets (a graphics view's viewport, then the
+    // proxied widget under it): it is judged once. Positions are global, so
     // that a press in another window compares correctly.
-    const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF global = mouse->globalPosition();
+    if (mouse->timestamp() == m_lastTimestamp && global == m_lastPosition)
+        return false;
+    m_lastTimestamp = mouse->timestamp();
+    m_lastPosition = global;
     const QRectF own(m_owner->mapToGlobal(QPointF(0, 0)), QSizeF(m_owner->size()));
     if (!own.contains(global) && m_onOutside)
         m_onOutside();

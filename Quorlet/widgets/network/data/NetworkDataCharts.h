@@ -47,6 +47,8 @@ private:
     QPointer<QWidget> m_owner;
     std::function<void()> m_onOutside;
     bool m_armed = false;
+    quint64 m_lastTimestamp = 0;
+    QPointF m_lastPosition{-1e9, -1e9};
 };
 
 // The bar chart of received bytes per period: `createLines` bars, each a

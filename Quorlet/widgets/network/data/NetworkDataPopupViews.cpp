@@ -144,16 +144,18 @@ bool NetworkTotalDataWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_closed || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
         return false;
-    if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+    if (!watched->isWidgetType())
         return false;
     const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
     if (frameGeometry().contains(global.toPoint()))
         return false;
-    // A press on a total button is that button's: its click closes the pop-up.
-    auto *window = static_cast<QWidget *>(watched);
-    for (auto *button : window->findChildren<InternetTraficTotalButton *>())
-        if (button->isVisible() && QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(global.toPoint()))
-            return false;
+    // A press on a total button is that button's: its click closes the pop-up
+    // (closing here would let the same click open it again).
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (auto *button : top->findChildren<InternetTraficTotalButton *>())
+            if (button->isVisible()
+                && QRectF(button->mapToGlobal(QPointF(0, 0)), QSizeF(button->size())).contains(global))
+                return false;
     closeWindow();
     return false;
 }

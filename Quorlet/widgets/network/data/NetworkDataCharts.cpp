@@ -99,6 +99,17 @@ NetworkDataLoad::NetworkDataLoad(QWidget *parent)
     : QWidget(parent), m_watcher(this, [this] { deactivateLines(); })
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The pointing hand over a bar that can be selected.
+    setMouseTracking(true);
+}
+
+void NetworkDataLoad::mouseMoveEvent(QMouseEvent *event)
+{
+    const int i = isLineUnderCursor(event->position());
+    const Qt::CursorShape shape = i >= 0 && valueIndex(i) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
+    QWidget::mouseMoveEvent(event);
 }
 
 NetworkDataLoad::~NetworkDataLoad() = default;

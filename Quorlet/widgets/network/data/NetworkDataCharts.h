@@ -105,6 +105,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     // The slot of bar i ([0, 1] share of height) for subclasses' own drawing.
     virtual void paintBars(QPainter &p);
     double share(int index) const;

@@ -161,6 +161,17 @@ TEST_F(NetworkDataWidget, BarChartSelectionFollowsItsValueAndGoesFromBarZero)
     // Out of range: nothing selected.
     load.selectLine(99);
     EXPECT_EQ(load.activeIndex(), -1);
+
+    // The pointing hand over a bar with a value only.
+    auto move = [&](const QPointF &at) {
+        QMouseEvent e(QEvent::MouseMove, at, load.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&load, &e);
+        return load.cursor().shape();
+    };
+    EXPECT_EQ(move(load.trackFrame(15).center()), Qt::PointingHandCursor);
+    EXPECT_EQ(move(load.trackFrame(0).center()), Qt::ArrowCursor);
+    EXPECT_EQ(move(load.trackFrame(14).center()), Qt::PointingHandCursor);
+    EXPECT_EQ(move(QPointF(6.5, 10)), Qt::ArrowCursor);
 }
 
 TEST_F(NetworkDataWidget, DatedCaptionsAndCells)

@@ -479,3 +479,34 @@ TEST_F(NetworkDataWidget, PopupsRender)
     info->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(NetworkDataWidget, TotalAndChartFromTheModel)
+{
+    auto settings = std::make_shared<NetworkDataSettings>();
+    settings->setChartPeriod(86400);
+    NetworkDataViewModel model(settings, nullptr, nullptr, QDateTime::currentDateTime, [] { return true; });
+    model.networkDataValues().setTotalData(1500000);
+    for (int variant : {1, 2, 3, 6, 7}) {
+        SCOPED_TRACE(variant);
+        auto view = makeVariant(variant);
+        model.setCountOfValues(view->countOfValues());
+        view->configureChart(view->countOfValues(), &model);
+        view->updateTotalTitle(&model);
+        const QString text = model.totalDataText();
+        EXPECT_FALSE(text.isEmpty());
+        if (auto *v7 = qobject_cast<NetworkDataContentView7 *>(view.get()))
+            EXPECT_EQ(v7->totalTitleLabel->text(), text);
+        else
+            EXPECT_EQ(view->totalButton->title(), variant == 6 ? text + " " : text);
+        if (auto *load = qobject_cast<NetworkDataLoadContentView *>(view.get())) {
+            EXPECT_EQ(load->networkDataLoad->values().size(), view->countOfValues());
+            if (auto *load2 = qobject_cast<NetworkDataLoad2 *>(load->networkDataLoad.data()))
+                EXPECT_EQ(load2->period(), DatePeriod::day);
+        }
+    }
+    // No model: nothing changes.
+    auto view = makeVariant(1);
+    const QString before = view->totalButton->title();
+    view->updateTotalTitle(nullptr);
+    EXPECT_EQ(view->totalButton->title(), before);
+}

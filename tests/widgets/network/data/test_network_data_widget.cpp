@@ -430,6 +430,10 @@ TEST_F(NetworkDataWidget, MenuMarksPeriodResetAndSettingsWindow)
     EXPECT_EQ(marked({100, 101, 102, 103, 104, 105, 106}), QList<int>{102});
     window.openSettingsWindow();
     EXPECT_EQ(window.settingWindowController(), edit);
+    const QImage shot = edit->window()->grab().toImage();
+    EXPECT_GT(opaquePixels(shot), shot.width() * shot.height() / 2);
+    EXPECT_TRUE(clippedLabels(edit->window()).isEmpty());
+    writeGallery(shot, QStringLiteral("netdata_settings_window"));
     EXPECT_EQ(EditNetworkDataWindowController::periodForTag(107), 1);
     EXPECT_EQ(EditNetworkDataWindowController::resetForTag(42), 0);
 }

@@ -498,14 +498,16 @@ TEST_F(NetworkDataWidget, TotalAndChartFromTheModel)
         view->updateTotalTitle(&model);
         const QString text = model.totalDataText();
         EXPECT_FALSE(text.isEmpty());
-        if (auto *v7 = qobject_cast<NetworkDataContentView7 *>(view.get()))
+        if (auto *v7 = qobject_cast<NetworkDataContentView7 *>(view.get())) {
             EXPECT_EQ(v7->totalTitleLabel->text(), text);
-        else
+        } else {
             EXPECT_EQ(view->totalButton->title(), variant == 6 ? text + " " : text);
+        }
         if (auto *load = qobject_cast<NetworkDataLoadContentView *>(view.get())) {
             EXPECT_EQ(load->networkDataLoad->values().size(), view->countOfValues());
-            if (auto *load2 = qobject_cast<NetworkDataLoad2 *>(load->networkDataLoad.data()))
+            if (auto *load2 = qobject_cast<NetworkDataLoad2 *>(load->networkDataLoad.data())) {
                 EXPECT_EQ(load2->period(), DatePeriod::day);
+            }
         }
     }
     // No model: nothing changes.

@@ -43,6 +43,7 @@
 #include "calendar/CalendarWidgetKind.h"
 #include "weather/widget/WeatherWindow.h"
 #include "widgets/network/speed/NetworkSpeedWindow.h"
+#include "widgets/network/data/NetworkDataWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -153,6 +154,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerWeatherWidget();
     registerNetworkSpeedWidget();
     registerStockWidget();
+    registerNetworkDataWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

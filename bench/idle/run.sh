@@ -2,10 +2,10 @@
 # Idle cost of the desktop widgets against conky.
 #
 # Starts Quorlet with a stored layout of the eight CPU widgets, a memory, a
-# disk and a processes widget, two battery, two fan and two network-speed
-# widgets, clock skins 1 and 2, a calendar, a stock chart and a stock list
-# (their quote service answers on 127.0.0.1), a player widget (beside a fake
-# MPRIS player on a private session bus), and beside it conky with an
+# disk and a processes widget, two battery, two fan, two network-speed and two
+# network-data widgets, clock skins 1 and 2, a calendar, a stock chart and a
+# stock list (their quote service answers on 127.0.0.1), a player widget (beside
+# a fake MPRIS player on a private session bus), and beside it conky with an
 # equivalent configuration (per-core bars and a graph, memory, disk, the
 # applications using most memory, battery, 1 s updates) and, when the build has it,
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
@@ -101,6 +101,9 @@ place(11, "StockWindow2", 200, 192, white=False)
 states[-1]["settings"] = tickers
 # A player widget following the fake player on the run's own session bus.
 place(3, "PlayerWindow8", 288, 88, settings={"isPreferedSpotify": True})
+# Network data: the bar chart and the line graph.
+place(12, "NetworkDataWindow", 272, 96)
+place(12, "NetworkDataWindow4", 320, 176, white=False)
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -213,7 +216,7 @@ read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
 read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
 [ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
-echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + clock skins 1 and 2 + calendar + 2 stock + player"
+echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + 2 network data + clock skins 1 and 2 + calendar + 2 stock + player"
 printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
 printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
 printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"

@@ -142,7 +142,6 @@ void QRLLayer::setBorderWidth(double width)
 void QRLLayer::setAlpha(double alpha)
 {
     m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
-    syncEffect();
     touch();
 }
 
@@ -150,7 +149,6 @@ void QRLLayer::addShadow(const QColor &color, double blurRadius, const QSizeF &o
 {
     m_wantsLayer = true;
     m_shadow = QRLShadow{color, std::max(0.0, blurRadius), offset};
-    syncEffect();
     touch();
 }
 
@@ -182,7 +180,6 @@ void QRLLayer::addGradientMaskWithColors(const QList<QColor> &colors, const QLis
     g.startPoint = start;
     g.endPoint = end;
     m_mask = g;
-    syncEffect();
     touch();
 }
 
@@ -256,14 +253,12 @@ void QRLLayer::setScale(double scale)
     stopScaleAnimation(true);
     m_scale = scale;
     m_presentedScale = scale;
-    syncEffect();
     touch();
 }
 
 void QRLLayer::setRotation(double radians)
 {
     m_rotation = radians;
-    syncEffect();
     touch();
 }
 

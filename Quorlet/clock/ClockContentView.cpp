@@ -584,9 +584,9 @@ void ClockContentView6::updateWithDate(const QDateTime &date, const QString &loc
     // Morning is decided on the hour, not by comparing texts.
     const bool morning = TimeText::isMorning(date);
     if (amLabel)
-        amLabel->setTextOpacity(morning ? 1.0 : 0.5);
+        amLabel->setAlphaValue(morning ? 1.0 : 0.5);
     if (pmLabel)
-        pmLabel->setTextOpacity(morning ? 0.5 : 1.0);
+        pmLabel->setAlphaValue(morning ? 0.5 : 1.0);
     relayout();
 }
 

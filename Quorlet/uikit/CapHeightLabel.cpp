@@ -3,8 +3,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <algorithm>
-#include <cmath>
 
 CapHeightLabel::CapHeightLabel(QWidget *parent) : QRLLabel(parent)
 {
@@ -26,18 +24,8 @@ void CapHeightLabel::setGlowColor(const QColor &color)
     update();
 }
 
-void CapHeightLabel::setTextOpacity(double opacity)
-{
-    opacity = std::clamp(std::isfinite(opacity) ? opacity : 1.0, 0.0, 1.0);
-    if (opacity == m_opacity)
-        return;
-    m_opacity = opacity;
-    update();
-}
-
 void CapHeightLabel::drawContent(QPainter &painter)
 {
-    painter.setOpacity(painter.opacity() * m_opacity);
     QString t = text();
     if (t.isEmpty())
         return;

@@ -17,15 +17,10 @@ public:
     // Transparent: no glow.
     void setGlowColor(const QColor &color);
     QColor glowColor() const { return m_glow; }
-    // Dims the text as it is painted (no graphics effect, which a widget
-    // shown through a graphics proxy does not draw).
-    void setTextOpacity(double opacity);
-    double textOpacity() const { return m_opacity; }
 
 protected:
     void drawContent(QPainter &painter) override;
 
 private:
     QColor m_glow = Qt::transparent;
-    double m_opacity = 1.0;
 };

@@ -3,6 +3,7 @@
 #include "platform/ScreenGeometry.h"
 #include "uikit/ImageHelpers.h"
 
+#include <QChildEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -129,7 +130,11 @@ void QRLButton::paintEvent(QPaintEvent *)
 
 void QRLButton::paintButton(QPainter &painter)
 {
+    const double alpha = m_layer.paintedAlpha();
+    if (alpha <= 0.0)
+        return;
     painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     m_layer.paintBackground(painter, r);
@@ -157,4 +162,12 @@ void QRLButton::paintButton(QPainter &painter)
         drawTitle(painter, titleRect());
     m_layer.paintBorder(painter, r);
     painter.restore();
+}
+
+void QRLButton::childEvent(QChildEvent *event)
+{
+    QAbstractButton::childEvent(event);
+    // A dimmed view draws through its effect while it has child widgets.
+    if (event->child()->isWidgetType())
+        m_layer.childrenChanged();
 }

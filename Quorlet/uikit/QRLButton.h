@@ -81,6 +81,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void paintButton(QPainter &painter);
     // The picture drawn now (subclasses show a redraw of their original).
     void setShownImage(const QImage &image, bool isTemplate);

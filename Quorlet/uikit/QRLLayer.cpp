@@ -32,17 +32,67 @@ QRLLayer::~QRLLayer()
 
 void QRLLayer::touch()
 {
+    syncEffect();
     m_owner->update();
     if (m_effect)
         m_effect->layerChanged();
 }
 
-void QRLLayer::ensureEffect()
+// The effect is there exactly while it has work: a pass-through effect is not
+// harmless, Qt's own drawing of the source comes out empty or clipped when the
+// owner is drawn through a graphics proxy or a transformed painter.
+bool QRLLayer::syncEffect()
 {
-    if (m_effect || !needsEffect())
-        return;
-    m_effect = new QRLLayerEffect(this, m_owner);
-    m_owner->setGraphicsEffect(m_effect);
+    const bool wanted = needsEffect();
+    if (wanted && !m_effect) {
+        m_effect = new QRLLayerEffect(this, m_owner);
+        m_owner->setGraphicsEffect(m_effect);
+        return true;
+    }
+    if (!wanted && m_effect && m_owner->graphicsEffect() == m_effect) {
+        m_owner->setGraphicsEffect(nullptr); // deletes it
+        return true;
+    }
+    return false;
+}
+
+void QRLLayer::childrenChanged()
+{
+    // Only a dimmed view's effect depends on its children.
+    if (m_alpha < 1.0 && syncEffect())
+        m_owner->update();
+}
+
+bool QRLLayer::hasEffect() const
+{
+    return m_effect && m_owner->graphicsEffect() == m_effect && m_effect->isEnabled();
+}
+
+bool QRLLayer::hasChildWidgets() const
+{
+    for (QObject *o : m_owner->children()) {
+        if (auto *child = qobject_cast<QWidget *>(o); child && !child->isWindow())
+            return true;
+    }
+    return false;
+}
+
+// A view without child widgets paints its alpha; a view with children is
+// dimmed as one picture (overlapping children must not let the view's own
+// drawing show through), which only the effect can do.
+bool QRLLayer::alphaByEffect() const
+{
+    return m_alpha < 1.0 && (!m_contentPainter || hasChildWidgets());
+}
+
+double QRLLayer::paintedAlpha() const
+{
+    return hasEffect() ? 1.0 : m_alpha;
+}
+
+double QRLLayer::effectAlpha() const
+{
+    return hasEffect() ? m_alpha : 1.0;
 }
 
 void QRLLayer::setWantsLayer(bool on)
@@ -92,7 +142,6 @@ void QRLLayer::setBorderWidth(double width)
 void QRLLayer::setAlpha(double alpha)
 {
     m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
-    ensureEffect();
     touch();
 }
 
@@ -100,7 +149,6 @@ void QRLLayer::addShadow(const QColor &color, double blurRadius, const QSizeF &o
 {
     m_wantsLayer = true;
     m_shadow = QRLShadow{color, std::max(0.0, blurRadius), offset};
-    ensureEffect();
     touch();
 }
 
@@ -132,7 +180,6 @@ void QRLLayer::addGradientMaskWithColors(const QList<QColor> &colors, const QLis
     g.startPoint = start;
     g.endPoint = end;
     m_mask = g;
-    ensureEffect();
     touch();
 }
 
@@ -206,14 +253,12 @@ void QRLLayer::setScale(double scale)
     stopScaleAnimation(true);
     m_scale = scale;
     m_presentedScale = scale;
-    ensureEffect();
     touch();
 }
 
 void QRLLayer::setRotation(double radians)
 {
     m_rotation = radians;
-    ensureEffect();
     touch();
 }
 
@@ -293,7 +338,7 @@ void QRLLayer::startScaleAnimation(double from, double to, int ms)
     m_scaleAnimation->setStartValue(from);
     m_scaleAnimation->setEndValue(to);
     m_scaleAnimation->setDuration(std::max(1, ms));
-    ensureEffect();
+    syncEffect();
     m_scaleAnimation->start();
 }
 
@@ -359,7 +404,7 @@ void QRLLayer::spin(double seconds, double angle)
     m_spin->setEndValue(angle);
     m_spin->setDuration(std::max(1, int(std::lround(seconds * 1000.0))));
     m_spinAngle = 0.0;
-    ensureEffect();
+    syncEffect();
     m_spin->start();
 }
 
@@ -384,7 +429,7 @@ void QRLLayer::finishAnimations()
 
 bool QRLLayer::needsEffect() const
 {
-    return m_alpha < 1.0 || m_shadow.has_value() || m_mask.has_value() || presentedScale() != 1.0
+    return alphaByEffect() || m_shadow.has_value() || m_mask.has_value() || presentedScale() != 1.0
            || presentedRotation() != 0.0 || !m_positionDelta.isNull();
 }
 

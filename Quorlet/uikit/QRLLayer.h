@@ -27,9 +27,14 @@ struct QRLShadow
 
 // The layer-style state of one widget: what a backing layer held for the
 // original views. The owning widget paints background, gradients and border
-// through paintBackground/paintBorder; alpha, shadow, gradient mask and the
-// scale/rotation transform are applied by a graphics effect this object
-// installs on the owner when first needed.
+// through paintBackground/paintBorder. Shadow, gradient mask, the
+// scale/rotation transform and the alpha of a view with child widgets (the
+// view and its children fade as one picture) go through a graphics effect
+// this object installs on the owner only while it has such work: Qt's own
+// pass-through drawing of an effect's source comes out empty under a graphics
+// proxy or a transformed painter, so an idle effect would blank the view. A
+// view without child widgets paints its alpha itself (paintedAlpha()), with
+// no offscreen picture at all.
 //
 // Geometry follows the layer model in y-up coordinates local to the widget:
 // anchorPoint is in the unit space of the bounds ((0, 0) bottom-left, which is
@@ -62,6 +67,11 @@ public:
     // The whole view's opacity, children included (0...1).
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
+    // What the owner multiplies its painter's opacity by (1 while the effect
+    // applies the alpha).
+    double paintedAlpha() const;
+    // Installs or removes the effect after the owner's children changed.
+    void childrenChanged();
 
     void addShadow(const QColor &color, double blurRadius, const QSizeF &offset);
     void removeShadow();
@@ -135,12 +145,18 @@ public:
 
     // Whether the effect has anything to do (used by the effect itself).
     bool needsEffect() const;
+    // Whether the effect, rather than painting, applies the alpha.
+    bool alphaByEffect() const;
+    // The alpha the effect applies to the picture (1 without an effect).
+    double effectAlpha() const;
     // Extra room the shadow needs around the view, in points.
     double shadowMargin() const;
 
 private:
     void touch();
-    void ensureEffect();
+    bool syncEffect(); // true when it installed or removed the effect
+    bool hasEffect() const;
+    bool hasChildWidgets() const;
     void setPresentedScale(double s);
     void stopScaleAnimation(bool runCompletion);
     void startScaleAnimation(double from, double to, int ms);

@@ -73,7 +73,8 @@ void QRLLayerEffect::draw(QPainter *painter)
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setTransform(m_layer->drawTransform(), true);
-    painter->setOpacity(painter->opacity() * m_layer->alpha());
+    // The owner painted the picture at full opacity (paintedAlpha()).
+    painter->setOpacity(painter->opacity() * m_layer->effectAlpha());
     if (auto shadow = m_layer->shadow(); shadow && shadow->color.alpha() > 0) {
         const qreal dpr = picture.devicePixelRatio();
         const int pad = int(std::ceil(m_layer->shadowMargin() * dpr));

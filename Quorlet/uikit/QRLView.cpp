@@ -1,5 +1,6 @@
 #include "uikit/QRLView.h"
 
+#include <QChildEvent>
 #include <QPainter>
 #include <QStackedLayout>
 
@@ -32,12 +33,18 @@ void QRLView::paintEvent(QPaintEvent *)
 
 void QRLView::paintLayerContents(QPainter &painter)
 {
+    const double alpha = m_layer.paintedAlpha();
+    if (alpha <= 0.0)
+        return;
+    painter.save();
+    painter.setOpacity(painter.opacity() * alpha);
     const QRectF r = rect();
     m_layer.paintBackground(painter, r);
     painter.save();
     drawContent(painter);
     painter.restore();
     m_layer.paintBorder(painter, r);
+    painter.restore();
 }
 
 void QRLView::drawContent(QPainter &) {}
@@ -62,4 +69,12 @@ void pinSubview(QWidget *container, QWidget *subview)
     }
     layout->addWidget(subview);
     subview->show();
+}
+
+void QRLView::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    // A dimmed view draws through its effect while it has child widgets.
+    if (event->child()->isWidgetType())
+        m_layer.childrenChanged();
 }

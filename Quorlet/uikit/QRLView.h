@@ -57,6 +57,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     // Background, drawContent and border into any painter.
     void paintLayerContents(QPainter &painter);
     // The view's own drawing, in local coordinates; the default draws nothing.

@@ -109,8 +109,8 @@ TEST_F(ClockSkins, DigitsAndHandsFollowTheTime)
     const QDateTime morning(QDate(2026, 11, 25), QTime(9, 0), QTimeZone("Asia/Kathmandu"));
     auto v6 = make(6, true, morning, true, QString());
     auto *s6 = static_cast<ClockContentView6 *>(v6.get());
-    EXPECT_DOUBLE_EQ(s6->amLabel->textOpacity(), 1.0);
-    EXPECT_DOUBLE_EQ(s6->pmLabel->textOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(s6->amLabel->alpha(), 1.0);
+    EXPECT_DOUBLE_EQ(s6->pmLabel->alpha(), 0.5);
     auto v7 = make(7, true, morning, true, QString());
     auto *s7 = static_cast<ClockContentView7 *>(v7.get());
     EXPECT_FALSE(s7->amLabel->isHidden());

@@ -356,11 +356,44 @@ TEST_F(CustomizationPresenterTest, HoveringAPanelDimsTheOtherElementsOfThePrevie
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
         return effect ? effect->opacity() : 1.0;
     };
+    // The preview as the window draws it: dimmed elements fade, and once the
+    // hover ends every element is drawn whole again (a view whose alpha went
+    // back to 1 once stayed blank).
+    c->window()->resize(760, 600);
+    c->layoutWindow();
+    auto preview = [&] {
+        const QRect r(c->viewPlaceholder()->mapTo(c->window(), QPoint(0, 0)), c->viewPlaceholder()->size());
+        return c->window()->grab().toImage().copy(r);
+    };
+    auto coverage = [](const QImage &image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(image.pixel(x, y));
+        return sum;
+    };
+    auto difference = [](const QImage &a, const QImage &b) {
+        qint64 d = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                d += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        return d;
+    };
+    const QImage before = preview();
     c->elementHoverDidChange(c->presenter()->appearance()->config(shown));
     EXPECT_DOUBLE_EQ(alphaOf(shown), 1.0);
     EXPECT_NEAR(alphaOf(other), 0.3, 1e-9);
+    const QImage hovered = preview();
+    EXPECT_GT(difference(before, hovered), 0);
     c->elementHoverDidChange(nullptr);
     EXPECT_DOUBLE_EQ(alphaOf(other), 1.0);
+    const QImage after = preview();
+    EXPECT_NEAR(coverage(after), coverage(before), coverage(before) * 0.01);
+    EXPECT_EQ(difference(before, after), 0);
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    hovered.save(dir + QStringLiteral("/customization_hovered.png"));
+    after.save(dir + QStringLiteral("/customization_after_hover.png"));
 }
 
 TEST_F(CustomizationPresenterTest, TheApplicationRouterOpensOneWindowForPlacedWidgetsAndTemplates)

@@ -201,44 +201,6 @@ private:
     double m_corner = 0;
 };
 
-// The alpha of a column title.
-class ProcessesTitleAlpha
-{
-public:
-    virtual ~ProcessesTitleAlpha() = default;
-    virtual double titleAlpha() const = 0;
-};
-
-// A column title that draws its alpha itself instead of through a graphics
-// effect: the CPU title is dimmed while CPU figures are missing, and drawn
-// through an effect inside the widget's content it went blank.
-template<class Base>
-class ProcessesTitleLabel : public Base, public ProcessesTitleAlpha
-{
-public:
-    using Base::Base;
-    void setAlphaValue(double alpha) override
-    {
-        if (!std::isfinite(alpha))
-            return;
-        m_alpha = std::clamp(alpha, 0.0, 1.0);
-        QWidget::update();
-    }
-    double titleAlpha() const override { return m_alpha; }
-
-protected:
-    void drawContent(QPainter &painter) override
-    {
-        painter.save();
-        painter.setOpacity(painter.opacity() * m_alpha);
-        Base::drawContent(painter);
-        painter.restore();
-    }
-
-private:
-    double m_alpha = 1.0;
-};
-
 // Adds the three column titles over the name, memory and CPU columns.
 class ProcessesWithLabelsContentView : public ProcessesContentView
 {

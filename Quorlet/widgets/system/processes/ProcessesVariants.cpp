@@ -31,7 +31,7 @@ QRLAlphaTextField *holder(QWidget *parent, const QString &text, const char *name
     return l;
 }
 
-template<class Label = ProcessesTitleLabel<QRLLabel>>
+template<class Label = QRLLabel>
 Label *headerLabel(QWidget *parent, const char *name, const QString &text, const QRectF &frame,
                    const QString &font, double size, Qt::Alignment align)
 {
@@ -641,11 +641,11 @@ ProcessesContentView7::ProcessesContentView7(QWidget *parent) : ProcessesWithLab
     const QString title = QStringLiteral("SF Compact Rounded Black");
     const QList<ProcessTableColumn> columns = nameRamCpu(QStringLiteral("AppName"), 152, 60);
     const QRectF table(12, 52, 272, 176);
-    auto *app = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "applicationLabel", Localization::localized(QStringLiteral("Application")),
+    auto *app = headerLabel<BorderedTextField>(this, "applicationLabel", Localization::localized(QStringLiteral("Application")),
                                                QRectF(12, 12, 150, 32), title, 18, kLeft);
-    auto *ram = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "ramLabel", Localization::localized(QStringLiteral("RAM")),
+    auto *ram = headerLabel<BorderedTextField>(this, "ramLabel", Localization::localized(QStringLiteral("RAM")),
                                                QRectF(table.x() + columns[1].x, 12, 60, 32), title, 18, kRight);
-    auto *cpu = headerLabel<ProcessesTitleLabel<BorderedTextField>>(this, "cpuLabel", Localization::localized(QStringLiteral("CPU")),
+    auto *cpu = headerLabel<BorderedTextField>(this, "cpuLabel", Localization::localized(QStringLiteral("CPU")),
                                                QRectF(table.x() + columns[2].x, 12, 60, 32), title, 18, kRight);
     setLabels(app, ram, cpu);
     placeTable(table, columns);

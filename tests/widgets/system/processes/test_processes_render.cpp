@@ -182,6 +182,10 @@ TEST(ProcessesRender, CpuTitleStaysWhileFiguresAreMissing)
         const int ramInk = inkIn(ram);
         ASSERT_GT(ramInk, 20);
         EXPECT_GT(inkIn(cpu), ramInk / 3);
+        const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/processes");
+        QDir().mkpath(dir);
+        onBackdrop(SystemWidgetTestSupport::render(view.get(), 1.5), true)
+            .save(QStringLiteral("%1/no_cpu_%2.png").arg(dir).arg(variant));
         ASSERT_TRUE(view->noDataView()->isVisibleTo(view.get()));
         EXPECT_FALSE(view->noDataView()->geometry().intersects(ram));
         view->processViewDidUpdateDataWithIsAvailableCPUData(true);

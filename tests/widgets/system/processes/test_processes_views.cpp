@@ -144,9 +144,7 @@ TEST(ProcessesTotals, GreenUpToEightyRedAbove)
         EXPECT_FALSE(totals->cpuTotalLabel()->isVisibleTo(view.get()));
         EXPECT_TRUE(totals->ramTotalLabel()->isVisibleTo(view.get()));
         EXPECT_EQ(totals->ramTotalLabel()->text(), "66 %");
-        auto *cpuTitle = dynamic_cast<ProcessesTitleAlpha *>(static_cast<ProcessesWithLabelsContentView *>(view.get())->cpuLabel());
-        ASSERT_TRUE(cpuTitle);
-        EXPECT_DOUBLE_EQ(cpuTitle->titleAlpha(), 0.7);
+        EXPECT_DOUBLE_EQ(static_cast<ProcessesWithLabelsContentView *>(view.get())->cpuLabel()->alpha(), 0.7);
     }
 }
 

@@ -434,10 +434,11 @@ TEST_F(NetworkSpeedWidget, RendersEveryVariant)
                 const QImage offline = render(view.get(), scale);
                 EXPECT_GT(changedPixels(busy, offline), busy.width() * busy.height() / 60) << scale;
             }
-            // Bars, gauges and graphs moved with the speeds.
+            // Bars, gauges and graphs moved with the speeds. (A sliding graph's
+            // picture also depends on where its slide is, so the bound is loose.)
             view->setScale(1.0);
             view->makePreviewData();
-            EXPECT_GT(changedPixels(idle, render(view.get(), 1.0)), idle.width() * idle.height() / 100);
+            EXPECT_GT(changedPixels(idle, render(view.get(), 1.0)), idle.width() * idle.height() / 200);
             for (double scale : {0.75, 1.0, 1.5}) {
                 view->setScale(scale);
                 view->makePreviewData();

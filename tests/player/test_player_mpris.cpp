@@ -389,7 +389,7 @@ TEST(PlayerArtworkLoading, FilesAndDownloads)
 
     // Offline, an address off this machine is not even tried.
     Offline::overrideForTesting(1);
-    EXPECT_TRUE(PlayerArtwork::load(QStringLiteral("http://192.0.2.7/cover.png"), 5000).isNull());
+    EXPECT_TRUE(PlayerArtwork::load(QStringLiteral("http://cover.example.invalid/cover.png"), 5000).isNull());
     Offline::overrideForTesting(-1);
 }
 

@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
+#include "shell/WidgetKinds.h"
 
 #include "calendar/EventManager.h"
-#include "calendar/events/EventsWidgetKind.h"
 #include "engine/ScreenInfoManager.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/WallpaperDownloadService.h"
@@ -17,12 +17,10 @@
 #include "measurement/SystemInfoManager.h"
 #include "measurement/TemperatureService.h"
 #include "measurement/UpdateFrequencyManager.h"
-#include "measurement/network/NetworkMeasurementKinds.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "player/ScriptPlayer.h"
-#include "player/PlayerWindow.h"
 #include "shell/AppRouter.h"
 #include "shell/AppWindowManager.h"
 #include "shell/AppereanceInfo.h"
@@ -34,16 +32,9 @@
 #include "shell/core/AppConfiguration.h"
 #include "shell/core/ConfigService.h"
 #include "stocks/StockWidgetSettings.h"
-#include "stocks/StockWindow.h"
 #include "stocks/TwelveDataStockPriceManager.h"
 #include "themes/SkinManager.h"
 #include "weather/WeatherManager.h"
-#include "widgets/system/SystemWidgets.h"
-#include "clock/ClockWidgetKind.h"
-#include "calendar/CalendarWidgetKind.h"
-#include "weather/widget/WeatherWindow.h"
-#include "widgets/network/speed/NetworkSpeedWindow.h"
-#include "widgets/network/data/NetworkDataWindow.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -136,25 +127,14 @@ void AppDelegate::applicationDidFinishLaunching()
 
     configurateStartSettings();
     // Before anything decodes a saved widget state or a theme item.
-    registerStockSettings();
-    registerPlayerWidget(); // type 3 and its settings, before the layout is read
+    registerWidgetKinds();
     createManagers();
-    registerNetworkMeasurementKinds(); // before the layout decodes its widgets' settings
 
     m_appRouter = std::make_unique<AppRouter>(m_appWindowManager.get(), m_skinManager.get(),
                                               m_systemInfoManager.get(), m_fanManager.get(), playerControlManager(),
                                               m_applicationsManager.get(), m_eventManager.get(),
                                               m_stockPriceManager.get(), m_weatherManager.get());
 
-    // Widget kinds register with the engine's factory before any widget opens.
-    registerSystemWidgets();
-    registerClockWidget();
-    registerCalendarWidget();
-    registerEventsWidget();
-    registerWeatherWidget();
-    registerNetworkSpeedWidget();
-    registerStockWidget();
-    registerNetworkDataWidget();
     m_appRouter->showAppWindows();
 
     if (m_options.createTrayIcon) {

@@ -1,6 +1,7 @@
 #include "mainwindow/StoreView.h"
 
 #include "engine/WidgetManager.h"
+#include "mainwindow/ThemeView.h"
 #include "mainwindow/WidgetsListViewModel.h"
 #include "mainwindow/WidgetsView.h"
 #include "shell/SettingView.h"
@@ -14,6 +15,11 @@ StoreView::StoreView(QWidget *parent)
 StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager *windowManager)
 {
     switch (type) {
+    case Themes: {
+        auto *view = new ThemeView();
+        view->setViewModel(std::make_unique<ThemeViewModel>(skinManager, windowManager));
+        return view;
+    }
     case Widgets: {
         WidgetManager *widgets = skinManager ? skinManager->widgetManager() : nullptr;
         auto *view = new WidgetsView();
@@ -27,7 +33,7 @@ StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager 
         return view;
     }
     default:
-        // The themes and wallpapers tabs are not part of this build.
+        // The wallpapers tab is not part of this build.
         return nullptr;
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +101,14 @@ void ThemePreviewCollectionItem::configurate(const std::shared_ptr<OMSkinItem> &
 
     m_aditionalActionButton->setVisible(isUserTheme(theme));
     m_dimmed = presenting && !highlighted;
+    // The whole card (labels too) at 0.2 while another theme is presented.
+    if (m_dimmed && !graphicsEffect()) {
+        auto *effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(0.2);
+        setGraphicsEffect(effect);
+    } else if (!m_dimmed && graphicsEffect()) {
+        setGraphicsEffect(nullptr);
+    }
     update();
 }
 
@@ -174,8 +183,6 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_dimmed)
-        painter.setOpacity(0.2);
     QRectF frame = imageRect();
     if (m_zoom != 1.0) {
         const QPointF c = frame.center();

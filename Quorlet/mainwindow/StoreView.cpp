@@ -2,6 +2,7 @@
 
 #include "engine/WidgetManager.h"
 #include "mainwindow/ThemeView.h"
+#include "mainwindow/WallpaperView.h"
 #include "mainwindow/WidgetsListViewModel.h"
 #include "mainwindow/WidgetsView.h"
 #include "shell/SettingView.h"
@@ -32,8 +33,12 @@ StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager 
         view->setViewModel(std::make_unique<SettingViewModel>(skinManager, windowManager));
         return view;
     }
+    case Wallpapers: {
+        auto *view = new WallpaperView();
+        view->setViewModel(std::make_unique<WallpaperViewModel>(skinManager));
+        return view;
+    }
     default:
-        // The wallpapers tab is not part of this build.
         return nullptr;
     }
 }

@@ -163,8 +163,6 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
             " border-radius: 10px; padding: 8px 16px; font-size: 15px; }"
             "QPushButton:hover { color: white; }"
             "QPushButton:checked { color: white; background: rgba(255,255,255,0.12); }"));
-        // The wallpapers tab is not part of this build.
-        button->setVisible(tab != StoreView::Wallpapers);
         connect(button, &QPushButton::clicked, this, [this, tab]() { changeView(tab); });
         tabs->addWidget(button);
         m_tabButtons << button;

@@ -9,6 +9,7 @@
 #include "themes/OmbrelUsersSkins.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
+#include "uikit/ScrollViews.h"
 #include "uikit/Switches.h"
 
 #include <QApplication>
@@ -286,8 +287,11 @@ ThemeView::ThemeView(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setVerticalScrollBar(new CustomScroller(Qt::Vertical, m_scroll));
     m_grid = new QWidget();
     m_scroll->setWidget(m_grid);
+    // The grid is laid out for the width it really has, once the layouts ran.
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     auto *empty = new QLabel(qrlLocalized(QStringLiteral("You have no saved themes yet")), this);
@@ -376,6 +380,13 @@ void ThemeView::resizeEvent(QResizeEvent *event)
 {
     StoreView::resizeEvent(event);
     layoutCards();
+}
+
+bool ThemeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_scroll && watched == m_scroll->viewport())
+        layoutCards();
+    return StoreView::eventFilter(watched, event);
 }
 
 void ThemeView::openSaveForm(const std::shared_ptr<OMSkinItem> &theme)

@@ -116,6 +116,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openSaveForm(const std::shared_ptr<OMSkinItem> &theme);

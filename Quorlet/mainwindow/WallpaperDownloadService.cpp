@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
+#include <QUuid>
 #include <algorithm>
 
 namespace {
@@ -401,14 +402,17 @@ void WallpaperDownloadService::changeWallpaperArrayWithIsDefaultWallpaper(bool i
 
 void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const QString &name)
 {
-    if (image.isNull() || safeFileName(name + QStringLiteral(".png")).isEmpty()) {
-        qWarning().noquote() << "[WALLPAPER] refused the wallpaper name" << name;
+    if (image.isNull())
         return;
-    }
     if (!QDir().mkpath(m_userFolder))
         qWarning().noquote() << "[WALLPAPER] cannot make" << m_userFolder;
-    const QString original = QLatin1Char('/') + name + QStringLiteral(".png");
-    const QString preview = QLatin1Char('/') + name + QStringLiteral("_preview.png");
+    // The files take the name only when it is a plain file name (the saved
+    // desktop's name holds spaces and colons); else a new unique one.
+    const QString stem = safeFileName(name + QStringLiteral(".png")).isEmpty()
+        ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        : name;
+    const QString original = QLatin1Char('/') + stem + QStringLiteral(".png");
+    const QString preview = QLatin1Char('/') + stem + QStringLiteral("_preview.png");
     const QImage small = image.scaled(800, std::max(1, int(800.0 * image.height() / image.width())), Qt::IgnoreAspectRatio,
                                       Qt::SmoothTransformation);
     writePNG(small, localFile(preview, true));

@@ -164,8 +164,11 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
     QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::blue);
     s->saveWallpaperWithImage(image, QStringLiteral("Mine"));
-    s->saveWallpaperWithImage(image, QStringLiteral("../escape")); // refused
-    ASSERT_EQ(s->savedWallpaper().size(), 1);
+    s->saveWallpaperWithImage(image, QStringLiteral("../escape")); // files under a name of their own
+    ASSERT_EQ(s->savedWallpaper().size(), 2);
+    EXPECT_EQ(s->savedWallpaper().last().name, QStringLiteral("../escape"));
+    EXPECT_FALSE(WallpaperDownloadService::safeFileName(s->savedWallpaper().last().originalImage).isEmpty());
+    s->deleteWallpaperWithIndex(1);
     EXPECT_EQ(QImage(user.filePath(QStringLiteral("Mine_preview.png"))).size(), QSize(800, 600));
     EXPECT_EQ(QImage(user.filePath(QStringLiteral("Mine.png"))).size(), QSize(400, 300));
     s->changeWallpaperArrayWithIsDefaultWallpaper(false);

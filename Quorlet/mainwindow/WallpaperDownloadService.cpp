@@ -219,7 +219,15 @@ QString WallpaperDownloadService::localFile(const QString &path, bool user) cons
     const QString name = safeFileName(path);
     if (name.isEmpty())
         return {};
-    return (user ? m_userFolder : m_cacheFolder) + QLatin1Char('/') + name;
+    if (user)
+        return m_userFolder + QLatin1Char('/') + name;
+    // The catalogue's folders stay in the cache name: a preview and its full
+    // picture may share a file name in two folders.
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        if (safeFileName(part).isEmpty())
+            return {};
+    return m_cacheFolder + QLatin1Char('/') + parts.join(QLatin1Char('_'));
 }
 
 QImage WallpaperDownloadService::getExistiongPreviewImageWithIndex(int index) const

@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestEnvironment.h"
+#include "uikit/Localization.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -140,7 +141,13 @@ TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
     EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/previews/Sky.jpg")), 1);
     EXPECT_EQ(first.width(), 800); // decoded at thumbnail size
     EXPECT_EQ(second.size(), first.size());
-    EXPECT_TRUE(QFileInfo::exists(cache.filePath(QStringLiteral("Sky.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(cache.filePath(QStringLiteral("previews_Sky.jpg"))));
+    // The full picture of the same file name is its own download.
+    QImage full;
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/Sky.jpg"), FakeHttpServer::Response{200, png(1600, 900, Qt::red), {}, 0, false});
+    s->getOriginalImageWithIndex(0, [&](const QImage &image) { full = image; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !full.isNull(); }));
+    EXPECT_EQ(full.pixelColor(0, 0), QColor(Qt::red));
     // Cached: answered at once, no new request.
     bool cached = false;
     s->getPreviewImageWithIndex(0, [&](const QImage &image) { cached = !image.isNull(); });
@@ -152,7 +159,7 @@ TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
     s->getPreviewImageWithIndex(2, [&](const QImage &image) { nothing += image.isNull(); });
     s->getPreviewImageWithIndex(1, [&](const QImage &image) { nothing += image.isNull(); });
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return nothing == 2; }));
-    EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("Text.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("previews_Text.jpg"))));
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/../b.jpg")), QString());
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b c.jpg")), QString());
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b_c-1.jpg")), QStringLiteral("b_c-1.jpg"));
@@ -192,6 +199,90 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
     EXPECT_TRUE(broken->savedWallpaper().isEmpty());
     EXPECT_EQ(UserDefaults::standard().dataForKey(QStringLiteral("saved_user_wallpaper.undecodable")),
               QByteArray("\xff\x00garbage"));
+}
+
+} // namespace
+
+#include "mainwindow/WallpaperView.h"
+#include "support/FakeWallpaperService.h"
+#include "themes/SkinManager.h"
+#include "themes/UsersSkinManager.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
+{
+    server.setResponse(index, FakeHttpServer::json("[" + entry("One", "Space", 3) + "," + entry("Two", "Sea", 2) + ","
+                                                   + entry("Three", "Space", 1) + "]"));
+    for (const char *n : {"One", "Two", "Three"})
+        server.setResponse(QStringLiteral("/assets/wallpapers/previews/%1.jpg").arg(QLatin1String(n)),
+                           FakeHttpServer::Response{200, png(900, 600), {}, 0, false});
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/One.jpg"), FakeHttpServer::Response{200, png(1600, 900), {}, 0, false});
+    auto service = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service->countOfWallpapers() == 3; }));
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+    skins.userSkinManager()->waitUntilLoaded();
+
+    WallpaperView view;
+    view.resize(880, 620);
+    view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+    view.show();
+    ASSERT_EQ(view.items().size(), 3);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        return std::none_of(view.items().begin(), view.items().end(), [](auto *i) { return i->isLoading(); });
+    }));
+    EXPECT_TRUE(view.items().first()->moreButton()->isHidden()); // no delete in the store
+    EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+
+    view.chooseCategory(QStringLiteral("Space"));
+    EXPECT_EQ(view.items().size(), 2);
+    EXPECT_FALSE(view.resetWallpaperButton()->isHidden());
+    view.resetWallpaper();
+    EXPECT_EQ(view.items().size(), 3);
+
+    view.selectSegment(1);
+    EXPECT_TRUE(view.items().isEmpty());
+    EXPECT_FALSE(view.emptyWallpaperView()->isHidden());
+    EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+    EXPECT_FALSE(view.addButton()->isHidden());
+    view.selectSegment(0);
+    EXPECT_TRUE(view.addButton()->isHidden());
+    EXPECT_EQ(view.items().size(), 3);
+
+    // The preview: arrows wrap around; a picture that cannot be had says so and browsing resumes.
+    view.selectWallpaper(view.items().first());
+    WallpaperFullscreenPreview *preview = view.viewModel()->previewWallpaperWindow();
+    ASSERT_NE(preview, nullptr);
+    preview->didPress(1);
+    EXPECT_EQ(preview->index(), 2);
+    preview->didPress(2);
+    EXPECT_EQ(preview->index(), 0);
+    preview->didPress(2);
+    preview->applyButton()->click(); // "Two" has no full picture on the server
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !preview->isApplying(); }));
+    EXPECT_FALSE(preview->errorLabel()->isHidden());
+    EXPECT_FALSE(preview->nextButton()->isHidden());
+    EXPECT_TRUE(wallpapers.applied.isEmpty());
+    preview->didPress(1);
+    preview->applyButton()->click();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
+    ASSERT_EQ(wallpapers.applied.size(), 1);
+    EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+TEST(WallpaperNames, TheSavedDesktopNamesItsMomentWithHundredths)
+{
+    const QDateTime at(QDate(2025, 3, 3), QTime(14, 5, 9, 370));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(WallpaperViewModel::currentWallpaperName(at),
+              qrlLocalized(QStringLiteral("Wallpaper")) + QStringLiteral(" - 14:05:09:37 Monday, Mar 3, 2025"));
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace

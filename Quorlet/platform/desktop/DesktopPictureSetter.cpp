@@ -47,9 +47,21 @@ void runCommand(const QString &program, const QStringList &arguments,
     timer->start(kCommandTimeoutMs);
 }
 
+// Runs the commands one after the other: settings backends that keep one file
+// would lose a change written by a second process at the same time.
+void runInTurn(const QString &program, QList<QStringList> commands)
+{
+    if (commands.isEmpty())
+        return;
+    const QStringList first = commands.takeFirst();
+    runCommand(program, first, [program, commands](bool, const QString &) { runInTurn(program, commands); });
+}
+
 QString unquoteGsettings(QString value)
 {
-    if (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')) && value.size() >= 2)
+    // Strings come quoted: single quotes, or double ones when the text holds a single quote.
+    if (value.size() >= 2 && (value.front() == QLatin1Char('\'') || value.front() == QLatin1Char('"'))
+        && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value.startsWith(QLatin1String("file://")) ? QUrl(value).toLocalFile() : value;
 }
@@ -68,14 +80,13 @@ public:
             runCommand(QStringLiteral("gsettings"),
                        {QStringLiteral("writable"), QStringLiteral("org.gnome.desktop.background"),
                         QStringLiteral("picture-uri-dark")},
-                       [backend, file](bool ok, const QString &) {
-                           for (const QStringList &arguments : settingsCommands(backend, file, ok))
-                               runCommand(QStringLiteral("gsettings"), arguments);
+                       [backend, file](bool ok, const QString &out) {
+                           runInTurn(QStringLiteral("gsettings"),
+                                     settingsCommands(backend, file, ok && out == QLatin1String("true")));
                        });
             return;
         }
-        for (const QStringList &arguments : settingsCommands(m_backend, file, false))
-            runCommand(QStringLiteral("gsettings"), arguments);
+        runInTurn(QStringLiteral("gsettings"), settingsCommands(m_backend, file, false));
     }
 
     QString currentPicture() override

@@ -342,6 +342,10 @@ TEST(DesktopPictureSetterChoice, ByTheDesktopElseTheRootWindow)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DesktopPictureSetter::choose(QString::fromLatin1(c.desktop), c.x11), c.backend) << c.desktop;
+    // A running portal serves where no desktop of ours is named, before the root window.
+    EXPECT_EQ(DesktopPictureSetter::choose(QStringLiteral("sway"), false, true), B::Portal);
+    EXPECT_EQ(DesktopPictureSetter::choose(QStringLiteral("openbox"), true, true), B::Portal);
+    EXPECT_EQ(DesktopPictureSetter::choose(QStringLiteral("GNOME"), true, true), B::GnomeSettings);
 
     const QString file = QStringLiteral("/tmp/a b/pic.png");
     const auto gnome = DesktopPictureSetter::settingsCommands(B::GnomeSettings, file, true);

@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopPictureSetter.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -121,6 +122,7 @@ private:
 class PlasmaSetter : public DesktopPictureSetter
 {
 public:
+    explicit PlasmaSetter(QDBusConnection bus) : m_bus(std::move(bus)) {}
     void setPicture(const QString &file) override
     {
         m_last = file;
@@ -129,26 +131,50 @@ public:
                                                            QStringLiteral("org.kde.PlasmaShell"),
                                                            QStringLiteral("evaluateScript"));
         call << plasmaScript(file);
-        QDBusConnection::sessionBus().asyncCall(call, kCommandTimeoutMs);
+        m_bus.asyncCall(call, kCommandTimeoutMs);
     }
     QString currentPicture() override { return m_last; }
 
 private:
+    QDBusConnection m_bus;
+    QString m_last;
+};
+
+class PortalSetter : public DesktopPictureSetter
+{
+public:
+    explicit PortalSetter(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    void setPicture(const QString &file) override
+    {
+        m_last = file;
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                                           QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                           QStringLiteral("org.freedesktop.portal.Wallpaper"),
+                                                           QStringLiteral("SetWallpaperURI"));
+        const QVariantMap options{{QStringLiteral("show-preview"), false}, {QStringLiteral("set-on"), QStringLiteral("both")}};
+        call << QString() << QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) << options;
+        m_bus.asyncCall(call, kCommandTimeoutMs);
+    }
+    QString currentPicture() override { return m_last; }
+
+private:
+    QDBusConnection m_bus;
     QString m_last;
 };
 
 class XfceSetter : public DesktopPictureSetter
 {
 public:
+    explicit XfceSetter(QDBusConnection bus) : m_bus(std::move(bus)) {}
     void setPicture(const QString &file) override
     {
         m_last = file;
-        auto bus = QDBusConnection::sessionBus();
+        QDBusConnection bus = m_bus;
         QDBusMessage list = QDBusMessage::createMethodCall(QStringLiteral("org.xfce.Xfconf"), QStringLiteral("/org/xfce/Xfconf"),
                                                            QStringLiteral("org.xfce.Xfconf"), QStringLiteral("GetAllProperties"));
         list << QStringLiteral("xfce4-desktop") << QStringLiteral("/backdrop");
         auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(list, kCommandTimeoutMs));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [file](QDBusPendingCallWatcher *w) {
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [file, bus](QDBusPendingCallWatcher *w) {
             QDBusPendingReply<QVariantMap> reply = *w;
             w->deleteLater();
             if (reply.isError())
@@ -161,13 +187,14 @@ public:
                     QStringLiteral("org.xfce.Xfconf"), QStringLiteral("/org/xfce/Xfconf"), QStringLiteral("org.xfce.Xfconf"),
                     QStringLiteral("SetProperty"));
                 set << QStringLiteral("xfce4-desktop") << it.key() << QVariant::fromValue(QDBusVariant(file));
-                QDBusConnection::sessionBus().asyncCall(set, kCommandTimeoutMs);
+                QDBusConnection(bus).asyncCall(set, kCommandTimeoutMs);
             }
         });
     }
     QString currentPicture() override { return m_last; }
 
 private:
+    QDBusConnection m_bus;
     QString m_last;
 };
 
@@ -293,7 +320,7 @@ std::shared_ptr<DesktopPictureSetter> &current()
 
 } // namespace
 
-DesktopPictureSetter::Backend DesktopPictureSetter::choose(const QString &currentDesktop, bool onX11)
+DesktopPictureSetter::Backend DesktopPictureSetter::choose(const QString &currentDesktop, bool onX11, bool portalRuns)
 {
     const QStringList names = currentDesktop.toUpper().split(QLatin1Char(':'), Qt::SkipEmptyParts);
     for (const QString &name : names) {
@@ -309,6 +336,8 @@ DesktopPictureSetter::Backend DesktopPictureSetter::choose(const QString &curren
         if (name == QLatin1String("XFCE"))
             return Backend::Xfce;
     }
+    if (portalRuns)
+        return Backend::Portal;
     return onX11 ? Backend::RootWindow : Backend::None;
 }
 
@@ -371,31 +400,42 @@ QImage DesktopPictureSetter::composeRoot(const QImage &picture, const QList<QRec
     return canvas;
 }
 
+std::shared_ptr<DesktopPictureSetter> DesktopPictureSetter::make(Backend backend, const QDBusConnection &bus)
+{
+    switch (backend) {
+    case Backend::GnomeSettings:
+    case Backend::CinnamonSettings:
+    case Backend::MateSettings:
+        return std::make_shared<SettingsSetter>(backend);
+    case Backend::Plasma:
+        return std::make_shared<PlasmaSetter>(bus);
+    case Backend::Xfce:
+        return std::make_shared<XfceSetter>(bus);
+    case Backend::Portal:
+        return std::make_shared<PortalSetter>(bus);
+    case Backend::RootWindow:
+        return std::make_shared<RootWindowSetter>();
+    case Backend::None:
+        break;
+    }
+    return std::make_shared<NoSetter>();
+}
+
 DesktopPictureSetter &DesktopPictureSetter::instance()
 {
     auto &setter = current();
     if (!setter) {
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-        const Backend backend = choose(qEnvironmentVariable("XDG_CURRENT_DESKTOP"), onX11);
-        switch (backend) {
-        case Backend::GnomeSettings:
-        case Backend::CinnamonSettings:
-        case Backend::MateSettings:
-            setter = std::make_shared<SettingsSetter>(backend);
-            break;
-        case Backend::Plasma:
-            setter = std::make_shared<PlasmaSetter>();
-            break;
-        case Backend::Xfce:
-            setter = std::make_shared<XfceSetter>();
-            break;
-        case Backend::RootWindow:
-            setter = std::make_shared<RootWindowSetter>();
-            break;
-        case Backend::None:
-            setter = std::make_shared<NoSetter>();
-            break;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+        Backend backend = choose(desktop, onX11, false);
+        if (backend == Backend::RootWindow || backend == Backend::None) {
+            // Asked only when no desktop of ours is named: one short bus call, once.
+            const bool portalRuns = bus.isConnected() && bus.interface()
+                && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")).value();
+            backend = choose(desktop, onX11, portalRuns);
         }
+        setter = make(backend, bus);
     }
     return *setter;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -10,11 +11,13 @@
 // Puts a picture file on the desktop of every screen. One backend is chosen
 // at run time: the desktop's own mechanism (by XDG_CURRENT_DESKTOP), else the
 // root window of the X server. Commands run with argument lists, never a
-// shell, and give up after 2 s; nothing here blocks the caller.
+// shell, and give up after 2 s; nothing here blocks the caller. Without a
+// known desktop the wallpaper portal serves when it runs, else the root
+// window on X11.
 class DesktopPictureSetter
 {
 public:
-    enum class Backend { GnomeSettings, CinnamonSettings, MateSettings, Plasma, Xfce, RootWindow, None };
+    enum class Backend { GnomeSettings, CinnamonSettings, MateSettings, Plasma, Xfce, Portal, RootWindow, None };
 
     virtual ~DesktopPictureSetter() = default;
     virtual void setPicture(const QString &file) = 0;
@@ -22,8 +25,10 @@ public:
     virtual QString currentPicture() { return {}; }
 
     // Which backend serves this session: XDG_CURRENT_DESKTOP's names first,
-    // else the root window on X11.
-    static Backend choose(const QString &currentDesktop, bool onX11);
+    // else the portal when it runs, else the root window on X11.
+    static Backend choose(const QString &currentDesktop, bool onX11, bool portalRuns = false);
+    // A backend talking to the given bus (D-Bus backends; the others ignore it).
+    static std::shared_ptr<DesktopPictureSetter> make(Backend backend, const QDBusConnection &bus);
     // The backend for the running session (made once).
     static DesktopPictureSetter &instance();
     // Tests put their own in place; nullptr brings back the session's.

@@ -38,7 +38,8 @@ SavePresetView::SavePresetView(QWidget *parent)
     column->addWidget(m_titleField);
     m_strip = new QLabel(this);
     m_strip->setAlignment(Qt::AlignCenter);
-    m_strip->setMinimumHeight(260);
+    // The picture follows the strip's size, never the other way round.
+    m_strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_strip->setStyleSheet(QStringLiteral("background: transparent;"));
     column->addWidget(m_strip, 1);
     m_addButton = new QPushButton(qrlLocalized(QStringLiteral("Add")), this);
@@ -105,10 +106,16 @@ void SavePresetView::updateScroll()
     m_addButton->setVisible(empty);
     m_strip->setVisible(!empty);
     if (!empty) {
-        const QSize box(std::max(200, width() - 128), std::max(160, height() / 2));
+        const QSize box = m_strip->size().expandedTo(QSize(64, 40));
         QImage shown = m_images.first().scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_strip->setPixmap(QPixmap::fromImage(shown));
     }
+}
+
+void SavePresetView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateScroll();
 }
 
 void SavePresetView::addImagesFromURL(const QList<QUrl> &urls)

@@ -111,6 +111,12 @@ TEST_F(ThemesTab, TabShowsCardsSwitchesListsAndSavesTheDesktop)
     EXPECT_EQ(log.events(QStringLiteral("skinStore.saveTheme")).size(), 1);
     SavePresetView *form = view.savePresetView();
     ASSERT_NE(form, nullptr);
+    // The form covers the window and its buttons stay inside it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->geometry(), view.rect());
+    auto *saveButton = form->findChild<QPushButton *>(QStringLiteral("saveButton"));
+    ASSERT_NE(saveButton, nullptr);
+    EXPECT_LE(saveButton->geometry().bottom(), form->height()) << saveButton->geometry().bottom() << " " << form->height();
     form->titleField()->clear();
     form->saveTheme();
     ASSERT_EQ(view.cards().size(), 1);

@@ -3,6 +3,7 @@
 #include "mainwindow/ThemePreviewWindow.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopPictureSetter.h"
+#include "platform/x11/RootBackground.h"
 #include "uikit/ImageHelpers.h"
 
 #include <QBuffer>
@@ -136,6 +137,15 @@ QImage WallpaperService::desktopPicture(QScreen *screen)
         const QImage image = reader.read();
         if (!image.isNull())
             return image;
+    }
+    // On X11 the root window's published picture (what feh and most setters leave there).
+    if (screen && RootBackground::instance().hasPicture()) {
+        const QRect g = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QImage root = RootBackground::instance().grab(
+            QRect(QPoint(int(g.x() * ratio), int(g.y() * ratio)), g.size() * ratio));
+        if (!root.isNull())
+            return root;
     }
     return QRLImage::named(QStringLiteral("Custom Preset"), size);
 }

@@ -42,6 +42,7 @@ public:
     static QString cacheFolder();
 
     // The picture the desktop of the screen shows: the setter's file, else
-    // the last picture applied, else "Custom Preset". Never a screen grab.
+    // the last picture applied, else the X root window's published picture, else
+    // "Custom Preset". Never a screen grab.
     static QImage desktopPicture(QScreen *screen);
 };

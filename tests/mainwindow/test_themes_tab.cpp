@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopPictureSetter.h"
+#include "platform/x11/RootBackground.h"
 #include "shell/AppWindowManager.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
@@ -327,6 +328,30 @@ TEST(WallpaperServiceCopies, NamedByTheirBytesAndAppliedTwice)
     // Snapshot names stay plain file names inside the cache.
     const QUrl named = WallpaperService::createWallpaperURL("x", QStringLiteral("../../evil"));
     EXPECT_EQ(QFileInfo(named.toLocalFile()).absolutePath(), QFileInfo(WallpaperService::cacheFolder()).absoluteFilePath());
+    DesktopPictureSetter::setInstance(nullptr);
+}
+
+class GreenRoot : public RootBackground
+{
+public:
+    bool hasPicture() override { return true; }
+    QImage grab(const QRect &rect) override
+    {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    }
+};
+
+TEST(WallpaperServiceCopies, TheDesktopPictureWithoutAFileIsTheRootPictureElseTheStandIn)
+{
+    TestEnvironment::resetUserDefaults();
+    DesktopPictureSetter::setInstance(std::make_shared<RecordingSetter>());
+    const QImage standIn = WallpaperService::desktopPicture(nullptr);
+    EXPECT_FALSE(standIn.isNull()); // "Custom Preset"
+    RootBackground::setInstance(std::make_shared<GreenRoot>());
+    EXPECT_EQ(WallpaperService::desktopPicture(nullptr).pixelColor(5, 5), QColor(Qt::green));
+    RootBackground::setInstance(nullptr);
     DesktopPictureSetter::setInstance(nullptr);
 }
 

@@ -74,7 +74,7 @@ public:
 
     void setPicture(const QString &file) override
     {
-        m_last = file;
+        *m_last = file;
         // picture-uri-dark exists from GNOME 42 on: ask for it first.
         if (m_backend == Backend::GnomeSettings) {
             const Backend backend = m_backend;
@@ -94,13 +94,15 @@ public:
     {
         // A synchronous read would block: the setter answers with what it set,
         // and refreshes its knowledge of the desktop's own choice for next time.
+        // The answer may come after this setter is gone: it writes into shared state.
         const auto [schema, key] = readKey();
+        std::weak_ptr<QString> last = m_last;
         runCommand(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key},
-                   [this](bool ok, const QString &out) {
-                       if (ok && !out.isEmpty())
-                           m_last = unquoteGsettings(out);
+                   [last](bool ok, const QString &out) {
+                       if (auto known = last.lock(); known && ok && !out.isEmpty())
+                           *known = unquoteGsettings(out);
                    });
-        return m_last;
+        return *m_last;
     }
 
 private:
@@ -116,7 +118,7 @@ private:
         }
     }
     Backend m_backend;
-    QString m_last;
+    std::shared_ptr<QString> m_last = std::make_shared<QString>();
 };
 
 class PlasmaSetter : public DesktopPictureSetter

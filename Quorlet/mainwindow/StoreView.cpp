@@ -1,6 +1,8 @@
 #include "mainwindow/StoreView.h"
 
 #include "engine/WidgetManager.h"
+#include "mainwindow/ThemeView.h"
+#include "mainwindow/WallpaperView.h"
 #include "mainwindow/WidgetsListViewModel.h"
 #include "mainwindow/WidgetsView.h"
 #include "shell/SettingView.h"
@@ -14,6 +16,11 @@ StoreView::StoreView(QWidget *parent)
 StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager *windowManager)
 {
     switch (type) {
+    case Themes: {
+        auto *view = new ThemeView();
+        view->setViewModel(std::make_unique<ThemeViewModel>(skinManager, windowManager));
+        return view;
+    }
     case Widgets: {
         WidgetManager *widgets = skinManager ? skinManager->widgetManager() : nullptr;
         auto *view = new WidgetsView();
@@ -26,8 +33,12 @@ StoreView *StoreView::make(int type, SkinManager *skinManager, AppWindowManager 
         view->setViewModel(std::make_unique<SettingViewModel>(skinManager, windowManager));
         return view;
     }
+    case Wallpapers: {
+        auto *view = new WallpaperView();
+        view->setViewModel(std::make_unique<WallpaperViewModel>(skinManager));
+        return view;
+    }
     default:
-        // The themes and wallpapers tabs are not part of this build.
         return nullptr;
     }
 }

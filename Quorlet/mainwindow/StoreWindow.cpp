@@ -163,8 +163,6 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
             " border-radius: 10px; padding: 8px 16px; font-size: 15px; }"
             "QPushButton:hover { color: white; }"
             "QPushButton:checked { color: white; background: rgba(255,255,255,0.12); }"));
-        // The themes and wallpapers tabs are not part of this build.
-        button->setVisible(tab == StoreView::Widgets || tab == StoreView::Settings);
         connect(button, &QPushButton::clicked, this, [this, tab]() { changeView(tab); });
         tabs->addWidget(button);
         m_tabButtons << button;
@@ -201,8 +199,7 @@ void StoreWindowController::showWindow()
 {
     const bool first = m_currentTab == -1;
     if (first) {
-        // The themes tab comes later: the window opens on the widgets.
-        changeView(StoreView::Widgets);
+        changeView(StoreView::Themes);
     } else if (!m_storeView) {
         const int tab = m_currentTab;
         m_currentTab = -1;

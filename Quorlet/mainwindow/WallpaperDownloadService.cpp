@@ -1,6 +1,494 @@
 #include "mainwindow/WallpaperDownloadService.h"
 
-WallpaperDownloadService::WallpaperDownloadService(QObject *parent)
-    : QObject(parent)
+#include "platform/KeyedArchive.h"
+#include "platform/Offline.h"
+#include "platform/URLSession.h"
+#include "platform/UserDefaults.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+const QString key(const char *name)
 {
+    return QString::fromLatin1(name);
+}
+
+bool writePNG(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        qWarning().noquote() << "[WALLPAPER] cannot write" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// A picture file read at (at most) the given width, for thumbnails.
+QImage readImage(const QString &file, int maxWidth = 0)
+{
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (maxWidth > 0 && size.isValid() && size.width() > maxWidth)
+        reader.setScaledSize(size.scaled(maxWidth, size.height() * maxWidth / size.width() + 1, Qt::KeepAspectRatio));
+    return reader.read();
+}
+} // namespace
+
+WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, const QString &userFolder, QObject *parent)
+    : QObject(parent)
+    , m_cacheFolder(cacheFolder.isEmpty()
+                        ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorlet/wallpapers")
+                        : cacheFolder)
+    , m_userFolder(userFolder.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Wallpapers")
+                       : userFolder)
+{
+    loadUserWallpapers();
+    fetchCatalogue(Consumer::StartUp);
+}
+
+WallpaperDownloadService::~WallpaperDownloadService()
+{
+    *m_alive = false;
+}
+
+QString WallpaperDownloadService::safeFileName(const QString &path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (!plain.match(name).hasMatch() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    for (const QString &part : path.split(QLatin1Char('/')))
+        if (part == QLatin1String(".."))
+            return {};
+    return name;
+}
+
+std::optional<QList<WallpaperElement>> WallpaperDownloadService::decodeCatalogue(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<WallpaperElement> list;
+    for (const QJsonValue &value : document.array()) {
+        const QJsonObject o = value.toObject();
+        const char *strings[] = {"name", "originalImage", "preview", "category"};
+        for (const char *field : strings)
+            if (!o.value(QLatin1String(field)).isString())
+                return std::nullopt;
+        if (!o.value(QLatin1String("addDate")).isDouble())
+            return std::nullopt;
+        list.append({o.value(QLatin1String("name")).toString(), o.value(QLatin1String("originalImage")).toString(),
+                     o.value(QLatin1String("preview")).toString(), o.value(QLatin1String("category")).toString(),
+                     o.value(QLatin1String("addDate")).toDouble()});
+    }
+    return list;
+}
+
+QList<WallpaperElement> WallpaperDownloadService::orderedCatalogue(QList<WallpaperElement> list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const WallpaperElement &a, const WallpaperElement &b) { return a.addDate < b.addDate; });
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+QUrl WallpaperDownloadService::assetBase() const
+{
+    const QString setting = UserDefaults::standard().stringForKey(key(kBaseURLKey)).trimmed();
+    if (setting.isEmpty()) {
+        static bool said = false;
+        if (!said) {
+            said = true;
+            qInfo("[WALLPAPER] no catalogue address set under wallpapers_base_url: the catalogue is off");
+        }
+        return {};
+    }
+    QUrl base(setting);
+    const bool https = base.scheme() == QLatin1String("https");
+    const bool localHttp = base.scheme() == QLatin1String("http") && Offline::isLoopback(base);
+    if (!base.isValid() || base.host().isEmpty() || !(https || localHttp))
+        return {};
+    base = Offline::allowed(base);
+    if (!base.isValid())
+        return {};
+    QString path = base.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    base.setPath(path + QStringLiteral("/assets/wallpapers"));
+    return base;
+}
+
+void WallpaperDownloadService::fetchCatalogue(Consumer consumer)
+{
+    const QUrl base = assetBase();
+    if (!base.isValid())
+        return;
+    QUrl url = base;
+    const bool test = UserDefaults::standard().boolForKey(key(kIsTestSkinKey));
+    url.setPath(base.path() + (test ? QStringLiteral("/data-test.json") : QStringLiteral("/data.json")));
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    QPointer<WallpaperDownloadService> self(this);
+    URLSession::shared().send(request, "GET", QByteArray(), [self, consumer](const URLResponse &response) {
+        std::optional<QByteArray> body;
+        if (response.received && response.status == 200)
+            body = response.body;
+        // The lists change on the main thread only.
+        QMetaObject::invokeMethod(
+            self.data(), [self, body, consumer]() {
+                if (self)
+                    self->handleCatalogue(body, consumer);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer)
+{
+    std::optional<QList<WallpaperElement>> list;
+    if (body)
+        list = decodeCatalogue(*body);
+    if (list) {
+        UserDefaults::standard().setData(key(kSavedConfigKey), *body);
+        list = orderedCatalogue(*list);
+    } else if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(5000);
+        connect(m_timer, &QTimer::timeout, this, &WallpaperDownloadService::timerTick);
+        m_timer->start();
+        const QByteArray stored = UserDefaults::standard().dataForKey(key(kSavedConfigKey));
+        if (auto copy = decodeCatalogue(stored))
+            list = orderedCatalogue(*copy);
+    }
+    if (consumer == Consumer::Retry) {
+        if (!list)
+            return;
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (!list && consumer == Consumer::StartUp && m_allWallpapers)
+        return;
+    m_allWallpapers = list;
+    if (m_isDefaultWallpaper)
+        m_wallpapers = list;
+    Q_EMIT catalogueDidUpdate();
+}
+
+void WallpaperDownloadService::timerTick()
+{
+    fetchCatalogue(Consumer::Retry);
+}
+
+QString WallpaperDownloadService::getNameWithIndex(int index) const
+{
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).name : QString();
+}
+
+QString WallpaperDownloadService::getCategoryWithIndex(int index) const
+{
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).category : QString();
+}
+
+QString WallpaperDownloadService::getPreviewPathWithIndex(int index) const
+{
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).preview : QString();
+}
+
+QString WallpaperDownloadService::localFile(const QString &path, bool user) const
+{
+    const QString name = safeFileName(path);
+    if (name.isEmpty())
+        return {};
+    if (user)
+        return m_userFolder + QLatin1Char('/') + name;
+    // The catalogue's folders stay in the cache name: a preview and its full
+    // picture may share a file name in two folders.
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts)
+        if (safeFileName(part).isEmpty())
+            return {};
+    return m_cacheFolder + QLatin1Char('/') + parts.join(QLatin1Char('_'));
+}
+
+QImage WallpaperDownloadService::getExistiongPreviewImageWithIndex(int index) const
+{
+    if (!m_wallpapers || index < 0 || index >= m_wallpapers->size())
+        return {};
+    const QString file = localFile(m_wallpapers->at(index).preview, !m_isDefaultWallpaper);
+    return !file.isEmpty() && QFileInfo::exists(file) ? readImage(file, 800) : QImage();
+}
+
+void WallpaperDownloadService::getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion)
+{
+    if (!m_wallpapers || index < 0 || index >= m_wallpapers->size()) {
+        completion(QImage());
+        return;
+    }
+    imageForPath(m_wallpapers->at(index).preview, !m_isDefaultWallpaper, [completion](const QString &file) {
+        if (file.isEmpty()) {
+            completion(QImage());
+            return;
+        }
+        // Thumbnails are decoded at their size, off the main thread.
+        auto alive = std::make_shared<std::function<void(const QImage &)>>(completion);
+        QThreadPool::globalInstance()->start([file, alive]() {
+            const QImage image = readImage(file, 800);
+            QMetaObject::invokeMethod(qApp, [alive, image]() { (*alive)(image); }, Qt::QueuedConnection);
+        });
+    });
+}
+
+void WallpaperDownloadService::getOriginalImageWithIndex(int index, std::function<void(const QImage &)> completion)
+{
+    if (!m_wallpapers || index < 0 || index >= m_wallpapers->size()) {
+        completion(QImage());
+        return;
+    }
+    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper,
+                 [completion](const QString &file) { completion(file.isEmpty() ? QImage() : readImage(file)); });
+}
+
+void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::function<void(const QUrl &)> completion)
+{
+    if (!m_wallpapers || index < 0 || index >= m_wallpapers->size()) {
+        completion(QUrl());
+        return;
+    }
+    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, [completion](const QString &file) {
+        completion(!file.isEmpty() && QImageReader(file).canRead() ? QUrl::fromLocalFile(file) : QUrl());
+    });
+}
+
+void WallpaperDownloadService::imageForPath(const QString &path, bool user, std::function<void(const QString &)> done)
+{
+    const QString file = localFile(path, user);
+    if (file.isEmpty()) {
+        qWarning().noquote() << "[WALLPAPER] refused the file name of" << path;
+        done(QString());
+        return;
+    }
+    if (QFileInfo::exists(file)) {
+        done(file);
+        return;
+    }
+    if (user) {
+        done(QString());
+        return;
+    }
+    const QString name = QFileInfo(file).fileName();
+    // One download per file: a second request waits for the first one's answer.
+    m_waiting[name].append(std::move(done));
+    if (m_incompleatedTasks.contains(name))
+        return;
+    const QUrl base = assetBase();
+    if (!base.isValid()) {
+        finishDownload(name, QString());
+        return;
+    }
+    QUrl url = base;
+    url.setPath(base.path() + path);
+    m_incompleatedTasks.append(name);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    QPointer<WallpaperDownloadService> self(this);
+    const quint64 generation = m_generation;
+    URLSession::shared().send(request, "GET", QByteArray(), [self, name, file, generation](const URLResponse &response) {
+        // Checked and written here, off the main thread; the lists stay on it.
+        QString written;
+        if (response.received && response.status == 200 && !response.body.isEmpty()) {
+            QBuffer buffer;
+            buffer.setData(response.body);
+            QImageReader reader(&buffer);
+            if (reader.canRead() && !reader.read().isNull()) {
+                QDir().mkpath(QFileInfo(file).absolutePath());
+                QSaveFile out(file);
+                if (QFileInfo::exists(file) || (out.open(QIODevice::WriteOnly) && out.write(response.body) == response.body.size() && out.commit()))
+                    written = file;
+            } else {
+                qWarning().noquote() << "[WALLPAPER] not a picture:" << name;
+            }
+        }
+        QMetaObject::invokeMethod(
+            self.data(), [self, name, written, generation]() {
+                if (!self)
+                    return;
+                if (self->m_delegate)
+                    self->m_delegate->updateProgressValueWithProgress(1.0);
+                if (generation == self->m_generation)
+                    self->finishDownload(name, written);
+                else
+                    self->m_incompleatedTasks.removeAllWhere([&](const QString &n) { return n == name; });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WallpaperDownloadService::finishDownload(const QString &name, const QString &file)
+{
+    m_incompleatedTasks.removeAllWhere([&](const QString &n) { return n == name; });
+    const auto completions = m_waiting.take(name);
+    for (const auto &completion : completions)
+        completion(file);
+}
+
+void WallpaperDownloadService::cancelDownload()
+{
+    ++m_generation;
+    m_waiting.clear();
+}
+
+bool WallpaperDownloadService::isNewWithIndex(int index) const
+{
+    if (!m_isDefaultWallpaper || !m_allWallpapers || m_allWallpapers->isEmpty() || !m_wallpapers || index < 0
+        || index >= m_wallpapers->size())
+        return false;
+    double newest = m_allWallpapers->first().addDate;
+    for (const auto &w : *m_allWallpapers)
+        newest = std::max(newest, w.addDate);
+    return m_wallpapers->at(index).addDate / 1000 > newest / 1000 - kNewInterval;
+}
+
+QStringList WallpaperDownloadService::getAllCategory() const
+{
+    QStringList categories;
+    if (!m_wallpapers)
+        return categories;
+    for (const auto &w : *m_wallpapers)
+        if (!categories.contains(w.category))
+            categories << w.category;
+    std::sort(categories.begin(), categories.end());
+    if (categories.removeAll(QStringLiteral("Other")))
+        categories << QStringLiteral("Other");
+    return categories;
+}
+
+void WallpaperDownloadService::sortWallpaperWithCategory(const QString &category)
+{
+    if (category.isEmpty()) {
+        m_wallpapers = m_allWallpapers;
+        return;
+    }
+    if (!m_allWallpapers) {
+        m_wallpapers.reset();
+        return;
+    }
+    QList<WallpaperElement> filtered;
+    for (const auto &w : *m_allWallpapers)
+        if (w.category == category)
+            filtered << w;
+    m_wallpapers = orderedCatalogue(filtered);
+}
+
+void WallpaperDownloadService::changeWallpaperArrayWithIsDefaultWallpaper(bool isDefault)
+{
+    m_isDefaultWallpaper = isDefault;
+    if (isDefault)
+        m_wallpapers = m_allWallpapers;
+    else
+        m_wallpapers = m_savedWallpaper;
+}
+
+void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const QString &name)
+{
+    if (image.isNull())
+        return;
+    if (!QDir().mkpath(m_userFolder))
+        qWarning().noquote() << "[WALLPAPER] cannot make" << m_userFolder;
+    // The files take the name only when it is a plain file name (the saved
+    // desktop's name holds spaces and colons); else a new unique one.
+    const QString stem = safeFileName(name + QStringLiteral(".png")).isEmpty()
+        ? QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        : name;
+    const QString original = QLatin1Char('/') + stem + QStringLiteral(".png");
+    const QString preview = QLatin1Char('/') + stem + QStringLiteral("_preview.png");
+    const QImage small = image.scaled(800, std::max(1, int(800.0 * image.height() / image.width())), Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+    writePNG(small, localFile(preview, true));
+    writePNG(image, localFile(original, true));
+    m_savedWallpaper.append({name, original, preview, QString(), double(QDateTime::currentSecsSinceEpoch())});
+    saveUserWallpapers();
+}
+
+void WallpaperDownloadService::saveWallpaperWithUrl(const QUrl &url, const QString &name)
+{
+    const QImage image = url.isLocalFile() ? readImage(url.toLocalFile()) : QImage();
+    if (!image.isNull())
+        saveWallpaperWithImage(image, name);
+}
+
+void WallpaperDownloadService::deleteWallpaperWithIndex(int index)
+{
+    if (index < 0 || index >= m_savedWallpaper.size())
+        return;
+    const WallpaperElement element = m_savedWallpaper.takeAt(index);
+    for (const QString &path : {element.originalImage, element.preview}) {
+        const QString file = localFile(path, true);
+        if (!file.isEmpty())
+            QFile::remove(file);
+    }
+    saveUserWallpapers();
+}
+
+void WallpaperDownloadService::saveUserWallpapers()
+{
+    QList<KeyedArchiver> records;
+    for (const auto &w : m_savedWallpaper) {
+        KeyedArchiver record;
+        record.encodeString("name", w.name);
+        record.encodeString("originalImage", w.originalImage);
+        record.encodeString("preview", w.preview);
+        record.encodeString("category", w.category);
+        record.encodeDouble("addDate", w.addDate);
+        records << record;
+    }
+    KeyedArchiver archive;
+    archive.encodeRecords("wallpapers", records);
+    UserDefaults::standard().setData(key(kSavedUserKey), archive.encodedData());
+    if (!m_isDefaultWallpaper)
+        m_wallpapers = m_savedWallpaper;
+}
+
+void WallpaperDownloadService::loadUserWallpapers()
+{
+    const QByteArray data = UserDefaults::standard().dataForKey(key(kSavedUserKey));
+    if (data.isEmpty())
+        return;
+    const auto archive = KeyedUnarchiver::fromData(data);
+    const auto records = archive ? archive->decodeRecords("wallpapers") : std::nullopt;
+    if (!records) {
+        // Kept aside before anything new is written over it; the list starts empty.
+        qWarning("[WALLPAPER] the stored list of own wallpapers does not decode: kept aside, starting empty");
+        UserDefaults::standard().keepData(key(kSavedUserKey) + QStringLiteral(".undecodable"), data);
+        return;
+    }
+    for (const KeyedUnarchiver &r : *records) {
+        const auto name = r.decodeString("name"), original = r.decodeString("originalImage"),
+                   preview = r.decodeString("preview"), category = r.decodeString("category");
+        const auto date = r.decodeDouble("addDate");
+        if (!name || !original || !preview || !category || !date) {
+            qWarning("[WALLPAPER] an own wallpaper record lacks a field: skipped");
+            continue;
+        }
+        m_savedWallpaper.append({*name, *original, *preview, *category, *date});
+    }
 }

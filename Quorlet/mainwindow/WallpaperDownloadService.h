@@ -1,15 +1,122 @@
 #pragma once
 
-#include <QObject>
-#include <QStringList>
+#include "uikit/AtomicArray.h"
 
-// The wallpaper catalogue and the user's own wallpapers. Until the catalogue
-// is fetched it lists nothing.
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+// One wallpaper of the catalogue or of the user's own.
+struct WallpaperElement
+{
+    QString name;
+    QString originalImage; // "/<file>": appended to the asset address (user: "/<name>.png")
+    QString preview;       // the same for the preview (user: "/<name>_preview.png")
+    QString category;      // "" for the user's own
+    double addDate = 0;    // catalogue: ms since 1970 UTC; user: s since 1970
+    bool operator==(const WallpaperElement &) const = default;
+};
+
+class WallpaperDownloadServiceDelegate
+{
+public:
+    virtual ~WallpaperDownloadServiceDelegate() = default;
+    virtual void updateProgressValueWithProgress(double progress) = 0;
+};
+
+// The wallpaper catalogue (a JSON index on the asset server named by the
+// setting "wallpapers_base_url"; unset, or refused offline, nothing is asked
+// and no retry runs), the user's own wallpapers and the list the wallpapers
+// tab shows. Pictures download once into the cache folder; the user's own
+// pictures and their 800-point previews live in the data folder. Lists are
+// changed on the main thread only; downloads and file writing run elsewhere.
 class WallpaperDownloadService : public QObject
 {
     Q_OBJECT
 public:
-    explicit WallpaperDownloadService(QObject *parent = nullptr);
+    static constexpr const char *kBaseURLKey = "wallpapers_base_url";
+    static constexpr const char *kSavedConfigKey = "saved_config_wallpaper";
+    static constexpr const char *kSavedUserKey = "saved_user_wallpaper";
+    static constexpr const char *kIsTestSkinKey = "is_test_skin";
+    static constexpr double kNewInterval = 259200; // s before the newest entry
 
-    QStringList categories() const { return {}; }
+    // Empty folders: ~/.cache/Quorlet/wallpapers and the data folder's "Wallpapers".
+    explicit WallpaperDownloadService(const QString &cacheFolder = QString(), const QString &userFolder = QString(),
+                                      QObject *parent = nullptr);
+    ~WallpaperDownloadService() override;
+
+    static std::optional<QList<WallpaperElement>> decodeCatalogue(const QByteArray &json);
+    // Newest first; equal dates in the reverse of the catalogue's order.
+    static QList<WallpaperElement> orderedCatalogue(QList<WallpaperElement> list);
+    // A catalogue or user path's file name when it is a plain one ([A-Za-z0-9._-]); else empty.
+    static QString safeFileName(const QString &path);
+
+    int countOfWallpapers() const { return m_wallpapers ? int(m_wallpapers->size()) : 0; }
+    QString getNameWithIndex(int index) const;
+    QString getCategoryWithIndex(int index) const;
+    QString getPreviewPathWithIndex(int index) const;
+    // The preview only when its file is already here; never downloads.
+    QImage getExistiongPreviewImageWithIndex(int index) const;
+    // Each completion is called exactly once, on the main thread (at once for a
+    // file already here), with nothing when the picture cannot be had.
+    void getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion);
+    void getOriginalImageWithIndex(int index, std::function<void(const QImage &)> completion);
+    void getURLOriginalImageWithIndex(int index, std::function<void(const QUrl &)> completion);
+    bool isNewWithIndex(int index) const;
+    QStringList getAllCategory() const;
+    QStringList categories() const { return getAllCategory(); }
+    void sortWallpaperWithCategory(const QString &category);
+    void changeWallpaperArrayWithIsDefaultWallpaper(bool isDefault);
+    bool isDefaultWallpaper() const { return m_isDefaultWallpaper; }
+
+    void saveWallpaperWithImage(const QImage &image, const QString &name);
+    void saveWallpaperWithUrl(const QUrl &url, const QString &name);
+    void deleteWallpaperWithIndex(int index);
+    QList<WallpaperElement> savedWallpaper() const { return m_savedWallpaper; }
+    std::optional<QList<WallpaperElement>> allWallpapers() const { return m_allWallpapers; }
+
+    // The pending completions are dropped; files already written stay.
+    void cancelDownload();
+    void timerTick();
+    bool isRetrying() const { return m_timer != nullptr; }
+    void setDelegate(WallpaperDownloadServiceDelegate *delegate) { m_delegate = delegate; }
+    QString cacheFolder() const { return m_cacheFolder; }
+    QString userFolder() const { return m_userFolder; }
+    // The catalogue's address, or an invalid one (unset, not https, or refused offline).
+    QUrl assetBase() const;
+
+Q_SIGNALS:
+    // The catalogue arrived or changed.
+    void catalogueDidUpdate();
+
+private:
+    enum class Consumer { StartUp, Retry };
+    void fetchCatalogue(Consumer consumer);
+    void handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer);
+    void loadUserWallpapers();
+    void saveUserWallpapers();
+    QString localFile(const QString &path, bool user) const;
+    void imageForPath(const QString &path, bool user, std::function<void(const QString &file)> done);
+    void finishDownload(const QString &name, const QString &file);
+
+    QString m_cacheFolder;
+    QString m_userFolder;
+    std::optional<QList<WallpaperElement>> m_allWallpapers;
+    std::optional<QList<WallpaperElement>> m_wallpapers;
+    QList<WallpaperElement> m_savedWallpaper;
+    bool m_isDefaultWallpaper = true;
+    QTimer *m_timer = nullptr;
+    WallpaperDownloadServiceDelegate *m_delegate = nullptr;
+    // The files on their way, by name; each waits with every completion asked for it.
+    AtomicArray<QString> m_incompleatedTasks;
+    QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
+    quint64 m_generation = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

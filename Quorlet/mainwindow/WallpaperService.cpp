@@ -1,17 +1,151 @@
 #include "mainwindow/WallpaperService.h"
 
+#include "mainwindow/ThemePreviewWindow.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/DesktopPictureSetter.h"
+#include "platform/x11/RootBackground.h"
+#include "uikit/ImageHelpers.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+QString safeName(const QString &name)
+{
+    QString base = QFileInfo(name).fileName();
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = QStringLiteral("wallpaper");
+    return base;
+}
+} // namespace
 
 WallpaperService::WallpaperService(QObject *parent)
     : QObject(parent)
 {
+    UserDefaults::standard().removeObject(QString::fromLatin1(kUseUserWallpaperKey));
+}
+
+QString WallpaperService::cacheFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Quorlet/wallpapers");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 void WallpaperService::updateWallpaper(const QUrl &url)
 {
-    if (UserDefaults::standard().boolForKey(QString::fromLatin1(kUseUserWallpaperKey)))
+    if (url.isEmpty())
         return;
-    qInfo().noquote() << "[WALLPAPER] not applied (no desktop backend yet):" << url.toDisplayString();
+    updateWallpaperURL(copyWallpaper(url));
+}
+
+QUrl WallpaperService::copyWallpaper(const QUrl &url)
+{
+    const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << source.errorString();
+        return url;
+    }
+    const QByteArray bytes = source.readAll();
+    // Named by the bytes: a different picture of the same name gets its own file.
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
+    const QString target = cacheFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (QFileInfo::exists(target))
+        return QUrl::fromLocalFile(target);
+    QImage image;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        // A drawing becomes a picture the size of the largest screen.
+        QSize size(1920, 1080);
+        for (QScreen *screen : QGuiApplication::screens())
+            size = size.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
+        image = themeWallpaperImage(url, size);
+    } else {
+        image.loadFromData(bytes);
+    }
+    if (image.isNull()) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers: not a picture:" << path;
+        return url;
+    }
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << file.errorString();
+        return url;
+    }
+    return QUrl::fromLocalFile(target);
+}
+
+void WallpaperService::updateWallpaperURL(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    const QString file = url.toLocalFile();
+    UserDefaults::standard().setObject(QString::fromLatin1(kLastAppliedKey), file);
+    DesktopPictureSetter::instance().setPicture(file);
+    QTimer::singleShot(100, this, [file]() { DesktopPictureSetter::instance().setPicture(file); });
+}
+
+QUrl WallpaperService::createWallpaperURL(const QByteArray &data, const QString &name)
+{
+    const QString target = cacheFolder() + QLatin1Char('/') + safeName(name) + QStringLiteral(".png");
+    QSaveFile file(target);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.commit();
+    }
+    return QUrl::fromLocalFile(target);
+}
+
+QUrl WallpaperService::currentWallpaperURL()
+{
+    const QImage picture = desktopPicture(nullptr);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.isNull() || !picture.save(&buffer, "PNG"))
+        return QUrl();
+    return createWallpaperURL(png, QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+QImage WallpaperService::desktopPicture(QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->geometry().size() : QSize(1440, 900);
+    QString file = DesktopPictureSetter::instance().currentPicture();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        file = UserDefaults::standard().stringForKey(QString::fromLatin1(kLastAppliedKey));
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        QImageReader reader(file);
+        const QSize source = reader.size();
+        if (source.isValid())
+            reader.setScaledSize(source.scaled(size, Qt::KeepAspectRatioByExpanding));
+        const QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    // On X11 the root window's published picture (what feh and most setters leave there).
+    if (screen && RootBackground::instance().hasPicture()) {
+        const QRect g = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QImage root = RootBackground::instance().grab(
+            QRect(QPoint(int(g.x() * ratio), int(g.y() * ratio)), g.size() * ratio));
+        if (!root.isNull())
+            return root;
+    }
+    return QRLImage::named(QStringLiteral("Custom Preset"), size);
 }

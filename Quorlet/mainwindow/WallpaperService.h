@@ -2,21 +2,47 @@
 
 #include "themes/WallpaperServiceInterface.h"
 
+#include <QImage>
 #include <QObject>
 #include <QUrl>
 
-// Sets a picture as the desktop wallpaper of every screen. Until the desktop
-// backends exist it logs the request and changes nothing.
+class QScreen;
+
+// Puts a picture on the desktop of every screen through the session's
+// desktop-picture setter, keeping a copy of each picture it applies in the
+// wallpapers cache folder (named by a hash of its bytes, so two pictures of
+// one name never mix). Main thread.
 class WallpaperService : public QObject, public WallpaperServiceInterface
 {
     Q_OBJECT
 public:
+    // Written by the theme previews while one is open; nothing reads it to
+    // decide (the preview's toggle travels with the apply call) and it is
+    // cleared at start, so a crash with the toggle on changes nothing later.
     static constexpr const char *kUseUserWallpaperKey = "need_use_user_wallpaper";
+    // The file applied last (what the desktop shows when the setter cannot tell).
+    static constexpr const char *kLastAppliedKey = "qrl_last_applied_wallpaper";
 
     explicit WallpaperService(QObject *parent = nullptr);
 
-    // Unless the user keeps a wallpaper of their own, makes url the desktop picture.
+    // Copies the picture into the cache and applies the copy.
     void updateWallpaper(const QUrl &url) override;
-    // No copy of the desktop picture is kept yet.
-    QUrl currentWallpaperURL() override { return QUrl(); }
+    // A PNG snapshot of the current desktop picture in the cache.
+    QUrl currentWallpaperURL() override;
+
+    // The cache copy of a picture (a file or a bundle picture, drawn as PNG):
+    // the source itself when it cannot be read.
+    QUrl copyWallpaper(const QUrl &url);
+    // Applies the file on every screen now and once more 0.1 s later (a
+    // screen connected meanwhile gets it too).
+    void updateWallpaperURL(const QUrl &url);
+    // Writes bytes to name + ".png" in the cache atomically; name is reduced to
+    // a plain file name first.
+    static QUrl createWallpaperURL(const QByteArray &data, const QString &name);
+    static QString cacheFolder();
+
+    // The picture the desktop of the screen shows: the setter's file, else
+    // the last picture applied, else the X root window's published picture, else
+    // "Custom Preset". Never a screen grab.
+    static QImage desktopPicture(QScreen *screen);
 };

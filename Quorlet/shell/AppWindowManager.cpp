@@ -251,13 +251,13 @@ QList<std::shared_ptr<OmbrelSkin>> AppWindowManager::themesInfos() const
     return themes;
 }
 
-void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen)
+void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen, bool withWallpaper)
 {
     if (!theme)
         return;
     if (m_skinManager)
         m_skinManager->updateCurrentSkin(theme);
-    if (m_wallpaperService)
+    if (m_wallpaperService && withWallpaper)
         m_wallpaperService->updateWallpaper(theme->wallpaperURL());
     if (m_widgetManager)
         m_widgetManager->applyTheme(*theme, screen);

@@ -109,8 +109,9 @@ public:
     // The built-in themes.
     QList<std::shared_ptr<OmbrelSkin>> themesInfos() const;
     // Makes the theme current and lays it out on the desktop; editing mode
-    // stops and the desktop counts as unchanged afterwards.
-    void applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen = nullptr);
+    // stops and the desktop counts as unchanged afterwards. withWallpaper
+    // false keeps the desktop picture the user has.
+    void applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScreen *screen = nullptr, bool withWallpaper = true);
     // The desktop as theme items (to save it as a theme).
     QList<std::shared_ptr<WidgetsSkinInfoItem>> skinItems() const;
 

@@ -1,10 +1,11 @@
-// The main window: it opens on the widgets tab, its first close ever runs
+// The main window: it opens on the themes tab, its first close ever runs
 // the shrink and shows the start hint (launch at login turned on, with a way
 // to turn it off), later closes just close, and every close lets the tab go.
 #include "EventLog.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/SkinStoreViewModel.h"
 #include "mainwindow/StoreWindow.h"
+#include "mainwindow/ThemeView.h"
 #include "mainwindow/WidgetsView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -58,13 +59,17 @@ void pressCtrlW(QWidget *w)
     QApplication::sendEvent(w, &press);
 }
 
-TEST_F(StoreWindowTest, OpensOnTheWidgetsTabAndComesBackTheSameWindow)
+TEST_F(StoreWindowTest, OpensOnTheThemesTabAndComesBackTheSameWindow)
 {
     EventLog log;
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
     StoreWindowController *controller = router->storeWindow();
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(controller->currentTab(), 0);
+    EXPECT_NE(qobject_cast<ThemeView *>(controller->storeView()), nullptr);
+    EXPECT_TRUE(controller->tabButton(0)->isVisible());
+    controller->changeView(1);
     EXPECT_EQ(controller->currentTab(), 1);
     EXPECT_NE(qobject_cast<WidgetsView *>(controller->storeView()), nullptr);
     EXPECT_EQ(log.events(QStringLiteral("widgetlist.open")).size(), 1);
@@ -117,6 +122,7 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     // Shown again (the hint closes), then a plain close: no hint, no notification.
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
     EXPECT_NE(controller->storeView(), nullptr);
+    controller->changeView(1);
     EXPECT_EQ(controller->currentTab(), 1);
     auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
     ASSERT_NE(widgets, nullptr);
@@ -152,6 +158,7 @@ TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
 {
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
     StoreWindowController *controller = router->storeWindow();
+    controller->changeView(1);
     auto *widgets = qobject_cast<WidgetsView *>(controller->storeView());
     ASSERT_NE(widgets, nullptr);
     auto press = [](QWidget *w, QPoint at) {

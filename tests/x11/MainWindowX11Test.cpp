@@ -168,10 +168,22 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     const int wy = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(shell).captured(1).toInt();
     const int ww = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
     ASSERT_GT(ww, 0) << shell.toStdString();
+    auto xdo = [&](const QStringList &args) { return run(env, QStringLiteral("xdotool"), args); };
+    // The window opens on the themes; the widgets tab is the second button of the tab bar.
+    // (The first click may only give the window the focus.) xwininfo tells
+    // where the window's inside is (xdotool's place counts the frame twice).
+    const QString info = run(env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId});
+    const int cx = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    const int cy = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    xdo({QStringLiteral("mousemove"), QString::number(cx + 176), QString::number(cy + 31), QStringLiteral("sleep"),
+         QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.5"),
+         QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("widgetlist.open")) >= 1; }, 5000))
+        << info.toStdString() << out.text.toStdString();
+    spinUntil([] { return false; }, 1500); // previews drawn
     const int cardX = wx + 32 + 2 * (255 + 16) + 127;
     const int cardY = wy + 56 + 420;
 
-    auto xdo = [&](const QStringList &args) { return run(env, QStringLiteral("xdotool"), args); };
     // A click places nothing.
     xdo({QStringLiteral("mousemove"), QString::number(cardX), QString::number(cardY), QStringLiteral("sleep"),
          QStringLiteral("0.3"), QStringLiteral("click"), QStringLiteral("1")});

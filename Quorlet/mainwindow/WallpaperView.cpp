@@ -1,0 +1,692 @@
+#include "mainwindow/WallpaperView.h"
+
+#include "mainwindow/WallpaperService.h"
+#include "shell/RateUs.h"
+#include "shell/UsageEvents.h"
+#include "themes/SkinManager.h"
+#include "uikit/Localization.h"
+#include "uikit/ScrollViews.h"
+#include "uikit/Switches.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+QPushButton *pillButton(const QString &text, QWidget *parent, bool accent = false)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 14px;"
+                                         " padding: 6px 16px; font-size: 13px; } QPushButton:disabled { color: rgba(255,255,255,0.3); }")
+                              .arg(accent ? QStringLiteral("rgb(0,131,250)") : QStringLiteral("rgba(255,255,255,0.14)")));
+    return button;
+}
+} // namespace
+
+// ---- view model ----
+
+WallpaperViewModel::WallpaperViewModel(SkinManager *skinManager, QObject *parent)
+    : QObject(parent)
+    , m_skinManager(skinManager)
+{
+}
+
+WallpaperViewModel::~WallpaperViewModel()
+{
+    if (m_previewWallpaperWindow)
+        m_previewWallpaperWindow->close();
+}
+
+WallpaperDownloadService *WallpaperViewModel::service() const
+{
+    return m_skinManager ? m_skinManager->wallpaperDownloadService() : nullptr;
+}
+
+int WallpaperViewModel::wallpaperCount() const
+{
+    return service() ? service()->countOfWallpapers() : 0;
+}
+
+void WallpaperViewModel::getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block)
+{
+    if (!service())
+        return;
+    service()->getPreviewImageWithIndex(index, [block, index](const QImage &image) {
+        if (!image.isNull())
+            block(image, index);
+    });
+}
+
+QImage WallpaperViewModel::getExistingWallpaperPrewiewForIndex(int index) const
+{
+    return service() ? service()->getExistiongPreviewImageWithIndex(index) : QImage();
+}
+
+bool WallpaperViewModel::getIsNewForWallpaperWithIndex(int index) const
+{
+    return service() && service()->isNewWithIndex(index);
+}
+
+QStringList WallpaperViewModel::getWallpaperAllCategory() const
+{
+    return service() ? service()->getAllCategory() : QStringList();
+}
+
+void WallpaperViewModel::sortWallpapersByCategory(const QString &title)
+{
+    if (service())
+        service()->sortWallpaperWithCategory(title);
+}
+
+QVariantMap WallpaperViewModel::getAnalityProperties(int index) const
+{
+    return {{QStringLiteral("name"), service() ? service()->getNameWithIndex(index) : QString()},
+            {QStringLiteral("category"), service() ? service()->getCategoryWithIndex(index) : QString()}};
+}
+
+void WallpaperViewModel::setIsDefaultWallpaper(bool on)
+{
+    m_isDefaultWallpaper = on;
+    if (service())
+        service()->changeWallpaperArrayWithIsDefaultWallpaper(on);
+}
+
+void WallpaperViewModel::uploadWallpaper(const QUrl &file)
+{
+    if (service())
+        service()->saveWallpaperWithUrl(file, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+QString WallpaperViewModel::currentWallpaperName(const QDateTime &at)
+{
+    const QLocale locale;
+    const QString hundredths = QStringLiteral("%1").arg(at.time().msec() / 10, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 - %2:%3 %4")
+        .arg(qrlLocalized(QStringLiteral("Wallpaper")), locale.toString(at, QStringLiteral("HH:mm:ss")), hundredths,
+             locale.toString(at, QStringLiteral("dddd, MMM d, yyyy")));
+}
+
+void WallpaperViewModel::saveCurrentWallpaper()
+{
+    if (service())
+        service()->saveWallpaperWithImage(WallpaperService::desktopPicture(nullptr),
+                                          currentWallpaperName(QDateTime::currentDateTime()));
+}
+
+void WallpaperViewModel::deleteWallpaperPreviewWithIndex(int index)
+{
+    if (service())
+        service()->deleteWallpaperWithIndex(index);
+}
+
+void WallpaperViewModel::applyWallpaper(int index, std::function<void(bool)> block)
+{
+    if (!service()) {
+        block(false);
+        return;
+    }
+    QPointer<WallpaperViewModel> self(this);
+    service()->getURLOriginalImageWithIndex(index, [self, block](const QUrl &url) {
+        if (!self)
+            return;
+        if (url.isEmpty()) {
+            block(false);
+            return;
+        }
+        if (self->m_skinManager)
+            self->m_skinManager->updateWallpaper(url);
+        block(true);
+        RateUs::showWithSoruce(RateUsSource::ApplyWallpaper);
+    });
+}
+
+void WallpaperViewModel::cancelDownloadWallpaper()
+{
+    if (service())
+        service()->cancelDownload();
+}
+
+void WallpaperViewModel::openWallpaperPreviewWithIndex(int index, QScreen *screen)
+{
+    if (m_previewWallpaperWindow)
+        m_previewWallpaperWindow->close();
+    auto *preview = new WallpaperFullscreenPreview(index, this);
+    if (service())
+        service()->setDelegate(preview);
+    preview->showOnScreen(screen ? screen : QGuiApplication::primaryScreen());
+    m_previewWallpaperWindow = preview;
+}
+
+void WallpaperViewModel::fullScreenDidClose()
+{
+    if (service() && m_previewWallpaperWindow)
+        service()->setDelegate(nullptr);
+    m_previewWallpaperWindow = nullptr;
+}
+
+// ---- item ----
+
+WallpaperCollectionViewItem::WallpaperCollectionViewItem(QWidget *parent)
+    : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    auto *mark = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
+    mark->setStyleSheet(QStringLiteral("color: white; background: rgb(0,131,250); border-radius: 5px; padding: 1px 6px; font-size: 11px;"));
+    mark->move(12, 12);
+    m_newView = mark;
+    m_moreButton = new QPushButton(QStringLiteral("•••"), this);
+    m_moreButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(0,0,0,0.45); border: none;"
+                                               " border-radius: 12px; padding: 2px 8px; }"));
+    connect(m_moreButton, &QPushButton::clicked, this, [this]() {
+        QMenu menu(this);
+        menu.addAction(qrlLocalized(QStringLiteral("Delete")), this, [this]() {
+            if (m_delegate)
+                m_delegate->deleteWallpaper(this);
+        });
+        menu.exec(m_moreButton->mapToGlobal(QPoint(0, m_moreButton->height())));
+    });
+}
+
+void WallpaperCollectionViewItem::configurateItem(const QImage &image, WallpaperItemDelegate *delegate, bool isSave, bool isNew)
+{
+    m_delegate = delegate;
+    m_moreButton->setVisible(isSave);
+    m_newView->setVisible(isNew);
+    setImage(image);
+}
+
+void WallpaperCollectionViewItem::setImage(const QImage &image)
+{
+    m_image = image;
+    if (m_image.isNull() && !m_spinTimer)
+        m_spinTimer = startTimer(80);
+    else if (!m_image.isNull() && m_spinTimer) {
+        killTimer(m_spinTimer);
+        m_spinTimer = 0;
+    }
+    update();
+}
+
+void WallpaperCollectionViewItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_moreButton->adjustSize();
+    m_moreButton->move(width() - m_moreButton->width() - 12, 12);
+}
+
+void WallpaperCollectionViewItem::timerEvent(QTimerEvent *)
+{
+    m_spin = (m_spin + 1) % 12;
+    update();
+}
+
+void WallpaperCollectionViewItem::mousePressEvent(QMouseEvent *event)
+{
+    m_down = event->globalPosition();
+    m_clicks = 1;
+}
+
+void WallpaperCollectionViewItem::mouseDoubleClickEvent(QMouseEvent *)
+{
+    m_clicks = 2;
+}
+
+void WallpaperCollectionViewItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF moved = event->globalPosition() - m_down;
+    if (m_clicks == 1 && std::abs(moved.x()) < 3 && std::abs(moved.y()) < 3 && m_delegate)
+        m_delegate->selectWallpaper(this);
+    m_clicks = 0;
+}
+
+void WallpaperCollectionViewItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.setClipPath(clip);
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), QColor(0, 0, 0, 51));
+        painter.translate(rect().center());
+        for (int i = 0; i < 12; ++i) {
+            painter.setPen(QPen(QColor(255, 255, 255, 40 + ((i + m_spin) % 12) * 18), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(0, -9), QPointF(0, -15));
+            painter.rotate(30);
+        }
+        return;
+    }
+    const QSize fill = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRect(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill), m_image);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0, 0, 0, 166));
+    shade.setColorAt(0.4, QColor(0, 0, 0, 0));
+    painter.fillRect(rect(), shade);
+}
+
+// ---- full-screen preview ----
+
+WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewModel *delegate)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_index(index)
+    , m_delegate(delegate)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(48, 32, 48, 32);
+    auto *top = new QHBoxLayout();
+    m_newView = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
+    m_newView->setStyleSheet(QStringLiteral("color: white; background: rgb(0,131,250); border-radius: 6px; padding: 2px 8px;"));
+    m_closeButton = pillButton(qrlLocalized(QStringLiteral("Close")), this);
+    connect(m_closeButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::close);
+    top->addWidget(m_newView);
+    top->addStretch(1);
+    top->addWidget(m_closeButton);
+    column->addLayout(top);
+    column->addStretch(1);
+    m_errorLabel = new QLabel(qrlLocalized(QStringLiteral("No Internet connection")), this);
+    m_errorLabel->setStyleSheet(QStringLiteral("color: white; background: rgba(200,40,40,0.85); border-radius: 8px; padding: 8px 16px;"));
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
+    m_downloadInfoText = new QLabel(this);
+    m_downloadInfoText->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+    m_downloadInfoText->hide();
+    column->addWidget(m_downloadInfoText, 0, Qt::AlignHCenter);
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("bottomView"));
+    bottom->setStyleSheet(QStringLiteral("#bottomView { background: rgba(20,20,20,0.85); border-radius: 16px; }"));
+    auto *row = new QHBoxLayout(bottom);
+    row->setContentsMargins(16, 10, 16, 10);
+    m_prevButton = pillButton(QStringLiteral("‹"), bottom);
+    m_nextButton = pillButton(QStringLiteral("›"), bottom);
+    m_applyButton = pillButton(qrlLocalized(QStringLiteral("Apply")), bottom, true);
+    connect(m_prevButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::prevWallpaper);
+    connect(m_nextButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::nextWallpaper);
+    connect(m_applyButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::applyWallpaper);
+    row->addWidget(m_prevButton);
+    row->addWidget(m_applyButton);
+    row->addWidget(m_nextButton);
+    column->addWidget(bottom, 0, Qt::AlignHCenter);
+    updateWindow();
+}
+
+WallpaperFullscreenPreview::~WallpaperFullscreenPreview() = default;
+
+void WallpaperFullscreenPreview::showOnScreen(QScreen *screen)
+{
+    setGeometry(screen ? screen->geometry() : QRect());
+    show();
+    raise();
+    activateWindow();
+    m_targetWindowController = std::make_unique<ActionReceiverWindowController>(this);
+    m_targetWindowController->showWindow();
+}
+
+void WallpaperFullscreenPreview::updateWindow()
+{
+    if (!m_delegate)
+        return;
+    const quint64 shown = ++m_shown;
+    QPointer<WallpaperFullscreenPreview> self(this);
+    const QImage cached = m_delegate->getExistingWallpaperPrewiewForIndex(m_index);
+    if (!cached.isNull()) {
+        m_image = cached;
+        update();
+    } else {
+        m_delegate->getWallpaperPrewiewForIndex(m_index, [self, shown](const QImage &image, int) {
+            if (self && self->m_shown == shown) {
+                self->m_image = image;
+                self->update();
+            }
+        });
+    }
+    m_newView->setVisible(m_delegate->getIsNewForWallpaperWithIndex(m_index));
+    const bool one = m_delegate->wallpaperCount() <= 1;
+    m_prevButton->setHidden(one);
+    m_nextButton->setHidden(one);
+    UsageEvents::log(QStringLiteral("wallpaper_preview.open"), m_delegate->getAnalityProperties(m_index));
+}
+
+void WallpaperFullscreenPreview::rotate(bool forward)
+{
+    const int count = m_delegate ? m_delegate->wallpaperCount() : 0;
+    if (count <= 0)
+        return;
+    m_index += forward ? 1 : -1;
+    if (m_index < 0)
+        m_index = count - 1;
+    else if (m_index >= count)
+        m_index = 0;
+    updateWindow();
+}
+
+void WallpaperFullscreenPreview::nextWallpaper()
+{
+    if (!m_nextButton->isHidden())
+        rotate(true);
+}
+
+void WallpaperFullscreenPreview::prevWallpaper()
+{
+    if (!m_prevButton->isHidden())
+        rotate(false);
+}
+
+void WallpaperFullscreenPreview::didPress(unsigned key)
+{
+    if (key == 0)
+        close();
+    else if (key == 1)
+        prevWallpaper();
+    else if (key == 2)
+        nextWallpaper();
+}
+
+void WallpaperFullscreenPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else if (event->key() == Qt::Key_Left)
+        prevWallpaper();
+    else if (event->key() == Qt::Key_Right)
+        nextWallpaper();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void WallpaperFullscreenPreview::showLoadingScreen(bool show)
+{
+    m_applying = show;
+    m_progress = 0;
+    m_downloadInfoText->setText(qrlLocalized(QStringLiteral("Downloading wallpaper…")));
+    m_downloadInfoText->setVisible(show);
+    m_applyButton->setEnabled(!show);
+    m_prevButton->setHidden(show);
+    m_nextButton->setHidden(show);
+    update();
+}
+
+void WallpaperFullscreenPreview::applyWallpaper()
+{
+    if (!m_delegate || m_applying)
+        return;
+    m_errorLabel->hide();
+    showLoadingScreen(true);
+    QPointer<WallpaperFullscreenPreview> self(this);
+    const int index = m_index;
+    m_delegate->applyWallpaper(index, [self, index](bool ok) {
+        if (!self)
+            return;
+        if (ok) {
+            if (self->m_delegate)
+                UsageEvents::log(QStringLiteral("wallpaper.apply"), self->m_delegate->getAnalityProperties(index));
+            self->needClose();
+        } else {
+            self->m_errorLabel->show();
+            self->showLoadingScreen(false);
+        }
+    });
+}
+
+void WallpaperFullscreenPreview::updateProgressValueWithProgress(double progress)
+{
+    m_progress = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
+void WallpaperFullscreenPreview::close()
+{
+    if (m_delegate)
+        m_delegate->cancelDownloadWallpaper();
+    needClose();
+}
+
+void WallpaperFullscreenPreview::needClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_targetWindowController)
+        m_targetWindowController->close();
+    QPointer<WallpaperViewModel> delegate = m_delegate;
+    QWidget::close();
+    if (delegate)
+        delegate->fullScreenDidClose();
+}
+
+void WallpaperFullscreenPreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor::fromRgbF(0.07f, 0.07f, 0.07f, 0.9f));
+    if (!m_image.isNull()) {
+        const QSize fill = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRect(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill), m_image);
+    }
+    if (m_applying) {
+        painter.fillRect(rect(), QColor(0, 0, 0, 120));
+        const QRectF ring(width() / 2.0 - 32, height() / 2.0 - 32, 64, 64);
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 6));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -int(360 * 16 * std::max(0.05, m_progress)));
+    }
+}
+
+// ---- tab ----
+
+WallpaperView::WallpaperView(QWidget *parent)
+    : StoreView(parent)
+{
+    setStyleSheet(StoreView::styleSheet());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 8, 24, 8);
+    auto *top = new QHBoxLayout();
+    m_segment = new QRSegmentControll(this);
+    m_segment->setFixedSize(320, 32);
+    m_segment->configurateWithTitles({qrlLocalized(QStringLiteral("Wallpaper store")), qrlLocalized(QStringLiteral("My wallpapers"))});
+    connect(m_segment, &QRSegmentControll::activated, this, [this]() { selectSegment(m_segment->selectedSegment()); });
+    m_popUp = new QComboBox(this);
+    m_popUp->setMinimumWidth(160);
+    connect(m_popUp, &QComboBox::activated, this, [this](int i) {
+        if (i > 0)
+            chooseCategory(m_popUp->itemText(i));
+    });
+    m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), this);
+    connect(m_resetButton, &QPushButton::clicked, this, &WallpaperView::resetWallpaper);
+    m_resetButton->hide();
+    m_addButton = pillButton(qrlLocalized(QStringLiteral("Add wallpaper")), this, true);
+    m_saveButton = pillButton(qrlLocalized(QStringLiteral("Save current wallpaper")), this);
+    connect(m_addButton, &QPushButton::clicked, this, [this]() {
+        auto *dialog = new QFileDialog(this, QString(), QString(), QStringLiteral("Images (*.jpg *.jpeg *.png)"));
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+            for (const QUrl &url : urls)
+                m_viewModel->uploadWallpaper(url);
+            reloadData();
+        });
+        dialog->open();
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, [this]() {
+        m_viewModel->saveCurrentWallpaper();
+        reloadData();
+    });
+    m_addButton->hide();
+    m_saveButton->hide();
+    top->addWidget(m_segment);
+    top->addStretch(1);
+    top->addWidget(m_popUp);
+    top->addWidget(m_resetButton);
+    top->addWidget(m_saveButton);
+    top->addWidget(m_addButton);
+    column->addLayout(top);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setVerticalScrollBar(new CustomScroller(Qt::Vertical, m_scroll));
+    m_grid = new QWidget();
+    m_scroll->setWidget(m_grid);
+    // The grid is laid out for the width it really has, once the layouts ran.
+    m_scroll->viewport()->installEventFilter(this);
+    column->addWidget(m_scroll, 1);
+    auto label = [this](const QString &key) {
+        auto *l = new QLabel(qrlLocalized(key), this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 16px;"));
+        l->hide();
+        return l;
+    };
+    m_emptyView = label(QStringLiteral("You have no wallpapers yet"));
+    m_noInternetView = label(QStringLiteral("No Internet connection"));
+}
+
+WallpaperView::~WallpaperView() = default;
+
+void WallpaperView::setViewModel(std::unique_ptr<WallpaperViewModel> viewModel)
+{
+    m_viewModel = std::move(viewModel);
+    if (!m_viewModel)
+        return;
+    m_viewModel->setIsDefaultWallpaper(true);
+    m_popUp->clear();
+    m_popUp->addItem(qrlLocalized(QStringLiteral("Category")));
+    m_popUp->addItems(m_viewModel->getWallpaperAllCategory());
+    // A catalogue that arrives while the tab is open shows at once.
+    if (auto *service = m_viewModel->service())
+        connect(service, &WallpaperDownloadService::catalogueDidUpdate, this, [this]() {
+            if (m_popUp->count() <= 1)
+                m_popUp->addItems(m_viewModel->getWallpaperAllCategory());
+            reloadData();
+        });
+    reloadData();
+}
+
+void WallpaperView::selectSegment(int segment)
+{
+    if (!m_viewModel || (segment == 0) == m_viewModel->isDefaultWallpaper())
+        return;
+    m_viewModel->setIsDefaultWallpaper(segment == 0);
+    const bool store = segment == 0;
+    m_popUp->setVisible(store);
+    m_addButton->setVisible(!store);
+    m_saveButton->setVisible(!store);
+    if (store)
+        resetWallpaper();
+    else
+        m_resetButton->hide();
+    reloadData();
+}
+
+void WallpaperView::chooseCategory(const QString &title)
+{
+    m_viewModel->sortWallpapersByCategory(title);
+    m_resetButton->show();
+    UsageEvents::log(QStringLiteral("wallpaper.category"), {{QStringLiteral("category"), title}});
+    reloadData();
+}
+
+void WallpaperView::resetWallpaper()
+{
+    m_viewModel->sortWallpapersByCategory(QString());
+    m_resetButton->hide();
+    m_popUp->setCurrentIndex(0);
+    UsageEvents::log(QStringLiteral("wallpaper.reset"));
+    reloadData();
+}
+
+void WallpaperView::resetContent()
+{
+    m_segment->setSelectedSegment(0);
+    selectSegment(0);
+    if (m_viewModel)
+        resetWallpaper();
+}
+
+void WallpaperView::reloadData()
+{
+    const int count = m_viewModel ? m_viewModel->wallpaperCount() : 0;
+    const bool store = !m_viewModel || m_viewModel->isDefaultWallpaper();
+    while (m_items.size() > count)
+        delete m_items.takeLast();
+    while (m_items.size() < count)
+        m_items << new WallpaperCollectionViewItem(m_grid);
+    const quint64 reload = ++m_reload;
+    for (int i = 0; i < count; ++i) {
+        WallpaperCollectionViewItem *item = m_items.at(i);
+        item->itemIndex = i;
+        item->configurateItem(m_viewModel->getExistingWallpaperPrewiewForIndex(i), this, !store,
+                              m_viewModel->getIsNewForWallpaperWithIndex(i));
+        item->show();
+        if (item->isLoading()) {
+            QPointer<WallpaperView> self(this);
+            m_viewModel->getWallpaperPrewiewForIndex(i, [self, reload](const QImage &image, int index) {
+                if (self && self->m_reload == reload && index < self->m_items.size())
+                    self->m_items.at(index)->setImage(image);
+            });
+        }
+    }
+    m_noInternetView->setVisible(count == 0 && store);
+    m_emptyView->setVisible(count == 0 && !store);
+    layoutItems();
+}
+
+void WallpaperView::layoutItems()
+{
+    const int available = std::max(200, m_scroll->viewport()->width());
+    const int columns = std::max(1, (available + 24) / (393 / 2 + 24));
+    const int w = (available - (columns - 1) * 24) / columns;
+    const int h = w * 248 / 393;
+    for (int i = 0; i < m_items.size(); ++i) {
+        m_items.at(i)->setGeometry((i % columns) * (w + 24), 8 + (i / columns) * (h + 24), w, h);
+    }
+    m_grid->setMinimumHeight(8 + int((m_items.size() + columns - 1) / columns) * (h + 24));
+    m_emptyView->setGeometry(m_scroll->geometry());
+    m_noInternetView->setGeometry(m_scroll->geometry());
+}
+
+void WallpaperView::resizeEvent(QResizeEvent *event)
+{
+    StoreView::resizeEvent(event);
+    layoutItems();
+}
+
+bool WallpaperView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_scroll && watched == m_scroll->viewport())
+        layoutItems();
+    return StoreView::eventFilter(watched, event);
+}
+
+void WallpaperView::selectWallpaper(WallpaperCollectionViewItem *item)
+{
+    QScreen *screen = window()->windowHandle() ? window()->windowHandle()->screen() : nullptr;
+    m_viewModel->openWallpaperPreviewWithIndex(item->itemIndex, screen);
+}
+
+void WallpaperView::deleteWallpaper(WallpaperCollectionViewItem *item)
+{
+    m_viewModel->deleteWallpaperPreviewWithIndex(item->itemIndex);
+    reloadData();
+}

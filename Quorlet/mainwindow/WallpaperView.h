@@ -1,0 +1,197 @@
+#pragma once
+
+#include "mainwindow/StoreView.h"
+#include "mainwindow/WallpaperDownloadService.h"
+#include "shell/ActionReceiverWindow.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScreen;
+class QScrollArea;
+class SkinManager;
+class WallpaperFullscreenPreview;
+
+// The wallpapers tab's model: forwards to the catalogue service the skin
+// manager holds, and applies a wallpaper through the skin manager.
+class WallpaperViewModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WallpaperViewModel(SkinManager *skinManager, QObject *parent = nullptr);
+    ~WallpaperViewModel() override;
+
+    WallpaperDownloadService *service() const;
+    int wallpaperCount() const;
+    void getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block);
+    QImage getExistingWallpaperPrewiewForIndex(int index) const;
+    bool getIsNewForWallpaperWithIndex(int index) const;
+    QStringList getWallpaperAllCategory() const;
+    void sortWallpapersByCategory(const QString &title);
+    QVariantMap getAnalityProperties(int index) const;
+    bool isDefaultWallpaper() const { return m_isDefaultWallpaper; }
+    void setIsDefaultWallpaper(bool on);
+    void uploadWallpaper(const QUrl &file);
+    // The desktop's picture, named "Wallpaper - HH:mm:ss:SS dddd, MMM d, yyyy".
+    void saveCurrentWallpaper();
+    static QString currentWallpaperName(const QDateTime &at);
+    void deleteWallpaperPreviewWithIndex(int index);
+    // Fetches the full picture and applies it; block(false) when it cannot be had.
+    void applyWallpaper(int index, std::function<void(bool)> block);
+    void cancelDownloadWallpaper();
+    void openWallpaperPreviewWithIndex(int index, QScreen *screen);
+    void fullScreenDidClose();
+    WallpaperFullscreenPreview *previewWallpaperWindow() const { return m_previewWallpaperWindow; }
+
+private:
+    SkinManager *m_skinManager;
+    bool m_isDefaultWallpaper = true;
+    QPointer<WallpaperFullscreenPreview> m_previewWallpaperWindow;
+};
+
+class WallpaperCollectionViewItem;
+
+class WallpaperItemDelegate
+{
+public:
+    virtual ~WallpaperItemDelegate() = default;
+    virtual void selectWallpaper(WallpaperCollectionViewItem *item) = 0;
+    virtual void deleteWallpaper(WallpaperCollectionViewItem *item) = 0;
+};
+
+// One thumbnail of the grid: spinning until its picture arrives, a "new"
+// mark, and a delete menu for the user's own pictures.
+class WallpaperCollectionViewItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WallpaperCollectionViewItem(QWidget *parent = nullptr);
+    void configurateItem(const QImage &image, WallpaperItemDelegate *delegate, bool isSave, bool isNew);
+    void setImage(const QImage &image);
+    bool isLoading() const { return m_image.isNull(); }
+    int itemIndex = 0;
+    QPushButton *moreButton() const { return m_moreButton; }
+    QWidget *wallpaperNewView() const { return m_newView; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    WallpaperItemDelegate *m_delegate = nullptr;
+    QImage m_image;
+    QPushButton *m_moreButton = nullptr;
+    QWidget *m_newView = nullptr;
+    QPointF m_down;
+    int m_clicks = 0;
+    int m_spinTimer = 0;
+    int m_spin = 0;
+};
+
+// One wallpaper of the tab's list over the whole screen: steps through the
+// list, applies the shown one with a progress overlay while it downloads.
+class WallpaperFullscreenPreview : public QWidget, public ButtonActionTarget, public WallpaperDownloadServiceDelegate
+{
+    Q_OBJECT
+public:
+    WallpaperFullscreenPreview(int index, WallpaperViewModel *delegate);
+    ~WallpaperFullscreenPreview() override;
+
+    int index() const { return m_index; }
+    QPushButton *applyButton() const { return m_applyButton; }
+    QPushButton *prevButton() const { return m_prevButton; }
+    QPushButton *nextButton() const { return m_nextButton; }
+    QLabel *errorLabel() const { return m_errorLabel; }
+    bool isApplying() const { return m_applying; }
+    ActionReceiverWindowController *targetWindowController() const { return m_targetWindowController.get(); }
+
+    void showOnScreen(QScreen *screen);
+    void didPress(unsigned key) override;
+    void updateProgressValueWithProgress(double progress) override;
+    void nextWallpaper();
+    void prevWallpaper();
+    void applyWallpaper();
+    void close();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void updateWindow();
+    void rotate(bool forward);
+    void showLoadingScreen(bool show);
+    void needClose();
+
+    int m_index;
+    QPointer<WallpaperViewModel> m_delegate;
+    std::unique_ptr<ActionReceiverWindowController> m_targetWindowController;
+    QImage m_image;
+    QLabel *m_newView = nullptr;
+    QLabel *m_downloadInfoText = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QPushButton *m_applyButton = nullptr;
+    QPushButton *m_prevButton = nullptr;
+    QPushButton *m_nextButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    bool m_applying = false;
+    bool m_closed = false;
+    double m_progress = 0;
+    quint64 m_shown = 0;
+};
+
+// The wallpapers tab (tab 3): the catalogue by category, or the user's own
+// pictures with add and save; a click opens the full-screen preview.
+class WallpaperView : public StoreView, public WallpaperItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit WallpaperView(QWidget *parent = nullptr);
+    ~WallpaperView() override;
+    void setViewModel(std::unique_ptr<WallpaperViewModel> viewModel);
+    WallpaperViewModel *viewModel() const { return m_viewModel.get(); }
+    QList<WallpaperCollectionViewItem *> items() const { return m_items; }
+    QWidget *emptyWallpaperView() const { return m_emptyView; }
+    QWidget *noInternetWallpaperView() const { return m_noInternetView; }
+    QComboBox *wallpaperPopUp() const { return m_popUp; }
+    QPushButton *addButton() const { return m_addButton; }
+    QPushButton *saveButton() const { return m_saveButton; }
+    QPushButton *resetWallpaperButton() const { return m_resetButton; }
+
+    void selectSegment(int segment);
+    void chooseCategory(const QString &title);
+    void resetWallpaper();
+    void reloadData();
+    void resetContent() override;
+    void selectWallpaper(WallpaperCollectionViewItem *item) override;
+    void deleteWallpaper(WallpaperCollectionViewItem *item) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutItems();
+    std::unique_ptr<WallpaperViewModel> m_viewModel;
+    class QRSegmentControll *m_segment = nullptr;
+    QComboBox *m_popUp = nullptr;
+    QPushButton *m_resetButton = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_grid = nullptr;
+    QWidget *m_emptyView = nullptr;
+    QWidget *m_noInternetView = nullptr;
+    QList<WallpaperCollectionViewItem *> m_items;
+    quint64 m_reload = 0;
+};

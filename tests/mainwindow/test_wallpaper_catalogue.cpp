@@ -1,0 +1,288 @@
+// The wallpaper catalogue against a fake asset server on 127.0.0.1, and the
+// user's own wallpapers.
+#include "mainwindow/WallpaperDownloadService.h"
+#include "platform/KeyedArchive.h"
+#include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/FakeHttpServer.h"
+#include "support/TestEnvironment.h"
+#include "uikit/Localization.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray entry(const char *name, const char *category, qint64 addDate, const char *file = nullptr)
+{
+    const QByteArray f = file ? QByteArray(file) : QByteArray(name) + ".jpg";
+    return "{\"name\":\"" + QByteArray(name) + "\",\"originalImage\":\"/full/" + f + "\",\"preview\":\"/previews/" + f
+        + "\",\"category\":\"" + QByteArray(category) + "\",\"addDate\":" + QByteArray::number(addDate) + "}";
+}
+
+QByteArray png(int w, int h, QColor color = Qt::green)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class Catalogue : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestEnvironment::resetUserDefaults();
+        ASSERT_TRUE(server.start());
+        UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), server.url(QStringLiteral("/")).toString());
+    }
+    std::unique_ptr<WallpaperDownloadService> make()
+    {
+        auto s = std::make_unique<WallpaperDownloadService>(cache.path(), user.path());
+        return s;
+    }
+    FakeHttpServer server;
+    QTemporaryDir cache, user;
+    const QString index = QStringLiteral("/assets/wallpapers/data.json");
+};
+
+TEST_F(Catalogue, NewestFirstEqualDatesReversedCategoriesAndNewMarks)
+{
+    const qint64 day = 86400000;
+    server.setResponse(index, FakeHttpServer::json("[" + entry("A", "Space", 10 * day) + "," + entry("B", "Other", 10 * day) + ","
+                                                   + entry("C", "Animals", 7 * day) + "," + entry("D", "Space", 7 * day + 1000)
+                                                   + "]"));
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 4; }));
+    QStringList names;
+    for (int i = 0; i < 4; ++i)
+        names << s->getNameWithIndex(i);
+    EXPECT_EQ(names, (QStringList{"B", "A", "D", "C"}));
+    EXPECT_EQ(s->getAllCategory(), (QStringList{"Animals", "Space", "Other"}));
+    // New: under 259200 s before the newest entry; exactly that is not.
+    EXPECT_TRUE(s->isNewWithIndex(0));
+    EXPECT_TRUE(s->isNewWithIndex(2));  // 3 days less 1 s
+    EXPECT_FALSE(s->isNewWithIndex(3)); // exactly 3 days
+    s->sortWallpaperWithCategory(QStringLiteral("Space"));
+    EXPECT_EQ(s->countOfWallpapers(), 2);
+    s->sortWallpaperWithCategory(QStringLiteral("None"));
+    EXPECT_EQ(s->countOfWallpapers(), 0);
+    s->sortWallpaperWithCategory(QString());
+    EXPECT_EQ(s->countOfWallpapers(), 4);
+    s->changeWallpaperArrayWithIsDefaultWallpaper(false);
+    EXPECT_EQ(s->countOfWallpapers(), 0);
+    EXPECT_FALSE(s->isNewWithIndex(0));
+    EXPECT_FALSE(s->isRetrying());
+    EXPECT_FALSE(UserDefaults::standard().dataForKey(QStringLiteral("saved_config_wallpaper")).isEmpty());
+}
+
+TEST_F(Catalogue, AMissingKeyUsesTheStoredCopyAndRetries)
+{
+    UserDefaults::standard().setData(QStringLiteral("saved_config_wallpaper"), "[" + entry("Old", "Space", 1) + "]");
+    server.setResponse(index, FakeHttpServer::json("[{\"name\":\"X\",\"preview\":\"/p.jpg\",\"category\":\"\",\"addDate\":1}]"));
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 1; }));
+    EXPECT_EQ(s->getNameWithIndex(0), QStringLiteral("Old"));
+    EXPECT_TRUE(s->isRetrying());
+    // The retry that succeeds replaces the list and ends the timer.
+    server.setResponse(index, FakeHttpServer::json("[" + entry("New", "Space", 2) + "]"));
+    s->timerTick();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->getNameWithIndex(0) == QStringLiteral("New"); }));
+    EXPECT_FALSE(s->isRetrying());
+}
+
+TEST_F(Catalogue, TestCatalogueAndNoAddressNoRequest)
+{
+    UserDefaults::standard().setBool(QStringLiteral("is_test_skin"), true);
+    server.setResponse(QStringLiteral("/assets/wallpapers/data-test.json"), FakeHttpServer::json("[" + entry("T", "Space", 1) + "]"));
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 1; }));
+    EXPECT_EQ(server.requestCount(index), 0);
+
+    // Unset, or an address off this machine while offline, or plain http elsewhere: nothing is asked.
+    for (const char *setting : {"", "https://example.invalid", "http://example.invalid"}) {
+        UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), QString::fromLatin1(setting));
+        const int before = server.requestCount();
+        auto off = make();
+        TestEventLoop::spin(100);
+        EXPECT_EQ(server.requestCount(), before) << setting;
+        EXPECT_FALSE(off->isRetrying()) << setting;
+        EXPECT_EQ(off->countOfWallpapers(), 0);
+    }
+}
+
+TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
+{
+    server.setResponse(index, FakeHttpServer::json("[" + entry("Sky", "Space", 3) + "," + entry("Bad", "Space", 2, "..%2Fx.jpg")
+                                                   + "," + entry("Text", "Space", 1) + "]"));
+    FakeHttpServer::Response picture;
+    picture.body = png(1600, 900);
+    picture.delayMs = 200;
+    server.setResponse(QStringLiteral("/assets/wallpapers/previews/Sky.jpg"), picture);
+    FakeHttpServer::Response text;
+    text.body = "not a picture";
+    server.setResponse(QStringLiteral("/assets/wallpapers/previews/Text.jpg"), text);
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 3; }));
+    EXPECT_TRUE(s->getExistiongPreviewImageWithIndex(0).isNull());
+
+    int answers = 0;
+    QImage first, second;
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { first = image, ++answers; });
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { second = image, ++answers; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return answers == 2; }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/previews/Sky.jpg")), 1);
+    EXPECT_EQ(first.width(), 800); // decoded at thumbnail size
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(QFileInfo::exists(cache.filePath(QStringLiteral("previews_Sky.jpg"))));
+    // The full picture of the same file name is its own download.
+    QImage full;
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/Sky.jpg"), FakeHttpServer::Response{200, png(1600, 900, Qt::red), {}, 0, false});
+    s->getOriginalImageWithIndex(0, [&](const QImage &image) { full = image; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !full.isNull(); }));
+    EXPECT_EQ(full.pixelColor(0, 0), QColor(Qt::red));
+    // Cached: answered at once, no new request.
+    bool cached = false;
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { cached = !image.isNull(); });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return cached; }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/previews/Sky.jpg")), 1);
+
+    // A body that is no picture, and a name that could escape the folder, both answer nothing.
+    int nothing = 0;
+    s->getPreviewImageWithIndex(2, [&](const QImage &image) { nothing += image.isNull(); });
+    s->getPreviewImageWithIndex(1, [&](const QImage &image) { nothing += image.isNull(); });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return nothing == 2; }));
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("previews_Text.jpg"))));
+    EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/../b.jpg")), QString());
+    EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b c.jpg")), QString());
+    EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b_c-1.jpg")), QStringLiteral("b_c-1.jpg"));
+}
+
+TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
+{
+    auto s = make();
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    s->saveWallpaperWithImage(image, QStringLiteral("Mine"));
+    s->saveWallpaperWithImage(image, QStringLiteral("../escape")); // files under a name of their own
+    ASSERT_EQ(s->savedWallpaper().size(), 2);
+    EXPECT_EQ(s->savedWallpaper().last().name, QStringLiteral("../escape"));
+    EXPECT_FALSE(WallpaperDownloadService::safeFileName(s->savedWallpaper().last().originalImage).isEmpty());
+    s->deleteWallpaperWithIndex(1);
+    EXPECT_EQ(QImage(user.filePath(QStringLiteral("Mine_preview.png"))).size(), QSize(800, 600));
+    EXPECT_EQ(QImage(user.filePath(QStringLiteral("Mine.png"))).size(), QSize(400, 300));
+    s->changeWallpaperArrayWithIsDefaultWallpaper(false);
+    EXPECT_EQ(s->countOfWallpapers(), 1);
+    bool got = false;
+    s->getPreviewImageWithIndex(0, [&](const QImage &i) { got = i.width() == 800; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return got; }));
+
+    // Read back by a new service; files gone still delete the record.
+    auto again = make();
+    ASSERT_EQ(again->savedWallpaper().size(), 1);
+    EXPECT_EQ(again->savedWallpaper().first().preview, QStringLiteral("/Mine_preview.png"));
+    QFile::remove(user.filePath(QStringLiteral("Mine.png")));
+    QFile::remove(user.filePath(QStringLiteral("Mine_preview.png")));
+    again->deleteWallpaperWithIndex(0);
+    EXPECT_TRUE(make()->savedWallpaper().isEmpty());
+
+    // A list that does not decode is kept aside and the service starts empty.
+    UserDefaults::standard().setData(QStringLiteral("saved_user_wallpaper"), "\xff\x00garbage");
+    auto broken = make();
+    EXPECT_TRUE(broken->savedWallpaper().isEmpty());
+    EXPECT_EQ(UserDefaults::standard().dataForKey(QStringLiteral("saved_user_wallpaper.undecodable")),
+              QByteArray("\xff\x00garbage"));
+}
+
+} // namespace
+
+#include "mainwindow/WallpaperView.h"
+#include "support/FakeWallpaperService.h"
+#include "themes/SkinManager.h"
+#include "themes/UsersSkinManager.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
+{
+    server.setResponse(index, FakeHttpServer::json("[" + entry("One", "Space", 3) + "," + entry("Two", "Sea", 2) + ","
+                                                   + entry("Three", "Space", 1) + "]"));
+    for (const char *n : {"One", "Two", "Three"})
+        server.setResponse(QStringLiteral("/assets/wallpapers/previews/%1.jpg").arg(QLatin1String(n)),
+                           FakeHttpServer::Response{200, png(900, 600), {}, 0, false});
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/One.jpg"), FakeHttpServer::Response{200, png(1600, 900), {}, 0, false});
+    auto service = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service->countOfWallpapers() == 3; }));
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+    skins.userSkinManager()->waitUntilLoaded();
+
+    WallpaperView view;
+    view.resize(880, 620);
+    view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+    view.show();
+    ASSERT_EQ(view.items().size(), 3);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        return std::none_of(view.items().begin(), view.items().end(), [](auto *i) { return i->isLoading(); });
+    }));
+    EXPECT_TRUE(view.items().first()->moreButton()->isHidden()); // no delete in the store
+    EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+
+    view.chooseCategory(QStringLiteral("Space"));
+    EXPECT_EQ(view.items().size(), 2);
+    EXPECT_FALSE(view.resetWallpaperButton()->isHidden());
+    view.resetWallpaper();
+    EXPECT_EQ(view.items().size(), 3);
+
+    view.selectSegment(1);
+    EXPECT_TRUE(view.items().isEmpty());
+    EXPECT_FALSE(view.emptyWallpaperView()->isHidden());
+    EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+    EXPECT_FALSE(view.addButton()->isHidden());
+    view.selectSegment(0);
+    EXPECT_TRUE(view.addButton()->isHidden());
+    EXPECT_EQ(view.items().size(), 3);
+
+    // The preview: arrows wrap around; a picture that cannot be had says so and browsing resumes.
+    view.selectWallpaper(view.items().first());
+    WallpaperFullscreenPreview *preview = view.viewModel()->previewWallpaperWindow();
+    ASSERT_NE(preview, nullptr);
+    preview->didPress(1);
+    EXPECT_EQ(preview->index(), 2);
+    preview->didPress(2);
+    EXPECT_EQ(preview->index(), 0);
+    preview->didPress(2);
+    preview->applyButton()->click(); // "Two" has no full picture on the server
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !preview->isApplying(); }));
+    EXPECT_FALSE(preview->errorLabel()->isHidden());
+    EXPECT_FALSE(preview->nextButton()->isHidden());
+    EXPECT_TRUE(wallpapers.applied.isEmpty());
+    preview->didPress(1);
+    preview->applyButton()->click();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
+    ASSERT_EQ(wallpapers.applied.size(), 1);
+    EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+TEST(WallpaperNames, TheSavedDesktopNamesItsMomentWithHundredths)
+{
+    const QDateTime at(QDate(2025, 3, 3), QTime(14, 5, 9, 370));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(WallpaperViewModel::currentWallpaperName(at),
+              qrlLocalized(QStringLiteral("Wallpaper")) + QStringLiteral(" - 14:05:09:37 Monday, Mar 3, 2025"));
+    QLocale::setDefault(QLocale::system());
+}
+
+} // namespace

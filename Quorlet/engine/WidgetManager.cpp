@@ -82,7 +82,10 @@ WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManage
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kNeedUpdateWidgetsNotification), this,
         [self](const Notification &) {
-            if (self)
+            // A settings change concerns a placed widget; with none placed it
+            // came from a preview or a template and there is no layout to
+            // write (a first start would store an empty one).
+            if (self && !self->m_entries.empty())
                 self->saveStates();
         },
         NotificationCenter::Delivery::MainThread);

@@ -167,7 +167,8 @@ TEST_F(AppDelegateTest, AStartWithoutALayoutShowsTheMainWindowOnce)
         EventLog log;
         AppDelegate delegate(testOptions());
         delegate.applicationDidFinishLaunching();
-        ASSERT_FALSE(UserDefaults::standard().contains(QStringLiteral("widgets_saved_states")));
+        ASSERT_FALSE(UserDefaults::standard().contains(QStringLiteral("widgets_saved_states")))
+            << UserDefaults::standard().dataForKey(QStringLiteral("widgets_saved_states")).toStdString();
         const QStringList shows = log.linesWith(QStringLiteral("skinStore.show"));
         ASSERT_EQ(shows.size(), 1) << shows.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(shows.first().contains(QString::fromLatin1(c.source))) << shows.first().toStdString();

@@ -649,6 +649,11 @@ void UserDefaults::keepData(const QString &key, const QByteArray &data)
     }
     setData(key, data);
     synchronize();
+    // The user hears of it once, as of a settings file that could not be read whole.
+    tellUserOnce(Notice::ReadFailed,
+                 QStringLiteral("Part of what Quorlet had stored could not be read (%1). Everything that could be read "
+                                "is in use; the original is kept in the settings file.")
+                     .arg(key));
 }
 
 void UserDefaults::scheduleSave(int delayMs)

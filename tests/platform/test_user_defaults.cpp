@@ -250,3 +250,19 @@ TEST_F(UserDefaultsTest, StaleLockNeverHoldsTheStoreUp)
     UserDefaults::setStorageRootForTesting(root);
     EXPECT_EQ(d.integerForKey("kept"), 9);
 }
+
+// Stored data that did not decode and was kept aside is said to the user once
+// per run, naming what could not be read, however many records went aside.
+TEST_F(UserDefaultsTest, DataKeptAsideIsSaidOnce)
+{
+    QStringList told;
+    UserDefaults::setWriteFailureHandler([&](const QString &text) { told << text; });
+    auto &d = UserDefaults::standard();
+    d.keepData(QStringLiteral("widgets_saved_states_undecoded"), "[{\"type\":NaN}]");
+    d.keepData(QStringLiteral("SavedWidgetsManager_savedWidgets_undecoded"), "[oops");
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); }));
+    TestEventLoop::spin(200);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("widgets_saved_states_undecoded")));
+    UserDefaults::setWriteFailureHandler(nullptr);
+}

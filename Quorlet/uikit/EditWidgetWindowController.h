@@ -127,7 +127,7 @@ class EditWidgetWindowController : public QObject,
 public:
     // The settings key of the weather service's attribution page ("Other
     // Source"); unset, the link is not shown.
-    static constexpr const char *kOtherSourceURLKey = "qrl_weather_attribution_url";
+    static constexpr const char *kOtherSourceURLKey = "weather_rest_attribution_url";
 
     EditWidgetWindowController(EditWidgetWindowControllerDatasource *datasource,
                                EditWidgetWindowControllerDelegate *delegate);

@@ -1,5 +1,7 @@
 #include "uikit/ImageHelpers.h"
 
+#include <QLoggingCategory>
+
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcKitScaledImages, "quorlet.uikit.scaled", QtWarningMsg)
 
 namespace QRLImage {
 
@@ -232,7 +236,9 @@ QImage scaled(const QImage &image, const QSizeF &size, double scale)
     if (image.isNull() || !(scale > 0.0))
         return image;
     const QSizeF own = image.deviceIndependentSize();
-    qInfo().noquote() << QStringLiteral("[SCALED] original image size = (%1, %2)")
+    // Every redraw of a scaled picture passes here: the line is for debugging
+    // only (QT_LOGGING_RULES="quorlet.uikit.scaled.debug=true").
+    qCDebug(lcKitScaledImages).noquote() << QStringLiteral("[SCALED] original image size = (%1, %2)")
                              .arg(QString::number(own.width(), 'f', 1), QString::number(own.height(), 'f', 1));
     // std::lround rounds half away from zero.
     const QSize target(int(std::lround(size.width() * scale)), int(std::lround(size.height() * scale)));

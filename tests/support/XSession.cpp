@@ -69,6 +69,36 @@ struct Programs
 
 } // namespace
 
+Server::~Server()
+{
+    if (process && process->state() != QProcess::NotRunning) {
+        process->terminate();
+        if (!process->waitForFinished(5000))
+            process->kill();
+    }
+}
+
+Server startServer(const QString &screen)
+{
+    Server server;
+    server.process = std::make_unique<QProcess>();
+    // The server picks a free display and writes its number to standard output.
+    server.process->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server.process->waitForStarted())
+        return server;
+    QByteArray number;
+    if (spinUntil(
+            [&] {
+                number += server.process->readAllStandardOutput();
+                return number.contains('\n');
+            },
+            15000))
+        server.display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    return server;
+}
+
 void runChildTests(const Options &options)
 {
     QStringList needed = {QStringLiteral("Xvfb"), QStringLiteral("openbox")};
@@ -79,23 +109,11 @@ void runChildTests(const Options &options)
         if (QStandardPaths::findExecutable(tool).isEmpty())
             GTEST_SKIP() << tool.toStdString() << " missing";
 
+    // The server goes last, after the programs on it.
+    Server server = startServer(options.screen);
+    ASSERT_FALSE(server.display.isEmpty()) << "Xvfb did not start";
     Programs programs;
-    // The server picks a free display and writes its number to standard
-    // output: parallel tests never race for one.
-    QProcess *server = programs.add();
-    server->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                           QStringLiteral("0"), options.screen, QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
-    ASSERT_TRUE(server->waitForStarted());
-    QByteArray number;
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            number += server->readAllStandardOutput();
-            return number.contains('\n');
-        },
-        15000))
-        << "Xvfb did not say its display";
-    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    const QString display = server.display;
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);

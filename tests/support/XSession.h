@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QtGui/qwindowdefs.h>
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 // Tests that need a real X server run in two halves: the parent test starts a
 // private X session and runs the same test program again on it as a child,
@@ -26,6 +29,19 @@ struct Options
 // for, runs the child tests there and expects them to have run and passed.
 // The calling test is skipped when a program is missing.
 void runChildTests(const Options &options);
+
+// An X server on a display it picks itself (parallel tests never race for
+// one); display is empty when it did not start. The server stops with the
+// process object.
+struct Server
+{
+    Server() = default;
+    Server(Server &&) = default;
+    ~Server();
+    std::unique_ptr<QProcess> process;
+    QString display; // ":N"
+};
+Server startServer(const QString &screen = QStringLiteral("1440x900x24"));
 
 // Where screenshots go: $QUORLET_SCREENSHOT_DIR, else <build>/screenshots.
 QString screenshotDir();

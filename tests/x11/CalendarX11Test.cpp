@@ -13,6 +13,7 @@
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
 #include "support/TestEnvironment.h"
+#include "support/XSession.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
 
@@ -71,48 +72,11 @@ TEST(X11Calendar, UnderXvfbAndOpenbox)
 {
     if (isCalendarChild())
         GTEST_SKIP() << "child run";
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (xvfb.isEmpty() || openbox.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "Xvfb, openbox or xdotool missing";
-
-    int display = 290 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(xvfb, {name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1440x900x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(openbox, {});
-    ASSERT_TRUE(wm.waitForStarted());
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_X11_CALENDAR_CHILD"), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11CalendarChild.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.tools = {QStringLiteral("xdotool")};
+    options.childFilter = QStringLiteral("X11CalendarChild.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_CALENDAR_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
 }
 
 class X11CalendarChild : public ::testing::Test

@@ -26,6 +26,7 @@
 #include "shell/FontRegistry.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"
+#include "support/XSession.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
 #include "uikit/Switches.h"
@@ -105,28 +106,7 @@ TEST(X11Customization, UnderXvfbAndOpenbox)
 {
     if (isChild())
         GTEST_SKIP() << "child run";
-    for (const char *tool : {"Xvfb", "openbox"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " missing";
-
-    int display = 200 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), name);
-    QProcess wm;
-    wm.setProcessEnvironment(env);
-    wm.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(wm.waitForStarted());
-
+    // A desktop picture, so that the screenshots show the window over one.
     QTemporaryDir tmp;
     QImage wallpaper(1440, 900, QImage::Format_RGB32);
     {
@@ -136,36 +116,12 @@ TEST(X11Customization, UnderXvfbAndOpenbox)
         g.setColorAt(1, QColor(60, 110, 90));
         p.fillRect(wallpaper.rect(), g);
     }
-    const QString wallpaperPath = tmp.filePath(QStringLiteral("wall.png"));
-    wallpaper.save(wallpaperPath);
-    if (!QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {
-        QProcess feh;
-        feh.setProcessEnvironment(env);
-        feh.start(QStringLiteral("feh"), {QStringLiteral("--bg-fill"), wallpaperPath});
-        feh.waitForFinished(10000);
-    }
-    settle(1000);
-
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QUORLET_CUSTOMIZATION_X11_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QUORLET_SCREENSHOT_DIR"), screenshotDir());
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11CustomizationChild.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(240000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    if (!finished)
-        child.kill();
-    wm.terminate();
-    wm.waitForFinished(5000);
-    server.terminate();
-    server.waitForFinished(5000);
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    XSession::Options options;
+    options.wallpaper = tmp.filePath(QStringLiteral("wall.png"));
+    wallpaper.save(options.wallpaper);
+    options.childFilter = QStringLiteral("X11CustomizationChild.*");
+    options.childEnvironment = {{QStringLiteral("QUORLET_CUSTOMIZATION_X11_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
 }
 
 class X11CustomizationChild : public ::testing::Test

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include "support/XSession.h"
 
 namespace {
 
@@ -67,16 +68,9 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     if (!QFile::exists(app))
         GTEST_SKIP() << "the Quorlet program is not built";
 
-    int display = 200 + int(QCoreApplication::applicationPid() % 100);
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
-        ++display;
-    const QString name = QStringLiteral(":%1").arg(display);
-    QProcess server;
-    server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted());
-    ASSERT_TRUE(spinUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 15000));
+    const XSession::Server server = XSession::startServer();
+    ASSERT_FALSE(server.display.isEmpty()) << "Xvfb did not start";
+    const QString name = server.display;
 
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -109,8 +103,7 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
             quorlet.kill();
         wm.terminate();
         wm.waitForFinished(5000);
-        server.terminate();
-        server.waitForFinished(5000);
+        // The server stops with its object.
     });
 
     // First start: the main window opens by itself.

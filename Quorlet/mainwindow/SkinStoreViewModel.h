@@ -5,8 +5,8 @@
 class AppWindowManager;
 class SkinManager;
 
-// The main window's view model. The main window itself comes later; the
-// model already holds what it will be built on.
+// The main window's view model: the skin manager and the window manager its
+// tabs are made with, and whether the configuration offers the system plugin.
 class SkinStoreViewModel : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,9 @@ public:
 
     SkinManager *skinManager() const { return m_skinManager; }
     AppWindowManager *windowManager() const { return m_windowManager; }
+    // The configuration asks for the plugin hint (the settings tab's picture
+    // then points at the plugin's offer until that tab was opened once).
+    bool needShowPluginView() const;
 
 private:
     SkinManager *m_skinManager;

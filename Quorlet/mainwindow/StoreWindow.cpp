@@ -10,20 +10,25 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppWindowManager.h"
 #include "shell/StartInfoWindow.h"
+#include "shell/StatusItemController.h"
 #include "shell/UsageEvents.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 // ---- window ----
 
@@ -49,6 +54,23 @@ void StoreWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0x1C, 0x1C, 0x1E));
+}
+
+void StoreWindow::showEvent(QShowEvent *event)
+{
+    MovableWindow::showEvent(event);
+    // Later changes of the native window's visibility (minimised, restored,
+    // unmapped by the window manager) reach the controller as well.
+    if (!m_watchingVisibility && windowHandle()) {
+        m_watchingVisibility = true;
+        connect(windowHandle(), &QWindow::visibilityChanged, this, [this](QWindow::Visibility visibility) {
+            if (m_controller)
+                m_controller->windowDidChangeOcclusionState(visibility != QWindow::Hidden
+                                                            && visibility != QWindow::Minimized);
+        });
+    }
+    if (m_controller)
+        m_controller->windowDidChangeOcclusionState(true);
 }
 
 void StoreWindow::keyPressEvent(QKeyEvent *event)
@@ -138,6 +160,24 @@ void StoreWindow::finishFirstClose(const QRect &frame)
 
 namespace {
 const char *const kTabTitles[] = {"Themes", "Widgets", "Settings", "Wallpapers"};
+// The stems of the tab buttons' pictures, by tab number.
+const char *const kTabImages[] = {"skins", "widgets", "settings", "wallpaper"};
+constexpr int kTabIconSide = 20;
+} // namespace
+
+QString StoreWindowController::tabImageName(int tab, int currentTab, bool pluginRunning, bool needShowPluginView,
+                                            bool settingOpened)
+{
+    if (tab < 0 || tab > 3)
+        return QString();
+    const QString stem = QString::fromLatin1(kTabImages[tab]);
+    if (tab == currentTab)
+        return stem + QStringLiteral("_on");
+    // The same rule as the tray icon's plugin mark.
+    if (tab == StoreView::Settings
+        && StatusItemController::needShowPlugin(pluginRunning, needShowPluginView, settingOpened))
+        return QStringLiteral("settings_off_plugin");
+    return stem + QStringLiteral("_off");
 }
 
 StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObject *parent)
@@ -158,9 +198,10 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
         button->setCursor(Qt::PointingHandCursor);
         button->setCheckable(true);
         button->setProperty("tab", tab);
+        button->setIconSize(QSize(kTabIconSide, kTabIconSide));
         button->setStyleSheet(QStringLiteral(
             "QPushButton { color: rgba(255,255,255,0.6); background: transparent; border: none;"
-            " border-radius: 10px; padding: 8px 16px; font-size: 15px; }"
+            " border-radius: 10px; padding: 8px 16px 8px 12px; font-size: 15px; }"
             "QPushButton:hover { color: white; }"
             "QPushButton:checked { color: white; background: rgba(255,255,255,0.12); }"));
         connect(button, &QPushButton::clicked, this, [this, tab]() { changeView(tab); });
@@ -173,6 +214,7 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
     auto *mainLayout = new QVBoxLayout(m_mainView);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_mainView, 1);
+    updateTabButtons();
 
     // Themes lay out on the screen the window is on while it is open.
     QPointer<StoreWindow> window(m_window.get());
@@ -195,11 +237,23 @@ QAbstractButton *StoreWindowController::tabButton(int tab) const
     return tab >= 0 && tab < m_tabButtons.size() ? m_tabButtons.at(tab) : nullptr;
 }
 
+void StoreWindowController::showStartTab()
+{
+    // The configuration opens the window on the themes tab.
+    changeView(StoreView::Themes);
+}
+
+void StoreWindowController::windowDidChangeOcclusionState(bool visible)
+{
+    if (visible && m_currentTab == -1)
+        showStartTab();
+}
+
 void StoreWindowController::showWindow()
 {
     const bool first = m_currentTab == -1;
     if (first) {
-        changeView(StoreView::Themes);
+        showStartTab();
     } else if (!m_storeView) {
         const int tab = m_currentTab;
         m_currentTab = -1;
@@ -256,8 +310,20 @@ void StoreWindowController::addView(StoreView *view)
 
 void StoreWindowController::updateTabButtons()
 {
-    for (QAbstractButton *button : m_tabButtons)
-        button->setChecked(button->property("tab").toInt() == m_currentTab);
+    // Set again at every press, also of the tab already shown: the plugin's
+    // state may have changed in between.
+    const bool running = ExtensionDataProvider::isHelperRunned();
+    const bool hint = m_viewModel && m_viewModel->needShowPluginView();
+    const bool opened = ExtensionDataProvider::isSettingOpened();
+    const qreal ratio = m_window->devicePixelRatioF();
+    for (QAbstractButton *button : m_tabButtons) {
+        const int tab = button->property("tab").toInt();
+        button->setChecked(tab == m_currentTab);
+        const QString name = tabImageName(tab, m_currentTab, running, hint, opened);
+        button->setProperty("imageName", name);
+        const QImage image = QRLImage::named(name, QSize(kTabIconSide, kTabIconSide), false, ratio);
+        button->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    }
 }
 
 void StoreWindowController::close()

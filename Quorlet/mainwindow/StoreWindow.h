@@ -41,6 +41,7 @@ public:
     void userClose();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -54,6 +55,7 @@ private:
     bool m_animating = false;
     bool m_closingForGood = false;
     bool m_userClose = false;
+    bool m_watchingVisibility = false;
 };
 
 // Owns the main window, its tab buttons and the tab view shown. Made once by
@@ -75,6 +77,16 @@ public:
     // Shows the window on its tab, raised and active.
     void showWindow();
     void changeView(int tab);
+    // The window became visible (shown, restored, mapped) or stopped being
+    // so: a window that comes up before any tab was shown gets its start tab.
+    void windowDidChangeOcclusionState(bool visible);
+
+    // The picture of a tab button: "<tab>_on" for the tab shown, else
+    // "<tab>_off"; the settings button points at the system plugin's offer
+    // ("settings_off_plugin") while the plugin is not running, the
+    // configuration asks for the hint and the settings tab was never opened.
+    static QString tabImageName(int tab, int currentTab, bool pluginRunning, bool needShowPluginView,
+                                bool settingOpened);
     void close();
 
     // The tray icon's place (Qt coordinates; empty when unknown) and whether
@@ -93,6 +105,7 @@ public:
 
 private:
     void addView(StoreView *view);
+    void showStartTab();
     void updateTabButtons();
 
     SkinStoreViewModel *m_viewModel;

@@ -7,6 +7,7 @@
 #include "mainwindow/StoreWindow.h"
 #include "mainwindow/ThemeView.h"
 #include "mainwindow/WidgetsView.h"
+#include "measurement/ExtensionDataProvider.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
@@ -19,6 +20,7 @@
 #include "uikit/Switches.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -178,6 +180,96 @@ TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
     EXPECT_EQ(controller->window()->movesStarted(), 0);
     press(controller->window(), QPoint(controller->window()->width() - 3, controller->window()->height() - 3));
     EXPECT_EQ(controller->window()->movesStarted(), 1);
+}
+
+// The four tab pictures: "_on" for the tab shown; the settings picture points
+// at the plugin's offer only while the plugin is not running, the
+// configuration asks for the hint and the settings tab was never opened.
+TEST(StoreWindowTabImages, PictureOfEachButton)
+{
+    struct Case
+    {
+        int tab, currentTab;
+        bool running, hint, opened;
+        const char *image;
+    };
+    const Case cases[] = {
+        {0, 0, false, false, false, "skins_on"},
+        {0, 1, false, false, false, "skins_off"},
+        {1, 1, false, false, false, "widgets_on"},
+        {1, 3, false, true, false, "widgets_off"},
+        {3, 3, false, false, false, "wallpaper_on"},
+        {3, 0, false, true, false, "wallpaper_off"},
+        {2, 2, false, true, false, "settings_on"},
+        {2, 2, true, false, true, "settings_on"},
+        {2, 0, false, false, false, "settings_off"},
+        {2, 0, false, true, false, "settings_off_plugin"},
+        {2, -1, false, true, false, "settings_off_plugin"},
+        {2, 1, true, true, false, "settings_off"},
+        {2, 1, false, true, true, "settings_off"},
+        {2, 1, true, true, true, "settings_off"},
+    };
+    for (const Case &c : cases) {
+        const QString name = StoreWindowController::tabImageName(c.tab, c.currentTab, c.running, c.hint, c.opened);
+        EXPECT_EQ(name, QString::fromLatin1(c.image))
+            << "tab " << c.tab << " shown " << c.currentTab << " running " << c.running << " hint " << c.hint
+            << " opened " << c.opened;
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/images/%1.svg").arg(name))) << c.image;
+    }
+}
+
+// Every press sets the four pictures again, the tab already shown included;
+// the settings tab, once opened, drops the plugin mark for good.
+TEST_F(StoreWindowTest, TabButtonsShowTheirPicturesAfterEveryPress)
+{
+    ExtensionDataProvider::resetStateForTesting();
+    ExtensionDataProvider::setRunningProbeForTesting([]() { return false; });
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    auto images = [controller]() {
+        QStringList names;
+        for (int tab = 0; tab < 4; ++tab)
+            names << controller->tabButton(tab)->property("imageName").toString();
+        return names;
+    };
+    const bool hint = controller->viewModel()->needShowPluginView();
+    const QString settingsOff = hint ? QStringLiteral("settings_off_plugin") : QStringLiteral("settings_off");
+    EXPECT_EQ(images(), QStringList({"skins_on", "widgets_off", settingsOff, "wallpaper_off"}));
+    EXPECT_FALSE(controller->tabButton(0)->icon().isNull());
+    controller->changeView(1);
+    EXPECT_EQ(images(), QStringList({"skins_off", "widgets_on", settingsOff, "wallpaper_off"}));
+    // The same tab again: nothing new, but the pictures follow the state now.
+    for (int tab = 0; tab < 4; ++tab)
+        controller->tabButton(tab)->setProperty("imageName", QString());
+    controller->changeView(1);
+    EXPECT_EQ(images(), QStringList({"skins_off", "widgets_on", settingsOff, "wallpaper_off"}));
+    controller->changeView(2);
+    EXPECT_TRUE(ExtensionDataProvider::isSettingOpened());
+    EXPECT_EQ(images(), QStringList({"skins_off", "widgets_off", "settings_on", "wallpaper_off"}));
+    controller->changeView(3);
+    EXPECT_EQ(images(), QStringList({"skins_off", "widgets_off", "settings_off", "wallpaper_on"}));
+    ExtensionDataProvider::setRunningProbeForTesting(nullptr);
+    ExtensionDataProvider::resetStateForTesting();
+}
+
+// A window that comes up before any tab was shown (here shown directly,
+// not through showWindow) gets its start tab; later showings keep the tab.
+TEST_F(StoreWindowTest, BecomingVisibleWithoutATabShowsTheStartTab)
+{
+    SkinStoreViewModel model(&skins, windowManager.get());
+    StoreWindowController controller(&model);
+    EXPECT_EQ(controller.currentTab(), -1);
+    controller.windowDidChangeOcclusionState(false);
+    EXPECT_EQ(controller.currentTab(), -1);
+    controller.window()->show();
+    EXPECT_EQ(controller.currentTab(), 0);
+    EXPECT_NE(qobject_cast<ThemeView *>(controller.storeView()), nullptr);
+    EXPECT_EQ(controller.tabButton(0)->property("imageName").toString(), QStringLiteral("skins_on"));
+    controller.changeView(3);
+    controller.window()->hide();
+    controller.window()->show();
+    EXPECT_EQ(controller.currentTab(), 3);
+    controller.window()->hide();
 }
 
 TEST(StoreWindowShrink, GoesToTheTrayIconOrFadesInPlace)

@@ -1,30 +1,14 @@
 #include "appearance/customization/CustomizationTutorView.h"
 
+#include "platform/UserDefaults.h"
 #include "uikit/Localization.h"
+#include "uikit/LoopingVideoView.h"
 #include "uikit/QRLFont.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-
-namespace {
-class VideoArea : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 15));
-        p.drawRoundedRect(QRectF(rect()), 24, 24);
-    }
-};
-} // namespace
 
 CustomizationTutorView::CustomizationTutorView(QWidget *parent)
     : QWidget(parent)
@@ -34,7 +18,9 @@ CustomizationTutorView::CustomizationTutorView(QWidget *parent)
     m_titleLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,153);"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
-    m_videoView = new VideoArea(this);
+    m_videoView = new LoopingVideoView(this);
+    const QString own = UserDefaults::standard().stringForKey(kVideoPathKey);
+    m_videoView->setVideo(own.isEmpty() ? kBundledVideo : own);
     m_okey = new QPushButton(qrlLocalized(QStringLiteral("Okey")), this);
     m_okey->setFont(QRLFont::systemFont(16));
     m_okey->setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoopingVideoView;
 class QLabel;
 class QPushButton;
 class CustomizationTutorView;
@@ -15,18 +16,23 @@ public:
 };
 
 // The first-use overlay of the customisation window: a dimming layer with a
-// title, the tutorial's area and an OK button. Until the user confirms it
-// once ("customizationDidShow"), it covers the window at every opening.
-// The tutorial video is not shipped; its area stays empty.
+// title, a looping tutorial video and an OK button. Until the user confirms it
+// once ("customizationDidShow"), it covers the window at every opening. The
+// video is the user's own file when the setting names one, else the bundled
+// one; it plays, silently, only while the overlay is on screen. Without a
+// video its area stays empty.
 class CustomizationTutorView : public QWidget
 {
     Q_OBJECT
 public:
+    static inline const QString kVideoPathKey = QStringLiteral("customization_tutorial_video_path");
+    static inline const QString kBundledVideo = QStringLiteral(":/videos/tutorCustomization.webm");
+
     explicit CustomizationTutorView(QWidget *parent = nullptr);
     void setDelegate(CustomizationTutorViewDelegate *delegate) { m_delegate = delegate; }
     CustomizationTutorViewDelegate *delegate() const { return m_delegate; }
     QPushButton *okeyButton() const { return m_okey; }
-    QWidget *videoView() const { return m_videoView; }
+    LoopingVideoView *videoView() const { return m_videoView; }
     void okeyButtonAction();
 
 protected:
@@ -36,7 +42,7 @@ protected:
 
 private:
     QLabel *m_titleLabel;
-    QWidget *m_videoView;
+    LoopingVideoView *m_videoView;
     QPushButton *m_okey;
     CustomizationTutorViewDelegate *m_delegate = nullptr;
 };

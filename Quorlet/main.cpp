@@ -49,6 +49,8 @@ int main(int argc, char *argv[])
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      &AppDelegate::applicationShouldHandleReopen);
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
+                     &AppDelegate::applicationWillTerminateFromSignal);
     delegate.applicationDidFinishLaunching();
     const int result = app.exec();
     CrashReporter::stop();

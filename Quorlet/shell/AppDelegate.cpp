@@ -165,6 +165,12 @@ void AppDelegate::applicationShouldHandleReopen()
         m_appRouter->toogleTrayAppWindowFromSender(m_statusItem.get(), QStringLiteral("open_app_twice"));
 }
 
+void AppDelegate::applicationWillTerminateFromSignal()
+{
+    if (m_appRouter)
+        m_appRouter->discardCustomization();
+}
+
 void AppDelegate::redirectLogToDocuments()
 {
     UserDefaults &defaults = UserDefaults::standard();

@@ -56,6 +56,8 @@ public:
     void applicationDidFinishLaunching();
     // Another launch of the app while this one runs ("open app twice").
     void applicationShouldHandleReopen();
+    // A termination signal, just before the app quits.
+    void applicationWillTerminateFromSignal();
 
     // Steps of the sequence.
     void redirectLogToDocuments();

@@ -315,6 +315,12 @@ CustomizationWindowController *AppRouter::customizationWindowController() const
     return m_customizationController;
 }
 
+void AppRouter::discardCustomization()
+{
+    if (CustomizationWindowController *open = m_customizationController; open && open->window())
+        open->window()->discardAndClose();
+}
+
 void AppRouter::openCustomizationWindow(WidgetRouter *router)
 {
     if (!router)

@@ -99,6 +99,10 @@ public:
     void openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWidgetState> state) override;
     // The open customisation window's controller (at most one), or null.
     CustomizationWindowController *customizationWindowController() const;
+    // Drops the open customisation window's unsaved edits (the widget gets its
+    // old look back) and closes it without a question: a logout or a kill
+    // has nobody to answer one.
+    void discardCustomization();
 
 private:
     void becomeActive();

@@ -122,16 +122,49 @@ void CustomizationWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     QPointer<CustomizationWindow> self(this);
     controller->alertRunner()([self](bool close) {
-        if (!self || !close)
+        if (!self)
             return;
-        CustomizationWindowController *c = self->m_controller;
-        if (c && c->presenter())
-            c->presenter()->restoreOriginalAppereance();
-        if (c)
-            c->clearPresenter();
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kNeedUpdateWidgetsNotification));
-        self->closeNow();
+        const bool quit = std::exchange(self->m_quitAsked, false);
+        if (!close)
+            return;
+        self->discardAndClose();
+        if (quit)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     });
+}
+
+void CustomizationWindow::discardAndClose()
+{
+    CustomizationWindowController *c = m_controller;
+    if (c && c->presenter())
+        c->presenter()->restoreOriginalAppereance();
+    if (c)
+        c->clearPresenter();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kNeedUpdateWidgetsNotification));
+    closeNow();
+}
+
+void CustomizationWindow::showEvent(QShowEvent *event)
+{
+    MovableWindow::showEvent(event);
+    // Watches for the app's Quit only while the window is up (a filter on the
+    // application sees every event of the app).
+    qApp->installEventFilter(this);
+}
+
+void CustomizationWindow::hideEvent(QHideEvent *event)
+{
+    qApp->removeEventFilter(this);
+    MovableWindow::hideEvent(event);
+}
+
+bool CustomizationWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Quit asks every window to close before the app ends; this one may then
+    // ask about unsaved edits and cancel the quit meanwhile.
+    if (event->type() == QEvent::Quit && watched == qApp)
+        m_quitAsked = true;
+    return MovableWindow::eventFilter(watched, event);
 }
 
 void CustomizationWindow::mousePressEvent(QMouseEvent *event)

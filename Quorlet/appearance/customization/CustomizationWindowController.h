@@ -26,9 +26,15 @@ public:
     CustomizationWindowController *windowController() const { return m_controller; }
     // Closes without asking (after a save or an answered question).
     void closeNow();
+    // Puts back the look the widget had when the window opened and closes
+    // without asking: the answer "Close" to the question, and a logout.
+    void discardAndClose();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +42,9 @@ protected:
 private:
     QPointer<CustomizationWindowController> m_controller;
     bool m_closing = false;
+    // The app's Quit reached this window's question: after "Close" the quit
+    // goes on (it was cancelled while the question was open).
+    bool m_quitAsked = false;
 };
 
 // The controller of the one customisation window: the panel column, the

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
@@ -509,3 +510,59 @@ TEST_F(CustomizationPresenterTest, WindowDrawsThePanelsAndThePreviewInBothForms)
     EXPECT_FALSE(c->window()->findChild<EditorFontListView *>());
 }
 } // namespace
+
+// The app's Quit asks every window to close. With unsaved edits the window asks
+// first; "Close" must let the quit go on (it used to take a second Quit), and
+// "Cancel" keeps the app running with the edits.
+TEST_F(CustomizationPresenterTest, QuitWithUnsavedEditsAsksAndQuitsAfterClose)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    const QByteArray lookBefore = bytes(cpu->state()->appereanceConfig());
+    QPointer<CustomizationWindowController> c = open(cpu);
+    QPointer<CustomizationWindow> window = c->window();
+    window->show();
+    recolour(c, QColor(0, 255, 0));
+    c->presenter()->flushPendingStore();
+
+    nextAnswer = false;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(5); });
+    EXPECT_EQ(QCoreApplication::exec(), 5); // the quit was cancelled
+    EXPECT_EQ(questions, 1);
+    ASSERT_TRUE(c->presenter());
+    EXPECT_NE(bytes(cpu->state()->appereanceConfig()), lookBefore);
+
+    nextAnswer = true;
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer guard; // only ends a loop the fault would leave running
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(questions, 2);
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), lookBefore);
+}
+
+// A logout: nobody answers a question, so the edits go without one.
+TEST_F(CustomizationPresenterTest, TerminationDiscardsEditsWithoutAsking)
+{
+    AppRouter appRouter(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    WidgetManager *widgets = appRouter.widgetManager();
+    const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(200, 100));
+    widgets->addWidget(8, QStringLiteral("CPUWindow"), false, QRectF(QPointF(300, 300), size), 1.0);
+    WidgetRouter *cpu = widgets->routers().first();
+    const QByteArray lookBefore = bytes(cpu->state()->appereanceConfig());
+    appRouter.openCustomizationWindow(cpu);
+    QPointer<CustomizationWindowController> c = appRouter.customizationWindowController();
+    ASSERT_TRUE(c && c->presenter());
+    c->setAlertRunner([this](std::function<void(bool)>) { ++questions; });
+    recolour(c, QColor(0, 0, 255));
+    c->presenter()->flushPendingStore();
+    ASSERT_NE(bytes(cpu->state()->appereanceConfig()), lookBefore);
+
+    appRouter.discardCustomization();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), lookBefore);
+    EXPECT_TRUE(!c || !c->window() || !c->window()->isVisible());
+}

@@ -443,6 +443,29 @@ TEST(EventsSkins, SkinEightShowsItsHeaderPictureInBothForms)
     }
 }
 
+// Skin 8's panel is dark in both forms: its empty-list message takes the rows'
+// title colour, not the window's text colour (black in the dark form).
+TEST(EventsSkins, SkinEightsEmptyListReadsOnItsPanelInBothForms)
+{
+    SkinTestSupport::installFonts();
+    for (bool isWhite : {true, false}) {
+        SCOPED_TRACE(isWhite);
+        EventsContentView8 view;
+        const QImage image = render(&view, isWhite, 1.0);
+        QRLLabel *text = view.todayContentsScroll()->noItemTextField();
+        ASSERT_TRUE(text->isVisibleTo(&view));
+        EXPECT_EQ(view.todayContentsScroll()->textColor(), QColor(Qt::white));
+        // Over the panel as the desktop shows it, the text is brighter than the panel.
+        const QImage shown = onDesktop(image);
+        const QRect at(text->mapTo(&view, QPoint(0, 0)), text->size());
+        int brightest = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        EXPECT_GT(brightest, 170);
+    }
+}
+
 TEST(EventsSettingsWindow, RowsAndClicks)
 {
     auto manager = managerWith({calendar("/h", "Home", true, false), calendar("/t", "Tasks", false, true)});

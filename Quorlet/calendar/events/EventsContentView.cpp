@@ -1,6 +1,8 @@
 #include "calendar/events/EventsContentView.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetLabelAppereanceConfig.h"
 #include "calendar/CalendarContentView.h"
 #include "calendar/events/EventsLooks.h"
 #include "calendar/events/EventsViewModel.h"
@@ -1165,10 +1167,20 @@ QString EventsContentView8::headerImageName()
     return QStringLiteral("events_header8");
 }
 
-void EventsContentView8::updateAppereanceWithIsWhite(bool, const QColor &color)
+void EventsContentView8::updateAppereanceWithIsWhite(bool isWhite, const QColor &color)
 {
     if (QRLEventsContentScrollView *list = todayContentsScroll()) {
-        list->setTextColor(color);
+        // The panel stays dark in both forms, so the window's text colour
+        // (black in the dark form) would vanish on it: the list's message
+        // takes the rows' title colour of the look.
+        QColor message = color;
+        if (const auto look = currentAppereance()) {
+            const auto title = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(
+                look->config(QStringLiteral("event title")));
+            if (title && title->textColor)
+                message = title->textColor->value(!isWhite).toQColor();
+        }
+        list->setTextColor(message);
         list->setTextFont(SystemWidgetFonts::font(QStringLiteral("SF Pro Display Regular"), 14));
         list->setFontSize(14);
     }

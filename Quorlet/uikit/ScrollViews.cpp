@@ -68,11 +68,14 @@ void QRLContentScrollView::reloadData()
         QWidget *view = m_views[i];
         if (!view)
             continue;
-        source->configurateView(this, qint64(i), view);
+        // A new row joins the document before it is configured: a row that
+        // shows or hides itself while it has no parent would be a window of
+        // its own, mapped on the desktop for a moment.
         if (view->parentWidget() != document) {
             view->setParent(document);
             view->show();
         }
+        source->configurateView(this, qint64(i), view);
     }
     layoutRows();
 }

@@ -14,8 +14,11 @@
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
 #include "uikit/MovableWindows.h"
+#include "uikit/ImageHelpers.h"
 #include "uikit/QRLLabel.h"
+#include "uikit/ScaledControls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
@@ -306,6 +309,161 @@ TEST(EventsSkins, SkinSixShowsTheSelectedDayWithABlankLastRow)
     EXPECT_TRUE(view.prevButton->isEnabled());
     EXPECT_FALSE(view.nextButton->isEnabled());
     EXPECT_EQ(view.selectedDateLabel->text(), vm.dateStringWithIndex(2));
+}
+
+namespace {
+// The strongest alpha in a band of rows of the image.
+int maxAlphaIn(const QImage &image, const QRect &r)
+{
+    int best = 0;
+    const QRect clipped = r.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x)
+            best = std::max(best, qAlpha(image.pixel(x, y)));
+    return best;
+}
+
+// A manager whose day lists `count` items at noon today.
+std::unique_ptr<EventManager> managerWithToday(int count)
+{
+    std::vector<CalendarStoreItem> items;
+    for (int i = 0; i < count; ++i) {
+        CalendarStoreItem item;
+        item.title = QStringLiteral("Item %1").arg(i + 1);
+        item.date = QDateTime(WallClock::localNow().date(), QTime(12, i));
+        item.calendarIndex = 0;
+        items.push_back(item);
+    }
+    return managerWith({calendar("/h", "Home", true, false)}, items);
+}
+} // namespace
+
+// Skin 6 fades the foot of its list exactly while the rows (the items and one
+// blank row) do not fit in its 180 points, 36 points a row: the faded list is
+// drawn from a picture, and that picture must keep every row, sharp, at any scale.
+TEST(EventsSkins, SkinSixFadesTheFootOnlyWhileTheListOverflows)
+{
+    SkinTestSupport::installFonts();
+    EventsContentView6 view;
+    view.updateAppereance(view.defaultAppereance(), true);
+    QRLEventsContentScrollView *list = view.todayContentsScroll();
+    const struct
+    {
+        int items;
+        bool fades;
+    } cases[] = {{0, false}, {3, false}, {4, false}, {5, true}, {9, true}, {4, false}, {9, true}, {0, false}};
+    // New rows join the list before they are filled: a row is never shown as a window of its own.
+    struct RowWindows : QObject
+    {
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (e->type() == QEvent::Show && w && w->isWindow() && qobject_cast<EventCell *>(w))
+                ++shown;
+            return false;
+        }
+        int shown = 0;
+    } rowWindows;
+    qApp->installEventFilter(&rowWindows);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.items);
+        auto manager = managerWithToday(c.items);
+        EventsViewModel vm(manager.get(), nullptr);
+        view.reloadEventsWithViewModel(&vm);
+        EXPECT_EQ(rowWindows.shown, 0);
+        EXPECT_EQ(view.isFading(), c.fades);
+        EXPECT_EQ(view.gradientView->isFading(), c.fades);
+        // The list draws itself while it is not faded (an empty list shows its text).
+        EXPECT_EQ(list->isHidden(), c.fades);
+        if (c.items == 0)
+            EXPECT_TRUE(list->noItemTextField()->isVisibleTo(&view));
+        for (double scale : {1.0, 1.5}) {
+            SCOPED_TRACE(scale);
+            view.setScale(scale);
+            const QImage image = view.renderImage(scale);
+            const QRectF area(QPointF(view.gradientView->mapTo(&view, QPoint(0, 0))) * scale,
+                              QSizeF(view.gradientView->size()) * scale);
+            auto band = [&](double from, double to) {
+                return QRectF(area.left(), area.top() + from * area.height(), area.width(),
+                              (to - from) * area.height()).toRect();
+            };
+            // Rows 4 and 5 (from 108 to 180 points) hold items whenever there are five or more.
+            if (c.items >= 5) {
+                EXPECT_GT(maxAlphaIn(image, band(0.0, 0.2)), 230) << "the first row is opaque";
+                EXPECT_GT(inkIn(image, band(0.6, 0.8)), 20) << "the lower rows are drawn";
+                EXPECT_LT(maxAlphaIn(image, band(0.9, 1.0)), 140) << "the foot fades";
+            } else if (c.items == 4) {
+                EXPECT_GT(maxAlphaIn(image, band(0.6, 0.8)), 230) << "a list that fits is not faded";
+            }
+        }
+        view.setScale(1.0);
+    }
+    qApp->removeEventFilter(&rowWindows);
+    // Scrolling a faded list redraws its picture (the list itself is not drawn).
+    auto manager = managerWithToday(9);
+    EventsViewModel vm(manager.get(), nullptr);
+    view.reloadEventsWithViewModel(&vm);
+    ASSERT_TRUE(view.isFading());
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const QImage scrolled = view.gradientView->fadedPicture(1.0);
+    list->verticalScrollBar()->setValue(0);
+    EXPECT_NE(scrolled, view.gradientView->fadedPicture(1.0));
+}
+
+// Skin 8's header picture is in the bundle, shown in its own colours in both
+// forms and redrawn at the widget's scale.
+TEST(EventsSkins, SkinEightShowsItsHeaderPictureInBothForms)
+{
+    SkinTestSupport::installFonts();
+    ASSERT_TRUE(QRLImage::hasNamed(EventsContentView8::headerImageName()));
+    for (bool isWhite : {true, false}) {
+        for (double scale : {0.75, 1.0, 1.5}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(isWhite).arg(scale).toStdString());
+            EventsContentView8 view;
+            view.makePreviewData();
+            view.setScale(scale);
+            ScaledImageView *header = view.headerImageView;
+            ASSERT_TRUE(header);
+            ASSERT_FALSE(header->image().isNull());
+            EXPECT_EQ(header->redrawnImage().size(), (QSizeF(header->size()) * scale).toSize());
+            const QImage image = render(&view, isWhite, scale);
+            const QRect at((QPointF(header->pos()) * scale).toPoint(), (QSizeF(header->size()) * scale).toSize());
+            EXPECT_GT(inkIn(image, at), at.width() * at.height() / 4);
+            // Its coloured head shows: the picture is not tinted with the text colour.
+            bool warm = false;
+            for (int y = at.top(); y <= at.bottom() && !warm; ++y)
+                for (int x = at.left(); x <= at.right() && !warm; ++x) {
+                    const QColor c = QColor::fromRgba(image.pixel(x, y));
+                    warm = c.alpha() > 200 && c.red() > 200 && c.green() < 160 && c.blue() < 140;
+                }
+            EXPECT_TRUE(warm);
+            // The title keeps clear of it.
+            EXPECT_LE(view.titleLabel->geometry().right(), header->geometry().left() - 8);
+        }
+    }
+}
+
+// Skin 8's panel is dark in both forms: its empty-list message takes the rows'
+// title colour, not the window's text colour (black in the dark form).
+TEST(EventsSkins, SkinEightsEmptyListReadsOnItsPanelInBothForms)
+{
+    SkinTestSupport::installFonts();
+    for (bool isWhite : {true, false}) {
+        SCOPED_TRACE(isWhite);
+        EventsContentView8 view;
+        const QImage image = render(&view, isWhite, 1.0);
+        QRLLabel *text = view.todayContentsScroll()->noItemTextField();
+        ASSERT_TRUE(text->isVisibleTo(&view));
+        EXPECT_EQ(view.todayContentsScroll()->textColor(), QColor(Qt::white));
+        // Over the panel as the desktop shows it, the text is brighter than the panel.
+        const QImage shown = onDesktop(image);
+        const QRect at(text->mapTo(&view, QPoint(0, 0)), text->size());
+        int brightest = 0;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        EXPECT_GT(brightest, 170);
+    }
 }
 
 TEST(EventsSettingsWindow, RowsAndClicks)

@@ -1,6 +1,8 @@
 #include "calendar/events/EventsContentView.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetLabelAppereanceConfig.h"
 #include "calendar/CalendarContentView.h"
 #include "calendar/events/EventsLooks.h"
 #include "calendar/events/EventsViewModel.h"
@@ -8,8 +10,10 @@
 #include "platform/UserDefaults.h"
 #include "platform/time/WallClock.h"
 #include "uikit/AlphaTextField.h"
+#include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLLabel.h"
+#include "uikit/ScaledControls.h"
 #include "uikit/ShapeViews.h"
 #include "uikit/TimeText.h"
 #include "widgets/system/common/EventsBackgroundView.h"
@@ -894,6 +898,78 @@ void EventsContentGradientView6::setAlphaValue(double alpha)
         m_target->update();
 }
 
+EventsGradientView6::EventsGradientView6(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void EventsGradientView6::setLocations(double minLocation, double maxLocation)
+{
+    m_min = std::clamp(minLocation, 0.0, 1.0);
+    m_max = std::clamp(maxLocation, m_min, 1.0);
+    update();
+}
+
+void EventsGradientView6::setList(QRLEventsContentScrollView *list)
+{
+    m_list = list;
+    if (!list)
+        return;
+    list->setParent(this);
+    list->setGeometry(rect());
+    // A hidden list repaints nothing itself: scrolling redraws the picture.
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    list->setVisible(!m_fading);
+}
+
+void EventsGradientView6::setFading(bool on)
+{
+    m_fading = on;
+    if (m_list)
+        m_list->setVisible(!on);
+    update();
+}
+
+QImage EventsGradientView6::fadedPicture(double pixelRatio) const
+{
+    if (!m_list || size().isEmpty())
+        return QImage();
+    const double ratio = std::clamp(pixelRatio, 1.0, 8.0);
+    QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    m_list->render(&picture, m_list->pos(), QRegion(), QWidget::DrawChildren);
+    QPainter mask(&picture);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    // Locations run from the top (0) to the foot (1).
+    QLinearGradient fade(0, 0, 0, height());
+    fade.setColorAt(m_min, QColor(255, 255, 255, 255));
+    fade.setColorAt(m_max, QColor(255, 255, 255, 26));
+    mask.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), fade);
+    return picture;
+}
+
+void EventsGradientView6::paintEvent(QPaintEvent *)
+{
+    if (!m_fading || !m_list)
+        return;
+    QPainter p(this);
+    // As many pixels per point as the widget's scale and the screen give.
+    const QTransform t = p.deviceTransform();
+    const double ratio = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(rect()), fadedPicture(std::isfinite(ratio) ? ratio : 1.0));
+}
+
+void EventsGradientView6::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_list)
+        m_list->setGeometry(rect());
+}
+
 EventsContentView6::EventsContentView6(QWidget *parent) : EventsContentView(6, parent)
 {
     backgroundToday = place(new NSBackgroundShapeView(this), "backgroundToday", {12, 12, 124, 22});
@@ -904,7 +980,22 @@ EventsContentView6::EventsContentView6(QWidget *parent) : EventsContentView(6, p
     nextButton = place(new CalendarArrowButton(true, this), "nextButton", {172, 9, 28, 28});
     connect(prevButton, &QAbstractButton::clicked, this, &EventsContentView6::prevDayRequested);
     connect(nextButton, &QAbstractButton::clicked, this, &EventsContentView6::nextDayRequested);
-    setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 184, 180}));
+    // The list sits in the gradient view, whose mask fades the last row and a
+    // half out: a cut-off row reads as "more below" rather than as clipping.
+    const QRect listArea(12, 44, 184, 180);
+    gradientView = place(new EventsGradientView6(this), "gradientView", listArea);
+    gradientView->setLocations(1.0 - 1.5 * EventsLayouts::itemHeight(6) / listArea.height(), 1.0);
+    auto *list = new QRLEventsContentScrollView(gradientView);
+    gradientView->setList(list);
+    setTodayContentsScroll(place(list, "todayContentsScroll", QRect(QPoint(0, 0), listArea.size())));
+}
+
+void EventsContentView6::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
+{
+    EventsContentView::updateAppereance(appearance, isWhite);
+    // A faded list is drawn from a picture: the rows' new look shows when it is redrawn.
+    if (gradientView && gradientView->isFading())
+        gradientView->update();
 }
 
 EventsContentGradientView6 *EventsContentView6::gradientView6()
@@ -926,9 +1017,13 @@ void EventsContentView6::reloadEventsWithViewModel(EventsViewModel *viewModel)
         selectedDateLabel->setText(viewModel ? viewModel->dateStringForSelectedDate()
                                              : appDateLocale().toString(EventsViewModel::dateForIndex(0),
                                                                         QStringLiteral("ddd, MMM d")));
+    // The fade shows while the rows do not fit. A list emptied by this reload
+    // keeps its old document height, so no rows means nothing to fade.
     const QRLEventsContentScrollView *list = todayContentsScroll();
-    const double h = list && list->documentView() ? list->documentView()->height() : 0;
+    const double h = list && list->documentView() && !list->views().empty() ? list->documentView()->height() : 0;
     m_fading = list && list->height() < h;
+    if (gradientView)
+        gradientView->setFading(m_fading);
     if (prevButton)
         prevButton->setEnabled(viewModel && viewModel->isPrevButtonLock());
     if (nextButton)
@@ -1054,15 +1149,38 @@ QList<QWidget *> EventsContentView7::variantViews(const QString &key) const
 
 EventsContentView8::EventsContentView8(QWidget *parent) : EventsContentView(8, parent)
 {
-    titleLabel = makeLabel(this, "titleLabel", {18, 12, 204, 32}, QStringLiteral("Russo One"), 16, Left,
+    titleLabel = makeLabel(this, "titleLabel", {18, 12, 168, 32}, QStringLiteral("Russo One"), 16, Left,
                            qrlLocalized(QStringLiteral("Events")));
+    // The header picture closes the title line on the right, level with the
+    // rows' right edge. It is drawn in its own colours and kept at three times
+    // its size, so that every widget scale redraws it from a sharper original.
+    headerImageView = place(new ScaledImageView(this), "headerImageView", {196, 14, 28, 28});
+    headerImageView->setIsTemplate(false);
+    headerImageView->setImageScaling(QRLImageScaling::ProportionallyUpOrDown);
+    headerImageView->setImage(QRLImage::named(headerImageName(), headerImageView->size(), false, 3.0));
+    headerImageView->setScale(1.0);
     setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 48, 216, 180}));
 }
 
-void EventsContentView8::updateAppereanceWithIsWhite(bool, const QColor &color)
+QString EventsContentView8::headerImageName()
+{
+    return QStringLiteral("events_header8");
+}
+
+void EventsContentView8::updateAppereanceWithIsWhite(bool isWhite, const QColor &color)
 {
     if (QRLEventsContentScrollView *list = todayContentsScroll()) {
-        list->setTextColor(color);
+        // The panel stays dark in both forms, so the window's text colour
+        // (black in the dark form) would vanish on it: the list's message
+        // takes the rows' title colour of the look.
+        QColor message = color;
+        if (const auto look = currentAppereance()) {
+            const auto title = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(
+                look->config(QStringLiteral("event title")));
+            if (title && title->textColor)
+                message = title->textColor->value(!isWhite).toQColor();
+        }
+        list->setTextColor(message);
         list->setTextFont(SystemWidgetFonts::font(QStringLiteral("SF Pro Display Regular"), 14));
         list->setFontSize(14);
     }
@@ -1071,6 +1189,8 @@ void EventsContentView8::updateAppereanceWithIsWhite(bool, const QColor &color)
 void EventsContentView8::setScale(double scale)
 {
     EventsContentView::setScale(scale);
+    if (headerImageView)
+        headerImageView->setScale(this->scale());
     for (EventCell *c : cells(todayContentsScroll()))
         c->setScale(this->scale());
 }

@@ -16,6 +16,7 @@ class NSBackgroundShapeView;
 class QRLAlphaTextField;
 class QRLLabel;
 class QRLView;
+class ScaledImageView;
 class StockBorderShapeView2;
 
 // What the window tells the content view about its rows.
@@ -296,6 +297,39 @@ private:
     double m_alpha = 1.0;
 };
 
+// Skin 6's list area. While the list does not fit, its rows fade out towards
+// the foot: opaque down to minLocation, one tenth at maxLocation (0 is the
+// top, 1 the foot). The fade is painted here from a picture of the list (the
+// list itself is then kept out of the direct drawing), not by a layer mask as
+// QRGradientView's: that mask is a graphics effect, and an effect under the
+// scaled widget window is clipped to the unscaled area and drawn from an
+// unscaled picture, so the list came out cut off and blurred at any scale but 1.
+class EventsGradientView6 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EventsGradientView6(QWidget *parent = nullptr);
+    double minLocation() const { return m_min; }
+    double maxLocation() const { return m_max; }
+    void setLocations(double minLocation, double maxLocation);
+    // The list this view holds and fades; it fills the view.
+    void setList(QRLEventsContentScrollView *list);
+    bool isFading() const { return m_fading; }
+    void setFading(bool on);
+    // The list with the fade applied, at `pixelRatio` pixels per point.
+    QImage fadedPicture(double pixelRatio) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPointer<QRLEventsContentScrollView> m_list;
+    bool m_fading = false;
+    double m_min = 0.0;
+    double m_max = 1.0;
+};
+
 class EventsContentView6 : public EventsContentView
 {
     Q_OBJECT
@@ -303,12 +337,15 @@ public:
     explicit EventsContentView6(QWidget *parent = nullptr);
     void reloadEventsWithViewModel(EventsViewModel *viewModel) override;
     void updateAppereanceWithIsWhite(bool isWhite, const QColor &color) override;
+    void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     qint64 countOfItem(QRLContentScrollView *list) override;
     EventsContentGradientView6 *gradientView6();
     // The list fades out at its foot while it overflows.
     bool isFading() const { return m_fading; }
 
     QPointer<NSBackgroundShapeView> backgroundToday;
+    // Holds the list and fades its foot while it overflows.
+    QPointer<EventsGradientView6> gradientView;
     QPointer<CalendarArrowButton> nextButton, prevButton;
     QPointer<QRLLabel> selectedDateLabel;
 
@@ -357,7 +394,10 @@ public:
     explicit EventsContentView8(QWidget *parent = nullptr);
     void updateAppereanceWithIsWhite(bool isWhite, const QColor &color) override;
     void setScale(double scale) override;
+    // The header picture's name in the bundle; one picture serves both forms.
+    static QString headerImageName();
     QPointer<QRLLabel> titleLabel;
+    QPointer<ScaledImageView> headerImageView;
 
 protected:
     QList<QWidget *> variantViews(const QString &key) const override;

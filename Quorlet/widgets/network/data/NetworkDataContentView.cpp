@@ -447,8 +447,6 @@ NetworkDataContentView1::NetworkDataContentView1(QWidget *parent) : NetworkDataL
     totalDownloadTitleLabel->setText(caption());
     makeTotalButton(QRectF(16, 42, 112, 28), Left);
     auto *load = placed(new NetworkDataLoad(this), "networkDataLoad", QRectF(136, 16, 120, 64));
-    load->setBarWidth(5);
-    load->setBarCornerRadius(2.5);
     load->setActiveColor(accentColor());
     networkDataLoad = load;
 }
@@ -772,8 +770,7 @@ NetworkDataContentView8::NetworkDataContentView8(QWidget *parent) : NetworkDataL
     totalDownloadTitleLabel->setTextColor(Qt::white);
     makeTotalButton(QRectF(184, 12, 152, 28), Right);
     // 26 bars of 12 points.
-    auto *load = placed(new NetworkDataLoad8(this), "networkDataLoad", QRectF(26, 48, 308, 34));
-    load->setBarWidth(8);
+    auto *load = placed(new NetworkDataLoad8(this), "networkDataLoad", QRectF(24, 48, 312, 34));
     load->setLinesColor(Qt::white);
     load->setLinesBackgroundColor(QColor(255, 255, 255, 26));
     load->setActiveColor(accentColor());

@@ -171,8 +171,8 @@ void NetworkDataLoad::layoutLines()
         const QRectF f = trackFrame(i);
         if (auto *bar = qobject_cast<NetworkDataBarView *>(m_lines[i]))
             bar->setFrame(f);
-        else
-            m_lines[i]->setGeometry(f.toAlignedRect());
+        else // a view of whole points: keep its size, round its place
+            m_lines[i]->setGeometry(QRect(qRound(f.x()), qRound(f.y()), qRound(f.width()), qRound(f.height())));
     }
 }
 
@@ -377,6 +377,12 @@ void NetworkDataLoad::mousePressEvent(QMouseEvent *event)
     else
         deactivateLines();
     event->accept();
+}
+
+void NetworkDataLoad::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    deactivateLines();
+    event->ignore();
 }
 
 // --- variant 2

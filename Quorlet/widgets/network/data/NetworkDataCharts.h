@@ -112,6 +112,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    // Clears the selection and goes on to the window.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The variant's bar view, and how a bar shows its value, its state and

@@ -734,9 +734,10 @@ NetworkDataContentView7::NetworkDataContentView7(QWidget *parent) : NetworkDataL
     button->setRefreshButtonImageName(QStringLiteral("refresh"));
     button->set(std::nullopt, QColor(Qt::white));
     auto *load = placed(new NetworkDataLoad7(this), "networkDataLoad", QRectF(16, 50, 288, 42));
-    load->setBarWidth(12);
-    load->setLinesColor(QColor(0x19E2B2));
-    load->setLinesBackgroundColor(QColor(255, 255, 255, 26));
+    // The bars as the look draws them, also before a look is applied: the
+    // track's colour for the border of an unselected bar.
+    const QColor track(255, 255, 255, 26);
+    load->setShapeColorWithBackground(track, QColor(0x19E2B2), track);
     networkDataLoad = load;
 }
 

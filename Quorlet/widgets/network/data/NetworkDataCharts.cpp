@@ -504,7 +504,8 @@ void NetworkDataLoad2::paintEvent(QPaintEvent *)
 // --- variant 5
 
 namespace {
-// One column of variant 5: square dots, lit from the bottom up.
+// One column of variant 5: square dots, lit from the bottom up; the selected
+// column stands on a half-strength background of the lit colour.
 class NetworkDataLoad5Cell : public NetworkDataBarView
 {
 public:
@@ -534,9 +535,16 @@ protected:
         const double cell = b.width();
         const double vgap = m_cells > 1 ? (b.height() - m_cells * cell) / (m_cells - 1) : 0;
         const double r = std::min(2.0, cell / 2);
+        if (m_active) {
+            // The selected cell: its whole column in the lit colour at half strength.
+            QColor mark = m_on;
+            mark.setAlphaF(mark.alphaF() * 0.5f);
+            p.setBrush(mark);
+            p.drawRoundedRect(b, r, r);
+        }
         for (int c = 0; c < m_cells; ++c) {
             const double y = b.height() - cell - c * (cell + vgap);
-            p.setBrush(c < m_lit ? (m_active ? QColor(255, 184, 0) : m_on) : m_off);
+            p.setBrush(c < m_lit ? m_on : m_off);
             p.drawRoundedRect(QRectF(0, y, cell, cell), r, r);
         }
     }

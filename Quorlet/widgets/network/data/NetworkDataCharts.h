@@ -178,7 +178,7 @@ private:
 };
 
 // Variant 5: each bar a cell of square dots, lit up to its share; the
-// selected cell lights in amber.
+// selected cell shows a background in the lit colour.
 class NetworkDataLoad5 : public NetworkDataLoad
 {
     Q_OBJECT

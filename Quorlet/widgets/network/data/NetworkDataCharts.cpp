@@ -777,20 +777,94 @@ void NetworkDataLoad8::showActive(int bar, bool active)
 
 // --- line graph
 
+namespace {
+// A selection strip of the graph: clear, or the selection colour.
+class NetworkDataGraphStrip : public NetworkDataBarView
+{
+public:
+    using NetworkDataBarView::NetworkDataBarView;
+    void setBackground(const QColor &c)
+    {
+        if (c == m_background)
+            return;
+        m_background = c;
+        update();
+    }
+    QColor background() const { return m_background; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_background.alpha() == 0)
+            return;
+        QPainter p(this);
+        p.translate(paintOffset());
+        p.fillRect(bounds(), m_background);
+    }
+
+private:
+    QColor m_background = Qt::transparent;
+};
+
+// The line and its area above the strips.
+class NetworkDataGraphLineView : public QWidget
+{
+public:
+    explicit NetworkDataGraphLineView(NetworkDataGraph *graph) : QWidget(graph), m_graph(graph)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_graph->drawGraph(p);
+    }
+
+private:
+    NetworkDataGraph *m_graph;
+};
+} // namespace
+
 NetworkDataGraph::NetworkDataGraph(QWidget *parent)
     : QWidget(parent), m_watcher(this, [this] { deactivate(); })
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    m_graphLayer = new NetworkDataGraphLineView(this);
 }
 
 NetworkDataGraph::~NetworkDataGraph() = default;
+
+void NetworkDataGraph::updateGraph()
+{
+    m_graphLayer->update();
+}
 
 void NetworkDataGraph::setLineWidth(double w)
 {
     if (!std::isfinite(w) || w <= 0 || w == m_lineWidth)
         return;
     m_lineWidth = w;
-    update();
+    updateGraph();
+}
+
+void NetworkDataGraph::setNeedShowPoint(bool on)
+{
+    if (on == m_needShowPoint)
+        return;
+    m_needShowPoint = on;
+    updateGraph();
+}
+
+void NetworkDataGraph::setHeightCoeff(double k)
+{
+    if (!std::isfinite(k) || k == m_heightCoeff)
+        return;
+    m_heightCoeff = k;
+    updateGraph();
 }
 
 void NetworkDataGraph::setColor(const QColor &c)
@@ -798,23 +872,31 @@ void NetworkDataGraph::setColor(const QColor &c)
     if (c == m_color)
         return;
     m_color = c;
-    update();
+    updateGraph();
 }
 
 void NetworkDataGraph::setFillColor(const QColor &c)
 {
+    if (c == m_fill)
+        return;
     m_fill = c;
-    update();
+    updateGraph();
+    if (m_active >= 0)
+        showActive(m_active, true);
 }
 
 void NetworkDataGraph::setPointColor(const QColor &c)
 {
+    if (c == m_point)
+        return;
     m_point = c;
-    update();
+    updateGraph();
 }
 
 void NetworkDataGraph::setPanel(const QColor &fill, double radius)
 {
+    if (fill == m_panel && radius == m_panelRadius)
+        return;
     m_panel = fill;
     m_panelRadius = radius;
     update();
@@ -829,9 +911,8 @@ void NetworkDataGraph::setShapeColorWithBackground(const QColor &background, con
                                                    const std::optional<QColor> &)
 {
     // The line in the fill colour, the area below it in the background's.
-    m_color = progres;
-    m_fill = background;
-    update();
+    setColor(progres);
+    setFillColor(background);
 }
 
 void NetworkDataGraph4::setShapeColorWithBackground(const QColor &background, const QColor &progres,
@@ -847,14 +928,59 @@ void NetworkDataGraph::customizeBackgroundWithColor(const QColor &fill, const QC
     setPanel(fill, corner);
 }
 
+QRectF NetworkDataGraph::stripFrame(int index) const
+{
+    const int n = int(m_values.size());
+    if (index < 0 || index >= n || width() <= 0)
+        return {};
+    const double strip = double(width()) / n;
+    return QRectF(index * strip, 0, strip, height());
+}
+
+void NetworkDataGraph::createLines()
+{
+    // One strip per value, from the graph's real width; none before layout.
+    const int n = width() > 0 ? int(m_values.size()) : 0;
+    while (m_lines.size() > n)
+        delete m_lines.takeLast();
+    while (m_lines.size() < n) {
+        auto *strip = new NetworkDataGraphStrip(this);
+        strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        strip->show();
+        m_lines << strip;
+    }
+    for (int i = 0; i < m_lines.size(); ++i)
+        static_cast<NetworkDataGraphStrip *>(m_lines[i])->setFrame(stripFrame(i));
+    // The line lies above the strips.
+    m_graphLayer->setGeometry(rect());
+    m_graphLayer->raise();
+    if (m_active >= 0 && m_active < m_lines.size())
+        showActive(m_active, true);
+}
+
+void NetworkDataGraph::showActive(int index, bool active)
+{
+    if (auto *strip = static_cast<NetworkDataGraphStrip *>(m_lines.value(index)))
+        strip->setBackground(active ? m_fill : QColor(Qt::transparent));
+}
+
+void NetworkDataGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    createLines();
+}
+
 void NetworkDataGraph::updateValues(const QList<double> &values)
 {
     if (values == m_values)
         return;
+    const bool countChanged = values.size() != m_values.size();
     m_values = values;
     if (m_active >= m_values.size())
         deactivate();
-    update();
+    if (countChanged)
+        createLines();
+    updateGraph();
     if (m_active >= 0)
         tellSelection();
 }
@@ -895,6 +1021,8 @@ void NetworkDataGraph::tellSelection()
     if (!m_delegate || m_active < 0 || m_active >= m_values.size())
         return;
     const QList<QPointF> pts = points();
+    if (m_active >= pts.size())
+        return;
     m_delegate->didSelectLine(this, m_active, mapToGlobal(pts[m_active]));
 }
 
@@ -903,8 +1031,9 @@ void NetworkDataGraph::deactivate()
     m_watcher.setArmed(false);
     if (m_active < 0)
         return;
+    showActive(m_active, false);
     m_active = -1;
-    update();
+    updateGraph();
     if (m_delegate)
         m_delegate->didDeselectLine();
 }
@@ -917,8 +1046,10 @@ void NetworkDataGraph::updateActiveLine(bool moveBack)
         deactivate();
         return;
     }
+    showActive(m_active, false);
     --m_active;
-    update();
+    showActive(m_active, true);
+    updateGraph();
     tellSelection();
 }
 
@@ -928,9 +1059,12 @@ void NetworkDataGraph::mousePressEvent(QMouseEvent *event)
     if (i < 0 || i == m_active) {
         deactivate();
     } else {
+        if (m_active >= 0)
+            showActive(m_active, false);
         m_active = i;
+        showActive(i, true);
         m_watcher.setArmed(true);
-        update();
+        updateGraph();
         tellSelection();
     }
     event->accept();
@@ -938,22 +1072,20 @@ void NetworkDataGraph::mousePressEvent(QMouseEvent *event)
 
 void NetworkDataGraph::paintEvent(QPaintEvent *)
 {
+    if (m_panel.alpha() == 0)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_panel.alpha() > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_panel);
-        p.drawRoundedRect(QRectF(rect()), m_panelRadius, m_panelRadius);
-    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_panel);
+    p.drawRoundedRect(QRectF(rect()), m_panelRadius, m_panelRadius);
+}
+
+void NetworkDataGraph::drawGraph(QPainter &p) const
+{
     const QList<QPointF> pts = points();
     if (pts.isEmpty())
         return;
-    if (m_active >= 0 && m_active < pts.size()) {
-        const double strip = double(width()) / pts.size();
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRect(QRectF(m_active * strip, 0, strip, height()));
-    }
     QPainterPath line;
     line.moveTo(pts.first());
     for (int i = 1; i < pts.size(); ++i)

@@ -285,14 +285,18 @@ public:
     QColor color() const { return m_color; }
     void setFillColor(const QColor &c);
     void setPointColor(const QColor &c);
-    void setNeedShowPoint(bool on) { m_needShowPoint = on; update(); }
-    void setHeightCoeff(double k) { m_heightCoeff = k; update(); }
+    void setNeedShowPoint(bool on);
+    void setHeightCoeff(double k);
     double heightCoeff() const { return m_heightCoeff; }
     void setPanel(const QColor &fill, double radius);
 
     void updateValues(const QList<double> &values);
     const QList<double> &values() const { return m_values; }
     int activeIndex() const { return m_active; }
+    // The selection strips, one per value, left to right; only the selected
+    // one has a background.
+    const QList<QWidget *> &lines() const { return m_lines; }
+    QRectF stripFrame(int index) const;
     // Points of the series in view coordinates (y down).
     QList<QPointF> points() const;
     int stripAt(double x) const;
@@ -305,12 +309,22 @@ public:
     // The look's "background" is the graph's own rounded panel.
     void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
+    // Draws the line, the area and the marks (the layer above the strips).
+    void drawGraph(QPainter &p) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void tellSelection();
+    void createLines();
+    void showActive(int index, bool active);
+    void updateGraph();
+
+    QList<QWidget *> m_lines;
+    QWidget *m_graphLayer = nullptr;
 
     QList<double> m_values;
     int m_active = -1;

@@ -440,3 +440,57 @@ TEST(NetworkDataLines, ABarRepaintsOnlyWhenItChanged)
         EXPECT_EQ(painted(), (QList<int>{8, 9}));
     }
 }
+
+TEST(NetworkDataLines, GraphStripsMarkTheSelectedValue)
+{
+    NetworkDataGraph graph;
+    Recorder rec;
+    graph.setDelegate(&rec);
+    graph.setFillColor(QColor(1, 2, 3, 40));
+    auto backgrounds = [&] {
+        QList<int> marked;
+        // A strip is marked when it paints anything.
+        for (int i = 0; i < graph.lines().size(); ++i) {
+            QWidget *strip = graph.lines()[i];
+            QImage img(strip->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            strip->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            if (qAlpha(img.pixel(img.width() / 2, img.height() / 2)) > 0)
+                marked << i;
+        }
+        return marked;
+    };
+    // Before layout there are no strips; they come with the first real width.
+    graph.resize(0, 0);
+    graph.updateValues(ramp(38));
+    EXPECT_TRUE(graph.lines().isEmpty());
+    graph.resize(304, 100);
+    graph.show();
+    struct Case
+    {
+        int count;
+        int index;
+        QRectF frame;
+    };
+    for (const Case &c : {Case{38, 0, {0, 0, 8, 100}}, Case{38, 37, {296, 0, 8, 100}}, Case{30, 29, {29 * 304.0 / 30, 0, 304.0 / 30, 100}}}) {
+        graph.updateValues(ramp(c.count));
+        ASSERT_EQ(graph.lines().size(), c.count);
+        auto *strip = static_cast<NetworkDataBarView *>(graph.lines()[c.index]);
+        EXPECT_NEAR(strip->frame().x(), c.frame.x(), 1e-9);
+        EXPECT_NEAR(strip->frame().width(), c.frame.width(), 1e-9);
+        EXPECT_EQ(strip->frame().height(), c.frame.height());
+    }
+    click(&graph, graph.stripFrame(5).center());
+    EXPECT_EQ(backgrounds(), QList<int>{5});
+    click(&graph, graph.stripFrame(7).center());
+    EXPECT_EQ(backgrounds(), QList<int>{7});
+    graph.updateActiveLine(true);
+    EXPECT_EQ(backgrounds(), QList<int>{6});
+    EXPECT_EQ(rec.selected, (QList<int>{5, 7, 6}));
+    // The selected strip follows a new selection colour.
+    graph.setFillColor(QColor(200, 0, 0, 255));
+    EXPECT_EQ(backgrounds(), QList<int>{6});
+    click(&graph, graph.stripFrame(6).center());
+    EXPECT_TRUE(backgrounds().isEmpty());
+    EXPECT_EQ(rec.deselected, 1);
+}

@@ -545,4 +545,16 @@ TEST_F(NetworkDataWidget, SelectingABarChangesThatBarOnly)
             EXPECT_EQ(render(view.get(), 1.0), before);
         }
     }
+    // The graphs mark the selected value's strip below their line.
+    for (int variant : {3, 4}) {
+        auto view = loadedVariant(variant, variant == 3);
+        auto *graph = static_cast<NetworkDataGraphContentView *>(view.get())->networkGraph.data();
+        ASSERT_TRUE(graph);
+        const QImage before = render(view.get(), 1.5);
+        click(graph, graph->stripFrame(10).center());
+        ASSERT_EQ(graph->activeIndex(), 10);
+        const QImage after = render(view.get(), 1.5);
+        EXPECT_NE(after, before);
+        writeGallery(after, QStringLiteral("netdata_v%1_selected").arg(variant));
+    }
 }

@@ -235,12 +235,6 @@ void NetworkDataLine2::setValue(double fraction)
     updateColors();
 }
 
-void NetworkDataLine2::layoutBar()
-{
-    NetworkDataLine::layoutBar();
-    m_cornerRadius = 0;
-}
-
 void NetworkDataLine2::setShapeColor(const QColor &color)
 {
     setActiveLineColor(color);
@@ -300,11 +294,6 @@ void NetworkDataLine6::setValue(double fraction)
     if (shown)
         updateBounds(m_line);
     updateColors();
-}
-
-void NetworkDataLine6::layoutBar()
-{
-    NetworkDataLine::layoutBar();
 }
 
 void NetworkDataLine6::setShapeColor(const QColor &color)

@@ -122,7 +122,6 @@ public:
 
 protected:
     void paintBar(QPainter &p) override;
-    void layoutBar() override;
 
 private:
     int m_stepHorizontal = 3;
@@ -141,9 +140,6 @@ public:
     QColor activeColor() const override;
     void setValue(double fraction) override;
     void setShapeColor(const QColor &color) override;
-
-protected:
-    void layoutBar() override;
 };
 
 // Variant 8's bar: a 2-point amber gradient level of 1 to 17 points standing

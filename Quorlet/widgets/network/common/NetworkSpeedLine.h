@@ -31,6 +31,7 @@ public:
     void setBorderWidth(double width);
     double borderWidth() const { return m_borderWidth; }
     void setBorderColor(const QColor &color);
+    QColor borderColor() const { return m_borderColor; }
 
     // Fraction (clamped to 0...1) and bar width in points.
     void updateProgress(double fraction, double lineWidth);

@@ -2,6 +2,8 @@
 
 #include "measurement/TrafficCounter.h"
 #include "measurement/network/NetworkDataPopups.h"
+#include "widgets/network/common/NetworkSpeedLine.h"
+#include "widgets/network/data/NetworkDataLines.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -120,12 +122,27 @@ void NetworkDataLoad::setScale(double scale)
         m_scale = scale;
 }
 
+void NetworkDataLoad::setBarWidth(double w)
+{
+    if (!std::isfinite(w) || w <= 0 || w == m_barWidth)
+        return;
+    m_barWidth = w;
+    layoutLines();
+}
+
 void NetworkDataLoad::setLineWidth(double w)
 {
     if (!std::isfinite(w) || w == m_lineWidth)
         return;
     m_lineWidth = w;
-    update();
+    for (QWidget *line : std::as_const(m_lines))
+        if (auto *l2 = qobject_cast<NetworkDataLine2 *>(line))
+            l2->setLineWidth(w);
+}
+
+QWidget *NetworkDataLoad::makeLine()
+{
+    return new NetworkDataLine(this);
 }
 
 void NetworkDataLoad::createLines(int count)
@@ -133,7 +150,36 @@ void NetworkDataLoad::createLines(int count)
     m_count = std::max(0, count);
     if (m_active >= m_count)
         deactivateLines();
-    update();
+    while (m_lines.size() > m_count)
+        delete m_lines.takeLast();
+    while (m_lines.size() < m_count) {
+        QWidget *line = makeLine();
+        applyColors(line);
+        m_lines << line;
+        line->show();
+    }
+    layoutLines();
+    for (int i = 0; i < m_count; ++i) {
+        showValue(i);
+        showActive(i, i == m_active);
+    }
+}
+
+void NetworkDataLoad::layoutLines()
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QRectF f = trackFrame(i);
+        if (auto *bar = qobject_cast<NetworkDataBarView *>(m_lines[i]))
+            bar->setFrame(f);
+        else // a view of whole points: keep its size, round its place
+            m_lines[i]->setGeometry(QRect(qRound(f.x()), qRound(f.y()), qRound(f.width()), qRound(f.height())));
+    }
+}
+
+void NetworkDataLoad::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLines();
 }
 
 void NetworkDataLoad::updateValues(const QList<double> &values, double maximum)
@@ -143,9 +189,41 @@ void NetworkDataLoad::updateValues(const QList<double> &values, double maximum)
         return;
     m_values = values;
     m_max = max;
-    update();
-    if (m_active >= 0)
+    for (int i = 0; i < m_lines.size(); ++i)
+        showValue(i);
+    valuesDidChange();
+    if (m_active >= 0 && valueIndex(m_active) < 0)
+        deactivateLines();
+    else if (m_active >= 0)
         tellSelection();
+}
+
+void NetworkDataLoad::showValue(int bar)
+{
+    auto *line = qobject_cast<NetworkDataLine *>(m_lines.value(bar));
+    if (!line)
+        return;
+    if (valueIndex(bar) < 0)
+        line->clearValue();
+    else
+        line->setValue(share(bar));
+}
+
+void NetworkDataLoad::showActive(int bar, bool active)
+{
+    auto *line = qobject_cast<NetworkDataLine *>(m_lines.value(bar));
+    if (!line || line->isActive() == active)
+        return;
+    line->setIsActive(active);
+    line->updateColors();
+}
+
+void NetworkDataLoad::applyColors(QWidget *w)
+{
+    if (auto *line = qobject_cast<NetworkDataLine *>(w)) {
+        line->setColor(m_color);
+        line->setColorBackground(m_background);
+    }
 }
 
 int NetworkDataLoad::valueIndex(int bar) const
@@ -169,7 +247,8 @@ void NetworkDataLoad::setLinesColor(const QColor &c)
     if (c == m_color)
         return;
     m_color = c;
-    update();
+    for (QWidget *line : std::as_const(m_lines))
+        applyColors(line);
 }
 
 void NetworkDataLoad::setLinesBackgroundColor(const QColor &c)
@@ -177,13 +256,15 @@ void NetworkDataLoad::setLinesBackgroundColor(const QColor &c)
     if (c == m_background)
         return;
     m_background = c;
-    update();
+    for (QWidget *line : std::as_const(m_lines))
+        applyColors(line);
 }
 
 void NetworkDataLoad::setActiveColor(const QColor &c)
 {
     m_activeColor = c;
-    update();
+    for (QWidget *line : std::as_const(m_lines))
+        applyColors(line);
 }
 
 void NetworkDataLoad::setShapeColor(const QColor &color)
@@ -198,7 +279,8 @@ void NetworkDataLoad::setShapeColorWithBackground(const QColor &background, cons
     m_border = border.value_or(QColor());
     m_color = m_barTakesFill ? progres : background;
     m_background = m_barTakesFill ? background : progres;
-    update();
+    for (QWidget *line : std::as_const(m_lines))
+        applyColors(line);
 }
 
 QRectF NetworkDataLoad::trackFrame(int i) const
@@ -221,7 +303,8 @@ int NetworkDataLoad::isLineUnderCursor(const QPointF &local) const
 {
     if (local.y() < 0 || local.y() > height())
         return -1;
-    for (int i = 0; i < m_count; ++i) {
+    // The first bar from the left whose column holds the point.
+    for (int i = 0; i < m_lines.size(); ++i) {
         const QRectF t = trackFrame(i);
         if (local.x() >= t.left() && local.x() <= t.right())
             return i;
@@ -241,9 +324,11 @@ void NetworkDataLoad::selectLine(int index)
         deactivateLines();
         return;
     }
+    if (m_active >= 0 && m_active != index)
+        showActive(m_active, false);
     m_active = index;
+    showActive(index, true);
     m_watcher.setArmed(true);
-    update();
     tellSelection();
 }
 
@@ -262,8 +347,8 @@ void NetworkDataLoad::deactivateLines()
     m_watcher.setArmed(false);
     if (m_active < 0)
         return;
+    showActive(m_active, false);
     m_active = -1;
-    update();
     if (m_delegate)
         m_delegate->didDeselectLine();
 }
@@ -276,8 +361,9 @@ void NetworkDataLoad::updateActiveLine(bool moveBack)
         deactivateLines();
         return;
     }
+    showActive(m_active, false);
     --m_active;
-    update();
+    showActive(m_active, true);
     tellSelection();
 }
 
@@ -293,46 +379,75 @@ void NetworkDataLoad::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void NetworkDataLoad::paintEvent(QPaintEvent *)
+void NetworkDataLoad::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintBars(p);
-}
-
-void NetworkDataLoad::paintBars(QPainter &p)
-{
-    p.setPen(Qt::NoPen);
-    const double r = std::min(m_radius, m_barWidth / 2);
-    for (int i = 0; i < m_count; ++i) {
-        p.setBrush(m_background);
-        p.drawRoundedRect(trackFrame(i), r, r);
-        const QRectF b = barFrame(i);
-        if (b.height() <= 0)
-            continue;
-        const bool active = i == m_active;
-        p.setBrush(active && m_activeColor.isValid() ? m_activeColor : m_color);
-        p.drawRoundedRect(b, std::min(r, b.height() / 2), std::min(r, b.height() / 2));
-        if (active && !m_activeColor.isValid()) {
-            p.setBrush(QColor(255, 184, 0));
-            p.drawRoundedRect(b, std::min(r, b.height() / 2), std::min(r, b.height() / 2));
-        }
-    }
+    deactivateLines();
+    event->ignore();
 }
 
 // --- variant 2
 
 NetworkDataLoad2::NetworkDataLoad2(QWidget *parent) : NetworkDataLoad(parent)
 {
-    m_barWidth = 12;
-    m_radius = 0;
+    m_barWidth = 34;
+}
+
+QWidget *NetworkDataLoad2::makeLine()
+{
+    auto *line = new NetworkDataLine2(this);
+    line->setLineWidth(m_lineWidth);
+    return line;
+}
+
+void NetworkDataLoad2::applyColors(QWidget *w)
+{
+    auto *line = qobject_cast<NetworkDataLine2 *>(w);
+    if (!line)
+        return;
+    // The bar's frame in the look's border (else its own colour), the grid in
+    // the track colour, the selected fill in the active colour.
+    line->setShapeColorWithBackground(m_background, m_color, m_border.isValid() ? m_border : m_color);
+    if (m_activeColor.isValid())
+        line->setShapeColor(m_activeColor);
+}
+
+void NetworkDataLoad2::setCaptionFont(const QFont &f)
+{
+    if (f == m_font)
+        return;
+    m_font = f;
+    updateCaptions();
+}
+
+void NetworkDataLoad2::setCaptionColor(const QColor &c)
+{
+    if (c == m_text)
+        return;
+    m_text = c;
+    updateCaptions();
 }
 
 void NetworkDataLoad2::setDates(const QList<QDateTime> &dates, DatePeriod period)
 {
+    if (dates == m_dates && period == m_period)
+        return;
     m_dates = dates;
     m_period = period;
-    update();
+    updateCaptions();
+}
+
+void NetworkDataLoad2::valuesDidChange()
+{
+    updateCaptions();
+}
+
+void NetworkDataLoad2::updateCaptions()
+{
+    // The caption bands above and below the bars; the bars between them stay.
+    const double band = m_count > 0 ? trackFrame(0).top() : 0;
+    const double bottom = m_count > 0 ? trackFrame(0).bottom() : height();
+    update(QRectF(0, 0, width(), band).toAlignedRect());
+    update(QRectF(0, bottom, width(), height() - bottom).toAlignedRect());
 }
 
 QString NetworkDataLoad2::dateCaption(int bar) const
@@ -362,32 +477,25 @@ QRectF NetworkDataLoad2::trackFrame(int i) const
 {
     if (i < 0 || i >= m_count)
         return {};
-    // Each bar in the middle of its slot, so that its captions fit above and below.
-    const double slot = double(width()) / m_count;
+    // A caption band above and below the bars.
     const double caption = 12;
-    return QRectF(slot * (i + 0.5) - m_barWidth / 2, caption, m_barWidth, std::max(0.0, height() - 2 * caption));
+    return QRectF(NetworkDataBars::barX(width(), m_count, m_barWidth, i), caption, m_barWidth,
+                  std::max(0.0, height() - 2 * caption));
 }
 
-void NetworkDataLoad2::paintBars(QPainter &p)
+void NetworkDataLoad2::paintEvent(QPaintEvent *)
 {
-    const double slot = double(width()) / std::max(1, m_count);
+    if (m_count <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setFont(m_font);
+    p.setPen(m_text);
+    // Each caption centred on its bar, as wide as the bar's pitch.
+    const double pitch = m_count > 1 ? trackFrame(1).left() - trackFrame(0).left() : width();
     for (int i = 0; i < m_count; ++i) {
         const QRectF track = trackFrame(i);
-        const QRectF bar = barFrame(i);
-        const double lw = m_lineWidth;
-        p.setPen(QPen(m_border.isValid() ? m_border : m_color, lw));
-        p.setBrush(m_background);
-        p.drawRect(track.adjusted(lw / 2, lw / 2, -lw / 2, -lw / 2));
-        p.setPen(Qt::NoPen);
-        QColor fill = m_activeColor.isValid() ? m_activeColor : m_color;
-        if (i == m_active)
-            fill = fill.lighter(150);
-        p.setBrush(fill);
-        if (bar.height() > 0)
-            p.drawRect(bar);
-        p.setPen(m_text);
-        const QRectF cap(track.center().x() - slot / 2, 0, slot, track.top());
+        const QRectF cap(track.center().x() - pitch / 2, 0, pitch, track.top());
         p.drawText(cap, Qt::AlignCenter, valueCaption(i));
         p.drawText(cap.translated(0, track.bottom()), Qt::AlignCenter, dateCaption(i));
     }
@@ -395,11 +503,71 @@ void NetworkDataLoad2::paintBars(QPainter &p)
 
 // --- variant 5
 
+namespace {
+// One column of variant 5: square dots, lit from the bottom up; the selected
+// column stands on a half-strength background of the lit colour.
+class NetworkDataLoad5Cell : public NetworkDataBarView
+{
+public:
+    using NetworkDataBarView::NetworkDataBarView;
+    void set(int cells, int lit, bool active, const QColor &on, const QColor &off)
+    {
+        if (cells == m_cells && lit == m_lit && active == m_active && on == m_on && off == m_off)
+            return;
+        m_cells = cells;
+        m_lit = lit;
+        m_active = active;
+        m_on = on;
+        m_off = off;
+        update();
+    }
+    int lit() const { return m_lit; }
+    bool active() const { return m_active; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(paintOffset());
+        p.setPen(Qt::NoPen);
+        const QRectF b = bounds();
+        const double cell = b.width();
+        const double vgap = m_cells > 1 ? (b.height() - m_cells * cell) / (m_cells - 1) : 0;
+        const double r = std::min(2.0, cell / 2);
+        if (m_active) {
+            // The selected cell: its whole column in the lit colour at half strength.
+            QColor mark = m_on;
+            mark.setAlphaF(mark.alphaF() * 0.5f);
+            p.setBrush(mark);
+            p.drawRoundedRect(b, r, r);
+        }
+        for (int c = 0; c < m_cells; ++c) {
+            const double y = b.height() - cell - c * (cell + vgap);
+            p.setBrush(c < m_lit ? m_on : m_off);
+            p.drawRoundedRect(QRectF(0, y, cell, cell), r, r);
+        }
+    }
+
+private:
+    int m_cells = 0;
+    int m_lit = 0;
+    bool m_active = false;
+    QColor m_on, m_off;
+};
+} // namespace
+
 NetworkDataLoad5::NetworkDataLoad5(QWidget *parent) : NetworkDataLoad(parent)
 {
     m_barTakesFill = true;
     m_barWidth = 8;
-    m_radius = 2;
+}
+
+void NetworkDataLoad5::setCellsPerColumn(int n)
+{
+    m_cells = std::max(1, n);
+    for (int i = 0; i < m_lines.size(); ++i)
+        showValue(i);
 }
 
 int NetworkDataLoad5::litCells(int bar) const
@@ -412,43 +580,96 @@ int NetworkDataLoad5::litCells(int bar) const
     return std::clamp(int(std::ceil(s * m_cells)), 1, m_cells);
 }
 
-void NetworkDataLoad5::paintBars(QPainter &p)
+QWidget *NetworkDataLoad5::makeLine()
 {
-    p.setPen(Qt::NoPen);
-    const double cell = m_barWidth;
-    const double vgap = m_cells > 1 ? (height() - m_cells * cell) / (m_cells - 1) : 0;
-    for (int i = 0; i < m_count; ++i) {
-        const double x = NetworkDataBars::barX(width(), m_count, m_barWidth, i);
-        const int lit = litCells(i);
-        for (int c = 0; c < m_cells; ++c) {
-            const double y = height() - cell - c * (cell + vgap);
-            const bool on = c < lit;
-            p.setBrush(on ? (i == m_active ? QColor(255, 184, 0) : m_color) : m_background);
-            p.drawRoundedRect(QRectF(x, y, cell, cell), m_radius, m_radius);
-        }
-    }
+    return new NetworkDataLoad5Cell(this);
+}
+
+void NetworkDataLoad5::showValue(int bar)
+{
+    showActive(bar, bar == m_active);
+}
+
+void NetworkDataLoad5::showActive(int bar, bool active)
+{
+    if (auto *cell = static_cast<NetworkDataLoad5Cell *>(m_lines.value(bar)))
+        cell->set(m_cells, litCells(bar), active, m_color, m_background);
+}
+
+void NetworkDataLoad5::applyColors(QWidget *w)
+{
+    const int bar = int(m_lines.indexOf(w));
+    if (bar >= 0)
+        showValue(bar);
 }
 
 // --- variant 6
 
 NetworkDataLoad6::NetworkDataLoad6(QWidget *parent) : NetworkDataLoad(parent)
 {
-    m_barWidth = 4;
-    m_radius = 2;
+    m_barWidth = 5;
     m_background = Qt::transparent;
+}
+
+QWidget *NetworkDataLoad6::makeLine()
+{
+    return new NetworkDataLine6(this);
+}
+
+void NetworkDataLoad6::applyColors(QWidget *w)
+{
+    // No track: the grid stands behind the bars.
+    if (auto *line = qobject_cast<NetworkDataLine6 *>(w))
+        line->setShapeColor(m_color);
+}
+
+void NetworkDataLoad6::setGridColor(const QColor &c)
+{
+    if (c == m_grid)
+        return;
+    m_grid = c;
+    update();
+}
+
+void NetworkDataLoad6::setCaptionColor(const QColor &c)
+{
+    if (c == m_text)
+        return;
+    m_text = c;
+    update();
+}
+
+void NetworkDataLoad6::setCaptionFont(const QFont &f)
+{
+    if (f == m_font)
+        return;
+    m_font = f;
+    update();
 }
 
 QRectF NetworkDataLoad6::trackFrame(int i) const
 {
     if (i < 0 || i >= m_count)
         return {};
-    return QRectF(NetworkDataBars::barX(graphWidth(), m_count, m_barWidth, i), 0, m_barWidth, height());
+    // 5-point bars with 3-point gaps from the left edge.
+    return QRectF(i * 8.0, 0, m_barWidth, height());
 }
 
-void NetworkDataLoad6::paintBars(QPainter &p)
+void NetworkDataLoad6::valuesDidChange()
+{
+    // The scale captions follow the maximum only.
+    if (m_max == m_paintedMax)
+        return;
+    m_paintedMax = m_max;
+    update(QRectF(graphWidth(), 0, width() - graphWidth(), height()).toAlignedRect());
+}
+
+void NetworkDataLoad6::paintEvent(QPaintEvent *)
 {
     const double captionW = 34;
     const double graphW = graphWidth();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(m_grid);
     for (int row = 0; row <= 3; ++row) {
@@ -464,52 +685,186 @@ void NetworkDataLoad6::paintBars(QPainter &p)
         p.drawText(QRectF(graphW + 4, top, captionW - 4, 12), Qt::AlignLeft | Qt::AlignVCenter,
                    formatTrafficValue(v));
     }
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < m_count; ++i) {
-        if (m_background.alpha() > 0) {
-            p.setBrush(m_background);
-            p.drawRoundedRect(trackFrame(i), m_radius, m_radius);
-        }
-        const QRectF b = barFrame(i);
-        const double h = b.height();
-        if (h <= 0)
-            continue;
-        p.setBrush(i == m_active ? QColor(0x18FEFE) : m_color);
-        p.drawRoundedRect(b, std::min(m_radius, h / 2), std::min(m_radius, h / 2));
-    }
 }
 
-// --- variants 7 and 8
+// --- variant 7
 
 NetworkDataLoad7::NetworkDataLoad7(QWidget *parent) : NetworkDataLoad(parent)
 {
     m_barTakesFill = true;
     m_barWidth = 12;
-    m_radius = 6;
 }
+
+QWidget *NetworkDataLoad7::makeLine()
+{
+    auto *line = new NetworkSpeedLine(this);
+    line->setTrackCornerRadius(6);
+    line->setBorderWidth(2);
+    line->setLineLayerCornerRadius(4);
+    line->setBorderColor(m_borderLineColor);
+    return line;
+}
+
+void NetworkDataLoad7::showValue(int bar)
+{
+    if (auto *line = qobject_cast<NetworkSpeedLine *>(m_lines.value(bar)))
+        line->updateProgress(share(bar), 8);
+}
+
+void NetworkDataLoad7::showActive(int bar, bool active)
+{
+    auto *line = qobject_cast<NetworkSpeedLine *>(m_lines.value(bar));
+    if (!line)
+        return;
+    line->setIsActive(active);
+    line->setBorderColor(active ? activeBorderColor() : m_borderLineColor);
+}
+
+void NetworkDataLoad7::applyColors(QWidget *w)
+{
+    if (auto *line = qobject_cast<NetworkSpeedLine *>(w)) {
+        line->setColor(m_color);
+        line->setBackgroundFillColor(m_background);
+        line->setBorderColor(line->isActive() ? activeBorderColor() : m_borderLineColor);
+    }
+}
+
+void NetworkDataLoad7::setShapeColorWithBackground(const QColor &background, const QColor &progres,
+                                                   const std::optional<QColor> &border)
+{
+    // A given border colour is every unselected bar's.
+    if (border)
+        m_borderLineColor = *border;
+    NetworkDataLoad::setShapeColorWithBackground(background, progres, border);
+}
+
+// --- variant 8
 
 NetworkDataLoad8::NetworkDataLoad8(QWidget *parent) : NetworkDataLoad(parent)
 {
-    m_barWidth = 8;
-    m_radius = 1;
+    m_barWidth = 12;
+}
+
+QRectF NetworkDataLoad8::trackFrame(int i) const
+{
+    if (i < 0 || i >= m_count)
+        return {};
+    // Adjacent bars from the left edge.
+    return QRectF(i * m_barWidth, 0, m_barWidth, height());
+}
+
+QWidget *NetworkDataLoad8::makeLine()
+{
+    auto *line = new NetworkDataLine8(this);
+    line->setLayerCornerRadius(2);
+    line->setLineLayerCornerRadius(1);
+    return line;
+}
+
+void NetworkDataLoad8::showValue(int bar)
+{
+    if (auto *line = qobject_cast<NetworkDataLine8 *>(m_lines.value(bar)))
+        line->setValue(valueIndex(bar) < 0 ? 0 : share(bar));
+}
+
+void NetworkDataLoad8::showActive(int bar, bool active)
+{
+    if (auto *line = qobject_cast<NetworkDataLine8 *>(m_lines.value(bar))) {
+        line->setIsActive(active);
+        line->setActiveLayerHidden(!active);
+    }
 }
 
 // --- line graph
+
+namespace {
+// A selection strip of the graph: clear, or the selection colour.
+class NetworkDataGraphStrip : public NetworkDataBarView
+{
+public:
+    using NetworkDataBarView::NetworkDataBarView;
+    void setBackground(const QColor &c)
+    {
+        if (c == m_background)
+            return;
+        m_background = c;
+        update();
+    }
+    QColor background() const { return m_background; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_background.alpha() == 0)
+            return;
+        QPainter p(this);
+        p.translate(paintOffset());
+        p.fillRect(bounds(), m_background);
+    }
+
+private:
+    QColor m_background = Qt::transparent;
+};
+
+// The line and its area above the strips.
+class NetworkDataGraphLineView : public QWidget
+{
+public:
+    explicit NetworkDataGraphLineView(NetworkDataGraph *graph) : QWidget(graph), m_graph(graph)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_graph->drawGraph(p);
+    }
+
+private:
+    NetworkDataGraph *m_graph;
+};
+} // namespace
 
 NetworkDataGraph::NetworkDataGraph(QWidget *parent)
     : QWidget(parent), m_watcher(this, [this] { deactivate(); })
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    m_graphLayer = new NetworkDataGraphLineView(this);
 }
 
 NetworkDataGraph::~NetworkDataGraph() = default;
+
+void NetworkDataGraph::updateGraph()
+{
+    m_graphLayer->update();
+}
 
 void NetworkDataGraph::setLineWidth(double w)
 {
     if (!std::isfinite(w) || w <= 0 || w == m_lineWidth)
         return;
     m_lineWidth = w;
-    update();
+    updateGraph();
+}
+
+void NetworkDataGraph::setNeedShowPoint(bool on)
+{
+    if (on == m_needShowPoint)
+        return;
+    m_needShowPoint = on;
+    updateGraph();
+}
+
+void NetworkDataGraph::setHeightCoeff(double k)
+{
+    if (!std::isfinite(k) || k == m_heightCoeff)
+        return;
+    m_heightCoeff = k;
+    updateGraph();
 }
 
 void NetworkDataGraph::setColor(const QColor &c)
@@ -517,23 +872,31 @@ void NetworkDataGraph::setColor(const QColor &c)
     if (c == m_color)
         return;
     m_color = c;
-    update();
+    updateGraph();
 }
 
 void NetworkDataGraph::setFillColor(const QColor &c)
 {
+    if (c == m_fill)
+        return;
     m_fill = c;
-    update();
+    updateGraph();
+    if (m_active >= 0)
+        showActive(m_active, true);
 }
 
 void NetworkDataGraph::setPointColor(const QColor &c)
 {
+    if (c == m_point)
+        return;
     m_point = c;
-    update();
+    updateGraph();
 }
 
 void NetworkDataGraph::setPanel(const QColor &fill, double radius)
 {
+    if (fill == m_panel && radius == m_panelRadius)
+        return;
     m_panel = fill;
     m_panelRadius = radius;
     update();
@@ -548,9 +911,8 @@ void NetworkDataGraph::setShapeColorWithBackground(const QColor &background, con
                                                    const std::optional<QColor> &)
 {
     // The line in the fill colour, the area below it in the background's.
-    m_color = progres;
-    m_fill = background;
-    update();
+    setColor(progres);
+    setFillColor(background);
 }
 
 void NetworkDataGraph4::setShapeColorWithBackground(const QColor &background, const QColor &progres,
@@ -566,14 +928,59 @@ void NetworkDataGraph::customizeBackgroundWithColor(const QColor &fill, const QC
     setPanel(fill, corner);
 }
 
+QRectF NetworkDataGraph::stripFrame(int index) const
+{
+    const int n = int(m_values.size());
+    if (index < 0 || index >= n || width() <= 0)
+        return {};
+    const double strip = double(width()) / n;
+    return QRectF(index * strip, 0, strip, height());
+}
+
+void NetworkDataGraph::createLines()
+{
+    // One strip per value, from the graph's real width; none before layout.
+    const int n = width() > 0 ? int(m_values.size()) : 0;
+    while (m_lines.size() > n)
+        delete m_lines.takeLast();
+    while (m_lines.size() < n) {
+        auto *strip = new NetworkDataGraphStrip(this);
+        strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        strip->show();
+        m_lines << strip;
+    }
+    for (int i = 0; i < m_lines.size(); ++i)
+        static_cast<NetworkDataGraphStrip *>(m_lines[i])->setFrame(stripFrame(i));
+    // The line lies above the strips.
+    m_graphLayer->setGeometry(rect());
+    m_graphLayer->raise();
+    if (m_active >= 0 && m_active < m_lines.size())
+        showActive(m_active, true);
+}
+
+void NetworkDataGraph::showActive(int index, bool active)
+{
+    if (auto *strip = static_cast<NetworkDataGraphStrip *>(m_lines.value(index)))
+        strip->setBackground(active ? m_fill : QColor(Qt::transparent));
+}
+
+void NetworkDataGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    createLines();
+}
+
 void NetworkDataGraph::updateValues(const QList<double> &values)
 {
     if (values == m_values)
         return;
+    const bool countChanged = values.size() != m_values.size();
     m_values = values;
     if (m_active >= m_values.size())
         deactivate();
-    update();
+    if (countChanged)
+        createLines();
+    updateGraph();
     if (m_active >= 0)
         tellSelection();
 }
@@ -614,6 +1021,8 @@ void NetworkDataGraph::tellSelection()
     if (!m_delegate || m_active < 0 || m_active >= m_values.size())
         return;
     const QList<QPointF> pts = points();
+    if (m_active >= pts.size())
+        return;
     m_delegate->didSelectLine(this, m_active, mapToGlobal(pts[m_active]));
 }
 
@@ -622,8 +1031,9 @@ void NetworkDataGraph::deactivate()
     m_watcher.setArmed(false);
     if (m_active < 0)
         return;
+    showActive(m_active, false);
     m_active = -1;
-    update();
+    updateGraph();
     if (m_delegate)
         m_delegate->didDeselectLine();
 }
@@ -636,8 +1046,10 @@ void NetworkDataGraph::updateActiveLine(bool moveBack)
         deactivate();
         return;
     }
+    showActive(m_active, false);
     --m_active;
-    update();
+    showActive(m_active, true);
+    updateGraph();
     tellSelection();
 }
 
@@ -647,9 +1059,12 @@ void NetworkDataGraph::mousePressEvent(QMouseEvent *event)
     if (i < 0 || i == m_active) {
         deactivate();
     } else {
+        if (m_active >= 0)
+            showActive(m_active, false);
         m_active = i;
+        showActive(i, true);
         m_watcher.setArmed(true);
-        update();
+        updateGraph();
         tellSelection();
     }
     event->accept();
@@ -657,22 +1072,20 @@ void NetworkDataGraph::mousePressEvent(QMouseEvent *event)
 
 void NetworkDataGraph::paintEvent(QPaintEvent *)
 {
+    if (m_panel.alpha() == 0)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_panel.alpha() > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_panel);
-        p.drawRoundedRect(QRectF(rect()), m_panelRadius, m_panelRadius);
-    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_panel);
+    p.drawRoundedRect(QRectF(rect()), m_panelRadius, m_panelRadius);
+}
+
+void NetworkDataGraph::drawGraph(QPainter &p) const
+{
     const QList<QPointF> pts = points();
     if (pts.isEmpty())
         return;
-    if (m_active >= 0 && m_active < pts.size()) {
-        const double strip = double(width()) / pts.size();
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRect(QRectF(m_active * strip, 0, strip, height()));
-    }
     QPainterPath line;
     line.moveTo(pts.first());
     for (int i = 1; i < pts.size(); ++i)

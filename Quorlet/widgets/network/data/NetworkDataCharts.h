@@ -51,10 +51,15 @@ private:
     QPointF m_lastPosition{-1e9, -1e9};
 };
 
-// The bar chart of received bytes per period: `createLines` bars, each a
-// track in `linesBackgroundColor` with a bar of its share of the maximum in
-// `linesColor`. A click on a bar selects it (its pop-up opens at the bar's
-// top), a second click on it or a click elsewhere deselects.
+class NetworkDataLine;
+class NetworkSpeedLine;
+
+// The bar chart of received bytes per period: `createLines` bar views
+// (`lines`), each showing its share of the maximum. A click on a bar selects
+// it (its pop-up opens at the bar's top), a second click on it or a click
+// elsewhere deselects. The chart itself paints nothing but what its variant
+// adds around the bars; a bar whose value or state did not change does not
+// repaint.
 class NetworkDataLoad : public QWidget, public WidgetShapeColorView, public WidgetProgressShapeColorView
 {
     Q_OBJECT
@@ -70,11 +75,12 @@ public:
     const QList<double> &values() const { return m_values; }
     double maximum() const { return m_max; }
     int activeIndex() const { return m_active; }
+    // The bar views, left to right.
+    const QList<QWidget *> &lines() const { return m_lines; }
 
-    // The bar pitch of the variant (unscaled points).
+    // The bar width of the variant (unscaled points).
     double barWidth() const { return m_barWidth; }
-    void setBarWidth(double w) { m_barWidth = w; update(); }
-    void setBarCornerRadius(double r) { m_radius = r; update(); }
+    void setBarWidth(double w);
     void setLineWidth(double w);
     double lineWidth() const { return m_lineWidth; }
 
@@ -94,7 +100,9 @@ public:
     void selectLine(int index);
     // Bar frames in this view's coordinates (y down).
     virtual QRectF trackFrame(int index) const;
+    // The bar's share of the track: where the pop-up points.
     QRectF barFrame(int index) const;
+    // The bar whose frame holds the point; -1 when none.
     int isLineUnderCursor(const QPointF &local) const;
     bool isEventOverLine(const QPointF &globalPos) const;
 
@@ -103,21 +111,30 @@ public:
                                      const std::optional<QColor> &border) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Clears the selection and goes on to the window.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    // The slot of bar i ([0, 1] share of height) for subclasses' own drawing.
-    virtual void paintBars(QPainter &p);
+    void resizeEvent(QResizeEvent *event) override;
+    // The variant's bar view, and how a bar shows its value, its state and
+    // the chart's colours.
+    virtual QWidget *makeLine();
+    virtual void showValue(int bar);
+    virtual void showActive(int bar, bool active);
+    virtual void applyColors(QWidget *line);
+    // Called after the values changed, for what the variant paints around the bars.
+    virtual void valuesDidChange() {}
+    void layoutLines();
     double share(int index) const;
     int valueIndex(int bar) const;
     void tellSelection();
 
+    QList<QWidget *> m_lines;
     QList<double> m_values;
     double m_max = 0;
     int m_count = 0;
     int m_active = -1;
     double m_barWidth = 8;
-    double m_radius = 4;
     double m_lineWidth = 1;
     double m_scale = 1;
     QColor m_color = Qt::white;
@@ -129,7 +146,7 @@ protected:
     OutsideClickWatcher m_watcher;
 };
 
-// Variant 2: outlined bars with a value caption above and a date below each.
+// Variant 2: framed, gridded bars with a value caption above and a date below each.
 class NetworkDataLoad2 : public NetworkDataLoad
 {
     Q_OBJECT
@@ -138,77 +155,112 @@ public:
     void setDates(const QList<QDateTime> &dates, DatePeriod period);
     DatePeriod period() const { return m_period; }
     QFont captionFont() const { return m_font; }
-    void setCaptionFont(const QFont &f) { m_font = f; update(); }
-    void setCaptionColor(const QColor &c) { m_text = c; update(); }
+    void setCaptionFont(const QFont &f);
+    void setCaptionColor(const QColor &c);
     // Caption texts of bar i ("" beyond the values).
     QString dateCaption(int bar) const;
     QString valueCaption(int bar) const;
     QRectF trackFrame(int index) const override;
 
 protected:
-    void paintBars(QPainter &p) override;
+    void paintEvent(QPaintEvent *event) override;
+    QWidget *makeLine() override;
+    void applyColors(QWidget *line) override;
+    void valuesDidChange() override;
 
 private:
+    void updateCaptions();
+
     QList<QDateTime> m_dates;
     DatePeriod m_period = DatePeriod::hour;
     QFont m_font;
     QColor m_text = QColor(0xAA, 0xAA, 0xAA);
 };
 
-// Variant 5: each bar a column of square cells, lit up to its share.
+// Variant 5: each bar a cell of square dots, lit up to its share; the
+// selected cell shows a background in the lit colour.
 class NetworkDataLoad5 : public NetworkDataLoad
 {
     Q_OBJECT
 public:
     explicit NetworkDataLoad5(QWidget *parent = nullptr);
     int cellsPerColumn() const { return m_cells; }
-    void setCellsPerColumn(int n) { m_cells = std::max(1, n); update(); }
+    void setCellsPerColumn(int n);
     // Lit cells of bar i: its share of the column, at least one for a value above 0.
     int litCells(int bar) const;
 
 protected:
-    void paintBars(QPainter &p) override;
+    QWidget *makeLine() override;
+    void showValue(int bar) override;
+    void showActive(int bar, bool active) override;
+    void applyColors(QWidget *line) override;
 
 private:
     int m_cells = 5;
 };
 
-// Variant 6: bars over a grid with value captions at the grid lines.
+// Variant 6: thin bars over a grid with value captions at the grid lines.
 class NetworkDataLoad6 : public NetworkDataLoad
 {
     Q_OBJECT
 public:
     explicit NetworkDataLoad6(QWidget *parent = nullptr);
-    void setGridColor(const QColor &c) { m_grid = c; update(); }
-    void setCaptionColor(const QColor &c) { m_text = c; update(); }
-    void setCaptionFont(const QFont &f) { m_font = f; update(); }
+    void setGridColor(const QColor &c);
+    void setCaptionColor(const QColor &c);
+    void setCaptionFont(const QFont &f);
     QRectF trackFrame(int index) const override;
     // The width the bars take; the scale captions stand to its right.
     double graphWidth() const { return width() - 34; }
 
 protected:
-    void paintBars(QPainter &p) override;
+    void paintEvent(QPaintEvent *event) override;
+    QWidget *makeLine() override;
+    void applyColors(QWidget *line) override;
+    void valuesDidChange() override;
 
 private:
     QColor m_grid = QColor(255, 255, 255, 13);
     QColor m_text = Qt::white;
     QFont m_font;
+    double m_paintedMax = -1;
 };
 
-// Variant 7: wide rounded bars.
+// Variant 7: wide rounded progress bars of the speed widgets with a coloured
+// border; the selected bar shows its border in the accent colour.
 class NetworkDataLoad7 : public NetworkDataLoad
 {
     Q_OBJECT
 public:
     explicit NetworkDataLoad7(QWidget *parent = nullptr);
+    QColor borderLineColor() const { return m_borderLineColor; }
+    static QColor activeBorderColor() { return QColor(0x19E2B2); }
+    void setShapeColorWithBackground(const QColor &background, const QColor &progres,
+                                     const std::optional<QColor> &border) override;
+
+protected:
+    QWidget *makeLine() override;
+    void showValue(int bar) override;
+    void showActive(int bar, bool active) override;
+    void applyColors(QWidget *line) override;
+
+private:
+    QColor m_borderLineColor = QColor(0xFF3B30);
 };
 
-// Variant 8: thin bars standing on a base line.
+// Variant 8: adjacent 12-point bars of amber levels; the selected bar shows
+// its highlight.
 class NetworkDataLoad8 : public NetworkDataLoad
 {
     Q_OBJECT
 public:
     explicit NetworkDataLoad8(QWidget *parent = nullptr);
+    QRectF trackFrame(int index) const override;
+
+protected:
+    QWidget *makeLine() override;
+    void showValue(int bar) override;
+    void showActive(int bar, bool active) override;
+    void applyColors(QWidget *) override {}
 };
 
 // The line graph of received bytes: one point per value over the width,
@@ -233,14 +285,18 @@ public:
     QColor color() const { return m_color; }
     void setFillColor(const QColor &c);
     void setPointColor(const QColor &c);
-    void setNeedShowPoint(bool on) { m_needShowPoint = on; update(); }
-    void setHeightCoeff(double k) { m_heightCoeff = k; update(); }
+    void setNeedShowPoint(bool on);
+    void setHeightCoeff(double k);
     double heightCoeff() const { return m_heightCoeff; }
     void setPanel(const QColor &fill, double radius);
 
     void updateValues(const QList<double> &values);
     const QList<double> &values() const { return m_values; }
     int activeIndex() const { return m_active; }
+    // The selection strips, one per value, left to right; only the selected
+    // one has a background.
+    const QList<QWidget *> &lines() const { return m_lines; }
+    QRectF stripFrame(int index) const;
     // Points of the series in view coordinates (y down).
     QList<QPointF> points() const;
     int stripAt(double x) const;
@@ -253,12 +309,22 @@ public:
     // The look's "background" is the graph's own rounded panel.
     void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
+    // Draws the line, the area and the marks (the layer above the strips).
+    void drawGraph(QPainter &p) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void tellSelection();
+    void createLines();
+    void showActive(int index, bool active);
+    void updateGraph();
+
+    QList<QWidget *> m_lines;
+    QWidget *m_graphLayer = nullptr;
 
     QList<double> m_values;
     int m_active = -1;

@@ -447,8 +447,6 @@ NetworkDataContentView1::NetworkDataContentView1(QWidget *parent) : NetworkDataL
     totalDownloadTitleLabel->setText(caption());
     makeTotalButton(QRectF(16, 42, 112, 28), Left);
     auto *load = placed(new NetworkDataLoad(this), "networkDataLoad", QRectF(136, 16, 120, 64));
-    load->setBarWidth(5);
-    load->setBarCornerRadius(2.5);
     load->setActiveColor(accentColor());
     networkDataLoad = load;
 }
@@ -736,9 +734,10 @@ NetworkDataContentView7::NetworkDataContentView7(QWidget *parent) : NetworkDataL
     button->setRefreshButtonImageName(QStringLiteral("refresh"));
     button->set(std::nullopt, QColor(Qt::white));
     auto *load = placed(new NetworkDataLoad7(this), "networkDataLoad", QRectF(16, 50, 288, 42));
-    load->setBarWidth(12);
-    load->setLinesColor(QColor(0x19E2B2));
-    load->setLinesBackgroundColor(QColor(255, 255, 255, 26));
+    // The bars as the look draws them, also before a look is applied: the
+    // track's colour for the border of an unselected bar.
+    const QColor track(255, 255, 255, 26);
+    load->setShapeColorWithBackground(track, QColor(0x19E2B2), track);
     networkDataLoad = load;
 }
 
@@ -772,8 +771,7 @@ NetworkDataContentView8::NetworkDataContentView8(QWidget *parent) : NetworkDataL
     totalDownloadTitleLabel->setTextColor(Qt::white);
     makeTotalButton(QRectF(184, 12, 152, 28), Right);
     // 26 bars of 12 points.
-    auto *load = placed(new NetworkDataLoad8(this), "networkDataLoad", QRectF(26, 48, 308, 34));
-    load->setBarWidth(8);
+    auto *load = placed(new NetworkDataLoad8(this), "networkDataLoad", QRectF(24, 48, 312, 34));
     load->setLinesColor(Qt::white);
     load->setLinesBackgroundColor(QColor(255, 255, 255, 26));
     load->setActiveColor(accentColor());

@@ -516,3 +516,45 @@ TEST_F(NetworkDataWidget, TotalAndChartFromTheModel)
     view->updateTotalTitle(nullptr);
     EXPECT_EQ(view->totalButton->title(), before);
 }
+
+TEST_F(NetworkDataWidget, SelectingABarChangesThatBarOnly)
+{
+    for (int variant : {1, 2, 5, 6, 7, 8}) {
+        for (bool white : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("variant %1 %2").arg(variant).arg(white ? "light" : "dark").toStdString());
+            auto view = loadedVariant(variant, white);
+            auto *load = static_cast<NetworkDataLoadContentView *>(view.get())->networkDataLoad.data();
+            ASSERT_TRUE(load);
+            const QImage before = render(view.get(), 1.0);
+            const int k = view->countOfValues() / 2;
+            click(load, load->trackFrame(k).center());
+            ASSERT_EQ(load->activeIndex(), k);
+            const QImage after = render(view.get(), 1.0);
+            writeGallery(after, QStringLiteral("netdata_v%1_%2_selected").arg(variant).arg(white ? "light" : "dark"));
+            // Changed pixels lie in the selected bar's column, and there are some.
+            const QRect column = load->trackFrame(k).translated(load->pos()).toAlignedRect().adjusted(-1, -1, 1, 1);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < before.height(); ++y)
+                for (int x = 0; x < before.width(); ++x)
+                    if (before.pixel(x, y) != after.pixel(x, y))
+                        ++(column.contains(x, y) ? inside : outside);
+            EXPECT_GT(inside, 4);
+            EXPECT_EQ(outside, 0);
+            // Deselected, it looks as before.
+            load->deactivateLines();
+            EXPECT_EQ(render(view.get(), 1.0), before);
+        }
+    }
+    // The graphs mark the selected value's strip below their line.
+    for (int variant : {3, 4}) {
+        auto view = loadedVariant(variant, variant == 3);
+        auto *graph = static_cast<NetworkDataGraphContentView *>(view.get())->networkGraph.data();
+        ASSERT_TRUE(graph);
+        const QImage before = render(view.get(), 1.5);
+        click(graph, graph->stripFrame(10).center());
+        ASSERT_EQ(graph->activeIndex(), 10);
+        const QImage after = render(view.get(), 1.5);
+        EXPECT_NE(after, before);
+        writeGallery(after, QStringLiteral("netdata_v%1_selected").arg(variant));
+    }
+}

@@ -99,7 +99,7 @@ void CalendarArrowButton::paintEvent(QPaintEvent *)
 CalendarContentView::CalendarContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(CalendarLayouts::designSize(variant));
+    resize(CalendarLayouts::table().designSize(variant));
 }
 
 QString CalendarContentView::monthText(const QDateTime &date)
@@ -473,39 +473,15 @@ QList<QWidget *> CalendarContentView8::variantViews(const QString &key) const
 
 namespace CalendarLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<CalendarContentView> &table()
 {
-    static const QStringList n{"CalendarWindow",  "CalendarWindow2", "CalendarWindow3", "CalendarWindow4",
-                               "CalendarWindow5", "CalendarWindow6", "CalendarWindow7", "CalendarWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = names().indexOf(name);
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    static const QSize sizes[8] = {{232, 248}, {368, 232}, {304, 264}, {496, 72},
-                                   {344, 256}, {328, 184}, {296, 272}, {240, 264}};
-    return variant >= 1 && variant <= 8 ? sizes[variant - 1] : QSize();
-}
-
-CalendarContentView *make(const QString &name, QWidget *parent)
-{
-    switch (variantForName(name)) {
-    case 1: return new CalendarContentView1(parent);
-    case 2: return new CalendarContentView2(parent);
-    case 3: return new CalendarContentView3(parent);
-    case 4: return new CalendarContentView4(parent);
-    case 5: return new CalendarContentView5(parent);
-    case 6: return new CalendarContentView6(parent);
-    case 7: return new CalendarContentView7(parent);
-    case 8: return new CalendarContentView8(parent);
-    default: return nullptr;
-    }
+    using T = WidgetLayoutTable<CalendarContentView>;
+    static const T t(1,
+                     {{1, T::build<CalendarContentView1>}, {2, T::build<CalendarContentView2>},
+                      {3, T::build<CalendarContentView3>}, {4, T::build<CalendarContentView4>},
+                      {5, T::build<CalendarContentView5>}, {6, T::build<CalendarContentView6>},
+                      {7, T::build<CalendarContentView7>}, {8, T::build<CalendarContentView8>}});
+    return t;
 }
 
 } // namespace CalendarLayouts

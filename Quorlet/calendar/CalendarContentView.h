@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 #include "uikit/WeakTarget.h"
 
@@ -185,8 +186,5 @@ protected:
 
 namespace CalendarLayouts {
 // "CalendarWindow", "CalendarWindow2" ... "CalendarWindow8".
-const QStringList &names();
-int variantForName(const QString &name);
-QSize designSize(int variant);
-CalendarContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<CalendarContentView> &table();
 } // namespace CalendarLayouts

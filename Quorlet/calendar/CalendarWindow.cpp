@@ -23,7 +23,7 @@ CalendarWindow::~CalendarWindow()
 
 const QStringList &CalendarWindow::layoutNames()
 {
-    return CalendarLayouts::names();
+    return CalendarLayouts::table().names();
 }
 
 CalendarContentView *CalendarWindow::widgetValueContentView() const
@@ -33,7 +33,7 @@ CalendarContentView *CalendarWindow::widgetValueContentView() const
 
 WidgetContentView *CalendarWindow::makeContentView()
 {
-    return CalendarLayouts::make(nibName());
+    return CalendarLayouts::table().make(nibName());
 }
 
 void CalendarWindow::windowDidLoad()

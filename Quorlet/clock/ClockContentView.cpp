@@ -66,7 +66,7 @@ QDateTime bootTime()
 ClockContentView::ClockContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(ClockLayouts::designSize(variant));
+    resize(ClockLayouts::table().designSize(variant));
 }
 
 void ClockContentView::updateAppereanceWithIsWhite(bool, const QColor &) {}
@@ -789,39 +789,15 @@ QList<QWidget *> ClockContentView8::variantViews(const QString &key) const
 
 namespace ClockLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<ClockContentView> &table()
 {
-    static const QStringList n{"ClockWindow",  "ClockWindow2", "ClockWindow3", "ClockWindow4",
-                               "ClockWindow5", "ClockWindow6", "ClockWindow7", "ClockWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = names().indexOf(name);
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    static const QSize sizes[8] = {{368, 152}, {608, 608}, {400, 64},  {560, 176},
-                                   {328, 184}, {312, 128}, {368, 160}, {272, 272}};
-    return variant >= 1 && variant <= 8 ? sizes[variant - 1] : QSize();
-}
-
-ClockContentView *make(const QString &name, QWidget *parent)
-{
-    switch (variantForName(name)) {
-    case 1: return new ClockContentView1(parent);
-    case 2: return new ClockContentView2(parent);
-    case 3: return new ClockContentView3(parent);
-    case 4: return new ClockContentView4(parent);
-    case 5: return new ClockContentView5(parent);
-    case 6: return new ClockContentView6(parent);
-    case 7: return new ClockContentView7(parent);
-    case 8: return new ClockContentView8(parent);
-    default: return nullptr;
-    }
+    using T = WidgetLayoutTable<ClockContentView>;
+    static const T t(0,
+                     {{1, T::build<ClockContentView1>}, {2, T::build<ClockContentView2>},
+                      {3, T::build<ClockContentView3>}, {4, T::build<ClockContentView4>},
+                      {5, T::build<ClockContentView5>}, {6, T::build<ClockContentView6>},
+                      {7, T::build<ClockContentView7>}, {8, T::build<ClockContentView8>}});
+    return t;
 }
 
 } // namespace ClockLayouts

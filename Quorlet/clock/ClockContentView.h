@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QDateTime>
@@ -214,8 +215,5 @@ protected:
 
 namespace ClockLayouts {
 // "ClockWindow", "ClockWindow2" ... "ClockWindow8".
-const QStringList &names();
-int variantForName(const QString &name); // 0 when unknown
-QSize designSize(int variant);
-ClockContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<ClockContentView> &table();
 } // namespace ClockLayouts

@@ -42,7 +42,7 @@ ClockWindow::~ClockWindow()
 
 const QStringList &ClockWindow::layoutNames()
 {
-    return ClockLayouts::names();
+    return ClockLayouts::table().names();
 }
 
 int ClockWindow::secondsIntervalFor(const QString &nibName)
@@ -61,7 +61,7 @@ ClockContentView *ClockWindow::widgetValueContentView() const
 
 WidgetContentView *ClockWindow::makeContentView()
 {
-    return ClockLayouts::make(nibName());
+    return ClockLayouts::table().make(nibName());
 }
 
 QList<QAction *> ClockWindow::widgetMenuItems()

@@ -111,7 +111,8 @@ void PlayerContentBottomView8::customizeBackgroundWithColor(const QColor &, cons
 
 // --- variant 1 -----------------------------------------------------------------
 
-PlayerContentView1::PlayerContentView1(QWidget *parent) : PlayerSourceContentView(1, {248, 248}, parent)
+PlayerContentView1::PlayerContentView1(QWidget *parent)
+    : PlayerSourceContentView(1, PlayerLayouts::table().designSize(1), parent)
 {
     sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 14, 16, 16});
     static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
@@ -213,7 +214,8 @@ void PlayerContentView1::updateAppereance(const std::shared_ptr<WidgetAppereance
 
 // --- variant 2 -----------------------------------------------------------------
 
-PlayerContentView2::PlayerContentView2(QWidget *parent) : PlayerSourceContentView(2, {224, 224}, parent)
+PlayerContentView2::PlayerContentView2(QWidget *parent)
+    : PlayerSourceContentView(2, PlayerLayouts::table().designSize(2), parent)
 {
     shadowView = placed(new PlayerPanelView(this), "shadowView", {56, 16, 112, 112});
     shadowView->setCornerRadius(8);
@@ -302,7 +304,8 @@ void PlayerContentView2::makePreviewData()
 
 // --- variant 3 -----------------------------------------------------------------
 
-PlayerContentView3::PlayerContentView3(QWidget *parent) : PlayerSourceContentView(3, {296, 88}, parent)
+PlayerContentView3::PlayerContentView3(QWidget *parent)
+    : PlayerSourceContentView(3, PlayerLayouts::table().designSize(3), parent)
 {
     sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 12, 16, 16});
     static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
@@ -350,7 +353,8 @@ void PlayerContentView3::setScale(double scale)
 
 // --- variant 4 -----------------------------------------------------------------
 
-PlayerContentView4::PlayerContentView4(QWidget *parent) : PlayerShuffleContentView(4, {368, 104}, parent)
+PlayerContentView4::PlayerContentView4(QWidget *parent)
+    : PlayerShuffleContentView(4, PlayerLayouts::table().designSize(4), parent)
 {
     currentTrackArtwork3 = placed(new ScaledImageView(this), "currentTrackArtwork3", {8, 8, 88, 88});
     currentTrackArtwork3->setImageScaling(QRLImageScaling::AspectFill);
@@ -424,7 +428,8 @@ void PlayerContentView4::updateTrackWithTitle(const std::optional<QString> &titl
 
 // --- variant 5 -----------------------------------------------------------------
 
-PlayerContentView5::PlayerContentView5(QWidget *parent) : PlayerTimeContentView(5, {328, 96}, parent)
+PlayerContentView5::PlayerContentView5(QWidget *parent)
+    : PlayerTimeContentView(5, PlayerLayouts::table().designSize(5), parent)
 {
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 10, 192, 28}, Left, QStringLiteral("track name"));
     controlButtonsView = placed(new PlayerBackgroundView5(this), "controlButtonsView", {216, 8, 96, 32});
@@ -487,7 +492,8 @@ void PlayerContentView5::setScale(double scale)
 
 // --- variant 6 -----------------------------------------------------------------
 
-PlayerContentView6::PlayerContentView6(QWidget *parent) : PlayerShuffleContentView(6, {488, 48}, parent)
+PlayerContentView6::PlayerContentView6(QWidget *parent)
+    : PlayerShuffleContentView(6, PlayerLayouts::table().designSize(6), parent)
 {
     previousButton = makeButton("previousButton", QStringLiteral("prev_track"), {12, 14, 20, 20});
     playButton = makeButton("playButton", QStringLiteral("play"), {40, 10, 28, 28});
@@ -577,7 +583,8 @@ void PlayerContentView6::updateTrackWithTitle(const std::optional<QString> &titl
 
 // --- variant 7 -----------------------------------------------------------------
 
-PlayerContentView7::PlayerContentView7(QWidget *parent) : PlayerSwitchingContentView(7, {296, 176}, parent)
+PlayerContentView7::PlayerContentView7(QWidget *parent)
+    : PlayerSwitchingContentView(7, PlayerLayouts::table().designSize(7), parent)
 {
     emptyArtwork = placed(new PlayerPanelView(this), "emptyArtwork", {0, 0, 296, 176});
     currentTrackArtwork7 = placed(new QRImageView(this), "currentTrackArtwork7", {0, 0, 296, 176});
@@ -665,7 +672,8 @@ void PlayerContentView7::updateTrackWithTitle(const std::optional<QString> &titl
 
 // --- variant 8 -----------------------------------------------------------------
 
-PlayerContentView8::PlayerContentView8(QWidget *parent) : PlayerShuffleContentView(8, {288, 88}, parent)
+PlayerContentView8::PlayerContentView8(QWidget *parent)
+    : PlayerShuffleContentView(8, PlayerLayouts::table().designSize(8), parent)
 {
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 8, 256, 24}, Center, QStringLiteral("track name"));
     playerBottomView8 = placed(new PlayerContentBottomView8(this), "playerBottomView8", {0, 36, 288, 52});
@@ -726,41 +734,15 @@ void PlayerContentView8::updateTrackWithTitle(const std::optional<QString> &titl
 
 namespace PlayerLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<PlayerContentView> &table()
 {
-    static const QStringList n{QStringLiteral("PlayerWindow"),  QStringLiteral("PlayerWindow2"),
-                               QStringLiteral("PlayerWindow3"), QStringLiteral("PlayerWindow4"),
-                               QStringLiteral("PlayerWindow5"), QStringLiteral("PlayerWindow6"),
-                               QStringLiteral("PlayerWindow7"), QStringLiteral("PlayerWindow8")};
-    return n;
-}
-
-int variantFor(const QString &nibName)
-{
-    const int i = names().indexOf(nibName);
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    static const QSize sizes[] = {{248, 248}, {224, 224}, {296, 88}, {368, 104},
-                                  {328, 96},  {488, 48},  {296, 176}, {288, 88}};
-    return variant >= 1 && variant <= 8 ? sizes[variant - 1] : QSize();
-}
-
-PlayerContentView *make(const QString &nibName)
-{
-    switch (variantFor(nibName)) {
-    case 1: return new PlayerContentView1;
-    case 2: return new PlayerContentView2;
-    case 3: return new PlayerContentView3;
-    case 4: return new PlayerContentView4;
-    case 5: return new PlayerContentView5;
-    case 6: return new PlayerContentView6;
-    case 7: return new PlayerContentView7;
-    case 8: return new PlayerContentView8;
-    default: return nullptr;
-    }
+    using T = WidgetLayoutTable<PlayerContentView>;
+    static const T t(3,
+                     {{1, T::build<PlayerContentView1>}, {2, T::build<PlayerContentView2>},
+                      {3, T::build<PlayerContentView3>}, {4, T::build<PlayerContentView4>},
+                      {5, T::build<PlayerContentView5>}, {6, T::build<PlayerContentView6>},
+                      {7, T::build<PlayerContentView7>}, {8, T::build<PlayerContentView8>}});
+    return t;
 }
 
 } // namespace PlayerLayouts

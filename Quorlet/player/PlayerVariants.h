@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetLayoutTable.h"
 #include "player/PlayerContentView.h"
 
 class QRImageView;
@@ -234,8 +235,6 @@ protected:
 
 // The variants by layout name: "PlayerWindow" (1) and "PlayerWindow2" ... "PlayerWindow8".
 namespace PlayerLayouts {
-const QStringList &names();
-int variantFor(const QString &nibName); // 0 when unknown
-QSize designSize(int variant);
-PlayerContentView *make(const QString &nibName);
+// "PlayerWindow", "PlayerWindow2" ... "PlayerWindow8".
+const WidgetLayoutTable<PlayerContentView> &table();
 } // namespace PlayerLayouts

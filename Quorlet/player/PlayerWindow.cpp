@@ -26,12 +26,12 @@ PlayerWindow::~PlayerWindow()
 
 const QStringList &PlayerWindow::layoutNames()
 {
-    return PlayerLayouts::names();
+    return PlayerLayouts::table().names();
 }
 
 WidgetContentView *PlayerWindow::makeContentView()
 {
-    m_content = PlayerLayouts::make(nibName());
+    m_content = PlayerLayouts::table().make(nibName());
     return m_content;
 }
 

@@ -63,7 +63,7 @@ StockWindow::~StockWindow()
 
 const QStringList &StockWindow::layoutNames()
 {
-    return StockLayouts::names();
+    return StockLayouts::table().names();
 }
 
 QString StockWindow::iconSuffix() const
@@ -85,7 +85,7 @@ QString StockWindow::iconDown() const
 
 WidgetContentView *StockWindow::makeContentView()
 {
-    StockWidgetContentView *view = StockLayouts::make(nibName());
+    StockWidgetContentView *view = StockLayouts::table().make(nibName());
     if (view)
         view->setDatasource(this);
     m_stockContentView = view;

@@ -255,6 +255,22 @@ QString nibName(int design, int type)
 
 QSizeF originalSize(int design, int type) { return sizeOf(design, type); }
 
+QList<BaseSkinWidgetItem> designLayouts(int design, int type)
+{
+    QList<BaseSkinWidgetItem> items;
+    if (design < 1 || design > kDesignCount || type < 0 || type > 13)
+        return items;
+    const QString own = nibName(design, type);
+    if (!own.isEmpty()) {
+        const Wh s = kSizes[type][design - 1];
+        items.append({type, own, QSizeF(s.w, s.h), QString()});
+    }
+    for (const BaseSkinWidgetItem &extra : additional(design))
+        if (extra.type == type)
+            items.append(extra);
+    return items;
+}
+
 QList<BaseSkinWidgetItem> getAllWidgetsFor(int design, int type)
 {
     QList<BaseSkinWidgetItem> items;

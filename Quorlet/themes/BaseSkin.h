@@ -123,6 +123,11 @@ std::optional<int> baseSkin(int type, const QString &nibName);
 QList<BaseSkinWidgetItem> getAllWidgetsFor(int design, int type);
 // The unscaled size of a variant, when a design offers it.
 std::optional<QSizeF> variantSize(int type, const QString &nibName);
+// The layouts a design (1..8) gives a kind, its own then its additional
+// ones, at their sizes before they follow this machine (one drive, at most
+// eight cores), whether or not the design offers the kind here: what the
+// kinds build their views from. The own layout carries no preview name.
+QList<BaseSkinWidgetItem> designLayouts(int design, int type);
 // The drive count the disk widget's size follows (the shared availability's).
 void setDriveCount(int count);
 // The processor count design 2's CPU widget follows (read from the machine unless set).

@@ -245,11 +245,11 @@ TEST(EventsSkins, EverySkinDrawsItsPreviewInBothFormsAndScales)
     SkinTestSupport::installFonts();
     const QString dir = QDir::tempPath() + QStringLiteral("/quorlet-events-skins");
     QDir().mkpath(dir);
-    for (const QString &name : EventsLayouts::names()) {
+    for (const QString &name : EventsLayouts::table().names()) {
         for (bool isWhite : {true, false}) {
             for (double scale : {0.75, 1.0, 1.5}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(name).arg(isWhite).arg(scale).toStdString());
-                std::unique_ptr<EventsContentView> view(EventsLayouts::make(name));
+                std::unique_ptr<EventsContentView> view(EventsLayouts::table().make(name));
                 ASSERT_TRUE(view);
                 ASSERT_TRUE(view->defaultAppereance()) << "a default font is missing";
                 view->makePreviewData();
@@ -273,9 +273,9 @@ TEST(EventsSkins, EverySkinDrawsItsPreviewInBothFormsAndScales)
 TEST(EventsSkins, AnEmptyListSaysWhyInItsMiddle)
 {
     SkinTestSupport::installFonts();
-    for (const QString &name : EventsLayouts::names()) {
+    for (const QString &name : EventsLayouts::table().names()) {
         SCOPED_TRACE(name.toStdString());
-        std::unique_ptr<EventsContentView> view(EventsLayouts::make(name));
+        std::unique_ptr<EventsContentView> view(EventsLayouts::table().make(name));
         render(view.get(), true, 1.0);
         QRLEventsContentScrollView *list = view->todayContentsScroll();
         QRLLabel *text = list->noItemTextField();
@@ -494,7 +494,7 @@ TEST(EventsSkins, ThemePreviewsShowThePreviewItems)
 {
     SkinTestSupport::installFonts();
     registerEventsWidget();
-    for (const QString &name : EventsLayouts::names()) {
+    for (const QString &name : EventsLayouts::table().names()) {
         SCOPED_TRACE(name.toStdString());
         auto preview = PreviewWidgetFactory::makePreviewWidget(9, name);
         auto *view = qobject_cast<EventsContentView *>(preview.contentView);

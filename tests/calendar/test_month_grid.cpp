@@ -199,7 +199,7 @@ TEST_F(CalendarWidget, EverySkinDrawsTheMonthInBothForms)
         for (bool isWhite : {true, false}) {
             for (double scale : {0.75, 1.0, 1.5}) {
                 SCOPED_TRACE(QStringLiteral("skin %1 %2 at %3").arg(variant).arg(isWhite).arg(scale).toStdString());
-                std::unique_ptr<CalendarContentView> v(CalendarLayouts::make(CalendarLayouts::names().at(variant - 1)));
+                std::unique_ptr<CalendarContentView> v(CalendarLayouts::table().make(CalendarLayouts::table().names().at(variant - 1)));
                 auto *flipping = dynamic_cast<CalendarContentWithFlippingView *>(v.get());
                 ASSERT_TRUE(flipping);
                 ASSERT_TRUE(flipping->defaultAppereance()) << "a face of the look is missing";
@@ -207,7 +207,7 @@ TEST_F(CalendarWidget, EverySkinDrawsTheMonthInBothForms)
                 v->updateCalendarViewWithEraYearMonth(1, 2026, 8);
                 v->updateAppereance(flipping->defaultAppereance(), isWhite);
                 v->updateAppereanceWithIsWhite(isWhite, isWhite ? Qt::white : Qt::black);
-                EXPECT_EQ(v->size(), CalendarLayouts::designSize(variant));
+                EXPECT_EQ(v->size(), CalendarLayouts::table().designSize(variant));
                 const QImage image = v->renderImage(scale);
                 EXPECT_GT(SkinTestSupport::opaquePixels(image), image.width() * image.height() / 80);
                 const QRectF grid = v->calendarView->geometry();
@@ -224,16 +224,16 @@ TEST_F(CalendarWidget, EverySkinDrawsTheMonthInBothForms)
 TEST_F(CalendarWidget, MonthLabelsOfTheSkins)
 {
     fix("2021-01-01T10:00:00Z");
-    std::unique_ptr<CalendarContentView> v5(CalendarLayouts::make("CalendarWindow5"));
+    std::unique_ptr<CalendarContentView> v5(CalendarLayouts::table().make("CalendarWindow5"));
     v5->updateWithCurrentDate(WallClock::localNow());
     EXPECT_TRUE(v5->monthLabel->text().startsWith("//   ")) << v5->monthLabel->text().toStdString();
     EXPECT_TRUE(v5->monthLabel->text().endsWith(" 2021.dat")) << "the calendar year, not the week-based 2020";
-    std::unique_ptr<CalendarContentView> v6(CalendarLayouts::make("CalendarWindow6"));
+    std::unique_ptr<CalendarContentView> v6(CalendarLayouts::table().make("CalendarWindow6"));
     v6->updateWithCurrentDate(WallClock::localNow().addMonths(1));
     auto *s6 = static_cast<CalendarContentView6 *>(v6.get());
     EXPECT_EQ(s6->monthLabel->text(), s6->monthLabel->text().toUpper());
     EXPECT_TRUE(s6->dayLabel->text().endsWith(" 01.01.21")) << "the day line keeps today";
-    std::unique_ptr<CalendarContentView> v1(CalendarLayouts::make("CalendarWindow"));
+    std::unique_ptr<CalendarContentView> v1(CalendarLayouts::table().make("CalendarWindow"));
     v1->updateWithCurrentDate(WallClock::localNow());
     EXPECT_TRUE(v1->monthLabel->text().endsWith("    2021"));
 }
@@ -242,7 +242,7 @@ TEST_F(CalendarWidget, EveryElementOfALookStylesViews)
 {
     for (int variant = 1; variant <= 8; ++variant) {
         SCOPED_TRACE(variant);
-        std::unique_ptr<CalendarContentView> v(CalendarLayouts::make(CalendarLayouts::names().at(variant - 1)));
+        std::unique_ptr<CalendarContentView> v(CalendarLayouts::table().make(CalendarLayouts::table().names().at(variant - 1)));
         auto *flipping = dynamic_cast<CalendarContentWithFlippingView *>(v.get());
         ASSERT_TRUE(flipping);
         const auto look = flipping->defaultAppereance();
@@ -261,9 +261,9 @@ TEST_F(CalendarWidget, EveryElementOfALookStylesViews)
     }
     // Skin 3's days style the day numbers and today's number alike; skin 4
     // answers month and buttons though its look has neither.
-    std::unique_ptr<CalendarContentView> v3(CalendarLayouts::make("CalendarWindow3"));
+    std::unique_ptr<CalendarContentView> v3(CalendarLayouts::table().make("CalendarWindow3"));
     EXPECT_EQ(dynamic_cast<CalendarContentWithFlippingView *>(v3.get())->viewsforAppereanceKey("days").size(), 2);
-    std::unique_ptr<CalendarContentView> v4(CalendarLayouts::make("CalendarWindow4"));
+    std::unique_ptr<CalendarContentView> v4(CalendarLayouts::table().make("CalendarWindow4"));
     auto *s4 = dynamic_cast<CalendarContentWithFlippingView *>(v4.get());
     EXPECT_EQ(s4->viewsforAppereanceKey("month").size(), 1);
     EXPECT_EQ(s4->viewsforAppereanceKey("buttons").size(), 2);

@@ -34,7 +34,7 @@ protected:
     static std::unique_ptr<ClockContentView> make(int variant, bool isWhite, const QDateTime &date, bool isAM,
                                                    const QString &place)
     {
-        std::unique_ptr<ClockContentView> v(ClockLayouts::make(ClockLayouts::names().at(variant - 1)));
+        std::unique_ptr<ClockContentView> v(ClockLayouts::table().make(ClockLayouts::table().names().at(variant - 1)));
         v->updateAppereance(v->defaultAppereance(), isWhite);
         v->updateAppereanceWithIsWhite(isWhite, isWhite ? Qt::white : Qt::black);
         v->updateWithDate(date, place, isAM);
@@ -52,7 +52,7 @@ TEST_F(ClockSkins, EverySkinHasItsLookAndDrawsInBothForms)
                 SCOPED_TRACE(QStringLiteral("skin %1 %2 at %3").arg(variant).arg(isWhite ? "light" : "dark").arg(scale).toStdString());
                 auto v = make(variant, isWhite, kAfternoon, variant % 2 == 0, "Kathmandu");
                 ASSERT_TRUE(v->defaultAppereance()) << "a face of the look is missing";
-                EXPECT_EQ(v->size(), ClockLayouts::designSize(variant));
+                EXPECT_EQ(v->size(), ClockLayouts::table().designSize(variant));
                 const QImage image = v->renderImage(scale);
                 ASSERT_EQ(image.size(), (QSizeF(v->size()) * scale).toSize());
                 const int ink = SkinTestSupport::opaquePixels(image);
@@ -137,7 +137,7 @@ TEST_F(ClockSkins, DigitsAndHandsFollowTheTime)
 TEST_F(ClockSkins, UnknownKeysStyleNothing)
 {
     for (int variant = 1; variant <= 8; ++variant) {
-        std::unique_ptr<ClockContentView> v(ClockLayouts::make(ClockLayouts::names().at(variant - 1)));
+        std::unique_ptr<ClockContentView> v(ClockLayouts::table().make(ClockLayouts::table().names().at(variant - 1)));
         EXPECT_TRUE(v->viewsforAppereanceKey("no such element").isEmpty());
         for (const QString &key : v->sortTitles()) {
             if (key == QLatin1String("values"))
@@ -145,13 +145,13 @@ TEST_F(ClockSkins, UnknownKeysStyleNothing)
             EXPECT_FALSE(v->viewsforAppereanceKey(key).isEmpty()) << variant << " " << key.toStdString();
         }
     }
-    std::unique_ptr<ClockContentView> v1(ClockLayouts::make("ClockWindow"));
+    std::unique_ptr<ClockContentView> v1(ClockLayouts::table().make("ClockWindow"));
     EXPECT_TRUE(v1->viewsforAppereanceKey("clock face").isEmpty());
 }
 
 TEST_F(ClockSkins, PreviewShowsTheTimeOfDayOn27November2023)
 {
-    auto v = std::unique_ptr<ClockContentView>(ClockLayouts::make("ClockWindow4"));
+    auto v = std::unique_ptr<ClockContentView>(ClockLayouts::table().make("ClockWindow4"));
     v->makePreviewData();
     auto *s4 = static_cast<ClockContentView4 *>(v.get());
     EXPECT_EQ(s4->locationLabel->text(), "location");
@@ -161,7 +161,7 @@ TEST_F(ClockSkins, PreviewShowsTheTimeOfDayOn27November2023)
 TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)
 {
     registerClockWidget();
-    for (const QString &name : ClockLayouts::names()) {
+    for (const QString &name : ClockLayouts::table().names()) {
         WidgetCreationContext ctx;
         ctx.type = 0;
         ctx.nibName = name;

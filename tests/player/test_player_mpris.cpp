@@ -442,7 +442,7 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
 
     SystemWidgetTestSupport::installFonts();
     NullScreenDelegate screen;
-    for (const QString &nib : PlayerLayouts::names()) {
+    for (const QString &nib : PlayerLayouts::table().names()) {
         SCOPED_TRACE(nib.toStdString());
         fake.playbackStatus = QStringLiteral("Playing");
         auto settings = std::make_shared<PlayerWidgetSettings>(true);
@@ -500,7 +500,7 @@ TEST(PlayerWindows, WithoutAPlayerTheyShowADash)
     TestEnvironment::resetUserDefaults();
     SystemWidgetTestSupport::installFonts();
     NullScreenDelegate screen;
-    for (const QString &nib : PlayerLayouts::names()) {
+    for (const QString &nib : PlayerLayouts::table().names()) {
         SCOPED_TRACE(nib.toStdString());
         auto model = std::make_unique<PlayerViewModel>(
             std::make_unique<ScriptPlayer>(nullptr, std::make_shared<PlayerWidgetSettings>(false)));

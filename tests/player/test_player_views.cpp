@@ -47,7 +47,7 @@ protected:
 
 std::unique_ptr<PlayerContentView> makeVariant(int variant)
 {
-    return std::unique_ptr<PlayerContentView>(PlayerLayouts::make(PlayerLayouts::names().value(variant - 1)));
+    return std::unique_ptr<PlayerContentView>(PlayerLayouts::table().make(PlayerLayouts::table().names().value(variant - 1)));
 }
 
 // A two-colour cover: a warm square with a dark band.
@@ -116,7 +116,7 @@ TEST_F(PlayerViews, EveryVariantHasItsSizeAndLook)
         SCOPED_TRACE(variant);
         auto view = makeVariant(variant);
         ASSERT_TRUE(view);
-        EXPECT_EQ(view->size(), PlayerLayouts::designSize(variant));
+        EXPECT_EQ(view->size(), PlayerLayouts::table().designSize(variant));
         ASSERT_TRUE(view->defaultAppereance()) << "a face of the look is missing";
         for (const QString &key : view->defaultAppereance()->keys())
             EXPECT_FALSE(view->viewsforAppereanceKey(key).isEmpty()) << key.toStdString();
@@ -124,7 +124,7 @@ TEST_F(PlayerViews, EveryVariantHasItsSizeAndLook)
         for (QWidget *w : view->findChildren<QWidget *>())
             EXPECT_TRUE(view->rect().contains(w->geometry())) << w->objectName().toStdString();
     }
-    EXPECT_FALSE(PlayerLayouts::make(QStringLiteral("PlayerWindow9")));
+    EXPECT_FALSE(PlayerLayouts::table().make(QStringLiteral("PlayerWindow9")));
 }
 
 TEST_F(PlayerViews, RendersEveryVariantWithATrackAndWithNone)

@@ -212,7 +212,7 @@ TEST(PriceChangeViews, StateTable)
 // A change the service could not work out ("N/A", state 2) shows as given, in green.
 TEST(PriceChangeViews, UnknownChangeShowsAsGivenInTheRiseColour)
 {
-    std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(QStringLiteral("StockWindow")));
+    std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(QStringLiteral("StockWindow")));
     DesignSource source(QStringLiteral("StockWindow"));
     view->setDatasource(&source);
     view->updateAppereance(view->defaultAppereance(), true);
@@ -248,12 +248,12 @@ TEST(StockLooks, ElementNamesOfEveryDesign)
         {"StockWindow7", {"opacity", "Graph Color", "Ticker", "price", "price Change", "Change color", "background"}},
         {"StockWindow8", {"opacity", "Graph Color", "Ticker", "price", "knob", "background"}},
     };
-    ASSERT_EQ(QStringList(expected.keys()).size(), StockLayouts::names().size());
-    for (const QString &name : StockLayouts::names()) {
+    ASSERT_EQ(QStringList(expected.keys()).size(), StockLayouts::table().names().size());
+    for (const QString &name : StockLayouts::table().names()) {
         EXPECT_EQ(StockLooks::keys(name), expected.value(name)) << name.toStdString();
-        std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
         ASSERT_TRUE(view) << name.toStdString();
-        EXPECT_EQ(view->size(), StockLayouts::designSize(name)) << name.toStdString();
+        EXPECT_EQ(view->size(), StockLayouts::table().designSize(name)) << name.toStdString();
         // Every element but the view's own two reaches at least one view once quotes are shown.
         DesignSource source(name);
         view->setDatasource(&source);
@@ -268,7 +268,7 @@ TEST(StockLooks, ElementNamesOfEveryDesign)
 
 TEST(StockLists, RowsFollowTheQuotesAndTakeTheLook)
 {
-    std::unique_ptr<StockWidgetContentView> made(StockLayouts::make(QStringLiteral("StockWindow2")));
+    std::unique_ptr<StockWidgetContentView> made(StockLayouts::table().make(QStringLiteral("StockWindow2")));
     auto *view = static_cast<StockWidgetContentView2 *>(made.get());
     DesignSource source(QStringLiteral("StockWindow2"));
     view->setDatasource(&source);
@@ -304,7 +304,7 @@ TEST(StockLists, RowsFollowTheQuotesAndTakeTheLook)
 
 TEST(StockLists, Design4SeparatorsFollowScaleAndForm)
 {
-    std::unique_ptr<StockWidgetContentView> made(StockLayouts::make(QStringLiteral("StockWindow4")));
+    std::unique_ptr<StockWidgetContentView> made(StockLayouts::table().make(QStringLiteral("StockWindow4")));
     auto *view = static_cast<StockWidgetContentView4 *>(made.get());
     DesignSource source(QStringLiteral("StockWindow4"));
     view->setDatasource(&source);
@@ -321,8 +321,8 @@ TEST(StockLists, Design4SeparatorsFollowScaleAndForm)
 
 TEST(StockDesigns, EmptyHistoryLeavesNoChartOfTheEarlierQuote)
 {
-    for (const QString &name : StockLayouts::names()) {
-        std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+    for (const QString &name : StockLayouts::table().names()) {
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
         DesignSource source(name);
         view->setDatasource(&source);
         view->updateAppereance(view->defaultAppereance(), false);
@@ -348,9 +348,9 @@ TEST(StockDesigns, EmptyHistoryLeavesNoChartOfTheEarlierQuote)
 
 TEST(StockDesigns, RenderEveryDesignInBothForms)
 {
-    for (const QString &name : StockLayouts::names()) {
+    for (const QString &name : StockLayouts::table().names()) {
         for (bool white : {true, false}) {
-            std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+            std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
             DesignSource source(name, white);
             view->setDatasource(&source);
             view->updateAppereance(view->defaultAppereance(), white);
@@ -376,9 +376,9 @@ TEST(StockDesigns, RenderEveryDesignInBothForms)
 // the customisation window asks; lists show three rows (rise, fall, rise).
 TEST(StockDesigns, PreviewDataInEveryDesign)
 {
-    for (const QString &name : StockLayouts::names()) {
+    for (const QString &name : StockLayouts::table().names()) {
         for (bool green : {true, false}) {
-            std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+            std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
             view->setIsPreviewGreen(green);
             view->updateAppereance(view->defaultAppereance(), true);
             view->makePreviewData();
@@ -412,8 +412,8 @@ TEST(StockDesigns, LongestValuesFit)
 {
     StockPriceValues quotes = recordedQuotes();
     std::rotate(quotes.begin(), quotes.begin() + 2, quotes.end());
-    for (const QString &name : StockLayouts::names()) {
-        std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+    for (const QString &name : StockLayouts::table().names()) {
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
         DesignSource source(name);
         view->setDatasource(&source);
         view->updateAppereance(view->defaultAppereance(), true);
@@ -440,7 +440,7 @@ TEST(StockDesigns, LineAtTheNewestPointHasTheChangeColour)
     // Design 3 colours the line by the direction (fall: its red); design 1 by the look's graph colour.
     for (const Case &c : QList<Case>{{"StockWindow3", QColor(0xFF390E)}, {"StockWindow", QColor(Qt::white)}}) {
         const QString name = QString::fromLatin1(c.layout);
-        std::unique_ptr<StockWidgetContentView> view(StockLayouts::make(name));
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
         DesignSource source(name);
         view->setDatasource(&source);
         auto look = view->defaultAppereance();

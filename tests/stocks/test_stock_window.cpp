@@ -118,7 +118,7 @@ const auto *const kFonts = ::testing::AddGlobalTestEnvironment(new BundleFonts);
 
 TEST(StockWindow, ChartPeriodMenuOnlyForChartDesignsWithTheCurrentPeriodMarked)
 {
-    for (const QString &layout : StockLayouts::names()) {
+    for (const QString &layout : StockLayouts::table().names()) {
         Widget w(layout, {kApple});
         QMenu *menu = w.window->widgetControlMenu();
         ASSERT_TRUE(menu) << layout.toStdString();

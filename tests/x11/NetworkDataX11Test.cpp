@@ -161,13 +161,13 @@ TEST(X11NetworkDataChild, AllEightVariantsOnTheDesktop)
     std::vector<std::unique_ptr<NetworkDataWindow>> windows;
     double x = 20, yTop = 780, rowH = 0;
     for (int v = 1; v <= 8; ++v) {
-        const QSize size = NetworkDataLayouts::designSize(v);
+        const QSize size = NetworkDataLayouts::table().designSize(v);
         if (x + size.width() > 1260) {
             x = 20;
             yTop -= rowH + 20;
             rowH = 0;
         }
-        auto w = openWidget(NetworkDataLayouts::names()[v - 1], QRectF(x, yTop - size.height(), size.width(),
+        auto w = openWidget(NetworkDataLayouts::table().names()[v - 1], QRectF(x, yTop - size.height(), size.width(),
                                                                        size.height()), v % 2 == 1);
         ASSERT_TRUE(w);
         w->networkDataContentView()->makePreviewData();

@@ -387,7 +387,7 @@ void QRLEventsContentScrollView::resizeEvent(QResizeEvent *event)
 EventsContentView::EventsContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(EventsLayouts::designSize(variant));
+    resize(EventsLayouts::table().designSize(variant));
 }
 
 void EventsContentView::setTodayContentsScroll(QRLEventsContentScrollView *list)
@@ -1213,24 +1213,15 @@ QList<QWidget *> EventsContentView8::variantViews(const QString &key) const
 
 namespace EventsLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<EventsContentView> &table()
 {
-    static const QStringList n{"EventsWindow",  "EventsWindow2", "EventsWindow3", "EventsWindow4",
-                               "EventsWindow5", "EventsWindow6", "EventsWindow7", "EventsWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = names().indexOf(name);
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    static const QSize sizes[8] = {{224, 352}, {192, 192}, {280, 280}, {352, 224},
-                                   {328, 248}, {208, 240}, {296, 320}, {240, 240}};
-    return variant >= 1 && variant <= 8 ? sizes[variant - 1] : QSize();
+    using T = WidgetLayoutTable<EventsContentView>;
+    static const T t(9,
+                     {{1, T::build<EventsContentView1>}, {2, T::build<EventsContentView2>},
+                      {3, T::build<EventsContentView3>}, {4, T::build<EventsContentView4>},
+                      {5, T::build<EventsContentView5>}, {6, T::build<EventsContentView6>},
+                      {7, T::build<EventsContentView7>}, {8, T::build<EventsContentView8>}});
+    return t;
 }
 
 QString cellNibName(int variant)
@@ -1242,21 +1233,6 @@ double itemHeight(int variant)
 {
     static const double heights[8] = {48, 34, 42, 46, 45, 36, 69, 60};
     return variant >= 1 && variant <= 8 ? heights[variant - 1] : 44;
-}
-
-EventsContentView *make(const QString &name, QWidget *parent)
-{
-    switch (variantForName(name)) {
-    case 1: return new EventsContentView1(parent);
-    case 2: return new EventsContentView2(parent);
-    case 3: return new EventsContentView3(parent);
-    case 4: return new EventsContentView4(parent);
-    case 5: return new EventsContentView5(parent);
-    case 6: return new EventsContentView6(parent);
-    case 7: return new EventsContentView7(parent);
-    case 8: return new EventsContentView8(parent);
-    default: return nullptr;
-    }
 }
 
 } // namespace EventsLayouts

@@ -2,6 +2,7 @@
 
 #include "calendar/EventManager.h"
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 #include "uikit/ScrollViews.h"
 #include "uikit/WeakTarget.h"
@@ -405,11 +406,8 @@ protected:
 
 namespace EventsLayouts {
 // "EventsWindow", "EventsWindow2" ... "EventsWindow8".
-const QStringList &names();
-int variantForName(const QString &name);
-QSize designSize(int variant);
+const WidgetLayoutTable<EventsContentView> &table();
 // The row layout and height each skin's window gives its list.
 QString cellNibName(int variant);
 double itemHeight(int variant);
-EventsContentView *make(const QString &name, QWidget *parent = nullptr);
 } // namespace EventsLayouts

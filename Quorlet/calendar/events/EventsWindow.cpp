@@ -28,7 +28,7 @@ EventsWindow::~EventsWindow()
 
 const QStringList &EventsWindow::layoutNames()
 {
-    return EventsLayouts::names();
+    return EventsLayouts::table().names();
 }
 
 EventsContentView *EventsWindow::eventsContentView() const
@@ -38,7 +38,7 @@ EventsContentView *EventsWindow::eventsContentView() const
 
 WidgetContentView *EventsWindow::makeContentView()
 {
-    return EventsLayouts::make(nibName());
+    return EventsLayouts::table().make(nibName());
 }
 
 QList<QAction *> EventsWindow::widgetMenuItems()
@@ -128,10 +128,10 @@ void EventsWindow::nextDayEvents()
 
 QString EventsWindow::cellNibName()
 {
-    return EventsLayouts::cellNibName(EventsLayouts::variantForName(nibName()));
+    return EventsLayouts::cellNibName(EventsLayouts::table().variantForName(nibName()));
 }
 
 double EventsWindow::itemHeight()
 {
-    return EventsLayouts::itemHeight(EventsLayouts::variantForName(nibName()));
+    return EventsLayouts::itemHeight(EventsLayouts::table().variantForName(nibName()));
 }

@@ -58,7 +58,7 @@ BorderedTextField *outlined(QWidget *parent, const char *name, const QRectF &fra
 
 StockWidgetContentView1::StockWidgetContentView1(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow")));
     tickerNameLabel = place(label(this, "SF Pro Display Semibold", 12), "tickerNameLabel", {12, 12, 144, 16});
     fullNameLabel = place(label(this, "SF Pro Display", 12), "fullNameLabel", {12, 28, 144, 16});
     graphView = place(new StockPriceGraph1(this), "graphView", {0, 48, 168, 88});
@@ -102,7 +102,7 @@ QList<QWidget *> StockWidgetContentView1::designViews(const QString &key) const
 
 StockWidgetContentView2::StockWidgetContentView2(QWidget *parent) : StockWidgetContentViewList(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow2")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow2")));
     m_scrollView->setGeometry(1, 1, width() - 2, height() - 2);
 }
 
@@ -145,7 +145,7 @@ QList<QWidget *> StockWidgetContentView2::designViews(const QString &key) const
 
 StockWidgetContentView2_1::StockWidgetContentView2_1(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow2_1")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow2_1")));
     // Ticker and name over the price and change: a crypto pair's five-digit
     // price and "BTC/USD" do not fit one line of this small frame.
     tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 16), "tickerNameLabel", {10, 6, 124, 22});
@@ -192,7 +192,7 @@ QList<QWidget *> StockWidgetContentView2_1::designViews(const QString &key) cons
 
 StockWidgetContentView3::StockWidgetContentView3(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow3")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow3")));
     tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 12), "tickerNameLabel", {12, 10, 100, 16});
     priceChangeLabel = place(changeLabel(this, "SFCompactDisplay-Bold", 12, Right), "priceChangeLabel",
                              {112, 10, 68, 16});
@@ -234,7 +234,7 @@ QList<QWidget *> StockWidgetContentView3::designViews(const QString &key) const
 
 StockWidgetContentView4::StockWidgetContentView4(QWidget *parent) : StockWidgetContentViewList(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow4")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow4")));
     m_scrollView->setGeometry(0, 8, width(), height() - 16);
 }
 
@@ -311,7 +311,7 @@ QList<QWidget *> StockWidgetContentView4::designViews(const QString &key) const
 
 StockWidgetContentView4_1::StockWidgetContentView4_1(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow4_1")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow4_1")));
     tickerNameLabel = place(label(this, "SFProDisplay-Heavy", 16), "tickerNameLabel", {16, 12, 160, 22});
     priceLabel = place(label(this, "SFProDisplay-Heavy", 16, Right), "priceLabel", {176, 12, 104, 22});
     fullNameLabel = place(label(this, "SFCompactDisplay-Regular", 12), "fullNameLabel", {16, 36, 160, 18});
@@ -353,7 +353,7 @@ QList<QWidget *> StockWidgetContentView4_1::designViews(const QString &key) cons
 
 StockWidgetContentView5::StockWidgetContentView5(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow5")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow5")));
     backView = place(new PriceChangeView(this), "backView", QRectF(0, 0, width(), height()));
     backView->setCornerRadius(8);
     titleLabel = place(changeLabel(this, "SourceCodePro-Black", 16), "titleLabel", {12, 8, 160, 24});
@@ -434,7 +434,7 @@ QList<QWidget *> StockWidgetContentView5::designViews(const QString &key) const
 
 StockWidgetContentView5_1::StockWidgetContentView5_1(QWidget *parent) : StockWidgetContentViewList(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow5_1")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow5_1")));
     backView = place(new NSBackgroundShapeView(this), "backView", QRectF(0, 0, width(), height()));
     backView->setCornerRadius(8);
     backView->lower();
@@ -486,7 +486,7 @@ QList<QWidget *> StockWidgetContentView5_1::designViews(const QString &key) cons
 
 StockWidgetContentView6::StockWidgetContentView6(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow6")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow6")));
     fullNameLabel = place(label(this, "SFCompactDisplay-Bold", 10), "fullNameLabel", {12, 6, 164, 14});
     priceLabel = place(label(this, "D-DINCondensed-Bold", 24), "priceLabel", {12, 22, 84, 36});
     iconPriceChange = place(new StockPriceChangeScaledImageView(this), "iconPriceChange", {98, 33, 14, 14});
@@ -548,7 +548,7 @@ QList<QWidget *> StockWidgetContentView6::designViews(const QString &key) const
 
 StockWidgetContentView7::StockWidgetContentView7(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow7")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow7")));
     gradientView = place(new QRGradientFillView(this), "gradientView", QRectF(0, 0, width(), height()));
     tickerNameLabel = outlined(this, "tickerNameLabel", {12, 6, 96, 28}, "SF Compact Rounded Black", 18, Left);
     priceLabel = outlined(this, "priceLabel", {12, 34, 96, 22}, "SF Compact Rounded Bold", 14, Left);
@@ -618,7 +618,7 @@ QList<QWidget *> StockWidgetContentView7::designViews(const QString &key) const
 
 StockWidgetContentView8::StockWidgetContentView8(QWidget *parent) : StockWidgetContentView(parent)
 {
-    resize(StockLayouts::designSize(QStringLiteral("StockWindow8")));
+    resize(StockLayouts::table().designSize(QStringLiteral("StockWindow8")));
     backView = place(new QWidget(this), "backView", QRectF(0, 0, width(), height()));
     backView->setProperty("quorletCornerRadius", 16.0);
     shadowView = place(new QRGradientFillView(this), "shadowView", QRectF(0, 0, width(), height()));
@@ -693,57 +693,23 @@ QList<QWidget *> StockWidgetContentView8::designViews(const QString &key) const
 
 namespace StockLayouts {
 
-namespace {
-struct Design
+const WidgetLayoutTable<StockWidgetContentView> &table()
 {
-    QSize size;
-    std::function<StockWidgetContentView *(QWidget *)> make;
-};
-
-const QHash<QString, Design> &designs()
-{
-    static const QHash<QString, Design> table = {
-        {QStringLiteral("StockWindow"), {{168, 192}, [](QWidget *p) { return new StockWidgetContentView1(p); }}},
-        {QStringLiteral("StockWindow2"), {{200, 192}, [](QWidget *p) { return new StockWidgetContentView2(p); }}},
-        {QStringLiteral("StockWindow2_1"), {{144, 80}, [](QWidget *p) { return new StockWidgetContentView2_1(p); }}},
-        {QStringLiteral("StockWindow3"), {{192, 176}, [](QWidget *p) { return new StockWidgetContentView3(p); }}},
-        {QStringLiteral("StockWindow4"), {{296, 576}, [](QWidget *p) { return new StockWidgetContentView4(p); }}},
-        {QStringLiteral("StockWindow4_1"), {{296, 224}, [](QWidget *p) { return new StockWidgetContentView4_1(p); }}},
-        {QStringLiteral("StockWindow5"), {{304, 192}, [](QWidget *p) { return new StockWidgetContentView5(p); }}},
-        {QStringLiteral("StockWindow5_1"), {{328, 272}, [](QWidget *p) { return new StockWidgetContentView5_1(p); }}},
-        {QStringLiteral("StockWindow6"), {{328, 64}, [](QWidget *p) { return new StockWidgetContentView6(p); }}},
-        {QStringLiteral("StockWindow7"), {{296, 64}, [](QWidget *p) { return new StockWidgetContentView7(p); }}},
-        {QStringLiteral("StockWindow8"), {{288, 80}, [](QWidget *p) { return new StockWidgetContentView8(p); }}},
-    };
-    return table;
-}
-} // namespace
-
-const QStringList &names()
-{
-    static const QStringList list = {
-        QStringLiteral("StockWindow"),   QStringLiteral("StockWindow2"),   QStringLiteral("StockWindow2_1"),
-        QStringLiteral("StockWindow3"),  QStringLiteral("StockWindow4"),   QStringLiteral("StockWindow4_1"),
-        QStringLiteral("StockWindow5"),  QStringLiteral("StockWindow5_1"), QStringLiteral("StockWindow6"),
-        QStringLiteral("StockWindow7"),  QStringLiteral("StockWindow8")};
-    return list;
-}
-
-QSize designSize(const QString &name)
-{
-    const auto it = designs().constFind(name);
-    return it == designs().constEnd() ? QSize() : it->size;
-}
-
-StockWidgetContentView *make(const QString &name, QWidget *parent)
-{
-    const auto it = designs().constFind(name);
-    if (it == designs().constEnd())
-        return nullptr;
-    StockWidgetContentView *view = it->make(parent);
-    view->setLayoutName(name);
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<StockWidgetContentView>;
+    static const T t(11,
+                     {{1, T::build<StockWidgetContentView1>},
+                      {2, T::build<StockWidgetContentView2>},
+                      {2, T::build<StockWidgetContentView2_1>, true},
+                      {3, T::build<StockWidgetContentView3>},
+                      {4, T::build<StockWidgetContentView4>},
+                      {4, T::build<StockWidgetContentView4_1>, true},
+                      {5, T::build<StockWidgetContentView5>},
+                      {5, T::build<StockWidgetContentView5_1>, true},
+                      {6, T::build<StockWidgetContentView6>},
+                      {7, T::build<StockWidgetContentView7>},
+                      {8, T::build<StockWidgetContentView8>}},
+                     [](StockWidgetContentView *view, const QString &name) { view->setLayoutName(name); });
+    return t;
 }
 
 } // namespace StockLayouts

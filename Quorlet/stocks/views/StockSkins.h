@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetLayoutTable.h"
 #include "stocks/views/StockWidgetContentView.h"
 #include "uikit/GradientViews.h"
 
@@ -227,9 +228,5 @@ protected:
 namespace StockLayouts {
 // "StockWindow", "StockWindow2", "StockWindow2_1", "StockWindow3", "StockWindow4",
 // "StockWindow4_1", "StockWindow5", "StockWindow5_1", "StockWindow6", "StockWindow7", "StockWindow8".
-const QStringList &names();
-// The design size in points; empty for an unknown name.
-QSize designSize(const QString &name);
-// The content view of a layout name at its design size; nullptr for an unknown name.
-StockWidgetContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<StockWidgetContentView> &table();
 } // namespace StockLayouts

@@ -1,5 +1,7 @@
 #include "weather/views/WeatherLooks.h"
 
+#include "weather/views/WeatherVariants.h"
+
 #include <QHash>
 
 using namespace SystemLooks;
@@ -119,16 +121,12 @@ QHash<QString, Table> makeTables()
 struct Design
 {
     const char *variant;
-    int width;
-    int height;
     const char *icons;
 };
 
 const Design kDesigns[] = {
-    {"1", 464, 144, ""},           {"1_1", 160, 80, "Weather"}, {"2", 416, 176, "Weather"},
-    {"3", 144, 88, ""},            {"4", 280, 104, "Weather"},  {"4_1", 480, 112, ""},
-    {"5", 184, 144, ""},           {"5_1", 160, 304, ""},       {"6", 170, 64, "Weather"},
-    {"6_1", 328, 88, ""},          {"7", 192, 80, "AWeather"},  {"8", 224, 96, "Weather8"},
+    {"1", ""},  {"1_1", "Weather"}, {"2", "Weather"},  {"3", ""},          {"4", "Weather"},   {"4_1", ""},
+    {"5", ""},  {"5_1", ""},        {"6", "Weather"},  {"6_1", ""},        {"7", "AWeather"},  {"8", "Weather8"},
 };
 
 const Design *design(const QString &variant)
@@ -167,8 +165,7 @@ QString variantForLayout(const QString &name)
 
 QSize designSize(const QString &variant)
 {
-    const Design *d = design(variant);
-    return d ? QSize(d->width, d->height) : QSize();
+    return design(variant) ? WeatherLayouts::table().designSize(layoutName(variant)) : QSize();
 }
 
 QString alternativeIconsName(const QString &variant)

@@ -608,33 +608,22 @@ QList<QWidget *> WeatherContentView8::variantViews(const QString &key) const
 
 namespace WeatherLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<WeatherContentView> &table()
 {
-    static const QStringList list = [] {
-        QStringList l;
-        for (const QString &v : WeatherLooks::variants())
-            l << WeatherLooks::layoutName(v);
-        return l;
-    }();
-    return list;
-}
-
-WeatherContentView *make(const QString &layoutName, QWidget *parent)
-{
-    const QString v = WeatherLooks::variantForLayout(layoutName);
-    if (v == QLatin1String("1")) return new WeatherContentView1(parent);
-    if (v == QLatin1String("1_1")) return new WeatherContentView1_1(parent);
-    if (v == QLatin1String("2")) return new WeatherContentView2(parent);
-    if (v == QLatin1String("3")) return new WeatherContentView3(parent);
-    if (v == QLatin1String("4")) return new WeatherContentView4(parent);
-    if (v == QLatin1String("4_1")) return new WeatherContentView4_1(parent);
-    if (v == QLatin1String("5")) return new WeatherContentView5(parent);
-    if (v == QLatin1String("5_1")) return new WeatherContentView5_1(parent);
-    if (v == QLatin1String("6")) return new WeatherContentView6(parent);
-    if (v == QLatin1String("6_1")) return new WeatherContentView6_1(parent);
-    if (v == QLatin1String("7")) return new WeatherContentView7(parent);
-    if (v == QLatin1String("8")) return new WeatherContentView8(parent);
-    return nullptr;
+    using T = WidgetLayoutTable<WeatherContentView>;
+    static const T t(10, {{1, T::build<WeatherContentView1>},
+                          {1, T::build<WeatherContentView1_1>, true},
+                          {2, T::build<WeatherContentView2>},
+                          {3, T::build<WeatherContentView3>},
+                          {4, T::build<WeatherContentView4>},
+                          {4, T::build<WeatherContentView4_1>, true},
+                          {5, T::build<WeatherContentView5>},
+                          {5, T::build<WeatherContentView5_1>, true},
+                          {6, T::build<WeatherContentView6>},
+                          {6, T::build<WeatherContentView6_1>, true},
+                          {7, T::build<WeatherContentView7>},
+                          {8, T::build<WeatherContentView8>}});
+    return t;
 }
 
 } // namespace WeatherLayouts

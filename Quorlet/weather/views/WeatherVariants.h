@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetLayoutTable.h"
 #include "weather/views/WeatherContentView.h"
 
 #include "uikit/GradientViews.h"
@@ -194,7 +195,6 @@ WeatherItemView *make(const QString &nibName, QWidget *parent = nullptr);
 } // namespace WeatherRows
 
 namespace WeatherLayouts {
-const QStringList &names();
-// The content view of a layout name; nullptr for an unknown name.
-WeatherContentView *make(const QString &layoutName, QWidget *parent = nullptr);
+// "WeatherWindow", "WeatherWindow1_1", "WeatherWindow2" ... "WeatherWindow8".
+const WidgetLayoutTable<WeatherContentView> &table();
 } // namespace WeatherLayouts

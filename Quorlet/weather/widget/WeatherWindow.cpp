@@ -33,7 +33,7 @@ WeatherWindow::~WeatherWindow()
 
 const QStringList &WeatherWindow::layoutNames()
 {
-    return WeatherLayouts::names();
+    return WeatherLayouts::table().names();
 }
 
 WeatherContentView *WeatherWindow::widgetValueContentView() const
@@ -43,7 +43,7 @@ WeatherContentView *WeatherWindow::widgetValueContentView() const
 
 WidgetContentView *WeatherWindow::makeContentView()
 {
-    return WeatherLayouts::make(nibName());
+    return WeatherLayouts::table().make(nibName());
 }
 
 QList<QAction *> WeatherWindow::widgetMenuItems()

@@ -73,7 +73,7 @@ private:
 
 std::unique_ptr<WeatherContentView> make(const QString &variant)
 {
-    return std::unique_ptr<WeatherContentView>(WeatherLayouts::make(WeatherLooks::layoutName(variant)));
+    return std::unique_ptr<WeatherContentView>(WeatherLayouts::table().make(WeatherLooks::layoutName(variant)));
 }
 
 QString textOf(QWidget *w)

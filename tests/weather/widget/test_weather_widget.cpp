@@ -362,7 +362,7 @@ TEST_F(WeatherWidget, EveryLayoutNameMakesItsDesign)
         ASSERT_TRUE(w->widgetValueContentView()) << name.toStdString();
     }
     EXPECT_EQ(WeatherWindow::layoutNames().size(), 12);
-    EXPECT_FALSE(WeatherLayouts::make(QStringLiteral("WeatherWindow9")));
+    EXPECT_FALSE(WeatherLayouts::table().make(QStringLiteral("WeatherWindow9")));
 }
 
 // An answer that arrives on another thread is handed over on the main

@@ -193,7 +193,7 @@ NetworkDataContentView::NetworkDataContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(NetworkDataLayouts::designSize(variant));
+    resize(NetworkDataLayouts::table().designSize(variant));
 }
 
 NetworkDataContentView::~NetworkDataContentView() = default;
@@ -797,51 +797,15 @@ QList<QWidget *> NetworkDataContentView8::variantViews(const QString &key) const
 
 namespace NetworkDataLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<NetworkDataContentView> &table()
 {
-    static const QStringList n = {"NetworkDataWindow",  "NetworkDataWindow2", "NetworkDataWindow3",
-                                  "NetworkDataWindow4", "NetworkDataWindow5", "NetworkDataWindow6",
-                                  "NetworkDataWindow7", "NetworkDataWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = int(names().indexOf(name));
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {272, 96};
-    case 2: return {336, 152};
-    case 3: return {256, 136};
-    case 4: return {320, 176};
-    case 5: return {328, 96};
-    case 6: return {312, 200};
-    case 7: return {320, 104};
-    case 8: return {360, 96};
-    default: return {0, 0};
-    }
-}
-
-NetworkDataContentView *make(const QString &name, QWidget *parent)
-{
-    NetworkDataContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new NetworkDataContentView1(parent); break;
-    case 2: view = new NetworkDataContentView2(parent); break;
-    case 3: view = new NetworkDataContentView3(parent); break;
-    case 4: view = new NetworkDataContentView4(parent); break;
-    case 5: view = new NetworkDataContentView5(parent); break;
-    case 6: view = new NetworkDataContentView6(parent); break;
-    case 7: view = new NetworkDataContentView7(parent); break;
-    case 8: view = new NetworkDataContentView8(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<NetworkDataContentView>;
+    static const T t(12,
+                     {{1, T::build<NetworkDataContentView1>}, {2, T::build<NetworkDataContentView2>},
+                      {3, T::build<NetworkDataContentView3>}, {4, T::build<NetworkDataContentView4>},
+                      {5, T::build<NetworkDataContentView5>}, {6, T::build<NetworkDataContentView6>},
+                      {7, T::build<NetworkDataContentView7>}, {8, T::build<NetworkDataContentView8>}});
+    return t;
 }
 
 } // namespace NetworkDataLayouts

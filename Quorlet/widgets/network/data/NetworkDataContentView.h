@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QPointer>
@@ -329,8 +330,6 @@ protected:
 };
 
 namespace NetworkDataLayouts {
-const QStringList &names();
-int variantForName(const QString &name);
-QSize designSize(int variant);
-NetworkDataContentView *make(const QString &name, QWidget *parent = nullptr);
+// "NetworkDataWindow", "NetworkDataWindow2" ... "NetworkDataWindow8".
+const WidgetLayoutTable<NetworkDataContentView> &table();
 } // namespace NetworkDataLayouts

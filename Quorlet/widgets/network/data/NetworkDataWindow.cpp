@@ -41,12 +41,12 @@ NetworkDataWindow::~NetworkDataWindow()
 
 const QStringList &NetworkDataWindow::layoutNames()
 {
-    return NetworkDataLayouts::names();
+    return NetworkDataLayouts::table().names();
 }
 
 WidgetContentView *NetworkDataWindow::makeContentView()
 {
-    m_content = NetworkDataLayouts::make(nibName());
+    m_content = NetworkDataLayouts::table().make(nibName());
     return m_content;
 }
 

@@ -120,7 +120,7 @@ NetworkSpeedContentView::NetworkSpeedContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(NetworkSpeedLayouts::designSize(variant));
+    resize(NetworkSpeedLayouts::table().designSize(variant));
 }
 
 NetworkSpeedContentView::~NetworkSpeedContentView() = default;
@@ -819,51 +819,15 @@ QList<QWidget *> NetworkSpeedContentView8::variantViews(const QString &key) cons
 
 namespace NetworkSpeedLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<NetworkSpeedContentView> &table()
 {
-    static const QStringList n = {"NetworkSpeedWindow",  "NetworkSpeedWindow2", "NetworkSpeedWindow3",
-                                  "NetworkSpeedWindow4", "NetworkSpeedWindow5", "NetworkSpeedWindow6",
-                                  "NetworkSpeedWindow7", "NetworkSpeedWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = int(names().indexOf(name));
-    return i < 0 ? 0 : i + 1;
-}
-
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {240, 64};
-    case 2: return {272, 112};
-    case 3: return {256, 112};
-    case 4: return {400, 136};
-    case 5: return {328, 136};
-    case 6: return {320, 128};
-    case 7: return {320, 200};
-    case 8: return {360, 144};
-    default: return {0, 0};
-    }
-}
-
-NetworkSpeedContentView *make(const QString &name, QWidget *parent)
-{
-    NetworkSpeedContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new NetworkSpeedContentView1(parent); break;
-    case 2: view = new NetworkSpeedContentView2(parent); break;
-    case 3: view = new NetworkSpeedContentView3(parent); break;
-    case 4: view = new NetworkSpeedContentView4(parent); break;
-    case 5: view = new NetworkSpeedContentView5(parent); break;
-    case 6: view = new NetworkSpeedContentView6(parent); break;
-    case 7: view = new NetworkSpeedContentView7(parent); break;
-    case 8: view = new NetworkSpeedContentView8(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<NetworkSpeedContentView>;
+    static const T t(13,
+                     {{1, T::build<NetworkSpeedContentView1>}, {2, T::build<NetworkSpeedContentView2>},
+                      {3, T::build<NetworkSpeedContentView3>}, {4, T::build<NetworkSpeedContentView4>},
+                      {5, T::build<NetworkSpeedContentView5>}, {6, T::build<NetworkSpeedContentView6>},
+                      {7, T::build<NetworkSpeedContentView7>}, {8, T::build<NetworkSpeedContentView8>}});
+    return t;
 }
 
 } // namespace NetworkSpeedLayouts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QPointer>
@@ -291,8 +292,5 @@ protected:
 
 namespace NetworkSpeedLayouts {
 // "NetworkSpeedWindow", "NetworkSpeedWindow2" ... "NetworkSpeedWindow8".
-const QStringList &names();
-int variantForName(const QString &name); // 0 when unknown
-QSize designSize(int variant);
-NetworkSpeedContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<NetworkSpeedContentView> &table();
 } // namespace NetworkSpeedLayouts

@@ -36,12 +36,12 @@ NetworkSpeedWindow::~NetworkSpeedWindow()
 
 const QStringList &NetworkSpeedWindow::layoutNames()
 {
-    return NetworkSpeedLayouts::names();
+    return NetworkSpeedLayouts::table().names();
 }
 
 WidgetContentView *NetworkSpeedWindow::makeContentView()
 {
-    m_content = NetworkSpeedLayouts::make(nibName());
+    m_content = NetworkSpeedLayouts::table().make(nibName());
     return m_content;
 }
 

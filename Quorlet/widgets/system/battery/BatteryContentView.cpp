@@ -45,7 +45,7 @@ void styleLabel(ValueLabel *label, int variant, const QString &key)
 BatteryContentView::BatteryContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(BatteryLayouts::designSize(variant));
+    resize(BatteryLayouts::table().designSize(variant));
 }
 
 BatteryContentView::~BatteryContentView() = default;
@@ -578,53 +578,15 @@ QList<QWidget *> BatteryContentView8::variantViews(const QString &key) const
 
 namespace BatteryLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<BatteryContentView> &table()
 {
-    static const QStringList n = {"BatteryWindow",  "BatteryWindow2", "BatteryWindow3", "BatteryWindow4",
-                                  "BatteryWindow5", "BatteryWindow6", "BatteryWindow7", "BatteryWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    if (name == QLatin1String("BatteryWindow"))
-        return 1;
-    if (!names().contains(name))
-        return 0;
-    return name.mid(13).toInt();
-}
-
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {112, 72};
-    case 2: return {32, 240};
-    case 3: return {56, 248};
-    case 4: return {120, 80};
-    case 5: return {40, 528};
-    case 6: return {32, 112};
-    case 7: return {104, 96};
-    case 8: return {144, 144};
-    default: return {0, 0};
-    }
-}
-
-BatteryContentView *make(const QString &name, QWidget *parent)
-{
-    BatteryContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new BatteryContentView1(parent); break;
-    case 2: view = new BatteryContentView2(parent); break;
-    case 3: view = new BatteryContentView3(parent); break;
-    case 4: view = new BatteryContentView4(parent); break;
-    case 5: view = new BatteryContentView5(parent); break;
-    case 6: view = new BatteryContentView6(parent); break;
-    case 7: view = new BatteryContentView7(parent); break;
-    case 8: view = new BatteryContentView8(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<BatteryContentView>;
+    static const T t(2,
+                     {{1, T::build<BatteryContentView1>}, {2, T::build<BatteryContentView2>},
+                      {3, T::build<BatteryContentView3>}, {4, T::build<BatteryContentView4>},
+                      {5, T::build<BatteryContentView5>}, {6, T::build<BatteryContentView6>},
+                      {7, T::build<BatteryContentView7>}, {8, T::build<BatteryContentView8>}});
+    return t;
 }
 
 } // namespace BatteryLayouts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QPointer>
@@ -249,9 +250,5 @@ protected:
 
 namespace BatteryLayouts {
 // "BatteryWindow", "BatteryWindow2" ... "BatteryWindow8".
-const QStringList &names();
-int variantForName(const QString &name); // 0 when unknown
-QSize designSize(int variant);
-// Builds the content view of a layout name; nullptr for an unknown name.
-BatteryContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<BatteryContentView> &table();
 } // namespace BatteryLayouts

@@ -21,12 +21,12 @@ BatteryWindow::~BatteryWindow()
 
 const QStringList &BatteryWindow::layoutNames()
 {
-    return BatteryLayouts::names();
+    return BatteryLayouts::table().names();
 }
 
 WidgetContentView *BatteryWindow::makeContentView()
 {
-    m_content = BatteryLayouts::make(nibName());
+    m_content = BatteryLayouts::table().make(nibName());
     return m_content;
 }
 

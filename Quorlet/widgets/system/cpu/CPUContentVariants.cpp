@@ -86,7 +86,7 @@ double inverseScale(double scale)
 // --- variant 1 -------------------------------------------------------------
 
 CPUContentView1::CPUContentView1(QWidget *parent)
-    : FullCPULoadContentView(1, cpuDesignSize(1), parent)
+    : FullCPULoadContentView(1, CPULayouts::table().designSize(1), parent)
 {
     m_cpuTextLabel = makeLabel("cpuTextLabel", QRect(8, 0, 44, 40), kLeft);
     m_cpuTextLabel->setText(qrlLocalized(QStringLiteral("CPU")));
@@ -123,7 +123,7 @@ void CPUContentView1::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 // --- variant 2 -------------------------------------------------------------
 
 CPUContentView2::CPUContentView2(QWidget *parent)
-    : CPULoadContentView(2, cpuDesignSize(2), parent)
+    : CPULoadContentView(2, CPULayouts::table().designSize(2), parent)
 {
     m_borderView = makeShape(this, "borderView", ShapeView::Style::Border, QRect(0, 0, 176, 88));
     m_borderView->setCornerRadius(4);
@@ -188,7 +188,7 @@ void CPUContentView2::setScale(double scale)
 // --- variant 3 -------------------------------------------------------------
 
 CPUContentView3::CPUContentView3(QWidget *parent)
-    : FullCPULoadContentView(3, cpuDesignSize(3), parent)
+    : FullCPULoadContentView(3, CPULayouts::table().designSize(3), parent)
 {
     m_cpuTextLabel = makeLabel("cpuTextLabel", QRect(8, 8, 36, 20), kLeft);
     m_cpuTextLabel->setText(qrlLocalized(QStringLiteral("CPU")));
@@ -218,7 +218,7 @@ void CPUContentView3::makePreviewData()
 // --- variant 4 -------------------------------------------------------------
 
 CPUContentView4::CPUContentView4(QWidget *parent)
-    : FullCPULoadContentView(4, cpuDesignSize(4), parent)
+    : FullCPULoadContentView(4, CPULayouts::table().designSize(4), parent)
 {
     m_cpuTextLabel = makeLabel("cpuTextLabel", QRect(8, 0, 48, 48), kLeft);
     m_cpuTextLabel->setText(qrlLocalized(QStringLiteral("CPU")));
@@ -248,7 +248,7 @@ void CPUContentView4::makePreviewData()
 // --- variant 5 -------------------------------------------------------------
 
 CPUContentView5::CPUContentView5(QWidget *parent)
-    : CPUTemperatureContentView(5, cpuDesignSize(5), parent)
+    : CPUTemperatureContentView(5, CPULayouts::table().designSize(5), parent)
 {
     m_titleLabel = makeLabel("titleLabel", QRect(16, 8, 296, 24), kLeft);
     m_titleLabel->setText(QStringLiteral("> ") + qrlLocalized(QStringLiteral("CPU")));
@@ -338,7 +338,7 @@ void CPUContentView5::setScale(double scale)
 // --- variant 6 -------------------------------------------------------------
 
 CPUContentView6::CPUContentView6(QWidget *parent)
-    : CPUContentView(6, cpuDesignSize(6), parent)
+    : CPUContentView(6, CPULayouts::table().designSize(6), parent)
 {
     m_backgroundAlphaView = makeShape(this, "backgroundAlphaView", ShapeView::Style::Fill, QRect(8, 8, 352, 24));
     m_backgroundAlphaView->setCornerRadius(6);
@@ -392,7 +392,7 @@ void CPUContentView6::makePreviewData()
 // --- variant 7 -------------------------------------------------------------
 
 CPUContentView7::CPUContentView7(QWidget *parent)
-    : CPUContentView(7, cpuDesignSize(7), parent)
+    : CPUContentView(7, CPULayouts::table().designSize(7), parent)
 {
     m_cpuLoadLine = new CPULoadLine7(this);
     m_cpuLoadLine->setObjectName(QStringLiteral("cpuLoadLine"));
@@ -485,7 +485,7 @@ void CPUContentView7::setScale(double scale)
 // --- variant 8 -------------------------------------------------------------
 
 CPUContentView8::CPUContentView8(QWidget *parent)
-    : CPUContentView(8, cpuDesignSize(8), parent)
+    : CPUContentView(8, CPULayouts::table().designSize(8), parent)
 {
     m_backgroundCPUView = new BackgroundPanel(this);
     m_backgroundCPUView->setObjectName(QStringLiteral("backgroundCPUView"));
@@ -532,43 +532,16 @@ void CPUContentView8::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 
 // --- layout names -----------------------------------------------------------
 
-int cpuVariantForLayoutName(const QString &layoutName)
+namespace CPULayouts {
+
+const WidgetLayoutTable<CPUContentView> &table()
 {
-    if (layoutName == QLatin1String("CPUWindow"))
-        return 1;
-    for (int n = 2; n <= 8; ++n) {
-        if (layoutName == QStringLiteral("CPUWindow%1").arg(n))
-            return n;
-    }
-    return 0;
+    using T = WidgetLayoutTable<CPUContentView>;
+    static const T t(8,
+                     {{1, T::build<CPUContentView1>}, {2, T::build<CPUContentView2>}, {3, T::build<CPUContentView3>},
+                      {4, T::build<CPUContentView4>}, {5, T::build<CPUContentView5>}, {6, T::build<CPUContentView6>},
+                      {7, T::build<CPUContentView7>}, {8, T::build<CPUContentView8>}});
+    return t;
 }
 
-QSize cpuDesignSize(int variant)
-{
-    switch (variant) {
-    case 1: return {264, 40};
-    case 2: return {176, 88};
-    case 3: return {216, 64};
-    case 4: return {368, 48};
-    case 5: return {328, 184};
-    case 6: return {368, 176};
-    case 7: return {184, 120};
-    case 8: return {288, 184};
-    default: return {};
-    }
-}
-
-CPUContentView *makeCPUContentView(const QString &layoutName, QWidget *parent)
-{
-    switch (cpuVariantForLayoutName(layoutName)) {
-    case 1: return new CPUContentView1(parent);
-    case 2: return new CPUContentView2(parent);
-    case 3: return new CPUContentView3(parent);
-    case 4: return new CPUContentView4(parent);
-    case 5: return new CPUContentView5(parent);
-    case 6: return new CPUContentView6(parent);
-    case 7: return new CPUContentView7(parent);
-    case 8: return new CPUContentView8(parent);
-    default: return nullptr;
-    }
-}
+} // namespace CPULayouts

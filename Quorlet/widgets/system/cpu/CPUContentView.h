@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QColor>
@@ -122,10 +123,8 @@ protected:
     ValueLabel *m_cpuTextLabel = nullptr;
 };
 
-// The content view of a layout name, or nullptr for a name that is not a CPU layout.
-CPUContentView *makeCPUContentView(const QString &layoutName, QWidget *parent = nullptr);
-// 1 for "CPUWindow", N for "CPUWindowN" (2...8), 0 otherwise.
-int cpuVariantForLayoutName(const QString &layoutName);
-// The unscaled design size of a variant (variant 2 with more than 8 cores is
-// taller; the window controller sets that).
-QSize cpuDesignSize(int variant);
+namespace CPULayouts {
+// "CPUWindow", "CPUWindow2" ... "CPUWindow8" (variant 2 with more than 8 cores
+// is taller; the window controller sets that).
+const WidgetLayoutTable<CPUContentView> &table();
+} // namespace CPULayouts

@@ -22,10 +22,7 @@ CPUWindow::~CPUWindow()
 
 QStringList CPUWindow::layoutNames()
 {
-    QStringList names{QStringLiteral("CPUWindow")};
-    for (int n = 2; n <= 8; ++n)
-        names << QStringLiteral("CPUWindow%1").arg(n);
-    return names;
+    return CPULayouts::table().names();
 }
 
 int CPUWindow::variant2Height(int cores)
@@ -35,7 +32,7 @@ int CPUWindow::variant2Height(int cores)
 
 WidgetContentView *CPUWindow::makeContentView()
 {
-    CPUContentView *view = makeCPUContentView(nibName());
+    CPUContentView *view = CPULayouts::table().make(nibName());
     if (!view)
         return nullptr;
     if (nibName() == QLatin1String("CPUWindow2"))

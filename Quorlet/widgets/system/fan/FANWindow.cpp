@@ -25,7 +25,7 @@ FANWindow::~FANWindow()
 
 const QStringList &FANWindow::layoutNames()
 {
-    return FanLayouts::names();
+    return FanLayouts::table().names();
 }
 
 void FANWindow::setFanContentView(FanContentView *view)
@@ -37,7 +37,7 @@ void FANWindow::setFanContentView(FanContentView *view)
 
 WidgetContentView *FANWindow::makeContentView()
 {
-    if (FanContentView *view = FanLayouts::make(nibName())) {
+    if (FanContentView *view = FanLayouts::table().make(nibName())) {
         setFanContentView(view);
         return view;
     }

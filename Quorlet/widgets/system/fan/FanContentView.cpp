@@ -66,7 +66,7 @@ BorderedTextField *borderedLabel(QWidget *parent, const char *name, const QRectF
 FanContentView::FanContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(FanLayouts::designSize(variant));
+    resize(FanLayouts::table().designSize(variant));
 }
 
 FanContentView::~FanContentView() = default;
@@ -463,50 +463,14 @@ QList<QWidget *> FanContentView7::variantViews(const QString &key) const
 
 namespace FanLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<FanContentView> &table()
 {
-    static const QStringList n = {"FANWindow",  "FANWindow2", "FANWindow4", "FANWindow5",
-                                  "FANWindow6", "FANWindow7", "FANWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    if (name == QLatin1String("FANWindow"))
-        return 1;
-    if (!names().contains(name))
-        return 0;
-    return name.mid(9).toInt();
-}
-
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {264, 40};
-    case 2: return {176, 24};
-    case 4: return {392, 48};
-    case 5: return {120, 88};
-    case 6: return {352, 64};
-    case 7: return {64, 120};
-    case 8: return {64, 120};
-    default: return {0, 0};
-    }
-}
-
-FanContentView *make(const QString &name, QWidget *parent)
-{
-    FanContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new FanContentView1(parent); break;
-    case 2: view = new FanContentView2(parent); break;
-    case 4: view = new FanContentView4(parent); break;
-    case 5: view = new FanContentView5(parent); break;
-    case 6: view = new FanContentView6(parent); break;
-    case 7: view = new FanContentView7(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<FanContentView>;
+    static const T t(6,
+                     {{1, T::build<FanContentView1>}, {2, T::build<FanContentView2>}, {4, T::build<FanContentView4>},
+                      {5, T::build<FanContentView5>}, {6, T::build<FanContentView6>}, {7, T::build<FanContentView7>},
+                      {8, nullptr}});
+    return t;
 }
 
 WidgetContentView *makeLayout8(QWidget *parent)
@@ -514,7 +478,7 @@ WidgetContentView *makeLayout8(QWidget *parent)
     auto *view = new WidgetContentView(parent);
     view->setObjectName(QStringLiteral("FANWindow8"));
     view->setAttribute(Qt::WA_TranslucentBackground);
-    view->resize(designSize(8));
+    view->resize(table().designSize(8));
     auto label = [view](const char *name, const QRectF &frame, Qt::Alignment align, const char *face, double size) {
         auto *l = placed(new ValueLabel(view), name, frame);
         l->setAlignment(align);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QPointer>
@@ -178,12 +179,8 @@ protected:
 
 namespace FanLayouts {
 // "FANWindow", "FANWindow2", "FANWindow4" ... "FANWindow8" (no variant 3).
-const QStringList &names();
-int variantForName(const QString &name); // 0 when unknown
-QSize designSize(int variant);
-// The content view of variants 1, 2 and 4 to 7; nullptr for variant 8 and
-// unknown names.
-FanContentView *make(const QString &name, QWidget *parent = nullptr);
+// make() builds variants 1, 2 and 4 to 7; nullptr for variant 8.
+const WidgetLayoutTable<FanContentView> &table();
 // Variant 8's layout: a plain view whose children carry the names of the
 // window's outlets ("fanLabel", "funLoadValueLabel", "percentLabel",
 // "backgroundProgressLine", "fanProgressView", "fanSpeedLabel", "fanRPMLabel",

@@ -15,22 +15,6 @@
 #include <cmath>
 
 namespace {
-// The unscaled design size of each skin with one volume.
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {264, 72};
-    case 2: return {176, 24};
-    case 3: return {128, 192};
-    case 4: return {368, 48};
-    case 5: return {328, 88};
-    case 6: return {328, 56};
-    case 7: return {296, 64};
-    case 8: return {224, 64};
-    default: return {0, 0};
-    }
-}
-
 class ClearSeparator : public QWidget, public WidgetShapeColorView
 {
 public:
@@ -56,7 +40,7 @@ private:
 HDDContentView::HDDContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(designSize(variant));
+    resize(HDDLayouts::table().designSize(variant)); // with one volume
 }
 
 HDDContentView::~HDDContentView() = default;
@@ -494,35 +478,14 @@ QList<QWidget *> HDDContentView8::variantViews(const QString &key) const
 
 namespace HDDLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<HDDContentView> &table()
 {
-    static const QStringList n = {"HDDWindow", "HDDWindow2", "HDDWindow3", "HDDWindow4",
-                                  "HDDWindow5", "HDDWindow6", "HDDWindow7", "HDDWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = int(names().indexOf(name));
-    return i < 0 ? 0 : i + 1;
-}
-
-HDDContentView *make(const QString &name, QWidget *parent)
-{
-    HDDContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new HDDContentView1(parent); break;
-    case 2: view = new HDDContentView2(parent); break;
-    case 3: view = new HDDContentView3(parent); break;
-    case 4: view = new HDDContentView4(parent); break;
-    case 5: view = new HDDContentView5(parent); break;
-    case 6: view = new HDDContentView6(parent); break;
-    case 7: view = new HDDContentView7(parent); break;
-    case 8: view = new HDDContentView8(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    return view;
+    using T = WidgetLayoutTable<HDDContentView>;
+    static const T t(4,
+                     {{1, T::build<HDDContentView1>}, {2, T::build<HDDContentView2>}, {3, T::build<HDDContentView3>},
+                      {4, T::build<HDDContentView4>}, {5, T::build<HDDContentView5>}, {6, T::build<HDDContentView6>},
+                      {7, T::build<HDDContentView7>}, {8, T::build<HDDContentView8>}});
+    return t;
 }
 
 } // namespace HDDLayouts

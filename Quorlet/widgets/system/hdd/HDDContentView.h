@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 #include "widgets/system/hdd/DiskInfoViewModel.h"
 
@@ -192,7 +193,5 @@ protected:
 
 namespace HDDLayouts {
 // "HDDWindow", "HDDWindow2" ... "HDDWindow8".
-const QStringList &names();
-int variantForName(const QString &name);
-HDDContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<HDDContentView> &table();
 } // namespace HDDLayouts

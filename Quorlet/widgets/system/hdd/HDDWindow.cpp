@@ -11,7 +11,7 @@
 
 HDDWindow::LayoutValues HDDWindow::layoutValuesFor(const QString &layoutName)
 {
-    const int v = HDDLayouts::variantForName(layoutName);
+    const int v = HDDLayouts::table().variantForName(layoutName);
     const QString row = DiskRowLayouts::nameForVariant(v);
     switch (v) {
     case 1: return {64, 0, 2, 8, 8, row};
@@ -28,7 +28,7 @@ HDDWindow::LayoutValues HDDWindow::layoutValuesFor(const QString &layoutName)
 
 const QStringList &HDDWindow::layoutNames()
 {
-    return HDDLayouts::names();
+    return HDDLayouts::table().names();
 }
 
 HDDWindow::HDDWindow(const QString &nibName, std::unique_ptr<HDDViewModel> viewModel,
@@ -59,7 +59,7 @@ const HDDViewModel::RowModels &HDDWindow::storageInfos() const
 
 WidgetContentView *HDDWindow::makeContentView()
 {
-    HDDContentView *view = HDDLayouts::make(nibName());
+    HDDContentView *view = HDDLayouts::table().make(nibName());
     if (view)
         view->setDataSource(this);
     return view;

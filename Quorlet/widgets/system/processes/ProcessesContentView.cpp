@@ -6,6 +6,7 @@
 #include "uikit/QRLLabel.h"
 #include "widgets/system/hdd/SystemLookTable.h"
 #include "widgets/system/processes/ProcessesLooks.h"
+#include "widgets/system/processes/ProcessesVariants.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -220,7 +221,7 @@ ProcessesContentView::ProcessesContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(ProcessesLooks::designSize(variant));
+    resize(ProcessesLayouts::table().designSize(variant));
     m_table = new ProcessTableView(this);
     m_table->setRowCountProvider([this] { return m_dataSource ? m_dataSource->numberOfRows() : 0; });
     m_table->setCellProvider([this](const QString &id, qint64 row) { return cellFor(id, row); });

@@ -100,19 +100,4 @@ std::shared_ptr<WidgetAppereanceInfo> build(int variant)
     return info;
 }
 
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {264, 144};
-    case 2: return {240, 152};
-    case 3: return {216, 176};
-    case 4: return {296, 240};
-    case 5: return {344, 328};
-    case 6: return {328, 200};
-    case 7: return {296, 232};
-    case 8: return {304, 288};
-    default: return {0, 0};
-    }
-}
-
 } // namespace ProcessesLooks

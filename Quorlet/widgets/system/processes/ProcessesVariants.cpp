@@ -821,34 +821,15 @@ QList<QWidget *> ProcessesContentView8::variantViews(const QString &key) const
 
 namespace ProcessesLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<ProcessesContentView> &table()
 {
-    static const QStringList list{QStringLiteral("ProcessesWindow"),  QStringLiteral("ProcessesWindow2"),
-                                  QStringLiteral("ProcessesWindow3"), QStringLiteral("ProcessesWindow4"),
-                                  QStringLiteral("ProcessesWindow5"), QStringLiteral("ProcessesWindow6"),
-                                  QStringLiteral("ProcessesWindow7"), QStringLiteral("ProcessesWindow8")};
-    return list;
-}
-
-int variantForName(const QString &name)
-{
-    const int i = int(names().indexOf(name));
-    return i < 0 ? 0 : i + 1;
-}
-
-ProcessesContentView *make(const QString &name, QWidget *parent)
-{
-    switch (variantForName(name)) {
-    case 1: return new ProcessesContentView1(parent);
-    case 2: return new ProcessesContentView2(parent);
-    case 3: return new ProcessesContentView3(parent);
-    case 4: return new ProcessesContentView4(parent);
-    case 5: return new ProcessesContentView5(parent);
-    case 6: return new ProcessesContentView6(parent);
-    case 7: return new ProcessesContentView7(parent);
-    case 8: return new ProcessesContentView8(parent);
-    default: return nullptr;
-    }
+    using T = WidgetLayoutTable<ProcessesContentView>;
+    static const T t(5,
+                     {{1, T::build<ProcessesContentView1>}, {2, T::build<ProcessesContentView2>},
+                      {3, T::build<ProcessesContentView3>}, {4, T::build<ProcessesContentView4>},
+                      {5, T::build<ProcessesContentView5>}, {6, T::build<ProcessesContentView6>},
+                      {7, T::build<ProcessesContentView7>}, {8, T::build<ProcessesContentView8>}});
+    return t;
 }
 
 } // namespace ProcessesLayouts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 #include "uikit/GradientViews.h"
 #include "widgets/system/processes/ProcessesContentView.h"
@@ -310,7 +311,5 @@ private:
 
 namespace ProcessesLayouts {
 // "ProcessesWindow", "ProcessesWindow2" ... "ProcessesWindow8".
-const QStringList &names();
-int variantForName(const QString &name);
-ProcessesContentView *make(const QString &name, QWidget *parent = nullptr);
+const WidgetLayoutTable<ProcessesContentView> &table();
 } // namespace ProcessesLayouts

@@ -31,7 +31,7 @@ ProcessesWindow::~ProcessesWindow()
 
 const QStringList &ProcessesWindow::layoutNames()
 {
-    return ProcessesLayouts::names();
+    return ProcessesLayouts::table().names();
 }
 
 ProcessesContentView *ProcessesWindow::processesContentView() const
@@ -41,7 +41,7 @@ ProcessesContentView *ProcessesWindow::processesContentView() const
 
 WidgetContentView *ProcessesWindow::makeContentView()
 {
-    return ProcessesLayouts::make(nibName());
+    return ProcessesLayouts::table().make(nibName());
 }
 
 QList<QAction *> ProcessesWindow::widgetMenuItems()

@@ -21,7 +21,7 @@ RAMWindow::~RAMWindow()
 
 const QStringList &RAMWindow::layoutNames()
 {
-    return RamLayouts::names();
+    return RamLayouts::table().names();
 }
 
 QString RAMWindow::stringWithRAMDisplayUnits(qint64 units)
@@ -36,7 +36,7 @@ RamContentView *RAMWindow::ramContentView() const
 
 WidgetContentView *RAMWindow::makeContentView()
 {
-    return RamLayouts::make(nibName());
+    return RamLayouts::table().make(nibName());
 }
 
 void RAMWindow::windowDidLoad()

@@ -79,7 +79,7 @@ BorderedTextField *stroked(QWidget *parent, const char *name, const QRect &frame
 RamContentView::RamContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    resize(RamLayouts::designSize(variant));
+    resize(RamLayouts::table().designSize(variant));
 }
 
 void RamContentView::updateWithIsActive(bool, double total, double used, double usage, const QString &units)
@@ -434,53 +434,18 @@ QList<QWidget *> RamContentView8::variantViews(const QString &key) const
 
 namespace RamLayouts {
 
-const QStringList &names()
+const WidgetLayoutTable<RamContentView> &table()
 {
-    static const QStringList n = {"RAMWindow", "RAMWindow2", "RAMWindow4", "RAMWindow5",
-                                  "RAMWindow6", "RAMWindow7", "RAMWindow8"};
-    return n;
-}
-
-int variantForName(const QString &name)
-{
-    if (name == QLatin1String("RAMWindow"))
-        return 1;
-    if (!names().contains(name))
-        return 0;
-    return name.mid(9).toInt();
-}
-
-QSize designSize(int variant)
-{
-    switch (variant) {
-    case 1: return {264, 40};
-    case 2: return {176, 24};
-    case 4: return {368, 48};
-    case 5: return {264, 80};
-    case 6: return {352, 64};
-    case 7: return {296, 72};
-    case 8: return {224, 96};
-    default: return {0, 0};
-    }
-}
-
-RamContentView *make(const QString &name, QWidget *parent)
-{
-    RamContentView *view = nullptr;
-    switch (variantForName(name)) {
-    case 1: view = new RamContentView1(parent); break;
-    case 2: view = new RamContentView2(parent); break;
-    case 4: view = new RamContentView4(parent); break;
-    case 5: view = new RamContentView5(parent); break;
-    case 6: view = new RamContentView6(parent); break;
-    case 7: view = new RamContentView7(parent); break;
-    case 8: view = new RamContentView8(parent); break;
-    default: return nullptr;
-    }
-    view->setObjectName(name);
-    for (QLabel *l : view->findChildren<QLabel *>())
-        l->setTextFormat(Qt::PlainText);
-    return view;
+    using T = WidgetLayoutTable<RamContentView>;
+    static const T t(7,
+                     {{1, T::build<RamContentView1>}, {2, T::build<RamContentView2>}, {4, T::build<RamContentView4>},
+                      {5, T::build<RamContentView5>}, {6, T::build<RamContentView6>}, {7, T::build<RamContentView7>},
+                      {8, T::build<RamContentView8>}},
+                     [](RamContentView *view, const QString &) {
+                         for (QLabel *l : view->findChildren<QLabel *>())
+                             l->setTextFormat(Qt::PlainText);
+                     });
+    return t;
 }
 
 } // namespace RamLayouts

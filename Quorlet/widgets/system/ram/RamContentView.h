@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
 
 #include <QImage>
@@ -158,10 +159,6 @@ protected:
 };
 
 namespace RamLayouts {
-// "RAMWindow", "RAMWindow2", "RAMWindow4" ... "RAMWindow8".
-const QStringList &names();
-int variantForName(const QString &name); // 0 when unknown
-QSize designSize(int variant);
-// Builds the content view of a layout name; nullptr for an unknown name.
-RamContentView *make(const QString &name, QWidget *parent = nullptr);
+// "RAMWindow", "RAMWindow2", "RAMWindow4" ... "RAMWindow8"; their labels show plain text.
+const WidgetLayoutTable<RamContentView> &table();
 } // namespace RamLayouts

@@ -37,7 +37,7 @@ protected:
 
 std::unique_ptr<NetworkDataContentView> makeVariant(int variant)
 {
-    return std::unique_ptr<NetworkDataContentView>(NetworkDataLayouts::make(NetworkDataLayouts::names()[variant - 1]));
+    return std::unique_ptr<NetworkDataContentView>(NetworkDataLayouts::table().make(NetworkDataLayouts::table().names()[variant - 1]));
 }
 
 QList<double> rampValues(int n)
@@ -302,7 +302,7 @@ TEST_F(NetworkDataWidget, DefaultLookOfEveryVariant)
     for (const Row &r : rows) {
         SCOPED_TRACE(r.variant);
         auto view = makeVariant(r.variant);
-        EXPECT_EQ(view->size(), NetworkDataLayouts::designSize(r.variant));
+        EXPECT_EQ(view->size(), NetworkDataLayouts::table().designSize(r.variant));
         EXPECT_EQ(view->countOfValues(), r.count);
         const auto look = view->defaultAppereance();
         ASSERT_TRUE(look);

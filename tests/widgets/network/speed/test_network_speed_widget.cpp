@@ -40,7 +40,7 @@ protected:
 
 std::unique_ptr<NetworkSpeedContentView> makeVariant(int variant)
 {
-    return std::unique_ptr<NetworkSpeedContentView>(NetworkSpeedLayouts::make(NetworkSpeedLayouts::names()[variant - 1]));
+    return std::unique_ptr<NetworkSpeedContentView>(NetworkSpeedLayouts::table().make(NetworkSpeedLayouts::table().names()[variant - 1]));
 }
 
 // A view as its window leaves it after loading: look, form and first titles.

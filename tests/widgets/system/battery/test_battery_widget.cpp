@@ -82,7 +82,7 @@ protected:
 std::unique_ptr<BatteryContentView> makeVariant(int variant)
 {
     return std::unique_ptr<BatteryContentView>(
-        BatteryLayouts::make(variant == 1 ? QStringLiteral("BatteryWindow") : QStringLiteral("BatteryWindow%1").arg(variant)));
+        BatteryLayouts::table().make(variant == 1 ? QStringLiteral("BatteryWindow") : QStringLiteral("BatteryWindow%1").arg(variant)));
 }
 
 int changedPixels(const QImage &a, const QImage &b)

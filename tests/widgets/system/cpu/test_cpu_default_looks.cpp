@@ -168,7 +168,7 @@ TEST_P(CpuDefaultLooks, MatchTheDesignTables)
 {
     const int variant = GetParam();
     const QString layout = variant == 1 ? QStringLiteral("CPUWindow") : QStringLiteral("CPUWindow%1").arg(variant);
-    std::unique_ptr<CPUContentView> view(makeCPUContentView(layout));
+    std::unique_ptr<CPUContentView> view(CPULayouts::table().make(layout));
     ASSERT_TRUE(view);
     const std::vector<Row> rows = table(variant);
 
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(AllVariants, CpuDefaultLooks, ::testing::Range(1, 9));
 TEST(CpuDefaultLooksFaces, AMissingFaceMeansNoDefaultLook)
 {
     CpuTestFonts::install();
-    std::unique_ptr<CPUContentView> view(makeCPUContentView(QStringLiteral("CPUWindow8")));
+    std::unique_ptr<CPUContentView> view(CPULayouts::table().make(QStringLiteral("CPUWindow8")));
     ASSERT_TRUE(view->defaultAppereance());
     const FontResolver::Hooks saved = FontResolver::hooks();
     FontResolver::setHooks({}); // no stand-ins: the Apple faces are missing
@@ -273,10 +273,10 @@ TEST(CpuDefaultLooksFaces, AMissingFaceMeansNoDefaultLook)
 TEST(CpuDefaultLooksFaces, CriticalColourReachesTheFramedBarsOnly)
 {
     CpuTestFonts::install();
-    std::unique_ptr<CPUContentView> framed(makeCPUContentView(QStringLiteral("CPUWindow2")));
+    std::unique_ptr<CPUContentView> framed(CPULayouts::table().make(QStringLiteral("CPUWindow2")));
     framed->configureLoadWithCoresCount(4);
     EXPECT_EQ(framed->viewsforAppereanceKey(QStringLiteral("load critical color")).size(), 4);
-    std::unique_ptr<CPUContentView> first(makeCPUContentView(QStringLiteral("CPUWindow")));
+    std::unique_ptr<CPUContentView> first(CPULayouts::table().make(QStringLiteral("CPUWindow")));
     first->configureLoadWithCoresCount(4);
     EXPECT_TRUE(first->viewsforAppereanceKey(QStringLiteral("load critical color")).isEmpty());
 }

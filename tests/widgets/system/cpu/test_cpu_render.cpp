@@ -25,7 +25,7 @@ QString layoutName(int variant)
 // A view as the window controller leaves it after a few samples.
 std::unique_ptr<CPUContentView> liveView(int variant, bool isWhite)
 {
-    std::unique_ptr<CPUContentView> v(makeCPUContentView(layoutName(variant)));
+    std::unique_ptr<CPUContentView> v(CPULayouts::table().make(layoutName(variant)));
     v->configure();
     v->updateAppereance(v->defaultAppereance(), isWhite);
     v->updateAppereanceWithColor(isWhite ? QColor(Qt::white) : QColor(Qt::black), isWhite);

@@ -58,7 +58,7 @@ TEST(CpuContentViewRules, NoDataRangeOnEveryVariant)
     CpuTestFonts::install();
     for (int variant = 1; variant <= 8; ++variant) {
         const QString name = variant == 1 ? QStringLiteral("CPUWindow") : QStringLiteral("CPUWindow%1").arg(variant);
-        std::unique_ptr<CPUContentView> v(makeCPUContentView(name));
+        std::unique_ptr<CPUContentView> v(CPULayouts::table().make(name));
         ASSERT_TRUE(v) << variant;
         for (qint64 t : {qint64(-4), qint64(0), qint64(1), qint64(119), qint64(120)}) {
             v->updateStatsWithIsActive(true, false, t);
@@ -83,7 +83,7 @@ TEST(CpuContentViewRules, LongestTextsFitEveryVariant)
     CpuTestFonts::install();
     for (int variant = 1; variant <= 8; ++variant) {
         const QString name = variant == 1 ? QStringLiteral("CPUWindow") : QStringLiteral("CPUWindow%1").arg(variant);
-        std::unique_ptr<CPUContentView> v(makeCPUContentView(name));
+        std::unique_ptr<CPUContentView> v(CPULayouts::table().make(name));
         v->updateAppereance(v->defaultAppereance(), true);
         v->updateTotalLoad(1.0f, QString(), true);
         v->updateStatsWithIsActive(true, true, 100);
@@ -298,8 +298,8 @@ TEST(CpuWindowController, LayoutNamesAndFramedHeight)
     EXPECT_EQ(CPUWindow::layoutNames().first(), QStringLiteral("CPUWindow"));
     EXPECT_EQ(CPUWindow::layoutNames().last(), QStringLiteral("CPUWindow8"));
     EXPECT_EQ(CPUWindow::layoutNames().size(), 8);
-    EXPECT_EQ(cpuVariantForLayoutName(QStringLiteral("CPUWindow9")), 0);
-    EXPECT_EQ(cpuVariantForLayoutName(QStringLiteral("CPUWindow1")), 0);
+    EXPECT_EQ(CPULayouts::table().variantForName(QStringLiteral("CPUWindow9")), 0);
+    EXPECT_EQ(CPULayouts::table().variantForName(QStringLiteral("CPUWindow1")), 0);
     EXPECT_EQ(CPUWindow::variant2Height(8), 88);
     EXPECT_EQ(CPUWindow::variant2Height(9), 104);
 }

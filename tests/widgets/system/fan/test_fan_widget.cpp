@@ -240,7 +240,7 @@ TEST_F(FanWidget, EveryVariantShowsTheSample)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.layout);
-        std::unique_ptr<FanContentView> view(FanLayouts::make(c.layout));
+        std::unique_ptr<FanContentView> view(FanLayouts::table().make(c.layout));
         ASSERT_TRUE(view);
         view->makePreviewData();
         EXPECT_EQ(textOf(view.get(), c.label), c.preview);
@@ -304,9 +304,9 @@ TEST_F(FanWidget, GaugeLevels)
 
 TEST_F(FanWidget, DefaultLooksMatchTheirTables)
 {
-    for (const QString &name : FanLayouts::names()) {
+    for (const QString &name : FanLayouts::table().names()) {
         SCOPED_TRACE(name.toStdString());
-        std::unique_ptr<FanContentView> view(FanLayouts::make(name));
+        std::unique_ptr<FanContentView> view(FanLayouts::table().make(name));
         if (name == "FANWindow8") {
             EXPECT_FALSE(view);
             continue;
@@ -363,7 +363,7 @@ TEST_F(FanWidget, CapturedMachine)
 // moves in the gauge variants, nothing clipped; the gallery keeps 0.75, 1, 1.5.
 TEST_F(FanWidget, RendersEveryVariant)
 {
-    for (const QString &name : FanLayouts::names()) {
+    for (const QString &name : FanLayouts::table().names()) {
         for (bool white : {true, false}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(name, white ? "light" : "dark").toStdString());
             smc->setFan(2400, 6000);

@@ -344,7 +344,7 @@ TEST_F(HddWidget, AHungVolumeNeverBlocksTheWidget)
 TEST_F(HddWidget, DefaultLooksMatchTheirTables)
 {
     FakeVolumes volumes({{"/media/a", quint64(500e9), quint64(100e9)}, {"/media/b", quint64(250e9), quint64(10e9)}});
-    for (const QString &name : HDDLayouts::names()) {
+    for (const QString &name : HDDLayouts::table().names()) {
         SCOPED_TRACE(name.toStdString());
         HDDWindow window(name, std::make_unique<HDDViewModel>(volumes.facade.get()), nullptr);
         ASSERT_TRUE(window.setUp());
@@ -389,7 +389,7 @@ TEST_F(HddWidget, RendersEveryVariantWithoutClipping)
     FakeVolumes volumes({{"/media/Macintosh HD", quint64(999.9e9), quint64(0.1e9)},
                          {"/media/Backup", quint64(2000e9), quint64(1500e9)},
                          {"/media/USB", quint64(64e9), quint64(12.3e9)}});
-    for (const QString &name : HDDLayouts::names()) {
+    for (const QString &name : HDDLayouts::table().names()) {
         for (bool white : {true, false}) {
             HDDWindow window(name, std::make_unique<HDDViewModel>(volumes.facade.get()), nullptr);
             window.setIsWhite(white);
@@ -413,7 +413,7 @@ TEST_F(HddWidget, RendersEveryVariantWithoutClipping)
 TEST_F(HddWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
 {
     FakeVolumes volumes({{"/media/a", quint64(500e9), quint64(100e9)}, {"/media/b", quint64(250e9), quint64(10e9)}});
-    for (const QString &name : HDDLayouts::names()) {
+    for (const QString &name : HDDLayouts::table().names()) {
         for (bool white : {true, false}) {
             HDDWindow window(name, std::make_unique<HDDViewModel>(volumes.facade.get()), nullptr);
             window.setIsWhite(white);

@@ -24,7 +24,7 @@ QString layoutName(int variant)
 
 std::unique_ptr<ProcessesContentView> liveView(int variant, bool isWhite, FakeProcessesSource *source)
 {
-    std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::make(layoutName(variant)));
+    std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::table().make(layoutName(variant)));
     v->setDataSource(source);
     v->configure();
     v->updateAppereance(v->defaultAppereance(), isWhite);

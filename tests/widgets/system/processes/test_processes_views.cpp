@@ -27,7 +27,7 @@ namespace {
 std::unique_ptr<ProcessesContentView> viewFor(int variant, ProcessesContentViewDataSource *source)
 {
     const QString name = variant == 1 ? QStringLiteral("ProcessesWindow") : QStringLiteral("ProcessesWindow%1").arg(variant);
-    std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::make(name));
+    std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::table().make(name));
     v->setDataSource(source);
     v->configure();
     return v;
@@ -108,7 +108,7 @@ TEST(ProcessesCells, SkinFiveRanksFromZeroAndLeadsNamesWithDots)
 TEST(ProcessesCells, PreviewShowsTenApplicationRows)
 {
     for (int variant = 1; variant <= 8; ++variant) {
-        std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::make(
+        std::unique_ptr<ProcessesContentView> v(ProcessesLayouts::table().make(
             variant == 1 ? QStringLiteral("ProcessesWindow") : QStringLiteral("ProcessesWindow%1").arg(variant)));
         v->configure(); // no data source: the preview rows
         ASSERT_EQ(v->dataSource(), MockProcessesDataSource::shared());
@@ -406,7 +406,7 @@ TEST(ProcessesLooks, EveryVariantsDefaultLookAsDesigned)
     SystemWidgetTestSupport::installFonts();
     for (int variant = 1; variant <= 8; ++variant) {
         SCOPED_TRACE(testing::Message() << "variant " << variant);
-        ProcessesContentView *view = ProcessesLayouts::make(
+        ProcessesContentView *view = ProcessesLayouts::table().make(
             variant == 1 ? QStringLiteral("ProcessesWindow") : QStringLiteral("ProcessesWindow%1").arg(variant));
         std::unique_ptr<ProcessesContentView> owner(view);
         const auto look = view->defaultAppereance();

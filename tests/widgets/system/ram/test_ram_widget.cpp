@@ -110,8 +110,8 @@ TEST_F(RamWidget, ZeroTotalNeverBecomesNaN)
     FakeMemory mem(0, 0);
     RAMViewModel vm(mem.facade.get(), [] { return 0.0; });
     EXPECT_EQ(vm.ramUsage(), 0.0f);
-    for (const QString &name : RamLayouts::names()) {
-        std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+    for (const QString &name : RamLayouts::table().names()) {
+        std::unique_ptr<RamContentView> view(RamLayouts::table().make(name));
         view->updateWithIsActive(true, vm.totalRAM(), vm.usedRAM(), std::nan(""), "GB");
         for (QLabel *l : view->findChildren<QLabel *>())
             EXPECT_FALSE(l->text().contains("nan", Qt::CaseInsensitive)) << name.toStdString();
@@ -150,7 +150,7 @@ TEST_F(RamWidget, EveryVariantShowsTheWorkedExample)
         {"RAMWindow8", "ramValuesLabel", "5.5gb free"}, {"RAMWindow8", "percentLabel", "[ 65 % ]"},
     };
     for (const Case &c : cases) {
-        std::unique_ptr<RamContentView> view(RamLayouts::make(c.layout));
+        std::unique_ptr<RamContentView> view(RamLayouts::table().make(c.layout));
         ASSERT_TRUE(view) << c.layout;
         view->updateWithIsActive(true, 16.0, 10.5, 0.65625, "GB");
         // Plain labels, or the kit's bordered text of variant 7.
@@ -207,8 +207,8 @@ TEST_F(RamWidget, DefaultLooksMatchTheirTables)
         {7, "progress", QColor(0x19E2B2), QColor(0x19E2B2)},
         {8, "top background", QColor(0, 0, 0, 64), QColor(0, 0, 0, 64)},
     };
-    for (const QString &name : RamLayouts::names()) {
-        std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+    for (const QString &name : RamLayouts::table().names()) {
+        std::unique_ptr<RamContentView> view(RamLayouts::table().make(name));
         const int v = view->variant();
         SCOPED_TRACE(name.toStdString());
         auto look = view->defaultAppereance();
@@ -230,7 +230,7 @@ TEST_F(RamWidget, DefaultLooksMatchTheirTables)
         EXPECT_TRUE(view->viewsforAppereanceKey("no such element").isEmpty());
     }
     for (const Colour &c : colours) {
-        std::unique_ptr<RamContentView> view(RamLayouts::make(c.variant == 1 ? "RAMWindow" : QString("RAMWindow%1").arg(c.variant)));
+        std::unique_ptr<RamContentView> view(RamLayouts::table().make(c.variant == 1 ? "RAMWindow" : QString("RAMWindow%1").arg(c.variant)));
         auto config = view->defaultAppereance()->config(c.key);
         ASSERT_TRUE(config) << c.key;
         const ElementKey key = config->storageType() == WidgetElementAppereanceConfig::StorageType::label
@@ -267,9 +267,9 @@ TEST_F(RamWidget, RamViewBarColourAndWidth)
 // clipped at the longest figures, and the gallery shows them for review.
 TEST_F(RamWidget, RendersEveryVariantWithoutClipping)
 {
-    for (const QString &name : RamLayouts::names()) {
+    for (const QString &name : RamLayouts::table().names()) {
         for (bool white : {true, false}) {
-            std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+            std::unique_ptr<RamContentView> view(RamLayouts::table().make(name));
             view->configure();
             view->updateImage(RamPictures::pictureForLayout(name), Qt::white);
             view->updateAppereance(view->defaultAppereance(), white);
@@ -291,9 +291,9 @@ TEST_F(RamWidget, RendersEveryVariantWithoutClipping)
 // scale and blanks none of it.
 TEST_F(RamWidget, HalfOpacityDimsTheWholeDesignInItsWindow)
 {
-    for (const QString &name : RamLayouts::names()) {
+    for (const QString &name : RamLayouts::table().names()) {
         for (bool white : {true, false}) {
-            std::unique_ptr<RamContentView> view(RamLayouts::make(name));
+            std::unique_ptr<RamContentView> view(RamLayouts::table().make(name));
             view->configure();
             view->updateImage(RamPictures::pictureForLayout(name), Qt::white);
             view->updateWithIsActive(true, 16.0, 10.5, 0.65625, "GB");

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -42,6 +46,53 @@ QString xprop(WId window, const QStringList &properties)
     p.start(QStringLiteral("xprop"), QStringList{QStringLiteral("-id"), QString::number(window)} + properties);
     p.waitForFinished(10000);
     return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+bool runTool(const QString &program, const QStringList &args, QString *output)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return false;
+    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QList<WId> stackingOrder()
+{
+    QString out;
+    runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &out);
+    QList<WId> ids;
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << WId(it.next().captured(0).toULongLong(nullptr, 16));
+    return ids;
+}
+
+void screenshot(const QString &name)
+{
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                          screenshotDir() + QLatin1Char('/') + name});
+    if (grab.waitForStarted(5000))
+        grab.waitForFinished(20000);
+}
+
+QString gradientWallpaper(const QString &dir, const QColor &from, const QColor &to)
+{
+    QImage wallpaper(1440, 900, QImage::Format_RGB32);
+    {
+        QPainter p(&wallpaper);
+        QLinearGradient g(0, 0, 1440, 900);
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        p.fillRect(wallpaper.rect(), g);
+    }
+    const QString path = dir + QStringLiteral("/wall.png");
+    wallpaper.save(path);
+    return path;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QProcess;
 
 // Tests that need a real X server run in two halves: the parent test starts a
@@ -50,5 +52,15 @@ bool spinUntil(const std::function<bool()> &done, int limitMs = 5000);
 void settle(int ms = 300);
 // The output of xprop for one window and the given properties.
 QString xprop(WId window, const QStringList &properties);
+// Runs a program while the event loop keeps turning (the app must answer the
+// X events it causes, xdotool's above all); true when it exits with 0. Its
+// standard output goes to *output when asked for.
+bool runTool(const QString &program, const QStringList &args, QString *output = nullptr);
+// Bottom-to-top stacking order of the managed windows.
+QList<WId> stackingOrder();
+// A picture of the whole screen, saved as screenshotDir()/name.
+void screenshot(const QString &name);
+// A 1440x900 diagonal gradient saved as dir/wall.png, for Options::wallpaper.
+QString gradientWallpaper(const QString &dir, const QColor &from, const QColor &to);
 
 } // namespace XSession

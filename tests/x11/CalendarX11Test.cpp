@@ -12,59 +12,25 @@
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
+#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
 
+using XSession::runTool;
+using XSession::settle;
+using XSession::spinUntil;
+
 bool isCalendarChild() { return qEnvironmentVariableIsSet("QUORLET_X11_CALENDAR_CHILD"); }
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-void settle(int ms = 300)
-{
-    spinUntil([] { return false; }, ms);
-}
-
-bool runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000))
-        return false;
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-class CountingShell : public WidgetManagerShell
-{
-public:
-    void displayAppMenu() override {}
-    void startEditingMode() override { ++editingStarts; }
-    void stopEditingMode() override {}
-    void openCustomizationWindow(WidgetRouter *) override {}
-    int editingStarts = 0;
-};
 
 } // namespace
 
@@ -90,7 +56,7 @@ protected:
         registerCalendarWidget();
     }
     void TearDown() override { WidgetFactory::unregisterKind(1); }
-    CountingShell shell;
+    RecordingShell shell;
     SkinManager skins;
 };
 

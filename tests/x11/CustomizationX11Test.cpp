@@ -33,58 +33,23 @@
 #include "widgets/system/SystemWidgets.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
 
+using XSession::screenshot;
+using XSession::settle;
+using XSession::spinUntil;
+
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_CUSTOMIZATION_X11_CHILD"); }
-
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUORLET_SCREENSHOT_DIR",
-                                             QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-void settle(int ms = 400)
-{
-    spinUntil([] { return false; }, ms);
-}
-
-void screenshot(const QString &name)
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          screenshotDir() + QLatin1Char('/') + name});
-    if (grab.waitForStarted(5000))
-        grab.waitForFinished(20000);
-}
 
 // Pixels of a rectangle of the screen that are clearly red.
 int redPixels(const QRect &area)
@@ -108,17 +73,8 @@ TEST(X11Customization, UnderXvfbAndOpenbox)
         GTEST_SKIP() << "child run";
     // A desktop picture, so that the screenshots show the window over one.
     QTemporaryDir tmp;
-    QImage wallpaper(1440, 900, QImage::Format_RGB32);
-    {
-        QPainter p(&wallpaper);
-        QLinearGradient g(0, 0, 1440, 900);
-        g.setColorAt(0, QColor(28, 52, 92));
-        g.setColorAt(1, QColor(60, 110, 90));
-        p.fillRect(wallpaper.rect(), g);
-    }
     XSession::Options options;
-    options.wallpaper = tmp.filePath(QStringLiteral("wall.png"));
-    wallpaper.save(options.wallpaper);
+    options.wallpaper = XSession::gradientWallpaper(tmp.path(), QColor(28, 52, 92), QColor(60, 110, 90));
     options.childFilter = QStringLiteral("X11CustomizationChild.*");
     options.childEnvironment = {{QStringLiteral("QUORLET_CUSTOMIZATION_X11_CHILD"), QStringLiteral("1")}};
     XSession::runChildTests(options);

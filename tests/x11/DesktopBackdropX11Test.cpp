@@ -18,6 +18,7 @@
 #include "appearance/ElementKey.h"
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetElementAppereanceConfig.h"
+#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
@@ -218,15 +219,6 @@ int pointCount(const QRect &window)
     return n;
 }
 
-class NoShell : public WidgetManagerShell
-{
-public:
-    void displayAppMenu() override {}
-    void startEditingMode() override {}
-    void stopEditingMode() override {}
-    void openCustomizationWindow(WidgetRouter *) override {}
-};
-
 class X11BackdropChild : public ::testing::Test
 {
 protected:
@@ -339,7 +331,7 @@ TEST_F(X11BackdropChild, EveryDesignAtHalfOpacityOverAWallpaper)
     services.systemInfoManager = &facade;
     registerSystemWidgets();
     SkinManager skins;
-    NoShell shell;
+    RecordingShell shell;
 
     struct Kind { int type; QStringList layouts; const char *name; };
     const Kind kinds[] = {{8, CPUWindow::layoutNames(), "cpu"},

@@ -15,6 +15,7 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "shell/ActionReceiverWindow.h"
+#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
@@ -26,7 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -36,45 +36,12 @@
 
 namespace {
 
-using XSession::spinUntil;
+using XSession::runTool;
 using XSession::settle;
+using XSession::spinUntil;
+using XSession::stackingOrder;
 
 bool isEditingChild() { return qEnvironmentVariableIsSet("QUORLET_X11_EDITING_CHILD"); }
-
-// Runs a tool while the event loop keeps turning (the app must answer the X
-// events the tool causes).
-bool runTool(const QString &program, const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000))
-        return false;
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
-    if (output)
-        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// Bottom-to-top stacking order of the managed windows.
-QList<WId> stackingOrder()
-{
-    QString out;
-    runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")}, &out);
-    QList<WId> ids;
-    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = hex.globalMatch(out); it.hasNext();)
-        ids << WId(it.next().captured(0).toULongLong(nullptr, 16));
-    return ids;
-}
-
-class NoShell : public WidgetManagerShell
-{
-public:
-    void displayAppMenu() override {}
-    void startEditingMode() override {}
-    void stopEditingMode() override {}
-    void openCustomizationWindow(WidgetRouter *) override {}
-};
 
 class BackdropDelegate : public EditingBackgroundWindowDelegate
 {
@@ -129,7 +96,7 @@ protected:
         DemoWidget::registerKind(8);
     }
     void TearDown() override { WidgetFactory::unregisterKind(8); }
-    NoShell shell;
+    RecordingShell shell;
     SkinManager skins;
 };
 

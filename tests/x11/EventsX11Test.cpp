@@ -11,6 +11,7 @@
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
 #include "platform/calendar/ICalendarFileStore.h"
+#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
@@ -20,11 +21,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -32,37 +31,10 @@
 
 namespace {
 
+using XSession::runTool;
+using XSession::spinUntil;
+
 bool isEventsChild() { return qEnvironmentVariableIsSet("QUORLET_X11_EVENTS_CHILD"); }
-
-bool spinUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-bool runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000))
-        return false;
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-class QuietShell : public WidgetManagerShell
-{
-public:
-    void displayAppMenu() override {}
-    void startEditingMode() override {}
-    void stopEditingMode() override {}
-    void openCustomizationWindow(WidgetRouter *) override {}
-};
 
 // Writes a calendar file of today's items by renaming a finished file over it,
 // as editors and vdirsyncer do.
@@ -108,7 +80,7 @@ protected:
         registerEventsWidget();
     }
     void TearDown() override { WidgetFactory::unregisterKind(9); }
-    QuietShell shell;
+    RecordingShell shell;
     SkinManager skins;
 };
 

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QThread>
@@ -25,22 +24,9 @@ bool isMovableChild()
     return qEnvironmentVariableIsSet("QUORLET_X11_MOVABLE_CHILD");
 }
 
-void settle(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
+using XSession::settle;
 
-// Runs xdotool while the event loop keeps turning (the window must answer the
-// X events it causes).
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool xdotool(const QStringList &args) { return XSession::runTool(QStringLiteral("xdotool"), args); }
 
 // Press at `from` (global), move by (dx, dy) in steps as a hand would, release.
 bool drag(QPoint from, int dx, int dy)

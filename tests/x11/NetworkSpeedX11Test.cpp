@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -27,15 +26,7 @@ bool isSpeedChild()
     return qEnvironmentVariableIsSet("QUORLET_X11_SPEED_CHILD");
 }
 
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 20000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+bool xdotool(const QStringList &args) { return XSession::runTool(QStringLiteral("xdotool"), args); }
 
 bool hover(QPoint global)
 {

@@ -39,8 +39,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -51,15 +49,12 @@
 
 namespace {
 
+using XSession::screenshot;
 using XSession::screenshotDir;
+using XSession::settle;
 using XSession::spinUntil;
 
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_THEME_X11_CHILD"); }
-
-void settle(int ms = 400)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 // The window's place on the X screen as the server has it.
 QRect xGeometry(WId window)
@@ -73,15 +68,6 @@ QRect xGeometry(WId window)
         return re.match(out).captured(1).toInt();
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
-
-void screenshot(const QString &name)
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          screenshotDir() + QLatin1Char('/') + name});
-    if (grab.waitForStarted(5000))
-        grab.waitForFinished(20000);
 }
 
 class RecordingDelegate : public AppWindowManagerDelegate
@@ -106,17 +92,8 @@ TEST(X11Themes, UnderXvfbAndOpenbox)
         GTEST_SKIP() << "child run";
     // A desktop picture, so that the screenshot shows the widgets over one.
     QTemporaryDir tmp;
-    QImage wallpaper(1440, 900, QImage::Format_RGB32);
-    {
-        QPainter p(&wallpaper);
-        QLinearGradient g(0, 0, 1440, 900);
-        g.setColorAt(0, QColor(28, 52, 92));
-        g.setColorAt(1, QColor(120, 70, 110));
-        p.fillRect(wallpaper.rect(), g);
-    }
     XSession::Options options;
-    options.wallpaper = tmp.filePath(QStringLiteral("wall.png"));
-    wallpaper.save(options.wallpaper);
+    options.wallpaper = XSession::gradientWallpaper(tmp.path(), QColor(28, 52, 92), QColor(120, 70, 110));
     options.tools = {QStringLiteral("xwininfo")};
     options.childFilter = QStringLiteral("X11ThemesChild.*");
     options.childEnvironment = {{QStringLiteral("QUORLET_THEME_X11_CHILD"), QStringLiteral("1")}};
@@ -175,7 +152,7 @@ protected:
         for (WidgetRouter *r : widgets()->routers())
             if (BaseWindowController *w = r->widget())
                 spinUntil([w] { return w->widgetWindow()->windowHandle() && w->widgetWindow()->windowHandle()->isExposed(); });
-        settle();
+        settle(400);
     }
     // Every item the theme places is in the stored layout (kinds without a
     // widget class here too), and CPU, memory and disk windows stand at their

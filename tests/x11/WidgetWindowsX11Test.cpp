@@ -14,6 +14,7 @@
 #include "engine/WidgetRouter.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
@@ -27,7 +28,6 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
@@ -39,32 +39,10 @@ namespace {
 using XSession::screenshotDir;
 using XSession::spinUntil;
 using XSession::settle;
+using XSession::stackingOrder;
 using XSession::xprop;
 
 bool isChild() { return qEnvironmentVariableIsSet("QUORLET_X11_CHILD"); }
-
-class NoShell : public WidgetManagerShell
-{
-public:
-    void displayAppMenu() override {}
-    void startEditingMode() override {}
-    void stopEditingMode() override {}
-    void openCustomizationWindow(WidgetRouter *) override {}
-};
-
-// Bottom-to-top stacking order of the managed windows.
-QList<WId> stackingOrder()
-{
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    spinUntil([&p] { return p.state() == QProcess::NotRunning; }, 10000);
-    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    QList<WId> ids;
-    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
-    for (auto it = hex.globalMatch(out); it.hasNext();)
-        ids << WId(it.next().captured(0).toULongLong(nullptr, 16));
-    return ids;
-}
 
 QByteArray fixture()
 {
@@ -130,7 +108,7 @@ protected:
         settle();
         return manager;
     }
-    NoShell shell;
+    RecordingShell shell;
     SkinManager skins;
 };
 

@@ -10,7 +10,6 @@
 #include "uikit/QRLImageView.h"
 #include "uikit/ShapeViews.h"
 
-#include <QHash>
 #include <cmath>
 
 using namespace StockViewKit;

@@ -61,6 +61,13 @@ void setAlphaValue(QWidget *view, double alpha)
     auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(existing);
     if (existing && !opacity)
         return; // a shadow or blur the view set itself stays
+    if (alpha >= 1.0) {
+        // Fully opaque needs no effect, and one left in place (even at 1)
+        // draws nothing inside a scaled widget window.
+        if (opacity)
+            view->setGraphicsEffect(nullptr);
+        return;
+    }
     if (!opacity) {
         opacity = new QGraphicsOpacityEffect(view);
         view->setGraphicsEffect(opacity);

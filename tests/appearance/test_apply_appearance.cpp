@@ -176,10 +176,14 @@ TEST(ApplyAppearance, PlainWidgetsTakeTextAlphaAndBackground)
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(plain.graphicsEffect());
     ASSERT_TRUE(effect);
     EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
-    opacity->opacityValue = IntPair(qint64(100));
+    opacity->opacityValue = IntPair(qint64(40));
     opacity->apply(&plain, true);
     EXPECT_EQ(plain.graphicsEffect(), effect);
-    EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.4);
+    // Fully opaque: no effect left (Qt's pass-through draws nothing in a scaled widget window).
+    opacity->opacityValue = IntPair(qint64(100));
+    opacity->apply(&plain, true);
+    EXPECT_EQ(plain.graphicsEffect(), nullptr);
 
     // Default background: transparent fill, a 2-point border from the first
     // application on; a border width the view already has stays.

@@ -301,10 +301,8 @@ private:
 // Skin 6's list area. While the list does not fit, its rows fade out towards
 // the foot: opaque down to minLocation, one tenth at maxLocation (0 is the
 // top, 1 the foot). The fade is painted here from a picture of the list (the
-// list itself is then kept out of the direct drawing), not by a layer mask as
-// QRGradientView's: that mask is a graphics effect, and an effect under the
-// scaled widget window is clipped to the unscaled area and drawn from an
-// unscaled picture, so the list came out cut off and blurred at any scale but 1.
+// list itself is then kept out of the direct drawing), so that the fade
+// comes and goes with the overflow, decided at each reload.
 class EventsGradientView6 : public QWidget
 {
     Q_OBJECT

@@ -375,6 +375,9 @@ void CPUContentView6::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 void CPUContentView6::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
     CPUContentView::updateAppereance(appearance, isWhite);
+    // The dark form tints the graph's plate black and writes black scales and
+    // temperatures on it: there the plate is only a veil, or they would vanish.
+    m_backgroundGraphImage->setPictureOpacity(isWhite ? 1.0 : 0.2);
     m_graph->update();
 }
 

@@ -420,9 +420,10 @@ CPUContentView7::CPUContentView7(QWidget *parent)
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
     m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", kGapText.translated(m_cpuLoadLine->pos()), kCentre);
     m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 96, 84, 24), kCentre);
-    // The no-reading mark stands in the corner beside the temperature arc, off
-    // the dimmed text that may still show under the gauge.
-    setNoDataView(makeBadge(this, QRect(168, 1, 15, 15)));
+    // The no-reading mark stands at the pivot of the empty temperature gauge
+    // (no needle shows there without a reading), clear of the arc and of the
+    // dimmed text that may still show under the gauge.
+    setNoDataView(makeBadge(this, QRect(131, 40, 15, 15)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
 }

@@ -518,6 +518,15 @@ CPUContentView8::CPUContentView8(QWidget *parent)
     m_backgroundTemperatureView->customizeBackgroundWithColor(dim, QColor(0, 0, 0, 0), 16);
 }
 
+void CPUContentView8::updateAppereanceWithColor(const QColor &color, bool isWhite)
+{
+    CPUContentView::updateAppereanceWithColor(color, isWhite);
+    // The mark stands on the thermometer's dimmed panel, dark in the dark
+    // form too, like the variant's other light texts.
+    if (auto *badge = qobject_cast<NoSensorBadge *>(noDataView()))
+        badge->setWhite(true);
+}
+
 void CPUContentView8::updateTotalLoad(float load, const QString &aditionalText, bool isActive)
 {
     updateLoadLabel(m_fullCPULoadLabel, aditionalText, isActive, load);

@@ -369,7 +369,10 @@ void CPUContentView6::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 {
     CPUContentView::updateStatsWithIsActive(isActive, showNonExistValues, temperature);
     m_graph->setMaximumValue(100);
-    m_graph->addValue(double(temperature), false);
+    // A missing reading is no sample: the graph writes its newest temperature
+    // beside the scale, and "-1 °C" on a machine without a sensor is false.
+    if (LoadMath::hasTemperature(temperature))
+        m_graph->addValue(double(temperature), false);
 }
 
 void CPUContentView6::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)

@@ -85,6 +85,10 @@ public:
 protected:
     QList<QWidget *> variantViews(const QString &key) const override;
     void relayout() override;
+
+private:
+    // How far the time row stands left of its place to make room beside it.
+    double m_rowShift = 0;
 };
 
 class ClockContentView2 : public ClockContentView

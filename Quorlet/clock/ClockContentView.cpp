@@ -722,8 +722,26 @@ void ClockContentView7::ensureLines()
 
 void ClockContentView7::relayout()
 {
-    const double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, width() / 2.0 + m_separatorX, 16, 100,
-                                      true);
+    const double centre = width() / 2.0 + m_separatorX;
+    double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - m_rowShift, 16, 100, true);
+    // Wide digits leave the AM/PM mark too little room at the right edge: the
+    // row then moves left into the unused width before the (right-aligned) hour.
+    double shift = 0;
+    double mark = 0;
+    for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
+        if (l && !l->isHidden())
+            mark = std::max(mark, QFontMetricsF(l->font()).horizontalAdvance(l->text()) + 4);
+    if (mark > 0 && hoursLabel) {
+        // The hour's outlined glyphs stay 4 points inside the left edge.
+        const double hourText = QFontMetricsF(hoursLabel->font()).horizontalAdvance(hoursLabel->text()) +
+                                QRLFontSize::of(hoursLabel->font()) * 0.08;
+        const double slack = std::max(0.0, hoursLabel->x() + m_rowShift + hoursLabel->width() - hourText - 4);
+        shift = std::floor(std::clamp(right + m_rowShift + mark + 4 - width(), 0.0, slack));
+    }
+    if (shift != m_rowShift) {
+        m_rowShift = shift;
+        right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - shift, 16, 100, true);
+    }
     for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
         if (l)
             l->setGeometry(QRectF(right, l->y(), width() - right, l->height()).toAlignedRect());

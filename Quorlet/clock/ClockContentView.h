@@ -197,6 +197,8 @@ protected:
 private:
     void ensureLines();
     double m_separatorX = 0;
+    // Further left than the separator's place, to keep the AM/PM mark whole.
+    double m_rowShift = 0;
 };
 
 class ClockContentView8 : public ClockContentView

@@ -15,6 +15,9 @@ namespace StockViewKit {
 QFont font(const char *name, double points);
 QLabel *label(QWidget *parent, const char *fontName, double points,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A label for a company's name: a name longer than the label ends in an ellipsis.
+QLabel *nameLabel(QWidget *parent, const char *fontName, double points,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 PriceChangeLabel *changeLabel(QWidget *parent, const char *fontName, double points,
                               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // Sets the text only when it differs (no relayout, no repaint otherwise).

@@ -1,6 +1,7 @@
 #include "weather/views/WeatherVariants.h"
 
 #include "uikit/BorderedText.h"
+#include "uikit/ElidingLabel.h"
 #include "uikit/GradientViews.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ScaledControls.h"
@@ -10,8 +11,6 @@
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
 #include <QHash>
-#include <QLabel>
-#include <QPainter>
 #include <cmath>
 #include <functional>
 
@@ -24,32 +23,11 @@ const auto Right = Qt::AlignRight | Qt::AlignVCenter;
 const auto Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // A place name can be longer than any layout has room for ("Petropavlovsk-
-// Kamchatsky"): it ends in an ellipsis instead of being cut through a letter.
-class PlaceLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        const QRect r = contentsRect();
-        const QFontMetrics fm(font());
-        if (fm.horizontalAdvance(text()) <= r.width()) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(foregroundRole()));
-        p.drawText(r, int(alignment()), fm.elidedText(text(), Qt::ElideRight, r.width()));
-    }
-};
-
+// Kamchatsky").
 QLabel *placeLabel(QWidget *parent, const char *objectName, const QRectF &frame, const QString &fontName,
                    double points, Qt::Alignment align, const QColor &color = Qt::white)
 {
-    auto *l = new PlaceLabel(parent);
+    auto *l = new ElidingLabel(parent);
     l->setObjectName(QLatin1String(objectName));
     l->setGeometry(frame.toRect());
     l->setFont(SystemWidgetFonts::font(fontName, points));

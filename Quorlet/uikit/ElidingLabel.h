@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label for names of unknown length (places, companies): a text
+// wider than the label ends in an ellipsis instead of being cut through a
+// letter. A text that fits is drawn as any label draws it.
+class ElidingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -35,9 +35,10 @@ void setText(Label *l, const QString &text)
 }
 
 // Skin 1's place name stands in the column beside the digits, which the time
-// leaves narrow: a name that does not fit is drawn smaller (down to a size
-// that stays readable) before anything is cut.
-class PlaceNameLabel : public CapHeightLabel
+// leaves narrow, and its weekday is long in many languages ("QUARTA-FEIRA"):
+// a text that does not fit is drawn smaller (down to a size that stays
+// readable) before anything is cut.
+class FittingLabel : public CapHeightLabel
 {
 public:
     using CapHeightLabel::CapHeightLabel;
@@ -230,7 +231,7 @@ ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, pare
     timeLabel = makeLabel("timeLabel", {114, 2, 26, 104}, bold, 108, Center);
     timeLabel->setText(QStringLiteral(":"));
     minutesLabel = makeLabel("minutesLabel", {140, 2, 114, 104}, bold, 108, Left);
-    auto *place = new PlaceNameLabel(this);
+    auto *place = new FittingLabel(this);
     place->setObjectName(QStringLiteral("locationLabel"));
     place->setGeometry(262, 20, 106, 24);
     place->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Display Medium"), 18));
@@ -238,7 +239,13 @@ ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, pare
     place->setTextColor(QColor(Qt::white));
     locationLabel = place;
     amPMLabel = makeLabel("amPMLabel", {262, 50, 106, 48}, bold, 38, Left);
-    dayOfWeekFullLabel = makeLabel("dayOfWeekFullLabel", {4, 110, 236, 40}, bold, 38, Left);
+    auto *weekday = new FittingLabel(this);
+    weekday->setObjectName(QStringLiteral("dayOfWeekFullLabel"));
+    weekday->setGeometry(4, 110, 236, 40);
+    weekday->setFont(SystemWidgetFonts::font(bold, 38));
+    weekday->setAlignment(Left);
+    weekday->setTextColor(QColor(Qt::white));
+    dayOfWeekFullLabel = weekday;
     dateLabel = makeLabel("dateLabel", {240, 110, 124, 40}, bold, 38, Right);
 }
 

@@ -2,16 +2,21 @@
 
 #include <QPainter>
 
+bool ElidingLabel::paintElided(QLabel *label)
+{
+    const QRect r = label->contentsRect();
+    const QFontMetrics fm(label->font());
+    if (fm.horizontalAdvance(label->text()) <= r.width())
+        return false;
+    QPainter p(label);
+    p.setFont(label->font());
+    p.setPen(label->palette().color(label->foregroundRole()));
+    p.drawText(r, int(label->alignment()), fm.elidedText(label->text(), Qt::ElideRight, r.width()));
+    return true;
+}
+
 void ElidingLabel::paintEvent(QPaintEvent *event)
 {
-    const QRect r = contentsRect();
-    const QFontMetrics fm(font());
-    if (fm.horizontalAdvance(text()) <= r.width()) {
+    if (!paintElided(this))
         QLabel::paintEvent(event);
-        return;
-    }
-    QPainter p(this);
-    p.setFont(font());
-    p.setPen(palette().color(foregroundRole()));
-    p.drawText(r, int(alignment()), fm.elidedText(text(), Qt::ElideRight, r.width()));
 }

@@ -10,6 +10,11 @@ class ElidingLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // Draws the label's text elided when it is wider than the label and
+    // answers true; answers false (nothing drawn) when it fits. For label
+    // classes of other kinds that show names too.
+    static bool paintElided(QLabel *label);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

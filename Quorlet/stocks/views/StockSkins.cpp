@@ -361,7 +361,7 @@ StockWidgetContentView5::StockWidgetContentView5(QWidget *parent) : StockWidgetC
     tickerBackgroundView = place(new PriceChangeView(this), "tickerBackgroundView", {204, 8, 88, 24});
     tickerBackgroundView->setCornerRadius(2);
     tickerNameLabel = place(changeLabel(this, "SourceCodePro-Black", 16, Center), "tickerNameLabel", {204, 8, 88, 24});
-    fullNameLabel = place(changeLabel(this, "SourceCodePro-Bold", 12), "fullNameLabel", {12, 36, 280, 18});
+    fullNameLabel = place(changeNameLabel(this, "SourceCodePro-Bold", 12), "fullNameLabel", {12, 36, 280, 18});
     graphView = place(new StockPriceGraph5(this), "graphView", {12, 58, 280, 88});
     dotsLabel = place(changeLabel(this, "SourceCodePro-Bold", 18), "dotsLabel", {12, 152, 24, 30});
     dotsLabel->setText(QStringLiteral("$"));

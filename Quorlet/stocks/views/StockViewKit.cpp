@@ -42,6 +42,28 @@ QLabel *nameLabel(QWidget *parent, const char *fontName, double points, Qt::Alig
     return l;
 }
 
+namespace {
+class ElidingChangeLabel : public PriceChangeLabel
+{
+public:
+    using PriceChangeLabel::PriceChangeLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!ElidingLabel::paintElided(this))
+            PriceChangeLabel::paintEvent(event);
+    }
+};
+} // namespace
+
+PriceChangeLabel *changeNameLabel(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
+{
+    auto *l = new ElidingChangeLabel(parent);
+    style(l, fontName, points, align);
+    return l;
+}
+
 PriceChangeLabel *changeLabel(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
 {
     auto *l = new PriceChangeLabel(parent);

@@ -19,10 +19,42 @@ namespace {
 const auto Left = Qt::AlignLeft | Qt::AlignVCenter;
 const auto Center = Qt::AlignHCenter | Qt::AlignVCenter;
 
-CapHeightLabel *makeLabel(QWidget *parent, const char *name, const QRect &frame, const QString &font, double size,
-                          Qt::Alignment align)
+// Skin 4's month label has only the narrow strip left of the day row: when
+// the month and year do not fit on one line, the year goes on a second line
+// instead of being cut to an ellipsis.
+class TwoLineMonthLabel : public CapHeightLabel
 {
-    auto *l = new CapHeightLabel(parent);
+public:
+    using CapHeightLabel::CapHeightLabel;
+
+protected:
+    void drawContent(QPainter &painter) override
+    {
+        const QString t = text();
+        const QFontMetricsF fm(font());
+        const QRectF r = rect();
+        const qsizetype gap = t.indexOf(QLatin1Char(' '));
+        if (gap < 0 || fm.horizontalAdvance(t) <= r.width() + 0.5) {
+            CapHeightLabel::drawContent(painter);
+            return;
+        }
+        const QStringList lines{t.left(gap), t.mid(gap).trimmed()};
+        const double cap = fm.capHeight(), pitch = cap * 1.9;
+        double baseline = r.center().y() - (cap + pitch) / 2 + cap;
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        painter.setPen(textColor().value_or(palette().color(QPalette::WindowText)));
+        for (const QString &line : lines) {
+            painter.drawText(QPointF(r.left(), baseline), fm.elidedText(line, Qt::ElideRight, r.width()));
+            baseline += pitch;
+        }
+    }
+};
+
+CapHeightLabel *makeLabel(QWidget *parent, const char *name, const QRect &frame, const QString &font, double size,
+                          Qt::Alignment align, CapHeightLabel *made = nullptr)
+{
+    auto *l = made ? made : new CapHeightLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
     l->setFont(SystemWidgetFonts::font(font, size));
@@ -230,8 +262,9 @@ QList<QWidget *> CalendarContentWithFlippingView::variantViews(const QString &ke
 
 CalendarContentView1::CalendarContentView1(QWidget *parent) : CalendarContentWithFlippingView(1, parent)
 {
-    monthLabel = makeLabel(this, "monthLabel", {16, 10, 150, 28}, QStringLiteral("SF Pro Display Heavy"), 16, Left);
-    placeButtons({168, 10, 28, 28}, {196, 10, 28, 28});
+    // The longest month names ("SEPTEMBER    2026") need the room up to the buttons.
+    monthLabel = makeLabel(this, "monthLabel", {16, 10, 160, 28}, QStringLiteral("SF Pro Display Heavy"), 16, Left);
+    placeButtons({176, 10, 24, 28}, {200, 10, 24, 28});
     calendarView = makeGrid(1, this, {16, 44, 200, 198});
 }
 
@@ -251,7 +284,8 @@ CalendarContentView3::CalendarContentView3(QWidget *parent) : CalendarContentWit
 
 CalendarContentView4::CalendarContentView4(QWidget *parent) : CalendarContentWithFlippingView(4, parent)
 {
-    monthLabel = makeLabel(this, "monthLabel", {8, 24, 80, 24}, QStringLiteral("SFProDisplay-Bold"), 10, Left);
+    monthLabel = makeLabel(this, "monthLabel", {8, 12, 78, 48}, QStringLiteral("SFProDisplay-Bold"), 10, Left,
+                           new TwoLineMonthLabel(this));
     placeButtons({430, 22, 28, 28}, {460, 22, 28, 28});
     calendarView = makeGrid(4, this, {0, 6, 496, 60});
 }
@@ -454,8 +488,9 @@ CalendarContentView8::CalendarContentView8(QWidget *parent) : CalendarContentWit
     monthView->setGeometry(12, 12, 216, 34);
     monthView->setBackgroundColor(QColor(255, 255, 255, 13));
     monthView->setCornerRadius(8);
-    monthLabel = makeLabel(this, "monthLabel", {20, 12, 150, 34}, QStringLiteral("Russo One"), 16, Left);
-    placeButtons({170, 15, 28, 28}, {198, 15, 28, 28});
+    // The longest month names ("SEPTEMBER    2026") need the room up to the buttons.
+    monthLabel = makeLabel(this, "monthLabel", {18, 12, 162, 34}, QStringLiteral("Russo One"), 16, Left);
+    placeButtons({180, 15, 24, 28}, {204, 15, 24, 28});
     calendarView = makeGrid(8, this, {12, 60, 216, 180});
 }
 

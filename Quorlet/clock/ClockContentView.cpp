@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -32,6 +33,36 @@ void setText(Label *l, const QString &text)
     if (l && l->text() != text)
         l->setText(text);
 }
+
+// Skin 1's place name stands in the column beside the digits, which the time
+// leaves narrow, and its weekday is long in many languages ("QUARTA-FEIRA"):
+// a text that does not fit is drawn smaller (down to a size that stays
+// readable) before anything is cut.
+class FittingLabel : public CapHeightLabel
+{
+public:
+    using CapHeightLabel::CapHeightLabel;
+
+protected:
+    void drawContent(QPainter &painter) override
+    {
+        const QString t = text();
+        const QRectF r = rect();
+        const double need = QFontMetricsF(font()).horizontalAdvance(t);
+        if (t.isEmpty() || need <= r.width() + 0.5 || r.width() <= 0) {
+            CapHeightLabel::drawContent(painter);
+            return;
+        }
+        const double size = QRLFontSize::of(font());
+        const QFont f = QRLFontSize::withSize(font(), std::max(std::floor(size * r.width() / need), std::min(size, 10.0)));
+        const QFontMetricsF fm(f);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(f);
+        painter.setPen(textColor().value_or(palette().color(QPalette::WindowText)));
+        painter.drawText(QPointF(r.left(), r.center().y() + fm.capHeight() / 2),
+                         fm.elidedText(t, Qt::ElideRight, r.width()));
+    }
+};
 
 void showIf(QWidget *w, bool on)
 {
@@ -200,9 +231,21 @@ ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, pare
     timeLabel = makeLabel("timeLabel", {114, 2, 26, 104}, bold, 108, Center);
     timeLabel->setText(QStringLiteral(":"));
     minutesLabel = makeLabel("minutesLabel", {140, 2, 114, 104}, bold, 108, Left);
-    locationLabel = makeLabel("locationLabel", {262, 20, 106, 24}, QStringLiteral("SF Compact Display Medium"), 18, Left);
+    auto *place = new FittingLabel(this);
+    place->setObjectName(QStringLiteral("locationLabel"));
+    place->setGeometry(262, 20, 106, 24);
+    place->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Display Medium"), 18));
+    place->setAlignment(Left);
+    place->setTextColor(QColor(Qt::white));
+    locationLabel = place;
     amPMLabel = makeLabel("amPMLabel", {262, 50, 106, 48}, bold, 38, Left);
-    dayOfWeekFullLabel = makeLabel("dayOfWeekFullLabel", {4, 110, 236, 40}, bold, 38, Left);
+    auto *weekday = new FittingLabel(this);
+    weekday->setObjectName(QStringLiteral("dayOfWeekFullLabel"));
+    weekday->setGeometry(4, 110, 236, 40);
+    weekday->setFont(SystemWidgetFonts::font(bold, 38));
+    weekday->setAlignment(Left);
+    weekday->setTextColor(QColor(Qt::white));
+    dayOfWeekFullLabel = weekday;
     dateLabel = makeLabel("dateLabel", {240, 110, 124, 40}, bold, 38, Right);
 }
 
@@ -235,7 +278,27 @@ void ClockContentView1::adjustFontSizesForLanguage()
 void ClockContentView1::relayout()
 {
     adjustFontSizesForLanguage();
-    const double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, 0, 2, 104, false);
+    double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, -m_rowShift, 2, 104, false);
+    // The column beside the digits holds the AM/PM mark and the place name.
+    // When they need more room than the digits leave, the row moves left into
+    // the unused width in front of the hour (right-aligned in its box), never
+    // so far that the hour leaves the widget.
+    const auto needs = [](const CapHeightLabel *l, double most) {
+        return l && !l->text().isEmpty() ? std::min(most, QFontMetricsF(l->font()).horizontalAdvance(l->text())) : 0.0;
+    };
+    const double column = std::max(needs(amPMLabel, width()), needs(locationLabel, 100));
+    double shift = 0;
+    if (hoursLabel && column > 0) {
+        const double hourText = QFontMetricsF(hoursLabel->font()).horizontalAdvance(hoursLabel->text());
+        const double slack = std::max(0.0, hoursLabel->width() - hourText - 4);
+        // Whole points: the row's boxes then keep their widths wherever they stand.
+        shift = std::floor(std::clamp(right + m_rowShift + 6 + column + 4 - width(), 0.0, slack));
+    }
+    // Placed again only when the room needed changed (the row repaints when moved).
+    if (shift != m_rowShift) {
+        m_rowShift = shift;
+        right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, -shift, 2, 104, false);
+    }
     const double x = right + 6;
     for (CapHeightLabel *l : {locationLabel.data(), amPMLabel.data()})
         if (l)
@@ -666,8 +729,26 @@ void ClockContentView7::ensureLines()
 
 void ClockContentView7::relayout()
 {
-    const double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, width() / 2.0 + m_separatorX, 16, 100,
-                                      true);
+    const double centre = width() / 2.0 + m_separatorX;
+    double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - m_rowShift, 16, 100, true);
+    // Wide digits leave the AM/PM mark too little room at the right edge: the
+    // row then moves left into the unused width before the (right-aligned) hour.
+    double shift = 0;
+    double mark = 0;
+    for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
+        if (l && !l->isHidden())
+            mark = std::max(mark, QFontMetricsF(l->font()).horizontalAdvance(l->text()) + 4);
+    if (mark > 0 && hoursLabel) {
+        // The hour's outlined glyphs stay 4 points inside the left edge.
+        const double hourText = QFontMetricsF(hoursLabel->font()).horizontalAdvance(hoursLabel->text()) +
+                                QRLFontSize::of(hoursLabel->font()) * 0.08;
+        const double slack = std::max(0.0, hoursLabel->x() + m_rowShift + hoursLabel->width() - hourText - 4);
+        shift = std::floor(std::clamp(right + m_rowShift + mark + 4 - width(), 0.0, slack));
+    }
+    if (shift != m_rowShift) {
+        m_rowShift = shift;
+        right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - shift, 16, 100, true);
+    }
     for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
         if (l)
             l->setGeometry(QRectF(right, l->y(), width() - right, l->height()).toAlignedRect());

@@ -86,6 +86,10 @@ public:
 protected:
     QList<QWidget *> variantViews(const QString &key) const override;
     void relayout() override;
+
+private:
+    // How far the time row stands left of its place to make room beside it.
+    double m_rowShift = 0;
 };
 
 class ClockContentView2 : public ClockContentView
@@ -194,6 +198,8 @@ protected:
 private:
     void ensureLines();
     double m_separatorX = 0;
+    // Further left than the separator's place, to keep the AM/PM mark whole.
+    double m_rowShift = 0;
 };
 
 class ClockContentView8 : public ClockContentView

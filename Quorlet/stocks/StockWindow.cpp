@@ -172,6 +172,10 @@ void StockWindow::updateNoDataViewColor()
     QColor color = currentColor();
     if (isWhite() && (nibName() == QLatin1String("StockWindow2") || nibName() == QLatin1String("StockWindow4")))
         color = Qt::white;
+    // Design 8 keeps its dimmed card under the cover in both forms (dark in
+    // the dark form): the message is white there, as the design's own texts.
+    if (nibName() == QLatin1String("StockWindow8"))
+        color = Qt::white;
     m_noDataView->setColor(color);
 }
 

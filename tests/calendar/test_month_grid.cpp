@@ -221,6 +221,29 @@ TEST_F(CalendarWidget, EverySkinDrawsTheMonthInBothForms)
     }
 }
 
+// Skin 4's label stands in a narrow strip beside the day row and puts the
+// year on a second line; every other skin has room for the month and the year
+// on one line. Nothing may end in an ellipsis.
+TEST_F(CalendarWidget, MonthLabelsShowTheWholeMonthAndYear)
+{
+    for (int variant = 1; variant <= 8; ++variant) {
+        std::unique_ptr<CalendarContentView> v(CalendarLayouts::table().make(CalendarLayouts::table().names().at(variant - 1)));
+        auto *flipping = dynamic_cast<CalendarContentWithFlippingView *>(v.get());
+        ASSERT_TRUE(flipping);
+        v->updateAppereance(flipping->defaultAppereance(), true);
+        for (int month = 1; month <= 12; ++month) {
+            v->updateWithCurrentDate(QDateTime(QDate(2026, month, 1), QTime(12, 0)));
+            const QString text = v->monthLabel->text();
+            SCOPED_TRACE(QStringLiteral("skin %1: %2").arg(variant).arg(text).toStdString());
+            const QFontMetricsF fm(v->monthLabel->font());
+            const QStringList lines = variant == 4 ? text.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList{text};
+            for (const QString &line : lines)
+                EXPECT_LE(fm.horizontalAdvance(line), v->monthLabel->width() + 0.5);
+            EXPECT_LE(lines.size() * fm.height(), v->monthLabel->height());
+        }
+    }
+}
+
 TEST_F(CalendarWidget, MonthLabelsOfTheSkins)
 {
     fix("2021-01-01T10:00:00Z");

@@ -206,6 +206,18 @@ TEST(StockWindow, ListDesignsWhiteCoverInTheLightForm)
     }
 }
 
+// Design 8's card stays dark under the cover in the dark form too.
+TEST(StockWindow, Design8CoverIsWhiteInBothForms)
+{
+    for (bool white : {true, false}) {
+        Widget w(QStringLiteral("StockWindow8"), {});
+        w.window->setIsWhite(white);
+        w.window->updateAppereance();
+        ASSERT_TRUE(w.window->noDataView());
+        EXPECT_EQ(w.window->noDataView()->color(), QColor(Qt::white)) << white;
+    }
+}
+
 TEST(StockWindow, Design7ArrowNamesFollowTheForm)
 {
     Widget w(QStringLiteral("StockWindow7"), {kApple});

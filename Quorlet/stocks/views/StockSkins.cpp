@@ -59,7 +59,7 @@ StockWidgetContentView1::StockWidgetContentView1(QWidget *parent) : StockWidgetC
 {
     resize(StockLayouts::table().designSize(QStringLiteral("StockWindow")));
     tickerNameLabel = place(label(this, "SF Pro Display Semibold", 12), "tickerNameLabel", {12, 12, 144, 16});
-    fullNameLabel = place(label(this, "SF Pro Display", 12), "fullNameLabel", {12, 28, 144, 16});
+    fullNameLabel = place(nameLabel(this, "SF Pro Display", 12), "fullNameLabel", {12, 28, 144, 16});
     graphView = place(new StockPriceGraph1(this), "graphView", {0, 48, 168, 88});
     priceLabel = place(label(this, "SF Pro Display Heavy", 24), "priceLabel", {12, 136, 144, 30});
     priceChangeLabel = place(changeLabel(this, "SF Pro Display Heavy", 12), "priceChangeLabel", {12, 166, 144, 16});
@@ -148,7 +148,7 @@ StockWidgetContentView2_1::StockWidgetContentView2_1(QWidget *parent) : StockWid
     // Ticker and name over the price and change: a crypto pair's five-digit
     // price and "BTC/USD" do not fit one line of this small frame.
     tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 16), "tickerNameLabel", {10, 6, 124, 22});
-    fullNameLabel = place(label(this, "SFCompactDisplay-Bold", 12), "fullNameLabel", {10, 28, 124, 16});
+    fullNameLabel = place(nameLabel(this, "SFCompactDisplay-Bold", 12), "fullNameLabel", {10, 28, 124, 16});
     priceLabel = place(label(this, "SFCompactDisplay-Bold", 16), "priceLabel", {10, 50, 78, 24});
     priceChangeLabel = place(changeLabel(this, "SFCompactDisplay-Bold", 10, Right), "priceChangeLabel",
                              {88, 52, 46, 20});
@@ -195,7 +195,7 @@ StockWidgetContentView3::StockWidgetContentView3(QWidget *parent) : StockWidgetC
     tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 12), "tickerNameLabel", {12, 10, 100, 16});
     priceChangeLabel = place(changeLabel(this, "SFCompactDisplay-Bold", 12, Right), "priceChangeLabel",
                              {112, 10, 68, 16});
-    fullNameLabel = place(label(this, "SFCompactDisplay-Regular", 12), "fullNameLabel", {12, 26, 168, 16});
+    fullNameLabel = place(nameLabel(this, "SFCompactDisplay-Regular", 12), "fullNameLabel", {12, 26, 168, 16});
     priceLabel = place(label(this, "RobotoSlab-Bold", 24), "priceLabel", {12, 44, 168, 32});
     graphView = place(new StockPriceGraph3(this), "graphView", {8, 84, 176, 84});
 }
@@ -313,7 +313,7 @@ StockWidgetContentView4_1::StockWidgetContentView4_1(QWidget *parent) : StockWid
     resize(StockLayouts::table().designSize(QStringLiteral("StockWindow4_1")));
     tickerNameLabel = place(label(this, "SFProDisplay-Heavy", 16), "tickerNameLabel", {16, 12, 160, 22});
     priceLabel = place(label(this, "SFProDisplay-Heavy", 16, Right), "priceLabel", {176, 12, 104, 22});
-    fullNameLabel = place(label(this, "SFCompactDisplay-Regular", 12), "fullNameLabel", {16, 36, 160, 18});
+    fullNameLabel = place(nameLabel(this, "SFCompactDisplay-Regular", 12), "fullNameLabel", {16, 36, 160, 18});
     priceChangeLabel = place(changeLabel(this, "SFProDisplay-Heavy", 16, Right), "priceChangeLabel",
                              {176, 34, 104, 22});
     graphView = place(new StockPriceGraph4(this), "graphView", {8, 64, 280, 152});
@@ -360,7 +360,7 @@ StockWidgetContentView5::StockWidgetContentView5(QWidget *parent) : StockWidgetC
     tickerBackgroundView = place(new PriceChangeView(this), "tickerBackgroundView", {204, 8, 88, 24});
     tickerBackgroundView->setCornerRadius(2);
     tickerNameLabel = place(changeLabel(this, "SourceCodePro-Black", 16, Center), "tickerNameLabel", {204, 8, 88, 24});
-    fullNameLabel = place(changeLabel(this, "SourceCodePro-Bold", 12), "fullNameLabel", {12, 36, 280, 18});
+    fullNameLabel = place(changeNameLabel(this, "SourceCodePro-Bold", 12), "fullNameLabel", {12, 36, 280, 18});
     graphView = place(new StockPriceGraph5(this), "graphView", {12, 58, 280, 88});
     dotsLabel = place(changeLabel(this, "SourceCodePro-Bold", 18), "dotsLabel", {12, 152, 24, 30});
     dotsLabel->setText(QStringLiteral("$"));
@@ -486,7 +486,7 @@ QList<QWidget *> StockWidgetContentView5_1::designViews(const QString &key) cons
 StockWidgetContentView6::StockWidgetContentView6(QWidget *parent) : StockWidgetContentView(parent)
 {
     resize(StockLayouts::table().designSize(QStringLiteral("StockWindow6")));
-    fullNameLabel = place(label(this, "SFCompactDisplay-Bold", 10), "fullNameLabel", {12, 6, 164, 14});
+    fullNameLabel = place(nameLabel(this, "SFCompactDisplay-Bold", 10), "fullNameLabel", {12, 6, 164, 14});
     priceLabel = place(label(this, "D-DINCondensed-Bold", 24), "priceLabel", {12, 22, 84, 36});
     iconPriceChange = place(new StockPriceChangeScaledImageView(this), "iconPriceChange", {98, 33, 14, 14});
     priceChangeLabel = place(changeLabel(this, "D-DINCondensed-Bold", 24), "priceChangeLabel", {114, 22, 70, 36});

@@ -3,6 +3,7 @@
 #include "appearance/FontResolver.h"
 #include "stocks/views/PriceChangeViews.h"
 #include "uikit/AppearanceTargets.h"
+#include "uikit/ElidingLabel.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/QRLFont.h"
 
@@ -30,6 +31,35 @@ void style(QLabel *l, const char *fontName, double points, Qt::Alignment align)
 QLabel *label(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
 {
     auto *l = new QLabel(parent);
+    style(l, fontName, points, align);
+    return l;
+}
+
+QLabel *nameLabel(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
+{
+    auto *l = new ElidingLabel(parent);
+    style(l, fontName, points, align);
+    return l;
+}
+
+namespace {
+class ElidingChangeLabel : public PriceChangeLabel
+{
+public:
+    using PriceChangeLabel::PriceChangeLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!ElidingLabel::paintElided(this))
+            PriceChangeLabel::paintEvent(event);
+    }
+};
+} // namespace
+
+PriceChangeLabel *changeNameLabel(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
+{
+    auto *l = new ElidingChangeLabel(parent);
     style(l, fontName, points, align);
     return l;
 }

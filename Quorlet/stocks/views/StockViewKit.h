@@ -15,8 +15,14 @@ namespace StockViewKit {
 QFont font(const char *name, double points);
 QLabel *label(QWidget *parent, const char *fontName, double points,
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A label for a company's name: a name longer than the label ends in an ellipsis.
+QLabel *nameLabel(QWidget *parent, const char *fontName, double points,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 PriceChangeLabel *changeLabel(QWidget *parent, const char *fontName, double points,
                               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A price-change label for a company's name, ending in an ellipsis when too long.
+PriceChangeLabel *changeNameLabel(QWidget *parent, const char *fontName, double points,
+                                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // Sets the text only when it differs (no relayout, no repaint otherwise).
 void setText(QLabel *label, const QString &text);
 void setTextColor(QLabel *label, const QColor &color);

@@ -1,6 +1,7 @@
 #include "weather/views/WeatherVariants.h"
 
 #include "uikit/BorderedText.h"
+#include "uikit/ElidingLabel.h"
 #include "uikit/GradientViews.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ScaledControls.h"
@@ -20,6 +21,23 @@ namespace {
 const auto Left = Qt::AlignLeft | Qt::AlignVCenter;
 const auto Right = Qt::AlignRight | Qt::AlignVCenter;
 const auto Center = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// A place name can be longer than any layout has room for ("Petropavlovsk-
+// Kamchatsky").
+QLabel *placeLabel(QWidget *parent, const char *objectName, const QRectF &frame, const QString &fontName,
+                   double points, Qt::Alignment align, const QColor &color = Qt::white)
+{
+    auto *l = new ElidingLabel(parent);
+    l->setObjectName(QLatin1String(objectName));
+    l->setGeometry(frame.toRect());
+    l->setFont(SystemWidgetFonts::font(fontName, points));
+    l->setAlignment(align);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
 
 template<class T>
 T *named(T *w, const char *name, const QRect &frame)
@@ -157,7 +175,7 @@ WeatherItemView *make(const QString &nibName, QWidget *parent)
 WeatherContentView1::WeatherContentView1(QWidget *parent)
     : WeatherForecastContentView(QStringLiteral("1"), WeatherLooks::designSize(QStringLiteral("1")), parent)
 {
-    m_locationLabel = label(this, "locationLabel", {16, 8, 432, 22}, "SF Pro Display Heavy", 16, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {16, 8, 432, 22}, "SF Pro Display Heavy", 16, Left);
     makeForecastStack(QRect(16, 36, 432, 100), Qt::Horizontal, 4);
 }
 
@@ -180,7 +198,7 @@ WeatherContentView4_1::WeatherContentView4_1(QWidget *parent)
 {
     gradientTopView = named(new BacgroundGradient4(this), "gradientTopView", QRect(0, 2, 480, 24));
     gradientMainView = named(new BacgroundGradient4(this), "gradientMainView", QRect(0, 30, 480, 80));
-    m_locationLabel = label(this, "locationLabel", {16, 4, 448, 20}, "SFCompactDisplay-Bold", 13, Center);
+    m_locationLabel = placeLabel(this, "locationLabel", {16, 4, 448, 20}, "SFCompactDisplay-Bold", 13, Center);
     makeForecastStack(QRect(18, 32, 444, 76), Qt::Horizontal, 4);
 }
 
@@ -209,7 +227,7 @@ WeatherContentView5_1::WeatherContentView5_1(QWidget *parent)
     backgroundView = named(new NSBackgroundShapeView(this), "backgroundView", QRect(64, 60, 96, 236));
     weatherLabel = label(this, "weatherLabel", {12, 8, 140, 20}, "SourceCodePro-Black", 16, Left);
     weatherLabel->setText(QStringLiteral("//   Weather"));
-    m_locationLabel = label(this, "locationLabel", {12, 32, 140, 20}, "SourceCodePro-Black", 16, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {12, 32, 140, 20}, "SourceCodePro-Black", 16, Left);
     makeForecastStack(QRect(0, 62, 160, 232), Qt::Vertical, 0);
     m_decorations << QPointer<QWidget>(backgroundView.data()) << QPointer<QWidget>(leftView.data())
                   << QPointer<QWidget>(weatherLabel.data());
@@ -258,7 +276,7 @@ WeatherContentView6_1::WeatherContentView6_1(QWidget *parent)
     gradientView = named(new WeatherContentGradientView(this), "gradientView", QRect(0, 0, 328, 88));
     topView = named(new NSBackgroundShapeView(this), "topView", QRect(0, 0, 328, 20));
     middleView = named(new NSBackgroundShapeView(this), "middleView", QRect(0, 20, 328, 68));
-    m_locationLabel = label(this, "locationLabel", {8, 2, 312, 16}, "SFCompactDisplay-Bold", 10, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {8, 2, 312, 16}, "SFCompactDisplay-Bold", 10, Left);
     makeForecastStack(QRect(12, 22, 304, 64), Qt::Horizontal, 4);
     m_decorations << QPointer<QWidget>(topView.data()) << QPointer<QWidget>(middleView.data())
                   << QPointer<QWidget>(gradientView.data());
@@ -284,7 +302,7 @@ QList<QWidget *> WeatherContentView6_1::variantViews(const QString &key) const
 WeatherContentView1_1::WeatherContentView1_1(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("1_1"), WeatherLooks::designSize(QStringLiteral("1_1")), parent)
 {
-    m_locationLabel = label(this, "locationLabel", {12, 6, 136, 20}, "SF Pro Display Heavy", 16, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {12, 6, 136, 20}, "SF Pro Display Heavy", 16, Left);
     m_stateImageView = conditionView(this, "stateImageView", QRect(12, 28, 32, 32));
     m_temperatureLabel = label(this, "temperatureLabel", {52, 28, 96, 30}, "SF Pro Display Heavy", 23, Left);
     stateLabel = label(this, "stateLabel", {12, 58, 136, 18}, "SF Pro Display", 14, Left);
@@ -324,7 +342,7 @@ QList<QWidget *> WeatherContentView1_1::variantViews(const QString &key) const
 WeatherContentView2::WeatherContentView2(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("2"), WeatherLooks::designSize(QStringLiteral("2")), parent)
 {
-    m_locationLabel = label(this, "locationLabel", {24, 16, 368, 26}, "SFCompactDisplay-Bold", 20, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {24, 16, 368, 26}, "SFCompactDisplay-Bold", 20, Left);
     m_temperatureLabel = label(this, "temperatureLabel", {20, 44, 248, 112}, "SFCompactDisplay-Bold", 90, Left);
     m_stateImageView = conditionView(this, "stateImageView", QRect(320, 24, 72, 72));
     m_stateImageView->setIsTemplate(true);
@@ -366,7 +384,7 @@ WeatherContentView4::WeatherContentView4(QWidget *parent)
 {
     m_temperatureLabel = label(this, "temperatureLabel", {0, -4, 200, 88}, "SFCompactDisplay-Bold", 72, Center);
     m_stateImageView = conditionView(this, "stateImageView", QRect(216, 22, 52, 52));
-    m_locationLabel = label(this, "locationLabel", {16, 80, 248, 18}, "SFCompactDisplay-Bold", 14, Center);
+    m_locationLabel = placeLabel(this, "locationLabel", {16, 80, 248, 18}, "SFCompactDisplay-Bold", 14, Center);
     temperatureCenterConstraint.constant = -22;
     placeTemperature();
 }
@@ -413,7 +431,7 @@ QList<QWidget *> WeatherContentView4::variantViews(const QString &key) const
 WeatherContentView3::WeatherContentView3(QWidget *parent)
     : WeatherSingleWithTextContentView(QStringLiteral("3"), WeatherLooks::designSize(QStringLiteral("3")), parent)
 {
-    m_locationLabel = label(this, "locationLabel", {12, 8, 120, 16}, "SFCompactDisplay-Bold", 12, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {12, 8, 120, 16}, "SFCompactDisplay-Bold", 12, Left);
     m_temperatureLabel = label(this, "temperatureLabel", {12, 24, 120, 42}, "RobotoSlab-Bold", 32, Left);
     m_stateLabel = label(this, "stateLabel", {12, 64, 120, 16}, "SFCompactDisplay-Bold", 12, Left);
 }
@@ -443,7 +461,7 @@ WeatherContentView5::WeatherContentView5(QWidget *parent)
 {
     weatherLabel = label(this, "weatherLabel", {12, 8, 160, 20}, "SourceCodePro-Black", 16, Left);
     weatherLabel->setText(QStringLiteral("//  Weather"));
-    m_locationLabel = label(this, "locationLabel", {12, 30, 160, 20}, "SourceCodePro-Bold", 16, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {12, 30, 160, 20}, "SourceCodePro-Bold", 16, Left);
     m_temperatureLabel = label(this, "temperatureLabel", {12, 48, 160, 54}, "SourceCodePro-Bold", 42, Left);
     backgroundStateView = named(new NSBackgroundShapeView(this), "backgroundStateView", QRect(12, 108, 160, 26));
     m_stateLabel = label(this, "stateLabel", {16, 108, 152, 26}, "SourceCodePro-Bold", 16, Left);
@@ -517,7 +535,7 @@ WeatherContentView6::WeatherContentView6(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("6"), WeatherLooks::designSize(QStringLiteral("6")), parent)
 {
     backgroundView = named(new NSBackgroundShapeView(this), "backgroundView", QRect(0, 0, 170, 64));
-    m_locationLabel = label(this, "locationLabel", {12, 6, 106, 14}, "SFCompactDisplay-Bold", 10, Left);
+    m_locationLabel = placeLabel(this, "locationLabel", {12, 6, 106, 14}, "SFCompactDisplay-Bold", 10, Left);
     m_temperatureLabel = label(this, "temperatureLabel", {12, 18, 106, 42}, "DINCondensed-Bold", 36, Left);
     m_stateImageView = conditionView(this, "stateImageView", QRect(118, 10, 44, 44));
 }
@@ -578,8 +596,8 @@ WeatherContentView8::WeatherContentView8(QWidget *parent)
     shadowView = named(new QRGradientFillView(this), "shadowView", QRect(-40, -40, 192, 176));
     m_stateImageView = conditionView(this, "stateImageView", QRect(16, 20, 56, 56));
     m_temperatureLabel = label(this, "temperatureLabel", {84, 14, 128, 42}, "SF Compact Display Semibold", 32, Left);
-    m_locationLabel = label(this, "locationLabel", {84, 56, 128, 24}, "Russo One", 16, Left,
-                            QColor(255, 255, 255, 153));
+    m_locationLabel = placeLabel(this, "locationLabel", {84, 56, 128, 24}, "Russo One", 16, Left,
+                                 QColor(255, 255, 255, 153));
     updateAppereanceWithColor(Qt::white, true);
 }
 

@@ -54,8 +54,11 @@ QMap<int, Table> makeTables()
             label("sent info", "SourceCodePro-Regular", 10, P),
             label("receive value", "SourceCodePro-Bold", 12, P),
             label("receive info", "SourceCodePro-Regular", 10, P),
-            progress("sent color", faint, P, std::nullopt, "Color"),
-            progress("receive color", faint, P, std::nullopt, "Color"),
+            // The fill is the graph's line and the background its grid (as in
+            // the processor widget's terminal design): a faint line under a
+            // full-strength grid left the graphs looking empty.
+            progress("sent color", P, faint, std::nullopt, "Color"),
+            progress("receive color", P, faint, std::nullopt, "Color"),
             shape("separate", P),
             background()};
     const Pair info75{withAlpha(black, 0.75), withAlpha(white, 0.75)};

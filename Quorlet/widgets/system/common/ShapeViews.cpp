@@ -44,13 +44,22 @@ void ShapeView::setBorderWidth(double width)
     update();
 }
 
+void ShapeView::setPictureOpacity(double opacity)
+{
+    opacity = std::clamp(opacity, 0.0, 1.0);
+    if (opacity == m_pictureOpacity)
+        return;
+    m_pictureOpacity = opacity;
+    update();
+}
+
 void ShapeView::paintEvent(QPaintEvent *)
 {
-    if (m_color.alpha() == 0 || m_alpha <= 0)
+    if (m_color.alpha() == 0 || m_alpha <= 0 || m_pictureOpacity <= 0)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_alpha);
+    p.setOpacity(m_alpha * m_pictureOpacity);
     const QRectF r = rect();
     switch (m_style) {
     case Style::Fill:

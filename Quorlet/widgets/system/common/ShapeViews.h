@@ -29,6 +29,10 @@ public:
     double cornerRadius() const { return m_radius; }
     void setBorderWidth(double width);
     double borderWidth() const { return m_borderWidth; }
+    // The opacity of the shape's own picture, under the tint colour's alpha
+    // (a translucent plate tinted black stays a translucent plate).
+    void setPictureOpacity(double opacity);
+    double pictureOpacity() const { return m_pictureOpacity; }
     Style style() const { return m_style; }
 
 protected:
@@ -40,6 +44,7 @@ private:
     double m_alpha = 1.0;
     double m_radius = 0;
     double m_borderWidth = 1.0;
+    double m_pictureOpacity = 1.0;
 };
 
 // The background panel of a content view: fill, 2-point stroke and corner

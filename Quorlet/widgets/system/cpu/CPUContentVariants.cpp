@@ -369,12 +369,18 @@ void CPUContentView6::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 {
     CPUContentView::updateStatsWithIsActive(isActive, showNonExistValues, temperature);
     m_graph->setMaximumValue(100);
-    m_graph->addValue(double(temperature), false);
+    // A missing reading is no sample: the graph writes its newest temperature
+    // beside the scale, and "-1 °C" on a machine without a sensor is false.
+    if (LoadMath::hasTemperature(temperature))
+        m_graph->addValue(double(temperature), false);
 }
 
 void CPUContentView6::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
     CPUContentView::updateAppereance(appearance, isWhite);
+    // The dark form tints the graph's plate black and writes black scales and
+    // temperatures on it: there the plate is only a veil, or they would vanish.
+    m_backgroundGraphImage->setPictureOpacity(isWhite ? 1.0 : 0.2);
     m_graph->update();
 }
 
@@ -417,9 +423,10 @@ CPUContentView7::CPUContentView7(QWidget *parent)
     m_tempTitle->setText(qrlLocalized(QStringLiteral("TEMP")));
     m_fullCPULoadLabel = makeLabel("fullCPULoadLabel", kGapText.translated(m_cpuLoadLine->pos()), kCentre);
     m_temperatureLabel = makeLabel("temperatureLabel", QRect(96, 96, 84, 24), kCentre);
-    // The no-reading mark stands in the corner beside the temperature arc, off
-    // the dimmed text that may still show under the gauge.
-    setNoDataView(makeBadge(this, QRect(168, 1, 15, 15)));
+    // The no-reading mark stands at the pivot of the empty temperature gauge
+    // (no needle shows there without a reading), clear of the arc and of the
+    // dimmed text that may still show under the gauge.
+    setNoDataView(makeBadge(this, QRect(131, 40, 15, 15)));
     applyDefaultLookToLabels();
     m_fullCPULoadLabel->setText(QStringLiteral("0 %"));
 }
@@ -512,6 +519,15 @@ CPUContentView8::CPUContentView8(QWidget *parent)
     const QColor dim = isWhite() ? QColor(0, 0, 0, 64) : QColor(0, 0, 0, 191);
     m_backgroundCPUView->customizeBackgroundWithColor(dim, QColor(0, 0, 0, 0), 16);
     m_backgroundTemperatureView->customizeBackgroundWithColor(dim, QColor(0, 0, 0, 0), 16);
+}
+
+void CPUContentView8::updateAppereanceWithColor(const QColor &color, bool isWhite)
+{
+    CPUContentView::updateAppereanceWithColor(color, isWhite);
+    // The mark stands on the thermometer's dimmed panel, dark in the dark
+    // form too, like the variant's other light texts.
+    if (auto *badge = qobject_cast<NoSensorBadge *>(noDataView()))
+        badge->setWhite(true);
 }
 
 void CPUContentView8::updateTotalLoad(float load, const QString &aditionalText, bool isActive)

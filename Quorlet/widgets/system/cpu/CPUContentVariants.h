@@ -176,6 +176,7 @@ public:
     ValueLabel *fullCPULoadLabel() const { return m_fullCPULoadLabel; }
     CPUProgressView *progressView() const { return m_progressView; }
     ThermometerView *temperatureImage() const { return m_temperatureImage; }
+    void updateAppereanceWithColor(const QColor &color, bool isWhite) override;
     void updateTotalLoad(float load, const QString &aditionalText, bool isActive) override;
     void updateStatsWithIsActive(bool isActive, bool showNonExistValues, qint64 temperature) override;
 

@@ -237,6 +237,17 @@ TEST_F(NetworkSpeedWidget, LineGraphOfVariant5)
     graph.setMaxValue(7);
     EXPECT_EQ(graph.points().last().y(), 0);
 
+    // The default look draws the history over a fainter grid in both forms.
+    for (bool white : {true, false}) {
+        auto five = loadedVariant(5, white);
+        const auto graphs = five->findChildren<SpeedGraph5 *>();
+        EXPECT_EQ(graphs.size(), 2);
+        for (SpeedGraph5 *g : graphs) {
+            EXPECT_EQ(g->color().alphaF(), 1.0) << white;
+            EXPECT_LT(g->strokeColor().alphaF(), 0.5) << white;
+        }
+    }
+
     SpeedGraph5 noColumns;
     noColumns.resize(100, 40);
     noColumns.setStepHorizontal(0);

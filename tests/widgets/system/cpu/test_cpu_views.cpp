@@ -113,6 +113,18 @@ TEST(CpuContentViewRules, Variant5TemperatureText)
     EXPECT_EQ(v->fullCPULoadLabel()->text(), QStringLiteral("#CPU\n# 99 %"));
 }
 
+TEST(CpuContentViewRules, Variant6GraphsOnlyTemperatureReadings)
+{
+    auto v = make<CPUContentView6>();
+    for (qint64 none : {qint64(-1), qint64(0)})
+        v->updateStatsWithIsActive(true, true, none);
+    EXPECT_TRUE(v->cpuAndTemperatureGraphic()->valuesTemperature().empty()) << "no sensor wrote \"-1 \u00B0C\"";
+    EXPECT_FALSE(v->noDataView()->isHidden());
+    v->updateStatsWithIsActive(true, true, 45);
+    EXPECT_EQ(v->cpuAndTemperatureGraphic()->valuesTemperature().size(), 1u);
+    EXPECT_TRUE(v->noDataView()->isHidden());
+}
+
 TEST(CpuContentViewRules, HairlinesFollowTheScale)
 {
     auto v2 = make<CPUContentView2>();

@@ -445,24 +445,37 @@ TEST(EventsSkins, SkinEightShowsItsHeaderPictureInBothForms)
 
 // Skin 8's panel is dark in both forms: its empty-list message takes the rows'
 // title colour, not the window's text colour (black in the dark form).
-TEST(EventsSkins, SkinEightsEmptyListReadsOnItsPanelInBothForms)
+// Skins 7 (a pale note) and 8 (a dark panel) keep their panel in both forms:
+// the list's message must stand out from it in both.
+TEST(EventsSkins, EmptyListMessageReadsOnPanelsThatKeepTheirColour)
 {
     SkinTestSupport::installFonts();
-    for (bool isWhite : {true, false}) {
-        SCOPED_TRACE(isWhite);
-        EventsContentView8 view;
-        const QImage image = render(&view, isWhite, 1.0);
-        QRLLabel *text = view.todayContentsScroll()->noItemTextField();
-        ASSERT_TRUE(text->isVisibleTo(&view));
-        EXPECT_EQ(view.todayContentsScroll()->textColor(), QColor(Qt::white));
-        // Over the panel as the desktop shows it, the text is brighter than the panel.
-        const QImage shown = onDesktop(image);
-        const QRect at(text->mapTo(&view, QPoint(0, 0)), text->size());
-        int brightest = 0;
-        for (int y = at.top(); y <= at.bottom(); ++y)
-            for (int x = at.left(); x <= at.right(); ++x)
-                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
-        EXPECT_GT(brightest, 170);
+    for (int skin : {7, 8}) {
+        for (bool isWhite : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("skin %1 %2").arg(skin).arg(isWhite ? "light" : "dark").toStdString());
+            std::unique_ptr<EventsContentView> view;
+            if (skin == 7)
+                view = std::make_unique<EventsContentView7>();
+            else
+                view = std::make_unique<EventsContentView8>();
+            const QImage image = render(view.get(), isWhite, 1.0);
+            QRLLabel *text = view->todayContentsScroll()->noItemTextField();
+            ASSERT_TRUE(text->isVisibleTo(view.get()));
+            EXPECT_EQ(view->todayContentsScroll()->textColor(), QColor(skin == 7 ? Qt::black : Qt::white));
+            // Over the panel as the desktop shows it, the text is darker (7) or brighter (8) than the panel.
+            const QImage shown = onDesktop(image);
+            const QRect at(text->mapTo(view.get(), QPoint(0, 0)), text->size());
+            int brightest = 0, darkest = 255;
+            for (int y = at.top(); y <= at.bottom(); ++y)
+                for (int x = at.left(); x <= at.right(); ++x) {
+                    brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+                    darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+                }
+            if (skin == 7)
+                EXPECT_LT(darkest, 90);
+            else
+                EXPECT_GT(brightest, 170);
+        }
     }
 }
 

@@ -1098,10 +1098,22 @@ void EventsContentView7::reloadEventsWithViewModel(EventsViewModel *viewModel)
                                                                  QStringLiteral("ddd, MMM d")));
 }
 
-void EventsContentView7::updateAppereanceWithIsWhite(bool, const QColor &color)
+QColor EventsContentView::rowTitleColor(bool isWhite, const QColor &fallback) const
 {
+    if (const auto look = currentAppereance()) {
+        const auto title = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(
+            look->config(QStringLiteral("event title")));
+        if (title && title->textColor)
+            return title->textColor->value(!isWhite).toQColor();
+    }
+    return fallback;
+}
+
+void EventsContentView7::updateAppereanceWithIsWhite(bool isWhite, const QColor &color)
+{
+    // The note stays pale yellow in both forms.
     if (todayContentsScroll())
-        todayContentsScroll()->setTextColor(color);
+        todayContentsScroll()->setTextColor(rowTitleColor(isWhite, color));
     applyTitleOffset();
 }
 
@@ -1170,17 +1182,8 @@ QString EventsContentView8::headerImageName()
 void EventsContentView8::updateAppereanceWithIsWhite(bool isWhite, const QColor &color)
 {
     if (QRLEventsContentScrollView *list = todayContentsScroll()) {
-        // The panel stays dark in both forms, so the window's text colour
-        // (black in the dark form) would vanish on it: the list's message
-        // takes the rows' title colour of the look.
-        QColor message = color;
-        if (const auto look = currentAppereance()) {
-            const auto title = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(
-                look->config(QStringLiteral("event title")));
-            if (title && title->textColor)
-                message = title->textColor->value(!isWhite).toQColor();
-        }
-        list->setTextColor(message);
+        // The panel stays dark in both forms.
+        list->setTextColor(rowTitleColor(isWhite, color));
         list->setTextFont(SystemWidgetFonts::font(QStringLiteral("SF Pro Display Regular"), 14));
         list->setFontSize(14);
     }

@@ -174,6 +174,9 @@ public:
 
 protected:
     void setTodayContentsScroll(QRLEventsContentScrollView *list);
+    // The look's row-title colour of a form, for the list's message on a
+    // skin whose panel keeps one colour whatever the form (fallback: none set).
+    QColor rowTitleColor(bool isWhite, const QColor &fallback) const;
     void setTodayEvents(const QList<QRLEvent> &events) { m_todayEvents = events; }
     // Asks the model for access and hands the answer to the lists.
     void checkAccess(EventsViewModel *viewModel, QList<QRLEventsContentScrollView *> lists);

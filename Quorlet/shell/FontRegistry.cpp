@@ -1,6 +1,7 @@
 #include "shell/FontRegistry.h"
 
 #include "appearance/FontResolver.h"
+#include "platform/system/ProgramImage.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ResourceBytes.h"
 
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
@@ -245,6 +247,17 @@ void FontRegistry::registerShippedFonts()
     const RegistrationResult result = registerFonts(bundleFontDirectory(), shippedFontFiles());
     if (!result.missing.isEmpty())
         qFatal("[FONTS] bundled font file missing: %s", qPrintable(result.missing.join(QStringLiteral(", "))));
+    // Registering reads every shipped file through (some 9 MB of the program
+    // image stay resident after it); drawing later reads a few tables and the
+    // glyphs it shows. The pages go now and come back from the program file
+    // as they are read again.
+    QList<ProgramImage::Range> ranges;
+    for (const QString &fileName : shippedFontFiles()) {
+        const QResource resource(bundleFontDirectory() + QLatin1Char('/') + fileName);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            ranges.append({resource.data(), qsizetype(resource.size())});
+    }
+    ProgramImage::releasePages(ranges);
 }
 
 FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &directory, const QStringList &files)

@@ -1,8 +1,10 @@
 #include "clock/ClockViews.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace ClockAngles {
@@ -63,8 +65,34 @@ void ClockDialView::setShapeColor(const QColor &color)
     update();
 }
 
-void ClockDialView::paintEvent(QPaintEvent *)
+namespace {
+// Whether a stroke of `width` between two points can reach into `exposed`
+// (antialiasing included): strokes that cannot are left out, which draws the
+// same pixels as drawing them clipped.
+bool reaches(const QRect &exposed, const QPointF &a, const QPointF &b, double width)
 {
+    const double pad = width / 2 + 2;
+    return QRectF(a, b).normalized().adjusted(-pad, -pad, pad, pad).intersects(QRectF(exposed));
+}
+
+// Whether a circle of radius r stroked `width` wide about c reaches into `exposed`.
+bool ringReaches(const QRect &exposed, const QPointF &c, double r, double width)
+{
+    const QRectF e(exposed);
+    const double nx = std::clamp(c.x(), e.left(), e.right()) - c.x();
+    const double ny = std::clamp(c.y(), e.top(), e.bottom()) - c.y();
+    const double fx = std::max(std::abs(e.left() - c.x()), std::abs(e.right() - c.x()));
+    const double fy = std::max(std::abs(e.top() - c.y()), std::abs(e.bottom() - c.y()));
+    const double pad = width / 2 + 2;
+    return std::hypot(nx, ny) <= r + pad && std::hypot(fx, fy) >= r - pad;
+}
+} // namespace
+
+void ClockDialView::paintEvent(QPaintEvent *event)
+{
+    // The second dot moves over the ring thirty times a second: only the
+    // strokes under the squares it left and entered are drawn again.
+    const QRect exposed = event->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
@@ -72,12 +100,17 @@ void ClockDialView::paintEvent(QPaintEvent *)
     if (m_style == Style::Ring) {
         p.setPen(QPen(m_color, 4));
         p.setBrush(Qt::NoBrush);
-        p.drawEllipse(c, outer, outer);
+        if (ringReaches(exposed, c, outer, 4))
+            p.drawEllipse(c, outer, outer);
         for (int i = 0; i < 12; ++i) {
             const QPointF d = direction(90 - 30 * i);
             const bool major = i % 3 == 0;
+            const QPointF from = c + d * (outer - (major ? 44 : 34));
+            const QPointF to = c + d * (outer - 20);
+            if (!reaches(exposed, from, to, major ? 8 : 5))
+                continue;
             p.setPen(QPen(m_color, major ? 8 : 5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(c + d * (outer - (major ? 44 : 34)), c + d * (outer - 20));
+            p.drawLine(from, to);
         }
         return;
     }
@@ -136,8 +169,12 @@ void ClockHandView::setAngle(double degrees)
     update(old.united(handRect(m_angle)).toAlignedRect());
 }
 
-void ClockHandView::paintEvent(QPaintEvent *)
+void ClockHandView::paintEvent(QPaintEvent *event)
 {
+    // A hand spans its parent's whole face: the dot moving elsewhere on the
+    // face must not cost it a painter.
+    if (!event->rect().intersects(handRect(m_angle).toAlignedRect()))
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();

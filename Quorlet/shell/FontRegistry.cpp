@@ -1,6 +1,7 @@
 #include "shell/FontRegistry.h"
 
 #include "appearance/FontResolver.h"
+#include "platform/system/ProgramImage.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ResourceBytes.h"
 
@@ -10,6 +11,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
+#include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
@@ -136,6 +139,21 @@ std::vector<FontRegistry::RegisteredFile> &registry()
     return files;
 }
 
+// faceForName's answers by name, for as long as the registered files stay the
+// same: every label of every look resolves its face by name, and the few names
+// looks use would otherwise be normalised and matched against every file again.
+struct FaceAnswers
+{
+    QMutex lock;
+    QHash<QString, std::optional<FontRegistry::Face>> byName;
+};
+
+FaceAnswers &faceAnswers()
+{
+    static FaceAnswers answers;
+    return answers;
+}
+
 // Shipped family names (as the font database lists them) by normalized name.
 QHash<QString, QString> shippedFamilies()
 {
@@ -229,6 +247,17 @@ void FontRegistry::registerShippedFonts()
     const RegistrationResult result = registerFonts(bundleFontDirectory(), shippedFontFiles());
     if (!result.missing.isEmpty())
         qFatal("[FONTS] bundled font file missing: %s", qPrintable(result.missing.join(QStringLiteral(", "))));
+    // Registering reads every shipped file through (some 9 MB of the program
+    // image stay resident after it); drawing later reads a few tables and the
+    // glyphs it shows. The pages go now and come back from the program file
+    // as they are read again.
+    QList<ProgramImage::Range> ranges;
+    for (const QString &fileName : shippedFontFiles()) {
+        const QResource resource(bundleFontDirectory() + QLatin1Char('/') + fileName);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            ranges.append({resource.data(), qsizetype(resource.size())});
+    }
+    ProgramImage::releasePages(ranges);
 }
 
 FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &directory, const QStringList &files)
@@ -260,6 +289,8 @@ FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &dire
             ++result.registered;
         }
         registry().push_back(record);
+        QMutexLocker locker(&faceAnswers().lock);
+        faceAnswers().byName.clear();
     }
     return result;
 }
@@ -336,6 +367,21 @@ FontRegistry::FaceNames FontRegistry::readFaceNames(const QByteArray &d)
 
 std::optional<FontRegistry::Face> FontRegistry::faceForName(const QString &name)
 {
+    FaceAnswers &answers = faceAnswers();
+    {
+        QMutexLocker locker(&answers.lock);
+        const auto it = answers.byName.constFind(name);
+        if (it != answers.byName.constEnd())
+            return *it;
+    }
+    const std::optional<Face> face = lookUpFace(name);
+    QMutexLocker locker(&answers.lock);
+    answers.byName.insert(name, face);
+    return face;
+}
+
+std::optional<FontRegistry::Face> FontRegistry::lookUpFace(const QString &name)
+{
     const QString key = normalized(name);
     if (key.isEmpty())
         return std::nullopt;
@@ -383,7 +429,7 @@ QFont FontRegistry::resolveFont(const QString &name, qreal pointSize)
         font = QFont(face->family);
         font.setWeight(QFont::Weight(face->weight));
         font.setItalic(face->italic);
-    } else if (!name.isEmpty() && QFontDatabase::hasFamily(name)) {
+    } else if (!name.isEmpty() && QRLFont::hasFamily(name)) {
         font = QFont(name);
     } else {
         font = QGuiApplication::font();
@@ -397,7 +443,7 @@ bool FontRegistry::isFontAvailable(const QString &name)
 {
     if (faceForName(name))
         return true;
-    return !name.isEmpty() && QFontDatabase::hasFamily(name);
+    return !name.isEmpty() && QRLFont::hasFamily(name);
 }
 
 void FontRegistry::installResolverHooks()

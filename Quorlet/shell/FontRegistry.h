@@ -84,4 +84,7 @@ public:
 
     // Lets the appearance layer's font look-ups answer through this table.
     static void installResolverHooks();
+
+private:
+    static std::optional<Face> lookUpFace(const QString &name);
 };

@@ -3,9 +3,12 @@
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/PreviewWidgetFactory.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <cmath>
 
 namespace ThemePictures {
@@ -17,6 +20,26 @@ QHash<QString, QImage> &cache()
 {
     static QHash<QString, QImage> pictures;
     return pictures;
+}
+
+// The pictures are shown by the main window's themes tab, which holds its own
+// copies while it is open. Kept here as well, they would stay for the rest of
+// the day once the window is closed (some 3 MB each): they go a while after
+// they were last asked for, and a later look draws them again.
+constexpr int kKeepMs = 2 * 60 * 1000;
+
+void keepForAWhile()
+{
+    static QPointer<QTimer> expiry;
+    if (!QCoreApplication::instance())
+        return;
+    if (!expiry) {
+        expiry = new QTimer(QCoreApplication::instance());
+        expiry->setSingleShot(true);
+        expiry->setTimerType(Qt::VeryCoarseTimer);
+        QObject::connect(expiry, &QTimer::timeout, expiry, [] { clearCache(); });
+    }
+    expiry->start(kKeepMs);
 }
 } // namespace
 
@@ -68,8 +91,10 @@ QImage pictureOf(const OmbrelThemeInfo &theme)
                             .arg(screen.height())
                             .arg(theme.countDrivesInfo());
     auto it = cache().constFind(key);
-    if (it != cache().constEnd())
+    if (it != cache().constEnd()) {
+        keepForAWhile();
         return *it;
+    }
     const double factor = screen.width() > kMaxWidth ? kMaxWidth / screen.width() : 1.0;
     const QImage widgets = compose(theme, screen, factor);
     if (widgets.isNull())
@@ -82,6 +107,7 @@ QImage pictureOf(const OmbrelThemeInfo &theme)
     painter.drawImage(0, 0, widgets);
     painter.end();
     cache().insert(key, picture);
+    keepForAWhile();
     return picture;
 }
 

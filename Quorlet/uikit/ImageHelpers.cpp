@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 
+#include <QCache>
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
@@ -280,6 +281,17 @@ QImage named(const QString &name, const QSize &size, bool dark, qreal devicePixe
         }
         return QImage();
     }
+    // Widgets of one kind ask for the same pictures at the same sizes: one
+    // rendering is shared (QImage copies share their pixels) instead of an SVG
+    // parse and a bitmap per widget. Bounded, so that pictures nobody shows any
+    // more do not stay for long.
+    static QCache<QString, QImage> rendered(2 * 1024 * 1024);
+    const QString key = QStringLiteral("%1|%2x%3|%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage *hit = rendered.object(key))
+            return *hit;
+    }
     QSvgRenderer renderer(path);
     const QSize logical = size.isEmpty() ? renderer.defaultSize() : size;
     if (logical.isEmpty())
@@ -292,6 +304,8 @@ QImage named(const QString &name, const QSize &size, bool dark, qreal devicePixe
         renderer.render(&p);
     }
     out.setDevicePixelRatio(devicePixelRatio);
+    QMutexLocker lock(&mutex);
+    rendered.insert(key, new QImage(out), qMax<qsizetype>(1, out.sizeInBytes()));
     return out;
 }
 

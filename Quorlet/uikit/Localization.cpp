@@ -16,6 +16,9 @@ struct Tables
     QMutex mutex;
     QStringList preferred;
     QHash<QString, QHash<QString, QString>> loaded; // language -> table
+    // Whether the bundle has a strings table for a language (the bundle does
+    // not change while the program runs; every localised text asks).
+    QHash<QString, bool> shipped;
 };
 
 Tables &tables()
@@ -63,7 +66,13 @@ QStringList languages()
     for (QString lang : wanted) {
         lang.replace(QLatin1Char('-'), QLatin1Char('_'));
         const QString base = lang.section(QLatin1Char('_'), 0, 0).toLower();
-        if (!base.isEmpty() && !out.contains(base) && QFile::exists(QStringLiteral(":/strings/%1.json").arg(base)))
+        if (base.isEmpty() || out.contains(base))
+            continue;
+        QMutexLocker lock(&t.mutex);
+        auto it = t.shipped.find(base);
+        if (it == t.shipped.end())
+            it = t.shipped.insert(base, QFile::exists(QStringLiteral(":/strings/%1.json").arg(base)));
+        if (*it)
             out.append(base);
     }
     if (!out.contains(QStringLiteral("en")))

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +69,50 @@ QFont QRLFont::systemFont(double size, QFont::Weight weight)
     return f;
 }
 
+namespace {
+// Answers of QFontDatabase::hasFamily by name. Each answer for a name that is
+// not installed costs a fontconfig alias match, and looks ask for the same few
+// names (the Apple faces they name) for every label of every widget. The
+// answers stand until the font database changes (a font is registered).
+struct FamilyAnswers
+{
+    QMutex lock;
+    QHash<QString, bool> byName;
+    QPointer<QGuiApplication> app; // whose fontDatabaseChanged clears them
+};
+
+FamilyAnswers &familyAnswers()
+{
+    static FamilyAnswers answers;
+    return answers;
+}
+} // namespace
+
 bool QRLFont::hasFamily(const QString &family)
 {
-    return QFontDatabase::hasFamily(family);
+    QGuiApplication *app = qGuiApp;
+    if (!app)
+        return QFontDatabase::hasFamily(family);
+    FamilyAnswers &answers = familyAnswers();
+    {
+        QMutexLocker locker(&answers.lock);
+        if (answers.app != app) {
+            answers.byName.clear();
+            answers.app = app;
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] {
+                FamilyAnswers &a = familyAnswers();
+                QMutexLocker l(&a.lock);
+                a.byName.clear();
+            }, Qt::DirectConnection);
+        }
+        const auto it = answers.byName.constFind(family);
+        if (it != answers.byName.constEnd())
+            return *it;
+    }
+    const bool has = QFontDatabase::hasFamily(family);
+    QMutexLocker locker(&answers.lock);
+    answers.byName.insert(family, has);
+    return has;
 }
 
 QFont QRLFont::getFont(QRLFontName name, double size)
@@ -183,7 +226,7 @@ QString QRLFont::postScriptName(const QFont &font)
     const QString family = font.family();
     if (const std::optional<QString> name = lookNameOfFamily(family))
         return *name;
-    if (!family.isEmpty() && QFontDatabase::hasFamily(family)) {
+    if (!family.isEmpty() && hasFamily(family)) {
         const QFontInfo info(font);
         QString style = info.styleName();
         if (style.isEmpty())
@@ -208,7 +251,7 @@ QFont QRLFont::namedFace(const QString &name, const QFont &face)
     // invisible mark makes the requested family one that exists nowhere, so
     // only the substitution below can resolve it.
     QString requested = name;
-    if (QFontDatabase::hasFamily(name))
+    if (hasFamily(name))
         requested += QChar(0x200B);
     {
         NamedFaces &faces = namedFaces();

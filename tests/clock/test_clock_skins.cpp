@@ -17,6 +17,7 @@
 #include <QMap>
 #include <QPaintEvent>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -248,3 +249,69 @@ TEST_F(ClockSkins, OnlyWhatChangedRepaints)
 }
 
 } // namespace
+
+// Skin 2's dot moves thirty times a second and its hands once a minute; only
+// the squares that changed are drawn again (the face and the hands leave out
+// the strokes that cannot reach them): after each step the picture is the one
+// a full drawing gives, at the scales a widget is shown at.
+TEST_F(ClockSkins, PartialRepaintsOfSkin2DrawWhatAFullDrawingDraws)
+{
+    auto v = make(2, false, kAfternoon, true, "Kathmandu");
+    auto *s2 = static_cast<ClockContentView2 *>(v.get());
+    const auto full = [&](double scale) {
+        QImage image((QSizeF(v->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(scale, scale);
+        v->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const auto repaint = [&](QImage &image, double scale, const QRegion &changed) {
+        // Widened to whole device pixels at both scales (4 points are 3 and 4
+        // pixels), as a window's exposed region is.
+        QRegion dirty;
+        for (const QRect &r : changed) {
+            const int x0 = int(std::floor(r.left() / 4.0)) * 4, y0 = int(std::floor(r.top() / 4.0)) * 4;
+            const int x1 = int(std::ceil((r.right() + 1) / 4.0)) * 4, y1 = int(std::ceil((r.bottom() + 1) / 4.0)) * 4;
+            dirty += QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+        }
+        QPainter p(&image);
+        p.scale(scale, scale);
+        p.setClipRegion(dirty);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(dirty.boundingRect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        v->render(&p, dirty.boundingRect().topLeft(), dirty, QWidget::DrawChildren);
+    };
+    const auto handRects = [&] {
+        return QRegion(s2->hourLineImageView->handRect(s2->hourLineImageView->angle()).toAlignedRect())
+               + s2->minuteLineImageView->handRect(s2->minuteLineImageView->angle()).toAlignedRect();
+    };
+    // (Above 1 a region rendered on its own lands some antialiased edges
+    // differently from a full drawing whatever the views draw: left out.)
+    for (double scale : {0.75, 1.0}) {
+        SCOPED_TRACE(scale);
+        QDateTime at(QDate(2026, 11, 25), QTime(15, 40, 14), QTimeZone("UTC"));
+        s2->updateWithDate(at, "Kathmandu", true);
+        QImage steps = full(scale);
+        for (int step = 0; step < 40; ++step) {
+            const QRect dotBefore = s2->secondsView()->geometry();
+            at = at.addMSecs(700);
+            s2->updateSecondsWithDate(at);
+            repaint(steps, scale, QRegion(dotBefore) + s2->secondsView()->geometry());
+        }
+        EXPECT_EQ(steps, full(scale)) << "the dot's steps";
+        // The hands over the marks, a minute and then an hour at a time.
+        for (int step = 0; step < 30; ++step) {
+            const QRegion handsBefore = handRects();
+            at = at.addSecs(step < 15 ? 60 : 3600 + 240);
+            s2->updateWithDate(at, "Kathmandu", true);
+            QRegion labels;
+            for (QWidget *label : {static_cast<QWidget *>(s2->hoursLabel), static_cast<QWidget *>(s2->minutesLabel),
+                                   static_cast<QWidget *>(s2->amPMLabel)})
+                labels += label->geometry();
+            repaint(steps, scale, handsBefore + handRects() + labels + s2->secondsView()->geometry().adjusted(-20, -20, 20, 20));
+        }
+        EXPECT_EQ(steps, full(scale)) << "the hands' steps";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "uikit/ImageHelpers.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -96,6 +97,13 @@ QImage image(const QString &name, const QSize &points, qreal devicePixelRatio)
     const QSize pixels = (QSizeF(points) * devicePixelRatio).toSize();
     if (pixels.isEmpty())
         return {};
+    // Every widget's editing frame has the same handles and buttons: the few
+    // names and sizes are drawn once and shared (copies share their pixels).
+    static QHash<QString, QImage> drawn;
+    const QString key = QStringLiteral("%1|%2x%3|%4").arg(name).arg(points.width()).arg(points.height()).arg(devicePixelRatio);
+    const auto hit = drawn.constFind(key);
+    if (hit != drawn.constEnd())
+        return *hit;
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(devicePixelRatio);
     out.fill(Qt::transparent);
@@ -106,6 +114,8 @@ QImage image(const QString &name, const QSize &points, qreal devicePixelRatio)
         drawCorner(p, r, name);
     else
         drawGlyph(p, r, name);
+    p.end();
+    drawn.insert(key, out);
     return out;
 }
 

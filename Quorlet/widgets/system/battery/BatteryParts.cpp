@@ -121,6 +121,8 @@ void BatteryTimeLoader::setColor(const QColor &color)
     if (m_color == color)
         return;
     m_color = color;
+    for (PaintCache &picture : m_steps)
+        picture.invalidate();
     update();
 }
 
@@ -149,16 +151,24 @@ void BatteryTimeLoader::timerEvent(QTimerEvent *event)
 
 void BatteryTimeLoader::paintEvent(QPaintEvent *)
 {
-    const double side = std::min(width(), height());
-    if (side <= 0)
+    if (std::min(width(), height()) <= 0)
         return;
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    static_assert(sizeof(m_steps) / sizeof(m_steps[0]) == spokes, "one picture per step");
+    const int step = m_step;
+    m_steps[step].draw(p, size(), [this, step](QPainter &painter) { paintStep(painter, step); });
+}
+
+void BatteryTimeLoader::paintStep(QPainter &p, int step) const
+{
+    const double side = std::min(width(), height());
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(width() / 2.0, height() / 2.0);
     const double lineWidth = std::max(1.2, side * 0.11);
     for (int i = 0; i < spokes; ++i) {
         // The spoke of the current step is the darkest; the others fade behind it.
-        const int age = (m_step - i + spokes) % spokes;
+        const int age = (step - i + spokes) % spokes;
         QColor c = m_color;
         c.setAlphaF(float(c.alphaF() * (1.0 - age / (spokes + 1.0))));
         p.setPen(QPen(c, lineWidth, Qt::SolidLine, Qt::RoundCap));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "widgets/system/common/PaintCache.h"
 
 #include <QBasicTimer>
 #include <QColor>
@@ -62,10 +63,13 @@ protected:
 
 private:
     void updateTimer();
+    void paintStep(QPainter &p, int step) const;
     QBasicTimer m_timer;
     bool m_animating = false;
     int m_step = 0;
     QColor m_color = Qt::white;
+    // One picture per step: a widget without a battery turns it all day.
+    PaintCache m_steps[8];
 };
 
 // The battery picture of variant 6, tinted by the price-change state: the

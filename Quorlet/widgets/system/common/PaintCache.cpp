@@ -14,42 +14,41 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
         return;
     }
     const double scale = device.m11();
-    if (!m_valid || scale != m_scale || size != m_size) {
-        const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    // The picture is drawn on the same pixel grid as a direct drawing: the
+    // fraction of a pixel by which the view lands off the grid goes into the
+    // picture, and the copy lands on whole pixels.
+    const QPointF offset(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    if (!m_valid || scale != m_scale || size != m_size || offset != m_offset) {
+        const QSize pixels(int(std::ceil(size.width() * scale + offset.x())),
+                           int(std::ceil(size.height() * scale + offset.y())));
         if (m_image.size() != pixels)
             m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_image.fill(Qt::transparent);
         QPainter cache(&m_image);
         cache.setRenderHints(p.renderHints());
+        cache.translate(offset);
         cache.scale(scale, scale);
         paint(cache);
         cache.end();
         m_scale = scale;
         m_size = size;
+        m_offset = offset;
         m_valid = true;
     }
-    drawInBands(p, size, scale);
+    drawInBands(p, scale);
 }
 
-void PaintCache::drawInBands(QPainter &p, const QSizeF &size, double scale)
+void PaintCache::drawInBands(QPainter &p, double scale)
 {
     // Qt's raster engine hands a copy of more than about a hundred rows to its
     // thread pool in slices and waits for them; for a picture this small the
     // wake-ups cost more than the copy. Bands of 64 rows stay on this thread.
-    // Only a copy that lands pixel for pixel is cut: a scaled one could show
-    // seams between the bands.
+    // The copy lands pixel for pixel, so the bands meet without seams.
     constexpr int kBandRows = 64;
-    const QTransform device = p.deviceTransform();
-    const bool pixelExact = m_image.height() > kBandRows && qFuzzyCompare(size.height() * scale, double(m_image.height()))
-                            && qFuzzyCompare(size.width() * scale, double(m_image.width()))
-                            && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    if (!pixelExact) {
-        p.drawImage(QRectF(QPointF(0, 0), size), m_image);
-        return;
-    }
+    const QPointF origin = -m_offset / scale;
     for (int row = 0; row < m_image.height(); row += kBandRows) {
         const int rows = std::min(kBandRows, m_image.height() - row);
-        const QRectF target(0, row / scale, size.width(), rows / scale);
+        const QRectF target(origin.x(), origin.y() + row / scale, m_image.width() / scale, rows / scale);
         p.drawImage(target, m_image, QRectF(0, row, m_image.width(), rows));
     }
 }

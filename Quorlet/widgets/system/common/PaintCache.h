@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QSizeF>
 #include <functional>
 
@@ -25,10 +26,11 @@ public:
     void draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint);
 
 private:
-    void drawInBands(QPainter &p, const QSizeF &size, double scale);
+    void drawInBands(QPainter &p, double scale);
 
     QImage m_image;
     QSizeF m_size;
     double m_scale = 0;
+    QPointF m_offset; // where the view lands within its first device pixel
     bool m_valid = false;
 };

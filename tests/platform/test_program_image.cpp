@@ -1,0 +1,59 @@
+// Releasing the resident pages of data compiled into the program: only a
+// read-only file mapping may be dropped (its pages come back from the file);
+// heap or writable memory dropped the same way would read back as zeros.
+#include "platform/system/ProgramImage.h"
+
+#include <QTemporaryFile>
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr qsizetype kBytes = 64 * 1024;
+
+QByteArray pattern()
+{
+    QByteArray bytes(kBytes, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + 3) & 0xff);
+    return bytes;
+}
+} // namespace
+
+TEST(ProgramImage, ReadOnlyFileMappingIsReleasedAndReadsBackTheSame)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QByteArray bytes = pattern();
+    ASSERT_EQ(file.write(bytes), kBytes);
+    ASSERT_TRUE(file.flush());
+    void *map = mmap(nullptr, size_t(kBytes), PROT_READ, MAP_PRIVATE, int(file.handle()), 0);
+    ASSERT_NE(map, MAP_FAILED);
+    const char *data = static_cast<const char *>(map);
+    ASSERT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0); // paged in
+
+    // Not page-aligned at either end: only the whole pages inside go.
+    const qsizetype page = sysconf(_SC_PAGESIZE);
+    const qsizetype released = ProgramImage::releasePages({{data + 100, kBytes - 200}});
+    EXPECT_EQ(released, kBytes - 2 * page);
+    EXPECT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0);
+    munmap(map, size_t(kBytes));
+}
+
+TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
+{
+    const QByteArray bytes = pattern();
+    std::vector<char> heap(bytes.begin(), bytes.end());
+    void *anon = mmap(nullptr, size_t(kBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(anon, MAP_FAILED);
+    std::memcpy(anon, bytes.constData(), size_t(kBytes));
+
+    EXPECT_EQ(ProgramImage::releasePages({{heap.data(), kBytes}, {anon, kBytes}, {nullptr, kBytes}}), 0);
+    EXPECT_EQ(std::memcmp(heap.data(), bytes.constData(), size_t(kBytes)), 0);
+    EXPECT_EQ(std::memcmp(anon, bytes.constData(), size_t(kBytes)), 0);
+    munmap(anon, size_t(kBytes));
+}

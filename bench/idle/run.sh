@@ -108,7 +108,8 @@ data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
 with open(sys.argv[1], "w") as f:
-    f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\n")
+    # Not a first start: the main window stays closed, as in all-day use.
+    f.write("[General]\nwidgets_saved_states=" + value + "\nfirst_start_date=2026-01-01T00:00:00Z\nis_was_first_start=true\n")
     f.write("stocks_base_url=http://127.0.0.1:%s\nstocks_api_key=%s\n" % (os.environ["QUOTES_PORT"], "0" * 32))
 PY
 

@@ -4,7 +4,7 @@
 
 AlignedTimer::AlignedTimer(QObject *parent, Now now)
     : QObject(parent)
-    , m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTime(); }))
+    , m_now(std::move(now))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -21,10 +21,15 @@ QDateTime AlignedTimer::firstStepNotBefore(const QDateTime &base, qint64 stepSec
     return base.addMSecs(steps * stepMs);
 }
 
+qint64 AlignedTimer::nowMs() const
+{
+    return m_now ? m_now().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void AlignedTimer::start(const QDateTime &firstFire, qint64 intervalMs)
 {
     m_intervalMs = std::max<qint64>(1, intervalMs);
-    m_next = firstFire;
+    m_nextMs = firstFire.toMSecsSinceEpoch();
     m_active = true;
     arm();
 }
@@ -37,11 +42,11 @@ void AlignedTimer::stop()
 
 void AlignedTimer::arm()
 {
-    const QDateTime now = m_now();
-    const qint64 wait = std::max<qint64>(0, now.msecsTo(m_next));
+    const qint64 now = nowMs();
+    const qint64 wait = std::max<qint64>(0, m_nextMs - now);
     // QTimer takes an int; a far date is re-armed when the first wait ends.
     const qint64 chunk = std::min<qint64>(wait, 24LL * 3600 * 1000);
-    m_expected = now.addMSecs(chunk);
+    m_expectedMs = now + chunk;
     m_timer.start(int(chunk));
 }
 
@@ -49,22 +54,22 @@ void AlignedTimer::onTimeout()
 {
     if (!m_active)
         return;
-    const QDateTime now = m_now();
+    const qint64 now = nowMs();
     // The wait runs on the monotonic clock: when the wall clock was set back
     // meanwhile, the dates move back with it instead of pausing the timer.
-    const qint64 setBack = now.msecsTo(m_expected);
+    const qint64 setBack = m_expectedMs - now;
     if (setBack > 1000)
-        m_next = m_next.addMSecs(-setBack);
-    if (now < m_next.addMSecs(-5)) { // woke early (a long wait was cut in pieces)
+        m_nextMs -= setBack;
+    if (now < m_nextMs - 5) { // woke early (a long wait was cut in pieces)
         arm();
         return;
     }
-    m_next = m_next.addMSecs(m_intervalMs);
+    m_nextMs += m_intervalMs;
     // Skip the dates that passed while nobody listened (and one due this
     // very moment, which this firing stands for).
-    const qint64 behind = m_next.msecsTo(now);
+    const qint64 behind = now - m_nextMs;
     if (behind >= 0)
-        m_next = m_next.addMSecs((behind / m_intervalMs + 1) * m_intervalMs);
+        m_nextMs += (behind / m_intervalMs + 1) * m_intervalMs;
     arm();
     Q_EMIT fired();
 }

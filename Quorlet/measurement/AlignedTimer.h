@@ -19,7 +19,7 @@ public:
     void start(const QDateTime &firstFire, qint64 intervalMs);
     void stop();
     bool isActive() const { return m_active; }
-    QDateTime nextFireDate() const { return m_next; }
+    QDateTime nextFireDate() const { return QDateTime::fromMSecsSinceEpoch(m_nextMs); }
     qint64 intervalMs() const { return m_intervalMs; }
 
     // The first whole multiple of step seconds counted from base that is not
@@ -32,11 +32,15 @@ Q_SIGNALS:
 private:
     void arm();
     void onTimeout();
+    qint64 nowMs() const;
 
+    // Dates are kept as milliseconds since the epoch: arithmetic on local
+    // QDateTimes asks the C library for the zone, which re-reads the zone file
+    // each time, and this runs at every firing of every widget's timer.
     Now m_now;
     QTimer m_timer;
-    QDateTime m_next;
-    QDateTime m_expected; // when the armed wait ends, by the wall clock
+    qint64 m_nextMs = 0;
+    qint64 m_expectedMs = 0; // when the armed wait ends, by the wall clock
     qint64 m_intervalMs = 1000;
     bool m_active = false;
 };

@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QHash>
+#include <QTimeZone>
 #include <cmath>
 
 namespace {
@@ -165,8 +166,12 @@ std::pair<QList<QDateTime>, QList<double>> NetworkDataViewModel::chartData()
     QList<double> values;
     dates.reserve(entries.size());
     values.reserve(entries.size());
+    // One look-up of the local zone per read: toLocalTime() asks the C library,
+    // which re-reads the zone file for every point (this runs every second).
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const TraficValues &v : entries) {
-        dates.append(TrafficDate::toDateTime(v.date).toLocalTime());
+        const QDateTime at = TrafficDate::toDateTime(v.date);
+        dates.append(zone.isValid() ? at.toTimeZone(zone) : at.toLocalTime());
         values.append(v.value);
     }
     return {dates, values};

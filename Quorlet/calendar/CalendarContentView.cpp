@@ -224,14 +224,7 @@ QStringList CalendarContentWithFlippingView::sortTitles() const
 
 QList<QWidget *> CalendarContentWithFlippingView::viewsforAppereanceKey(const QString &key) const
 {
-    auto *self = const_cast<CalendarContentWithFlippingView *>(this);
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {self};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 QList<QWidget *> CalendarContentWithFlippingView::variantViews(const QString &key) const

@@ -175,14 +175,7 @@ double ClockContentView::flowRow(const QList<QWidget *> &labels, double x, doubl
 
 QList<QWidget *> ClockContentView::viewsforAppereanceKey(const QString &key) const
 {
-    auto *self = const_cast<ClockContentView *>(this);
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {self};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 QString ClockContentView::amPmText(const QDateTime &date)

@@ -71,3 +71,14 @@ bool WidgetContentView::isInCustomizationWindow() const
     const QWidget *w = window();
     return w && w != this && w->property("qrlCustomizationWindow").toBool();
 }
+
+QList<QWidget *> WidgetContentView::elementViews(const QString &key, const QList<QWidget *> &variantViews) const
+{
+    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
+        return {const_cast<WidgetContentView *>(this)};
+    QList<QWidget *> out;
+    for (QWidget *w : variantViews)
+        if (w)
+            out << w;
+    return out;
+}

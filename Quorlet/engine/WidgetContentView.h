@@ -58,6 +58,11 @@ Q_SIGNALS:
     void scaleChanged(double scale);
     void alphaValueChanged(double alpha);
 
+protected:
+    // The usual element mapping of a kind: "opacity" and "background" paint the
+    // content view itself, any other key the non-null views its variant gives.
+    QList<QWidget *> elementViews(const QString &key, const QList<QWidget *> &variantViews) const;
+
 private:
     bool m_isDemo = false;
     double m_scale = 1.0;

@@ -271,13 +271,7 @@ QStringList NetworkDataContentView::sortTitles() const
 
 QList<QWidget *> NetworkDataContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {const_cast<NetworkDataContentView *>(this)};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 void NetworkDataContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)

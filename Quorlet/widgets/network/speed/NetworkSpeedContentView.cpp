@@ -199,13 +199,7 @@ QStringList NetworkSpeedContentView::sortTitles() const
 
 QList<QWidget *> NetworkSpeedContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {const_cast<NetworkSpeedContentView *>(this)};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 void NetworkSpeedContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance,

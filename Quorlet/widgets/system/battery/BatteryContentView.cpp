@@ -76,13 +76,7 @@ QStringList BatteryContentView::sortTitles() const
 
 QList<QWidget *> BatteryContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {const_cast<BatteryContentView *>(this)};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 void BatteryContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)

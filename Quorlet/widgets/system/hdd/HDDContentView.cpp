@@ -226,13 +226,7 @@ void HDDContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo
 
 QList<QWidget *> HDDContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {const_cast<HDDContentView *>(this)};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 QList<QWidget *> HDDContentView::variantViews(const QString &) const

@@ -354,13 +354,7 @@ void ProcessesContentView::updateAppereance(const std::shared_ptr<WidgetApperean
 
 QList<QWidget *> ProcessesContentView::viewsforAppereanceKey(const QString &key) const
 {
-    if (key == QLatin1String("opacity") || key == QLatin1String("background"))
-        return {const_cast<ProcessesContentView *>(this)};
-    QList<QWidget *> out;
-    for (QWidget *w : variantViews(key))
-        if (w)
-            out << w;
-    return out;
+    return elementViews(key, variantViews(key));
 }
 
 void ProcessesContentView::wheelEvent(QWheelEvent *event)

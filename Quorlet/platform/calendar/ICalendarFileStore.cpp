@@ -74,9 +74,15 @@ QDateTime toDateTime(icaltimetype t)
     if (icaltime_is_utc(t))
         return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
     const icaltimezone *zone = icaltime_get_timezone(t);
-    if (!zone) // floating, or a zone this machine does not know: local time
-        return QDateTime(date, time);
-    return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
+    if (zone)
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, zone)));
+    // Floating, or a zone this machine does not know: local time. A time in
+    // the gap of a spring change counts with the offset before it (02:30
+    // becomes 03:30), as calendar programs show it.
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    return date.startOfDay().addSecs(QTime(0, 0).secsTo(time));
 }
 
 // dt as a time of the same kind as `like` (its zone, floating or a date).
@@ -122,6 +128,101 @@ struct Window
     }
 };
 
+// Steps of one rule's walk at most, instances before the window included:
+// what a counted rule from long ago may cost per read.
+constexpr int kMaxRecurrenceSteps = 20000;
+
+// Whether every instance of the rule is its start plus a whole number of
+// periods (no BY parts, no month end that some months lack).
+bool isPlainRule(const icalrecurrencetype &rule, const icaltimetype &start)
+{
+    const short *lists[] = {rule.by_second, rule.by_minute,   rule.by_hour,    rule.by_day,   rule.by_month_day,
+                            rule.by_year_day, rule.by_week_no, rule.by_month, rule.by_set_pos};
+    for (const short *list : lists)
+        if (list[0] != ICAL_RECURRENCE_ARRAY_MAX)
+            return false;
+    if (rule.rscale || rule.interval < 1)
+        return false;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+    case ICAL_MINUTELY_RECURRENCE:
+    case ICAL_HOURLY_RECURRENCE:
+    case ICAL_DAILY_RECURRENCE:
+    case ICAL_WEEKLY_RECURRENCE:
+        return true;
+    case ICAL_MONTHLY_RECURRENCE:
+    case ICAL_YEARLY_RECURRENCE:
+        return start.day <= 28;
+    default:
+        return false;
+    }
+}
+
+// A rule with COUNT from long before `target` (a time of the start's kind):
+// moves `start` forward by the whole periods that end before it and takes
+// their instances off the count, so the walk begins near the target. The
+// walk of a rule with BY parts starts at its first instance. False when no
+// instance is left.
+bool skipCountedPeriods(icalrecurrencetype &rule, icaltimetype &start, const icaltimetype &target)
+{
+    if (!isPlainRule(rule, start))
+        return true;
+    // Rules step through wall-clock fields, without the zone's changes.
+    const auto naive = [](const icaltimetype &t) {
+        return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), QTimeZone::utc());
+    };
+    const QDateTime a = naive(start), b = naive(target);
+    if (!a.isValid() || !b.isValid() || b <= a)
+        return true;
+    qint64 units = 0;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE: units = a.secsTo(b); break;
+    case ICAL_MINUTELY_RECURRENCE: units = a.secsTo(b) / 60; break;
+    case ICAL_HOURLY_RECURRENCE: units = a.secsTo(b) / 3600; break;
+    case ICAL_DAILY_RECURRENCE: units = a.daysTo(b); break;
+    case ICAL_WEEKLY_RECURRENCE: units = a.daysTo(b) / 7; break;
+    case ICAL_MONTHLY_RECURRENCE: units = (b.date().year() - a.date().year()) * 12 + b.date().month() - a.date().month(); break;
+    default: units = b.date().year() - a.date().year(); break;
+    }
+    // One period less than fits, so that no instance near the target is lost.
+    const qint64 periods = units / rule.interval - 1;
+    if (periods <= 0)
+        return true;
+    if (periods >= rule.count)
+        return false;
+    const qint64 step = periods * rule.interval;
+    QDateTime moved;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE: moved = a.addSecs(step); break;
+    case ICAL_MINUTELY_RECURRENCE: moved = a.addSecs(step * 60); break;
+    case ICAL_HOURLY_RECURRENCE: moved = a.addSecs(step * 3600); break;
+    case ICAL_DAILY_RECURRENCE: moved = a.addDays(step); break;
+    case ICAL_WEEKLY_RECURRENCE: moved = a.addDays(step * 7); break;
+    case ICAL_MONTHLY_RECURRENCE: moved = a.addMonths(int(step)); break;
+    default: moved = a.addYears(int(step)); break;
+    }
+    start.year = moved.date().year();
+    start.month = moved.date().month();
+    start.day = moved.date().day();
+    if (!start.is_date) {
+        start.hour = moved.time().hour();
+        start.minute = moved.time().minute();
+        start.second = moved.time().second();
+    }
+    rule.count -= int(periods);
+    return true;
+}
+
+// Days of an all-day event, at least one.
+qint64 allDayLength(icalcomponent *event, icaltimetype dtstart)
+{
+    const icaltimetype dtend = icalcomponent_get_dtend(event);
+    if (icaltime_is_null_time(dtend) || !icaltime_is_valid_time(dtend))
+        return 1;
+    const QDate from(dtstart.year, dtstart.month, dtstart.day), to(dtend.year, dtend.month, dtend.day);
+    return to.isValid() ? std::max<qint64>(1, from.daysTo(to)) : 1;
+}
+
 // The starts of one event's instances that may touch the window.
 std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart, qint64 durationSecs,
                                       const Window &w)
@@ -133,21 +234,34 @@ std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart
         starts.push_back(first);
     } else {
         icalrecurrencetype rule = icalproperty_get_rrule(rruleProp);
-        if (icalrecur_iterator *it = icalrecur_iterator_new(rule, dtstart)) {
+        icaltimetype ruleStart = dtstart;
+        const qint64 days = dtstart.is_date ? allDayLength(event, dtstart) : 0;
+        // Instances that start before this cannot touch the window (a clock
+        // change makes an instance at most a few hours longer than the first).
+        const QDateTime from = w.start.addSecs(-durationSecs - 3 * 3600);
+        const bool far = from > first;
+        const bool left = !(far && rule.count > 0) || skipCountedPeriods(rule, ruleStart, fromDateTime(from, dtstart));
+        if (icalrecur_iterator *it = left ? icalrecur_iterator_new(rule, ruleStart) : nullptr) {
             // Jump near the window instead of walking from the first instance
-            // (a rule counting instances has to be walked from the start).
-            const QDateTime from = w.start.addSecs(-durationSecs - 86400);
-            if (rule.count == 0 && from > first)
+            // (a rule counting instances has to be walked from its start).
+            if (far && rule.count == 0)
                 icalrecur_iterator_set_start(it, fromDateTime(from, dtstart));
-            for (int n = 0; n < ICalendarFileStore::kMaxInstancesPerItem; ++n) {
+            int kept = 0;
+            for (int n = 0; n < kMaxRecurrenceSteps && kept < ICalendarFileStore::kMaxInstancesPerItem; ++n) {
                 icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next))
                     break;
                 next.zone = dtstart.zone;
                 const QDateTime s = toDateTime(next);
-                if (!s.isValid() || s >= w.end)
+                if (!s.isValid())
+                    continue;
+                if (s >= w.end)
                     break;
+                // Only instances in the window count against the cap.
+                if (!w.overlaps(s, dtstart.is_date ? s.date().addDays(days).startOfDay() : s.addSecs(durationSecs)))
+                    continue;
                 starts.push_back(s);
+                ++kept;
             }
             icalrecur_iterator_free(it);
         }
@@ -186,6 +300,13 @@ qint64 durationOf(icalcomponent *event, icaltimetype dtstart, const QDateTime &s
     return dtstart.is_date ? 86400 : 0;
 }
 
+// RECURRENCE-ID in its own zone (the plain getter leaves TZID out).
+icaltimetype recurrenceId(icalcomponent *event)
+{
+    icalproperty *p = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
+    return p ? icalproperty_get_datetime_with_component(p, event) : icaltime_null_time();
+}
+
 struct CalendarItems
 {
     std::vector<CalendarStoreItem> events;
@@ -200,19 +321,25 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
     QHash<QString, QList<QDateTime>> overridden;
     for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
-        const icaltimetype rid = icalcomponent_get_recurrenceid(c);
+        const icaltimetype rid = recurrenceId(c);
         if (!icaltime_is_null_time(rid))
             overridden[text(icalcomponent_get_uid(c))] << toDateTime(rid);
     }
     for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         out.sawEvent = true;
+        // A cancelled event, or a cancelled instance (its override, which
+        // hides the instance above, is cancelled).
+        if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED)
+            continue;
         const icaltimetype dtstart = icalcomponent_get_dtstart(c);
         const QDateTime first = toDateTime(dtstart);
         if (!first.isValid())
             continue;
         const qint64 duration = durationOf(c, dtstart, first);
-        const bool isOverride = !icaltime_is_null_time(icalcomponent_get_recurrenceid(c));
+        // All-day events last whole days, 23 or 25 hours long on a clock change.
+        const qint64 days = dtstart.is_date ? allDayLength(c, dtstart) : 0;
+        const bool isOverride = !icaltime_is_null_time(recurrenceId(c));
         const QList<QDateTime> replaced =
             isOverride ? QList<QDateTime>() : overridden.value(text(icalcomponent_get_uid(c)));
         const std::vector<QDateTime> starts =
@@ -220,8 +347,7 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
         for (const QDateTime &s : starts) {
             if (replaced.contains(s))
                 continue;
-            const QDateTime e = dtstart.is_date ? s.date().addDays(std::max<qint64>(1, duration / 86400)).startOfDay()
-                                                : s.addSecs(duration);
+            const QDateTime e = dtstart.is_date ? s.date().addDays(days).startOfDay() : s.addSecs(duration);
             if (!w.overlaps(s, e))
                 continue;
             CalendarStoreItem item;
@@ -270,6 +396,70 @@ QString calendarProperty(icalcomponent *root, const char *name)
     return {};
 }
 
+// Outlook and Exchange name zones the Windows way ("Pacific Standard Time")
+// and may leave out the VTIMEZONE: such names become the zone's IANA name.
+void mapWindowsZoneNames(icalcomponent *calendar)
+{
+    for (icalcomponent *c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(c) == ICAL_VTIMEZONE_COMPONENT)
+            continue;
+        for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+            icalparameter *param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+            const char *tzid = param ? icalparameter_get_tzid(param) : nullptr;
+            if (!tzid || icalcomponent_get_timezone(calendar, tzid) || icaltimezone_get_builtin_timezone(tzid))
+                continue;
+            const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(QByteArray(tzid).trimmed());
+            if (!iana.isEmpty() && icaltimezone_get_builtin_timezone(iana.constData()))
+                icalparameter_set_tzid(param, iana.constData());
+        }
+    }
+}
+
+// The parsed text as one calendar: several VCALENDAR blocks in one file (as
+// some exports write them) are joined into the first; the others' items and
+// zones move over, and their properties where the first has none of the name.
+icalcomponent *normalizedCalendar(icalcomponent *root)
+{
+    if (root && icalcomponent_isa(root) == ICAL_XROOT_COMPONENT) {
+        std::vector<icalcomponent *> blocks;
+        for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+            blocks.push_back(c);
+        icalcomponent *joined = blocks.empty() ? nullptr : blocks.front();
+        for (size_t i = 1; i < blocks.size(); ++i) {
+            std::vector<icalcomponent *> inner;
+            for (icalcomponent *c = icalcomponent_get_first_component(blocks[i], ICAL_ANY_COMPONENT); c;
+                 c = icalcomponent_get_next_component(blocks[i], ICAL_ANY_COMPONENT))
+                inner.push_back(c);
+            for (icalcomponent *c : inner) {
+                icalcomponent_remove_component(blocks[i], c);
+                icalcomponent_add_component(joined, c);
+            }
+            for (icalproperty *p = icalcomponent_get_first_property(blocks[i], ICAL_ANY_PROPERTY); p;
+                 p = icalcomponent_get_next_property(blocks[i], ICAL_ANY_PROPERTY)) {
+                const QByteArray name(icalproperty_get_property_name(p));
+                bool present = false;
+                for (icalproperty *q = icalcomponent_get_first_property(joined, ICAL_ANY_PROPERTY); q && !present;
+                     q = icalcomponent_get_next_property(joined, ICAL_ANY_PROPERTY))
+                    present = qstricmp(icalproperty_get_property_name(q), name.constData()) == 0;
+                if (!present)
+                    icalcomponent_add_property(joined, icalproperty_new_clone(p));
+            }
+        }
+        // Errors anywhere in the file still count against it.
+        if (joined && icalcomponent_count_errors(root) == 0) {
+            icalcomponent_remove_component(root, joined);
+            icalcomponent_free(root);
+            root = joined;
+        }
+    }
+    if (root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
+        mapWindowsZoneNames(root);
+    return root;
+}
+
 } // namespace
 
 // --- cache
@@ -311,6 +501,7 @@ ICalendarFileCache::Entry *ICalendarFileCache::entryFor(const QString &path)
         return nullptr;
     const QByteArray bytes = f.read(ICalendarFileStore::kMaxFileSize + 1);
     icalcomponent *root = icalparser_parse_string(bytes.constData());
+    root = normalizedCalendar(root);
     const bool ok = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
                     icalcomponent_count_errors(root) == 0;
     if (!ok) {

@@ -20,7 +20,8 @@ OWAWeatherData::WeatherItem::WeatherItem(double tempC, int conditionNumber, bool
 
 QDateTime OWAWeatherData::WeatherItem::date() const
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(m_time * 1000.0)), Qt::UTC);
+    // The moment in local time: the rows name the day it falls on here.
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(m_time * 1000.0)));
 }
 
 int OWAWeatherData::statusForConditionCode(qint64 code)

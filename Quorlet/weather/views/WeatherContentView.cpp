@@ -285,7 +285,8 @@ QString WeatherItemView::dayText(const WeatherItemObject &item)
             text += QStringLiteral(".0");
         return text;
     }
-    return appDateLocale().toString(item.date(), QStringLiteral("ddd")).left(2);
+    // The weekday where the user is, whatever zone the reading's date was made in.
+    return appDateLocale().toString(item.date().toLocalTime(), QStringLiteral("ddd")).left(2);
 }
 
 bool WeatherItemView::isDateToday(const QDateTime &date)

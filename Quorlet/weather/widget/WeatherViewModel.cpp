@@ -88,6 +88,8 @@ WeatherViewModel::WeatherViewModel(Backend backend, std::shared_ptr<WeatherWidge
         updateWeather();
     }, NotificationCenter::Delivery::MainThread);
     qInfo().noquote() << "[WEATHER] init View Model";
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &WeatherViewModel::updateWeatherWithTimer);
     connect(&SystemWake::shared(), &SystemWake::didWake, this, [this] {
         updateWeather();
         startUpdateTimer();
@@ -169,10 +171,35 @@ void WeatherViewModel::updateWeather()
         // The manager completes on the main thread; anything else is moved there
         // so that the data and the delegate are only touched on it.
         MainQueue::async([self, data] {
-            if (self)
-                self->setWeatherData(data);
+            if (!self)
+                return;
+            self->setWeatherData(data);
+            self->retryUnlessAnswered(data != nullptr);
         });
     });
+}
+
+void WeatherViewModel::setRetryDelays(int firstMs, int longestMs)
+{
+    m_firstRetryMs = firstMs;
+    m_longestRetryMs = longestMs;
+}
+
+void WeatherViewModel::retryUnlessAnswered(bool answered)
+{
+    // A failure at start (no network yet, a service that is briefly down)
+    // must not leave the widget empty until the next regular refresh.
+    if (answered) {
+        m_retryTimer.stop();
+        m_retryDelayMs = 0;
+        return;
+    }
+    if (m_retryTimer.isActive())
+        return; // one retry at a time, whatever else asked meanwhile
+    const int longest =
+        std::min(m_longestRetryMs, UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Weather));
+    m_retryDelayMs = m_retryDelayMs > 0 ? std::min(m_retryDelayMs * 2, longest) : std::min(m_firstRetryMs, longest);
+    m_retryTimer.start(m_retryDelayMs);
 }
 
 SearchRezultPtr WeatherViewModel::defaultItem()

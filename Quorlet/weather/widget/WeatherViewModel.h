@@ -75,6 +75,10 @@ public:
     void updateWeather();
     void needUpdateWeather() { updateWeather(); }
     void updateWeatherWithTimer();
+    // A request without data is retried after a wait that doubles from the
+    // first to the longest (30 s to 15 min); an answer with data ends it.
+    void setRetryDelays(int firstMs, int longestMs);
+    QTimer *retryTimer() { return &m_retryTimer; }
 
     // EditWidgetWindowControllerDatasource
     SearchRezultPtr defaultItem() override;
@@ -92,4 +96,10 @@ private:
     WeatherDataPtr m_weatherData;
     std::shared_ptr<WeatherWidgetSettings> m_settings;
     std::unique_ptr<QTimer> m_weatherTimer;
+    void retryUnlessAnswered(bool answered);
+    QTimer m_retryTimer;
+    int m_retryDelayMs = 0; // the last wait; 0 after an answer
+    // Never longer than the regular interval.
+    int m_firstRetryMs = 30 * 1000;
+    int m_longestRetryMs = 15 * 60 * 1000;
 };

@@ -25,6 +25,22 @@ StockViewModel::StockViewModel(StockPriceManager *manager, std::shared_ptr<Stock
 
 StockViewModel::~StockViewModel() = default;
 
+namespace {
+
+// A fresh quote whose history is still on its way keeps the history drawn
+// now, so that the chart does not blank for the time of that request.
+StockPriceValuePtr keepingHistory(const StockPriceValuePtr &fresh, const StockPriceValuePtr &shown)
+{
+    const auto *quote = dynamic_cast<const TWDStockQuotaValue *>(fresh.get());
+    if (!quote || quote->hasOwnHistory() || !shown || shown->history().isEmpty())
+        return fresh;
+    auto interim = std::make_shared<TWDStockQuotaValue>(*quote);
+    interim->setInterimHistory(shown->history());
+    return interim;
+}
+
+} // namespace
+
 void StockViewModel::setTickers(const TickerList &tickers)
 {
     m_settings->setTickers(tickers);
@@ -81,6 +97,7 @@ void StockViewModel::refreshStock()
 {
     // Whatever an earlier refresh still delivers is out of date from now on.
     const quint64 generation = ++m_generation;
+    m_refreshFailed = false;
     const TickerList requested = tickers();
     if (requested.isEmpty()) {
         m_data.clear();
@@ -109,6 +126,7 @@ void StockViewModel::deliver(quint64 generation, const TickerList &requested,
     if (generation != m_generation)
         return;
     if (!values) {
+        m_refreshFailed = true;
         notifyDelegate();
         return;
     }
@@ -119,7 +137,7 @@ void StockViewModel::deliver(quint64 generation, const TickerList &requested,
         bool replaced = false;
         for (StockPriceValuePtr &stored : merged) {
             if (stored->tickerWithExchange() == value->tickerWithExchange()) {
-                stored = value;
+                stored = keepingHistory(value, stored);
                 replaced = true;
                 break;
             }
@@ -132,7 +150,9 @@ void StockViewModel::deliver(quint64 generation, const TickerList &requested,
     QSet<QString> keys;
     for (const Ticker &t : requested)
         keys.insert(t.tickerWithExchange());
-    if (data().size() == keys.size())
+    // Once a ticker of this refresh has failed, the list can never be
+    // complete: every quote that still comes is drawn as it comes.
+    if (data().size() == keys.size() || m_refreshFailed)
         notifyDelegate();
 }
 

@@ -15,6 +15,9 @@ class SystemWake;
 // a StockViewModelDelegate) when every ticker has its quote or a request
 // failed. Lives on the main thread.
 //
+// A fresh quote keeps the history already drawn until its own arrives, and
+// after a failed ticker every further quote of the refresh is drawn at once.
+//
 // Only the newest refresh counts: deliveries of a refresh that a later one
 // replaced (an older period or list) are dropped, so they never overwrite
 // newer quotes.
@@ -73,5 +76,7 @@ private:
     bool m_isGraph = true;
     StockPriceValues m_data;
     quint64 m_generation = 0;
+    // A request of the newest refresh failed.
+    bool m_refreshFailed = false;
     QTimer m_timer;
 };

@@ -122,7 +122,17 @@ public:
     void setChange(const QString &v) { m_change = v; }
     void setChangeColor(int v) { m_changeColor = v; }
     void setPriceString(const QString &v) { m_priceString = v; }
-    void setHistory(const QList<StockPriceHistory> &v) { m_history = v; }
+    // The quote's own history (empty when its request failed).
+    void setHistory(const QList<StockPriceHistory> &v)
+    {
+        m_history = v;
+        m_hasOwnHistory = true;
+    }
+    // Whether the history request of this quote has been answered; until
+    // then a widget may draw the history it already has.
+    bool hasOwnHistory() const { return m_hasOwnHistory; }
+    // A history shown until the quote's own arrives.
+    void setInterimHistory(const QList<StockPriceHistory> &v) { m_history = v; }
 
     // The exchange goes in front of the name ("NASDAQ: Apple Inc"), and the
     // value answers the ticker's symbol with exchange from now on.
@@ -136,5 +146,6 @@ private:
     int m_changeColor = int(StockPriceValueChangeColor::Unchanged);
     QString m_priceString;
     QList<StockPriceHistory> m_history;
+    bool m_hasOwnHistory = false;
     QString m_tickerWithExchange;
 };

@@ -12,8 +12,9 @@
 // session bus (interface "org.quorlet.Notifications", member "notification",
 // arguments: the name and an a{sv} user information map). A receiver learns
 // who sent each one (unique bus name and process id) so that it can refuse
-// unknown senders (addObserverFrom). With no session bus (as under CI) posting and
-// observing log once and do nothing.
+// unknown senders (addObserverFrom). Signals of any other signature on that
+// path are ignored. With no session bus (as under CI) posting and observing log
+// once and do nothing.
 struct DistributedSender
 {
     QString uniqueBusName; // ":1.42"

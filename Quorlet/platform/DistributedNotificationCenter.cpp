@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDebug>
 #include <QMutex>
 #include <QPointer>
@@ -19,6 +20,13 @@ namespace {
 const QString kPath = QStringLiteral("/org/quorlet/Notifications");
 const QString kInterface = QStringLiteral("org.quorlet.Notifications");
 const QString kMember = QStringLiteral("notification");
+// Only messages of exactly this signature reach the receiver: QtDBus reads the
+// payload by the slot's types, and anything else (a{ss} for the map, say)
+// would be read as variants that are not there.
+const QString kSignature = QStringLiteral("sa{sv}");
+// Process ids of senders, asked of the bus once per sender; unique names are
+// never reused, so an entry cannot go stale, and the table is emptied when full.
+constexpr int kMaxCachedPids = 64;
 
 QMutex g_addressLock;
 QString g_testAddress;
@@ -163,6 +171,7 @@ struct DistributedNotificationCenter::Private
         QPointer<QObject> context;
         const QObject *contextKey;
         Handler handler;
+        QString from; // a well-known name whose owner alone may send, or empty for anyone
     };
 
     mutable QMutex lock;
@@ -172,8 +181,37 @@ struct DistributedNotificationCenter::Private
     bool loggedNoBus = false;
     std::unique_ptr<DistributedNotificationReceiver> receiver;
     std::vector<Observer> observers;
+    // Owners of the names that observers accept notifications from, kept
+    // from one question when a name is first watched and the bus's owner
+    // change signals after it, so that a notification costs no round trip.
+    std::unique_ptr<QDBusServiceWatcher> watcher;
+    QHash<QString, QString> owners;
+    QHash<QString, quint32> pids;
 
     QDBusConnection connection() const { return QDBusConnection(connectionName); }
+
+    // One blocking question; the caller holds the lock.
+    QString askOwner(const QString &wellKnownName) const
+    {
+        if (!connected)
+            return QString();
+        QDBusConnectionInterface *bus = connection().interface();
+        if (!bus)
+            return QString();
+        const QDBusReply<QString> owner = bus->serviceOwner(wellKnownName);
+        return owner.isValid() ? owner.value() : QString();
+    }
+
+    // The caller holds the lock.
+    void watch(const QString &wellKnownName)
+    {
+        if (owners.contains(wellKnownName))
+            return;
+        // Without a bus the name is kept, to be watched once there is one.
+        if (watcher)
+            watcher->addWatchedService(wellKnownName);
+        owners.insert(wellKnownName, askOwner(wellKnownName));
+    }
 
     void logNoBusOnce()
     {
@@ -207,7 +245,7 @@ void DistributedNotificationCenter::connectToBus()
     QMutexLocker locker(&d->lock);
     if (d->connected) {
         QDBusConnection old = d->connection();
-        old.disconnect(QString(), kPath, kInterface, kMember, d->receiver.get(),
+        old.disconnect(QString(), kPath, kInterface, kMember, kSignature, d->receiver.get(),
                        SLOT(onNotification(QString, QVariantMap)));
         if (d->privateConnection)
             QDBusConnection::disconnectFromBus(d->connectionName);
@@ -215,6 +253,10 @@ void DistributedNotificationCenter::connectToBus()
     d->connected = false;
     d->privateConnection = false;
     d->loggedNoBus = false;
+    d->watcher.reset();
+    const QStringList watched = d->owners.keys();
+    d->owners.clear();
+    d->pids.clear();
 
     QString address;
     {
@@ -246,10 +288,22 @@ void DistributedNotificationCenter::connectToBus()
         }
     }
     QDBusConnection bus = d->connection();
-    d->connected = bus.connect(QString(), kPath, kInterface, kMember, d->receiver.get(),
+    d->connected = bus.connect(QString(), kPath, kInterface, kMember, kSignature, d->receiver.get(),
                                SLOT(onNotification(QString, QVariantMap)));
-    if (!d->connected)
+    if (!d->connected) {
         qWarning().noquote() << "[DISTRIBUTED] could not listen for notifications:" << bus.lastError().message();
+        return;
+    }
+    d->watcher = std::make_unique<QDBusServiceWatcher>(QString(), bus, QDBusServiceWatcher::WatchForOwnerChange);
+    d->watcher->moveToThread(d->receiver->thread());
+    connect(d->watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, d->receiver.get(),
+            [this](const QString &name, const QString &, const QString &newOwner) {
+                QMutexLocker locker(&d->lock);
+                if (d->owners.contains(name))
+                    d->owners.insert(name, newOwner);
+            });
+    for (const QString &name : watched)
+        d->watch(name);
 }
 
 void DistributedNotificationCenter::useBusAddressForTesting(const QString &address)
@@ -288,34 +342,23 @@ void DistributedNotificationCenter::post(const QString &name, const QVariantMap 
 
 void DistributedNotificationCenter::addObserver(const QString &name, QObject *context, Handler handler)
 {
-    if (!context || !handler)
-        return;
-    QMutexLocker locker(&d->lock);
-    if (!d->connected)
-        d->logNoBusOnce();
-    d->observers.push_back(Private::Observer{name, QPointer<QObject>(context), context, std::move(handler)});
-    connect(context, &QObject::destroyed, this, [this, context]() { removeObserver(context); },
-            Qt::DirectConnection);
+    addObserverFrom(name, QString(), context, std::move(handler));
 }
 
 void DistributedNotificationCenter::addObserverFrom(const QString &name, const QString &senderWellKnownName,
                                                     QObject *context, Handler handler)
 {
-    if (!handler)
+    if (!context || !handler)
         return;
-    addObserver(name, context,
-                [this, senderWellKnownName, handler = std::move(handler)](const Notification &note,
-                                                                          const DistributedSender &sender) {
-                    const QString owner = ownerOf(senderWellKnownName);
-                    if (owner.isEmpty() || owner != sender.uniqueBusName) {
-                        if (shouldLogRefusal())
-                            qWarning().noquote() << "[DISTRIBUTED] refused" << note.name << "from"
-                                                 << sender.uniqueBusName << "(pid" << sender.pid
-                                                 << "): not the owner of" << senderWellKnownName;
-                        return;
-                    }
-                    handler(note, sender);
-                });
+    QMutexLocker locker(&d->lock);
+    if (!d->connected)
+        d->logNoBusOnce();
+    if (!senderWellKnownName.isEmpty())
+        d->watch(senderWellKnownName);
+    d->observers.push_back(
+        Private::Observer{name, QPointer<QObject>(context), context, std::move(handler), senderWellKnownName});
+    connect(context, &QObject::destroyed, this, [this, context]() { removeObserver(context); },
+            Qt::DirectConnection);
 }
 
 void DistributedNotificationCenter::removeObserver(QObject *context)
@@ -327,13 +370,7 @@ void DistributedNotificationCenter::removeObserver(QObject *context)
 QString DistributedNotificationCenter::ownerOf(const QString &wellKnownName) const
 {
     QMutexLocker locker(&d->lock);
-    if (!d->connected)
-        return QString();
-    QDBusConnectionInterface *bus = d->connection().interface();
-    if (!bus)
-        return QString();
-    const QDBusReply<QString> owner = bus->serviceOwner(wellKnownName);
-    return owner.isValid() ? owner.value() : QString();
+    return d->askOwner(wellKnownName);
 }
 
 bool DistributedNotificationCenter::registerName(const QString &wellKnownName)
@@ -356,15 +393,29 @@ void DistributedNotificationCenter::deliver(const QString &name, const QVariantM
     std::vector<Private::Observer> targets;
     {
         QMutexLocker locker(&d->lock);
-        for (const Private::Observer &o : d->observers)
-            if (o.name == name && o.context)
+        QString refusedFor;
+        for (const Private::Observer &o : d->observers) {
+            if (o.name != name || !o.context)
+                continue;
+            if (o.from.isEmpty() || (!sender.isEmpty() && d->owners.value(o.from) == sender))
                 targets.push_back(o);
+            else
+                refusedFor = o.from;
+        }
+        if (!refusedFor.isEmpty() && shouldLogRefusal())
+            qWarning().noquote() << "[DISTRIBUTED] refused" << name << "from" << sender << ": not the owner of"
+                                 << refusedFor;
         if (targets.empty())
             return;
-        if (QDBusConnectionInterface *bus = d->connection().interface(); bus && !sender.isEmpty()) {
+        if (auto cached = d->pids.constFind(sender); cached != d->pids.constEnd()) {
+            who.pid = cached.value();
+        } else if (QDBusConnectionInterface *bus = d->connection().interface(); bus && !sender.isEmpty()) {
             const QDBusReply<uint> pid = bus->servicePid(sender);
             if (pid.isValid())
                 who.pid = pid.value();
+            if (d->pids.size() >= kMaxCachedPids)
+                d->pids.clear();
+            d->pids.insert(sender, who.pid);
         }
     }
     const Notification note{name, nullptr, userInfo};

@@ -12,9 +12,9 @@
 // session bus (interface "org.quorlet.Notifications", member "notification",
 // arguments: the name and an a{sv} user information map). A receiver learns
 // who sent each one (unique bus name and process id) so that it can refuse
-// unknown senders, for example by comparing with ownerOf() of the well-known
-// name the expected sender holds. With no session bus (as under CI) posting and
-// observing log once and do nothing.
+// unknown senders (addObserverFrom). Signals of any other signature on that
+// path are ignored. With no session bus (as under CI) posting and observing log
+// once and do nothing.
 struct DistributedSender
 {
     QString uniqueBusName; // ":1.42"
@@ -38,6 +38,8 @@ public:
     void addObserver(const QString &name, QObject *context, Handler handler);
     // As addObserver, but only notifications sent by the current owner of
     // senderWellKnownName reach the handler; others are refused with a log line.
+    // The owner is followed through the bus's owner change signals, so a
+    // notification costs no round trip to the bus.
     void addObserverFrom(const QString &name, const QString &senderWellKnownName, QObject *context,
                          Handler handler);
     void removeObserver(QObject *context);

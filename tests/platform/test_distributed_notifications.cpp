@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,12 +32,15 @@ public:
     bool isConnected() const { return m_bus.isConnected(); }
     QString uniqueName() const { return m_bus.baseService(); }
     bool claim(const QString &wellKnownName) { return m_bus.registerService(wellKnownName); }
-    bool send(const QString &name, const QVariantMap &userInfo)
+    bool send(const QString &name, const QVariantMap &userInfo) { return sendRaw({name, userInfo}); }
+    bool releaseName(const QString &wellKnownName) { return m_bus.unregisterService(wellKnownName); }
+    // Any arguments, of any signature, as a stranger may send them.
+    bool sendRaw(const QVariantList &arguments)
     {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/quorlet/Notifications"),
                                                          QStringLiteral("org.quorlet.Notifications"),
                                                          QStringLiteral("notification"));
-        signal << name << userInfo;
+        signal.setArguments(arguments);
         return m_bus.send(signal);
     }
 
@@ -113,6 +117,68 @@ TEST_F(DistributedNotificationTest, RefusesSendersThatDoNotOwnTheExpectedName)
     ASSERT_TRUE(plugin.send("k_qrl_did_change_state", {{"from", "plugin"}}));
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard == 2; }));
     EXPECT_EQ(accepted, QStringList{"plugin"});
+}
+
+// The plugin's name changes hands: only its owner of the moment is heard,
+// and the owner is followed without asking the bus at every notification.
+TEST_F(DistributedNotificationTest, FollowsTheOwnerOfTheExpectedNameAcrossChanges)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    BusPeer first(m_bus.address(), "peer-first");
+    BusPeer second(m_bus.address(), "peer-second");
+    QObject context;
+    QStringList accepted;
+    int heard = 0;
+    center.addObserver("k_qrl_did_change_state", &context, [&](const Notification &, const DistributedSender &) { ++heard; });
+    center.addObserverFrom("k_qrl_did_change_state", "org.quorlet.SystemPlugin", &context,
+                           [&](const Notification &n, const DistributedSender &) {
+                               accepted << n.userInfo.value("from").toString();
+                           });
+    // Nobody owns the name yet: nobody is heard.
+    ASSERT_TRUE(first.send("k_qrl_did_change_state", {{"from", "first, before"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard == 1; }));
+
+    ASSERT_TRUE(first.claim("org.quorlet.SystemPlugin"));
+    ASSERT_TRUE(first.send("k_qrl_did_change_state", {{"from", "first"}}));
+    ASSERT_TRUE(second.send("k_qrl_did_change_state", {{"from", "second"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard == 3; }));
+
+    ASSERT_TRUE(first.releaseName("org.quorlet.SystemPlugin"));
+    ASSERT_TRUE(second.claim("org.quorlet.SystemPlugin"));
+    ASSERT_TRUE(first.send("k_qrl_did_change_state", {{"from", "first, after"}}));
+    ASSERT_TRUE(second.send("k_qrl_did_change_state", {{"from", "second, owner"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard == 5; }));
+    EXPECT_EQ(accepted, (QStringList{"first", "second, owner"}));
+}
+
+// A stranger's signal of another shape on our path is never read: it
+// neither crashes the receiver nor reaches an observer, and a good one
+// after it still does.
+TEST_F(DistributedNotificationTest, SignalsOfAnotherSignatureAreIgnored)
+{
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<QMap<QString, int>>();
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    QObject context;
+    QStringList heard;
+    center.addObserver("x", &context, [&](const Notification &n, const DistributedSender &) {
+        heard << n.userInfo.value("tag").toString();
+    });
+    BusPeer stranger(m_bus.address(), "peer-stranger");
+    const QList<QVariantList> malformed = {
+        {QString("x"), QVariant::fromValue(QMap<QString, QString>{{"a", "b"}})},        // a{ss}
+        {QString("x"), QVariant::fromValue(QMap<QString, int>{{"a", 1}})},              // a{si}
+        {QString("x"), QStringList{"a", "b"}},                                          // as
+        {QString("x")},                                                                 // s
+        {QString("x"), QVariantMap{{"tag", "extra"}}, 7},                               // sa{sv}i
+        {42, QVariantMap{{"tag", "number name"}}},                                      // ia{sv}
+    };
+    for (const QVariantList &arguments : malformed)
+        ASSERT_TRUE(stranger.sendRaw(arguments));
+    ASSERT_TRUE(stranger.send("x", {{"tag", "good"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !heard.isEmpty(); }));
+    TestEventLoop::spin(100);
+    EXPECT_EQ(heard, QStringList{"good"});
 }
 
 // Oversized notifications never reach an observer, and those within bounds

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QFile>
 #include <QImageWriter>
@@ -225,6 +226,130 @@ TEST_F(MprisTest, OneGetAllReadsThePlayerAndSlowAnswersTimeOut)
     EXPECT_TRUE(fake.shuffle);
     EXPECT_EQ(fake.loopStatus, QString("Playlist"));
     EXPECT_EQ(fake.lastSetPosition, 12'500'000);
+}
+
+// Any program may own an MPRIS name and put any type under any key of its
+// metadata. Values of another shape are no data; the rest of the track is
+// still read, and the app lives on.
+TEST_F(MprisTest, MetadataOfAnyShapeIsReadByItsOwnTypes)
+{
+    qDBusRegisterMetaType<QList<QStringList>>();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+    const QVariant nestedLists = QVariant::fromValue(QList<QStringList>{{"a", "b"}, {"c"}});
+    const QVariant textMap = QVariant::fromValue(QMap<QString, QString>{{"k", "v"}});
+    struct Case
+    {
+        const char *what;
+        QString key;
+        QVariant value;
+        QString title;  // expected
+        QString artist; // expected
+    };
+    const std::vector<Case> cases = {
+        {"artist as ai", "xesam:artist", QVariant::fromValue(QList<int>{1, 2}), "Song", ""},
+        {"artist as aas", "xesam:artist", nestedLists, "Song", ""},
+        {"artist as a{ss}", "xesam:artist", textMap, "Song", ""},
+        {"title as a{ss}", "xesam:title", textMap, "", "Artist"},
+        {"title as aas", "xesam:title", nestedLists, "", "Artist"},
+        {"another key as a{ss}", "xesam:comment", textMap, "Song", "Artist"},
+        {"another key as aa{sv}", "xesam:comment",
+         QVariant::fromValue(QList<QVariantMap>{{{"x", 1}}, {{"y", QStringList{"z"}}}}), "Song", "Artist"},
+        {"length as text", "mpris:length", QString("long"), "Song", "Artist"},
+    };
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-odd"));
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+        fake.metadata.insert(c.key, c.value);
+        const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+        EXPECT_EQ(s.error, 0);
+        EXPECT_EQ(s.title, c.title);
+        EXPECT_EQ(s.artist, c.artist);
+    }
+
+    // The whole Metadata property, or the answer itself, of another shape.
+    const QVariantMap hostile{{"xesam:title", textMap}, {"xesam:artist", nestedLists}};
+    fake.metadata = hostile;
+    const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(s.title, QString());
+    EXPECT_TRUE(s.isPlaying);
+}
+
+// A title of megabytes is never kept: in time or not, it is no data.
+TEST_F(MprisTest, HugeTitleIsNotKept)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-huge"));
+    fake.setTrack(QString(10 * 1024 * 1024, QLatin1Char('t')), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_TRUE(s.title.value_or(QString()).isEmpty()) << s.title->size();
+    EXPECT_FALSE(Mpris::plainValue(QString(20'000, QLatin1Char('t'))).isValid());
+    EXPECT_EQ(Mpris::plainValue(QStringLiteral("Song")).toString(), QString("Song"));
+}
+
+// A player that keeps missing the limit is left alone for a while instead of
+// being asked twice every three seconds, and is asked again after it.
+TEST_F(MprisTest, SlowPlayersAreAskedLessOften)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-slow-quiet"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    fake.delayMs = 150;
+    PlayerSnapshot s;
+    for (int i = 0; i < 3; ++i) {
+        s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+        EXPECT_EQ(s.error, Mpris::kTimedOut);
+    }
+    EXPECT_EQ(fake.getAllCount.load(), 3);
+    fake.delayMs = 0;
+    // Left alone now: not asked, no data.
+    s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_EQ(s.error, Mpris::kFailed);
+    EXPECT_EQ(s.title, QString());
+    EXPECT_EQ(fake.getAllCount.load(), 3);
+    // Commands still reach it.
+    offMain<int>([&] {
+        helper.playPause();
+        return 0;
+    });
+    EXPECT_EQ(fake.playPauseCount.load(), 1);
+    // A while later it is asked again, and its answer in time is read.
+    for (int i = 0; i < 200 && s.error != 0; ++i) {
+        TestEventLoop::spin(50);
+        s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    }
+    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(s.title, QString("Song"));
+    EXPECT_EQ(fake.getAllCount.load(), 4);
+}
+
+// Two misses and then an answer in time: the count starts over.
+TEST_F(MprisTest, AnAnswerInTimeEndsTheCountOfMisses)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-slow"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    for (int delay : {150, 150, 0, 150, 150, 0}) {
+        fake.delayMs = delay;
+        const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+        EXPECT_EQ(s.error, delay ? Mpris::kTimedOut : 0) << delay;
+    }
+    EXPECT_EQ(fake.getAllCount.load(), 6);
 }
 
 TEST_F(MprisTest, NothingIsStartedForANameWithoutOwner)

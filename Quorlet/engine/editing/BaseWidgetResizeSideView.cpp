@@ -28,7 +28,7 @@ void BaseWidgetResizeSideView::updateCornerImage()
     if (!WidgetResizeSides::isCorner(m_side))
         return;
     m_cornerImageName = QString::fromLatin1(WidgetResizeSides::cornerImageName(m_side, m_isLight));
-    const QSize points(int(WidgetResizeSides::kCornerSize), int(WidgetResizeSides::kCornerSize));
+    const QSize points{int(WidgetResizeSides::kCornerSize), int(WidgetResizeSides::kCornerSize)};
     m_cornerImage = EditingGlyphs::image(m_cornerImageName, points, devicePixelRatioF());
     update();
 }

@@ -82,8 +82,12 @@ public:
             m_listener = std::make_unique<PortalListener>();
             QDBusConnection bus = QDBusConnection::sessionBus();
             if (bus.isConnected())
+                // With the signature: any program may own the portal's name
+                // where no portal runs, and QtDBus reads a payload by the
+                // slot's types, whatever the message carries.
                 bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-                            m_listener.get(), SLOT(settingChanged(QString, QString, QDBusVariant)));
+                            QStringLiteral("ssv"), m_listener.get(),
+                            SLOT(settingChanged(QString, QString, QDBusVariant)));
         }
         m_listener->watchers.push_back({QPointer<QObject>(context), std::move(fn)});
     }

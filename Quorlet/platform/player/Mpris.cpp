@@ -8,6 +8,9 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QHash>
+#include <algorithm>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -35,39 +38,124 @@ QMutex &callTurn()
     return m;
 }
 
-// D-Bus containers arrive as QDBusArgument; turn them into plain values so
-// that nothing above this file sees QtDBus types.
-QVariant plain(const QVariant &value)
+// Bounds of what is kept from a player's answer: a few properties, track
+// metadata of a dozen keys, a handful of artists. Texts longer than any title
+// or address, and values past the budget, are no data.
+constexpr qsizetype kMaxTextLength = 16 * 1024;
+constexpr int kMaxItems = 256;
+constexpr int kMaxDepth = 8;
+constexpr int kMaxValues = 4096;
+
+// Reads one value by what the message says it is, never by what it should
+// be: a player may send any type under any key. Containers arrive as
+// QDBusArgument and are turned into plain values (QVariantMap, QVariantList,
+// QStringList) so that nothing above this file sees QtDBus types; what is
+// not used (structures, byte arrays, signatures, descriptors) and what is past
+// the bounds is skipped and comes back invalid.
+QVariant readValue(const QDBusArgument &arg, int depth, int &budget);
+
+QVariant plainBasic(const QVariant &value)
 {
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        return plain(value.value<QDBusVariant>().variant());
-    if (value.userType() != qMetaTypeId<QDBusArgument>())
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
         return value;
-    const QDBusArgument arg = value.value<QDBusArgument>();
-    switch (arg.currentType()) {
+    case QMetaType::QString:
+        return value.toString().size() <= kMaxTextLength ? value : QVariant();
+    default:
+        break;
+    }
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>()) {
+        const QString path = value.value<QDBusObjectPath>().path();
+        return path.size() <= kMaxTextLength ? QVariant(path) : QVariant();
+    }
+    return QVariant();
+}
+
+QVariant plainValue(const QVariant &value, int depth, int &budget)
+{
+    if (--budget < 0 || depth > kMaxDepth)
+        return QVariant();
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return plainValue(value.value<QDBusVariant>().variant(), depth + 1, budget);
+    if (value.userType() == qMetaTypeId<QDBusArgument>())
+        return readValue(value.value<QDBusArgument>(), depth, budget);
+    if (value.userType() == QMetaType::QStringList) {
+        QStringList texts;
+        for (const QString &t : value.toStringList()) {
+            if (texts.size() >= kMaxItems || --budget < 0)
+                break;
+            if (t.size() <= kMaxTextLength)
+                texts << t;
+        }
+        return texts;
+    }
+    return plainBasic(value);
+}
+
+QVariant readValue(const QDBusArgument &arg, int depth, int &budget)
+{
+    const QDBusArgument::ElementType type = arg.currentType();
+    const QString signature = arg.currentSignature();
+    if (type == QDBusArgument::UnknownType || type == QDBusArgument::MapEntryType)
+        return QVariant();
+    if (--budget < 0 || depth > kMaxDepth || signature == QLatin1String("ay")
+        || type == QDBusArgument::StructureType) {
+        // Stepping into a container and straight out of it passes over it
+        // without reading it.
+        if (type == QDBusArgument::StructureType) {
+            arg.beginStructure();
+            arg.endStructure();
+        } else if (type == QDBusArgument::MapType) {
+            arg.beginMap();
+            arg.endMap();
+        } else if (type == QDBusArgument::ArrayType || signature.startsWith(QLatin1Char('a'))) {
+            arg.beginArray();
+            arg.endArray();
+        } else {
+            arg.asVariant();
+        }
+        return QVariant();
+    }
+    switch (type) {
+    case QDBusArgument::VariantType: {
+        QDBusVariant inner;
+        arg >> inner;
+        return plainValue(inner.variant(), depth + 1, budget);
+    }
     case QDBusArgument::MapType: {
         QVariantMap map;
         arg.beginMap();
-        while (!arg.atEnd()) {
-            QString key;
-            QVariant v;
+        for (int n = 0; n < kMaxItems && !arg.atEnd() && arg.currentType() == QDBusArgument::MapEntryType; ++n) {
             arg.beginMapEntry();
-            arg >> key >> v;
+            const QVariant key = readValue(arg, depth + 1, budget);
+            const QVariant value = readValue(arg, depth + 1, budget);
             arg.endMapEntry();
-            map.insert(key, plain(v));
+            if (key.userType() == QMetaType::QString && value.isValid())
+                map.insert(key.toString(), value);
         }
         arg.endMap();
         return map;
     }
-    case QDBusArgument::ArrayType: {
+    case QDBusArgument::ArrayType:
+    case QDBusArgument::BasicType: {
+        if (!signature.startsWith(QLatin1Char('a')))
+            return plainBasic(arg.asVariant());
         QVariantList list;
         arg.beginArray();
-        while (!arg.atEnd()) {
-            QVariant v;
-            arg >> v;
-            list.append(plain(v));
+        for (int n = 0; n < kMaxItems && !arg.atEnd(); ++n) {
+            if (arg.currentType() == QDBusArgument::UnknownType)
+                break;
+            const QVariant v = readValue(arg, depth + 1, budget);
+            if (v.isValid())
+                list.append(v);
         }
         arg.endArray();
         // A list of texts (xesam:artist) reads as one.
@@ -117,6 +205,66 @@ QDBusMessage send(QDBusMessage message, int *error)
     return reply;
 }
 
+// A player that keeps missing the limit (one that sends megabytes of
+// metadata, or hangs) is asked less and less often: every answer it sends
+// after the limit still crosses the bus and is read and thrown away. From the
+// third miss in a row it is left alone for 2 s, then 4, 8... up to a minute;
+// an answer in time ends that.
+constexpr int kTimeoutsBeforeQuiet = 3;
+constexpr qint64 kFirstQuietMs = 2'000;
+constexpr qint64 kLongestQuietMs = 60'000;
+constexpr int kMaxQuietPlayers = 64;
+
+struct Quiet
+{
+    int timeouts = 0;
+    qint64 until = 0; // steady clock, ms
+};
+
+QMutex &quietLock()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, Quiet> &quietPlayers()
+{
+    static QHash<QString, Quiet> players;
+    return players;
+}
+
+qint64 steadyMs()
+{
+    static QElapsedTimer clock;
+    static std::once_flag started;
+    std::call_once(started, [] { clock.start(); });
+    return clock.elapsed();
+}
+
+bool isQuiet(const QString &busName)
+{
+    QMutexLocker lock(&quietLock());
+    const auto it = quietPlayers().constFind(busName);
+    return it != quietPlayers().constEnd() && steadyMs() < it->until;
+}
+
+void noteAnswer(const QString &busName, int error)
+{
+    QMutexLocker lock(&quietLock());
+    QHash<QString, Quiet> &players = quietPlayers();
+    if (error != Mpris::kTimedOut) {
+        players.remove(busName);
+        return;
+    }
+    if (!players.contains(busName) && players.size() >= kMaxQuietPlayers)
+        players.clear();
+    Quiet &q = players[busName];
+    if (++q.timeouts >= kTimeoutsBeforeQuiet) {
+        const int doublings = std::min(q.timeouts - kTimeoutsBeforeQuiet, 5);
+        q.until = steadyMs() + std::min(kLongestQuietMs, kFirstQuietMs << doublings);
+    }
+}
+
 bool matches(const QString &name, const QString &wanted)
 {
     return name == wanted || name.startsWith(wanted + QLatin1Char('.'));
@@ -127,6 +275,12 @@ bool matches(const QString &name, const QString &wanted)
 namespace Mpris {
 
 QString prefix() { return QStringLiteral("org.mpris.MediaPlayer2."); }
+
+QVariant plainValue(const QVariant &busValue)
+{
+    int budget = kMaxValues;
+    return ::plainValue(busValue, 0, budget);
+}
 QString spotifyBusName() { return prefix() + QStringLiteral("spotify"); }
 
 QDBusConnection bus()
@@ -143,6 +297,10 @@ void setBusForTesting(const QDBusConnection &connection)
         QMutexLocker lock(&busMutex());
         testBus() = connection;
     }
+    {
+        QMutexLocker lock(&quietLock());
+        quietPlayers().clear();
+    }
     MprisNames::shared().setBus(connection);
 }
 
@@ -151,6 +309,10 @@ void resetBusForTesting()
     {
         QMutexLocker lock(&busMutex());
         testBus().reset();
+    }
+    {
+        QMutexLocker lock(&quietLock());
+        quietPlayers().clear();
     }
     MprisNames::shared().setBus(QDBusConnection::sessionBus());
 }
@@ -183,16 +345,21 @@ Answer getAllPlayerProperties(const QString &busName)
         answer.error = kFailed;
         return answer;
     }
+    if (isQuiet(busName)) {
+        answer.error = kFailed;
+        return answer;
+    }
     QDBusMessage message = QDBusMessage::createMethodCall(busName, kPath, kProperties, QStringLiteral("GetAll"));
     message << kPlayerInterface;
     const QDBusMessage reply = send(message, &answer.error);
+    noteAnswer(busName, answer.error);
     if (answer.error)
         return answer;
     if (reply.arguments().isEmpty()) {
         answer.error = kFailed;
         return answer;
     }
-    const QVariant all = plain(reply.arguments().constFirst());
+    const QVariant all = plainValue(reply.arguments().constFirst());
     if (all.userType() != QMetaType::QVariantMap) {
         answer.error = kFailed;
         return answer;
@@ -255,7 +422,8 @@ void MprisNames::setBus(const QDBusConnection &bus)
 {
     if (m_bus.isConnected())
         m_bus.disconnect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                         QStringLiteral("sss"), this,
                          SLOT(nameOwnerChanged(QString, QString, QString)));
     m_bus = bus;
     m_lastEvent.clear();
@@ -264,7 +432,8 @@ void MprisNames::setBus(const QDBusConnection &bus)
         return;
     // Only the bus itself sends this signal; QtDBus checks the sender.
     m_bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                  QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"),
+                  QStringLiteral("sss"), this,
                   SLOT(nameOwnerChanged(QString, QString, QString)));
     refresh();
 }

@@ -35,6 +35,13 @@ void resetBusForTesting();
 // first other MPRIS name in sorted order. Empty when none is owned.
 QString pickName(bool spotify, const QString &musicName, const QStringList &ownedNames);
 
+// A value as it came off the bus (QDBusArgument, QDBusVariant or basic) as
+// plain QVariantMap / QVariantList / QStringList / numbers and texts, read by
+// the types the message carries. Bounded: at most 256 items a container,
+// 8 levels, 16 Ki characters a text and 4096 values in all; what is past a
+// bound, or of a type nobody reads, is left out. Invalid when nothing is left.
+QVariant plainValue(const QVariant &busValue);
+
 struct Answer
 {
     int error = 0; // 0, kTimedOut or kFailed
@@ -43,7 +50,10 @@ struct Answer
 
 // org.freedesktop.DBus.Properties.GetAll of the Player interface: one round
 // trip for every value a poll needs. Nested values (Metadata) come back as
-// plain QVariantMap / QStringList. Blocking; never call it on the main thread.
+// plain QVariantMap / QStringList (plainValue). A player that missed the limit
+// three times in a row is not asked for a while (2 s, doubling at every further
+// miss up to a minute; kFailed meanwhile); an answer in time ends that.
+// Blocking; never call it on the main thread.
 Answer getAllPlayerProperties(const QString &busName);
 // A method of the Player interface (PlayPause, Next, Previous, SetPosition).
 int callPlayer(const QString &busName, const QString &method, const QVariantList &args = {});

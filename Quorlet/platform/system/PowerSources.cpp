@@ -88,7 +88,9 @@ QList<QDBusObjectPath> enumerateDevices(bool *ok)
         QDBusMessage::createMethodCall(upowerService, upowerPath, upowerService, QStringLiteral("EnumerateDevices"));
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
     QList<QDBusObjectPath> paths;
-    *ok = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+    // Read only an answer of the expected type: QtDBus reads by the type
+    // asked for, whatever the message carries.
+    *ok = reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("ao");
     if (*ok)
         reply.arguments().constFirst().value<QDBusArgument>() >> paths;
     return paths;
@@ -102,7 +104,7 @@ QVariantMap deviceProperties(const QString &path)
     call << deviceInterface;
     const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
     QVariantMap map;
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a{sv}"))
         reply.arguments().constFirst().value<QDBusArgument>() >> map;
     return map;
 }
@@ -140,9 +142,13 @@ void UPowerPowerSources::reload()
         if (p.value(QStringLiteral("Type")).toUInt() != 2 || !p.value(QStringLiteral("PowerSupply")).toBool()
             || !p.value(QStringLiteral("IsPresent"), true).toBool())
             continue;
+        // A charge outside 0...100 is no reading.
+        const double percentage = p.value(QStringLiteral("Percentage")).toDouble();
+        if (!std::isfinite(percentage) || percentage < 0 || percentage > 100)
+            continue;
         PowerSource s;
         s.name = path.path().section(QLatin1Char('/'), -1);
-        s.currentCapacity = int(std::lround(p.value(QStringLiteral("Percentage")).toDouble()));
+        s.currentCapacity = int(std::lround(percentage));
         s.maxCapacity = 100;
         const uint state = p.value(QStringLiteral("State")).toUInt();
         s.isCharging = state == 1;

@@ -40,9 +40,11 @@ SystemWake::SystemWake(const QDBusConnection &bus, QObject *parent)
         return;
     }
     // Only logind's own signal counts: the sender is matched by the bus,
-    // which resolves the well-known name to its current owner.
+    // which resolves the well-known name to its current owner; and only of
+    // the one signature the slot can take.
     QDBusConnection(bus).connect(kLogindService, kLogindPath, kLogindInterface,
-                                 QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+                                 QStringLiteral("PrepareForSleep"), QStringLiteral("b"), this,
+                                 SLOT(prepareForSleep(bool)));
 }
 
 SystemWake::~SystemWake() = default;

@@ -1,5 +1,6 @@
 #include "widgets/system/fan/FAN_ViewModel.h"
 
+#include "measurement/ExtensionDataProvider.h"
 #include "measurement/FAN_Manager.h"
 #include "measurement/UpdateFrequencyManager.h"
 #include "platform/DistributedNotificationCenter.h"
@@ -12,9 +13,10 @@ FAN_ViewModel::FAN_ViewModel(FAN_Manager *fanManager, QObject *parent)
     : BaseViewModel(parent), m_fanManager(fanManager)
 {
     updateFanInfo();
-    // The plugin starting or stopping changes what the fan manager can read.
-    DistributedNotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("k_qrl_did_change_state"), this,
+    // The plugin starting or stopping changes what the fan manager can read;
+    // only the plugin itself says so.
+    DistributedNotificationCenter::defaultCenter().addObserverFrom(
+        QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), this,
         [this](const Notification &, const DistributedSender &) { updateFanInfo(); });
     m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::FAN));
     connect(&m_timer, &QTimer::timeout, this, [this] {

@@ -1,5 +1,6 @@
 #include "widgets/system/processes/ProcessesViewModel.h"
 
+#include "measurement/ExtensionDataProvider.h"
 #include "measurement/SystemInfoManager.h"
 #include "measurement/UpdateFrequencyManager.h"
 #include "platform/DistributedNotificationCenter.h"
@@ -138,8 +139,10 @@ void ProcessesViewModel::setUp()
     connect(&m_timer, &QTimer::timeout, this, &ProcessesViewModel::updateAppsInfo);
     m_timer.start();
     const QString state = QStringLiteral("k_qrl_did_change_state");
-    DistributedNotificationCenter::defaultCenter().addObserver(
-        state, this, [this](const Notification &, const DistributedSender &) { didChangeAppInfo(); });
+    // Only the plugin says that its state changed.
+    DistributedNotificationCenter::defaultCenter().addObserverFrom(
+        state, ExtensionDataProvider::pluginBusName(), this,
+        [this](const Notification &, const DistributedSender &) { didChangeAppInfo(); });
     NotificationCenter::defaultCenter().addObserver(state, this, [this](const Notification &) { didChangeAppInfo(); },
                                                     NotificationCenter::Delivery::MainThread);
 }

@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
+#include "measurement/ExtensionDataProvider.h"
 #include "measurement/FANService.h"
 #include "measurement/FAN_Manager.h"
 #include "measurement/LinuxSmcBackend.h"
@@ -155,15 +156,23 @@ TEST_F(FanWidget, PluginStateNotificationTakesASample)
         vm.setDelegate(&delegate);
         smc->setFan(3000, 6000);
         QDBusConnection peer = QDBusConnection::connectToBus(bus.address(), "fan-plugin-peer");
+        QDBusConnection stranger = QDBusConnection::connectToBus(bus.address(), "fan-stranger-peer");
+        ASSERT_TRUE(peer.registerService(ExtensionDataProvider::pluginBusName()));
         QDBusMessage signal = QDBusMessage::createSignal("/org/quorlet/Notifications", "org.quorlet.Notifications",
                                                          "notification");
         signal << QStringLiteral("k_qrl_did_change_state") << QVariantMap();
+        // Only the plugin's word counts: a stranger's signal takes no sample.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(stranger.send(signal));
         ASSERT_TRUE(peer.send(signal));
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return delegate.calls == 1; }));
+        TestEventLoop::spin(100);
+        EXPECT_EQ(delegate.calls, 1);
         EXPECT_FLOAT_EQ(vm.fanSpeed(), 3000);
         vm.setDelegate(nullptr);
     }
     QDBusConnection::disconnectFromBus("fan-plugin-peer");
+    QDBusConnection::disconnectFromBus("fan-stranger-peer");
     DistributedNotificationCenter::useBusAddressForTesting(QString());
 }
 

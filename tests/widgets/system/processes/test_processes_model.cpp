@@ -1,10 +1,16 @@
 // Rows of the processes widget: order, shares, totals and the sort preference.
+#include "measurement/ExtensionDataProvider.h"
+#include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
+#include "support/PrivateBus.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ViewModelDelegates.h"
 #include "widgets/system/processes/ProcessesViewModel.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <gtest/gtest.h>
 
@@ -162,6 +168,40 @@ TEST(ProcessesViewModel, SortPreferenceFollowsTheSamplerAndIsStored)
     const int before = listener.updates;
     NotificationCenter::defaultCenter().post(QStringLiteral("k_qrl_did_change_state"));
     EXPECT_EQ(listener.updates, before + 1);
+}
+
+// Over the bus only the plugin's state signal refreshes the list: a
+// stranger's, however many, is refused.
+TEST(ProcessesViewModel, OnlyThePluginsStateSignalRefreshes)
+{
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    TestEnvironment::resetUserDefaults();
+    PrivateBus bus;
+    ASSERT_TRUE(bus.start());
+    DistributedNotificationCenter::useBusAddressForTesting(bus.address());
+    {
+        ProcessesViewModel model(figures({}), [] { return std::vector<RunningApplication>{app(1, "One", 1)}; });
+        Listener listener;
+        model.setDelegate(&listener);
+        const int before = listener.updates;
+        QDBusConnection plugin = QDBusConnection::connectToBus(bus.address(), "processes-plugin-peer");
+        QDBusConnection stranger = QDBusConnection::connectToBus(bus.address(), "processes-stranger-peer");
+        ASSERT_TRUE(plugin.registerService(ExtensionDataProvider::pluginBusName()));
+        QDBusMessage signal = QDBusMessage::createSignal("/org/quorlet/Notifications", "org.quorlet.Notifications",
+                                                         "notification");
+        signal << QStringLiteral("k_qrl_did_change_state") << QVariantMap();
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(stranger.send(signal));
+        ASSERT_TRUE(plugin.send(signal));
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return listener.updates == before + 1; }));
+        TestEventLoop::spin(100);
+        EXPECT_EQ(listener.updates, before + 1);
+        model.setDelegate(nullptr);
+    }
+    QDBusConnection::disconnectFromBus("processes-plugin-peer");
+    QDBusConnection::disconnectFromBus("processes-stranger-peer");
+    DistributedNotificationCenter::useBusAddressForTesting(QString());
 }
 
 TEST(ProcessesViewModel, StopsItsTimerWhenTheWindowIsGone)

@@ -1,0 +1,38 @@
+// The weather and place services' answers: forecasts of both services,
+// place searches and reverse geocoding.
+#include "weather/location/ReverseGeocoder.h"
+#include "weather/model/JsonDecoding.h"
+#include "weather/model/OWAWeatherData.h"
+#include "weather/model/WeatherKitResponseData.h"
+#include "weather/services/OpenWeatherApiService.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    new QCoreApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+    try {
+        const QJsonObject answer = JsonDecoding::parseObject(body);
+        try {
+            OWAWeatherData::fromAnswer(answer);
+        } catch (const JsonDecodeError &) {
+        }
+        try {
+            WeatherKitResponseData::fromAnswer(answer, QStringLiteral("Here"),
+                                               QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC));
+        } catch (const JsonDecodeError &) {
+        }
+    } catch (const JsonDecodeError &) {
+    }
+    OpenWeatherApiService::decodeSearch(body);
+    bool ok = false;
+    ReverseGeocoder::decode(body, &ok);
+    return 0;
+}

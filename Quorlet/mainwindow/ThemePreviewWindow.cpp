@@ -286,8 +286,9 @@ NewFullScreenThemePreviewWindow::NewFullScreenThemePreviewWindow(std::shared_ptr
     connect(m_darkThemeButton, &QPushButton::clicked, this, [this]() { setLightTheme(); });
     std::shared_ptr<OmbrelThemeInfo> first = fallback;
     if (m_collection) {
-        first = m_collection->lightTheme ? m_collection->lightTheme : m_collection->darkTheme;
-        m_isLightTheme = m_collection->lightTheme != nullptr;
+        // The dark form first, as its card shows it; the light one when it is the only one.
+        first = m_collection->darkTheme ? m_collection->darkTheme : m_collection->lightTheme;
+        m_isLightTheme = m_collection->darkTheme == nullptr;
     }
     m_prevButton->hide();
     setCurrentTheme(first);

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 
 #include <QCheckBox>
@@ -54,6 +55,7 @@ ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qrlLocalized(QStringLiteral("Themes")));
+    setStyleSheet(DarkControls::styleSheet());
     buildContent();
 }
 

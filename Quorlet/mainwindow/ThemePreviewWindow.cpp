@@ -2,6 +2,7 @@
 
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
+#include "platform/LocalFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -41,11 +41,8 @@ QImage themeWallpaperImage(const QUrl &url, const QSize &size)
     const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    const QSize source = reader.size();
-    if (source.isValid() && size.isValid())
-        reader.setScaledSize(source.scaled(size, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+    // A theme names its wallpaper: only a picture file is read.
+    return LocalFile::readImage(path, {size, Qt::KeepAspectRatioByExpanding});
 }
 
 ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)

@@ -62,6 +62,8 @@ void ThemePreviewWindowBase::buildContent()
     column->setContentsMargins(48, 32, 48, 32);
     auto *top = new QHBoxLayout();
     m_titleLabel = new QLabel(this);
+    // Theme titles are the user's or a theme file's text: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 600;"));
     m_newField = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
     m_newField->setStyleSheet(QStringLiteral(

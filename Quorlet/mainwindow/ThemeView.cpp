@@ -44,6 +44,8 @@ ThemePreviewCollectionItem::ThemePreviewCollectionItem(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     m_titleLabel = new QLabel(this);
+    // Theme titles are the user's or a theme file's text: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 600; background: transparent;"));
     auto *tag = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
     tag->setStyleSheet(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "mainwindow/ThemePreviewWindow.h"
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
+#include "platform/LocalFile.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "uikit/Localization.h"
 
@@ -11,7 +12,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -124,9 +124,7 @@ void SavePresetView::addImagesFromURL(const QList<QUrl> &urls)
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        QImageReader reader(url.toLocalFile());
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const QImage image = LocalFile::readImage(url.toLocalFile());
         if (!image.isNull())
             last = image;
     }

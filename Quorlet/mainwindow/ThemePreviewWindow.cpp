@@ -3,6 +3,7 @@
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
 #include "measurement/AlignedTimer.h"
+#include "platform/LocalFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
@@ -11,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,11 +43,8 @@ QImage themeWallpaperImage(const QUrl &url, const QSize &size)
     const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
-    const QSize source = reader.size();
-    if (source.isValid() && size.isValid())
-        reader.setScaledSize(source.scaled(size, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+    // A theme names its wallpaper: only a picture file is read.
+    return LocalFile::readImage(path, {size, Qt::KeepAspectRatioByExpanding});
 }
 
 ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
@@ -68,6 +65,8 @@ void ThemePreviewWindowBase::buildContent()
     column->setContentsMargins(48, 32, 48, 32);
     auto *top = new QHBoxLayout();
     m_titleLabel = new QLabel(this);
+    // Theme titles are the user's or a theme file's text: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 600;"));
     m_newField = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
     m_newField->setStyleSheet(QStringLiteral(

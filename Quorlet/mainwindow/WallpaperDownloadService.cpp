@@ -1,11 +1,11 @@
 #include "mainwindow/WallpaperDownloadService.h"
 
 #include "platform/KeyedArchive.h"
+#include "platform/LocalFile.h"
 #include "platform/Offline.h"
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -25,6 +25,10 @@
 #include <algorithm>
 
 namespace {
+// The catalogue is a list of names; a picture download may take a while.
+constexpr qint64 kMaxCatalogueBytes = 4 * 1024 * 1024;
+constexpr int kPictureDeadlineMs = 5 * 60 * 1000;
+
 const QString key(const char *name)
 {
     return QString::fromLatin1(name);
@@ -43,12 +47,10 @@ bool writePNG(const QImage &image, const QString &path)
 // A picture file read at (at most) the given width, for thumbnails.
 QImage readImage(const QString &file, int maxWidth = 0)
 {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (maxWidth > 0 && size.isValid() && size.width() > maxWidth)
-        reader.setScaledSize(size.scaled(maxWidth, size.height() * maxWidth / size.width() + 1, Qt::KeepAspectRatio));
-    return reader.read();
+    LocalFile::ImageSize size;
+    if (maxWidth > 0)
+        size = {QSize(maxWidth, QWIDGETSIZE_MAX), Qt::KeepAspectRatio, true};
+    return LocalFile::readImage(file, size);
 }
 } // namespace
 
@@ -148,6 +150,7 @@ void WallpaperDownloadService::fetchCatalogue(Consumer consumer)
     url.setPath(base.path() + (test ? QStringLiteral("/data-test.json") : QStringLiteral("/data.json")));
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
+    request.setAttribute(URLSession::MaxBodyBytesAttribute, kMaxCatalogueBytes);
     QPointer<WallpaperDownloadService> self(this);
     URLSession::shared().send(request, "GET", QByteArray(), [self, consumer](const URLResponse &response) {
         std::optional<QByteArray> body;
@@ -275,7 +278,10 @@ void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::func
         return;
     }
     imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true, [completion](const QString &file) {
-        completion(!file.isEmpty() && QImageReader(file).canRead() ? QUrl::fromLocalFile(file) : QUrl());
+        completion(!file.isEmpty() && LocalFile::isRegularFile(file, LocalFile::kMaxPictureBytes)
+                           && QImageReader(file).canRead()
+                       ? QUrl::fromLocalFile(file)
+                       : QUrl());
     });
 }
 
@@ -313,15 +319,16 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     m_incompleatedTasks.append(name);
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
+    // Full-size pictures: as large as a picture file the app reads at all,
+    // and time enough for one over a slow line.
+    request.setAttribute(URLSession::MaxBodyBytesAttribute, LocalFile::kMaxPictureBytes);
+    request.setAttribute(URLSession::DeadlineAttribute, kPictureDeadlineMs);
     QPointer<WallpaperDownloadService> self(this);
     URLSession::shared().send(request, "GET", QByteArray(), [self, name, file](const URLResponse &response) {
         // Checked and written here, off the main thread; the lists stay on it.
         QString written;
         if (response.received && response.status == 200 && !response.body.isEmpty()) {
-            QBuffer buffer;
-            buffer.setData(response.body);
-            QImageReader reader(&buffer);
-            if (reader.canRead() && !reader.read().isNull()) {
+            if (!LocalFile::decodeImage(response.body).isNull()) {
                 QDir().mkpath(QFileInfo(file).absolutePath());
                 QSaveFile out(file);
                 if (QFileInfo::exists(file) || (out.open(QIODevice::WriteOnly) && out.write(response.body) == response.body.size() && out.commit()))

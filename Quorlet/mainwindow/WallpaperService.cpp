@@ -1,6 +1,7 @@
 #include "mainwindow/WallpaperService.h"
 
 #include "mainwindow/ThemePreviewWindow.h"
+#include "platform/LocalFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopPictureSetter.h"
 #include "platform/x11/RootBackground.h"
@@ -10,10 +11,8 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScreen>
@@ -56,12 +55,17 @@ void WallpaperService::updateWallpaper(const QUrl &url)
 QUrl WallpaperService::copyWallpaper(const QUrl &url)
 {
     const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << source.errorString();
-        return url;
+    QString error;
+    const std::optional<QByteArray> read = LocalFile::read(path, LocalFile::kMaxPictureBytes, &error);
+    if (!read) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << error;
+        // Something that is there but is no picture file (a FIFO, a device,
+        // a folder, a huge file) is not handed to the desktop either.
+        const QFileInfo info(path);
+        const bool noPictureFile = info.exists() && (!info.isFile() || info.size() > LocalFile::kMaxPictureBytes);
+        return noPictureFile ? QUrl() : url;
     }
-    const QByteArray bytes = source.readAll();
+    const QByteArray bytes = *read;
     // Named by the bytes: a different picture of the same name gets its own file.
     const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(32));
     const QString target = cacheFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
@@ -75,7 +79,7 @@ QUrl WallpaperService::copyWallpaper(const QUrl &url)
             size = size.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
         image = themeWallpaperImage(url, size);
     } else {
-        image.loadFromData(bytes);
+        image = LocalFile::decodeImage(bytes);
     }
     if (image.isNull()) {
         qWarning().noquote() << "[WALLPAPER] Error copy wallpapers: not a picture:" << path;
@@ -130,11 +134,7 @@ QImage WallpaperService::desktopPicture(QScreen *screen)
     if (file.isEmpty() || !QFileInfo::exists(file))
         file = UserDefaults::standard().stringForKey(QString::fromLatin1(kLastAppliedKey));
     if (!file.isEmpty() && QFileInfo::exists(file)) {
-        QImageReader reader(file);
-        const QSize source = reader.size();
-        if (source.isValid())
-            reader.setScaledSize(source.scaled(size, Qt::KeepAspectRatioByExpanding));
-        const QImage image = reader.read();
+        const QImage image = LocalFile::readImage(file, {size, Qt::KeepAspectRatioByExpanding});
         if (!image.isNull())
             return image;
     }

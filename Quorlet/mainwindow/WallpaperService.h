@@ -31,7 +31,9 @@ public:
     QUrl currentWallpaperURL() override;
 
     // The cache copy of a picture (a file or a bundle picture, drawn as PNG):
-    // the source itself when it cannot be read.
+    // the source itself when it cannot be read, nothing (an empty URL, which
+    // applies nothing) when the source is no picture file at all (a FIFO, a
+    // device, a folder, larger than LocalFile::kMaxPictureBytes).
     QUrl copyWallpaper(const QUrl &url);
     // Applies the file on every screen now and once more 0.1 s later (a
     // screen connected meanwhile gets it too).

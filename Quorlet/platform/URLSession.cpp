@@ -6,6 +6,21 @@
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+// Bytes the reply holds before the body is taken out of it.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+struct Transfer
+{
+    enum Ending { Running = 0, TooLarge, Late };
+    QByteArray body;
+    Ending ended = Running;
+};
+} // namespace
 
 struct URLSession::Private
 {
@@ -64,28 +79,65 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 p->manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
             }
             QNetworkReply *reply = p->manager->sendCustomRequest(request, method, body);
-            const qint64 maxBytes = request.attribute(MaxBodyBytesAttribute).toLongLong();
-            if (maxBytes > 0) {
-                QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-                    if (received > maxBytes || total > maxBytes) {
-                        reply->setProperty("quorletTooLarge", true);
-                        reply->abort();
-                    }
-                });
-            }
-            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion, maxBytes] {
+            const QVariant maxAttribute = request.attribute(MaxBodyBytesAttribute);
+            const qint64 maxBytes = maxAttribute.isValid() && maxAttribute.toLongLong() > 0 ? maxAttribute.toLongLong()
+                                                                                             : kDefaultMaxBodyBytes;
+            const QVariant deadlineAttribute = request.attribute(DeadlineAttribute);
+            const int deadlineMs = deadlineAttribute.isValid() && deadlineAttribute.toInt() > 0
+                                       ? deadlineAttribute.toInt()
+                                       : kDefaultDeadlineMs;
+            // The body is taken as it arrives, through a small read buffer, so
+            // that a flood never piles up inside the reply: past maxBytes the
+            // transfer ends at once.
+            auto transfer = std::make_shared<Transfer>();
+            reply->setReadBufferSize(qMin<qint64>(maxBytes + 1, kReadBufferBytes));
+            const auto take = [reply, transfer, maxBytes] {
+                if (transfer->ended)
+                    return;
+                transfer->body.append(reply->readAll());
+                if (transfer->body.size() > maxBytes) {
+                    transfer->ended = Transfer::TooLarge;
+                    transfer->body.clear();
+                    transfer->body.squeeze();
+                    reply->abort();
+                }
+            };
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                             [reply, transfer, maxBytes](qint64, qint64 total) {
+                                 // An announced length over the bound needs no waiting for.
+                                 if (!transfer->ended && total > maxBytes) {
+                                     transfer->ended = Transfer::TooLarge;
+                                     reply->abort();
+                                 }
+                             });
+            QTimer::singleShot(deadlineMs, reply, [reply, transfer] {
+                if (!transfer->ended && reply->isRunning()) {
+                    transfer->ended = Transfer::Late;
+                    reply->abort();
+                }
+            });
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion, transfer, take, maxBytes,
+                                                                      deadlineMs] {
+                take();
                 URLResponse response;
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                 response.received = status.isValid();
                 response.status = status.toInt();
-                response.body = reply->readAll();
-                if (maxBytes > 0 && (reply->property("quorletTooLarge").toBool() || response.body.size() > maxBytes)) {
-                    response.received = false;
-                    response.body.clear();
-                }
                 response.headers = reply->rawHeaderPairs();
                 response.error = reply->error();
                 response.errorString = reply->errorString();
+                if (transfer->ended == Transfer::TooLarge) {
+                    response.received = false;
+                    response.error = QNetworkReply::OperationCanceledError;
+                    response.errorString = QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes);
+                } else if (transfer->ended == Transfer::Late) {
+                    response.received = false;
+                    response.error = QNetworkReply::TimeoutError;
+                    response.errorString = QStringLiteral("no complete answer within %1 ms").arg(deadlineMs);
+                } else {
+                    response.body = std::move(transfer->body);
+                }
                 reply->deleteLater();
                 if (completion)
                     completion(response);

@@ -30,9 +30,17 @@ public:
     static URLSession &shared();
 
     // A request attribute (qint64): the most body bytes to accept. A longer
-    // answer is cut off and reported as nothing received.
+    // answer is cut off and reported as nothing received. Unset: kDefaultMaxBodyBytes.
     static constexpr QNetworkRequest::Attribute MaxBodyBytesAttribute =
         QNetworkRequest::Attribute(QNetworkRequest::User + 7);
+    // A request attribute (int, milliseconds): the longest the whole exchange
+    // may take, however steadily bytes arrive (the transfer time-out only
+    // ends a silent one). Past it the request is ended and reported as
+    // nothing received. Unset: kDefaultDeadlineMs.
+    static constexpr QNetworkRequest::Attribute DeadlineAttribute =
+        QNetworkRequest::Attribute(QNetworkRequest::User + 8);
+    static constexpr qint64 kDefaultMaxBodyBytes = 8 * 1024 * 1024;
+    static constexpr int kDefaultDeadlineMs = 2 * 60 * 1000;
 
     // Starts the request and returns at once. The completion is called exactly
     // once, on the session's thread; it is also called (with received false)

@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
+#include <atomic>
 
 namespace {
 
@@ -20,7 +21,17 @@ bool isHttpLevelError(QNetworkReply::NetworkError error)
            || (e >= 201 && e <= 299) || (e >= 401 && e <= 499);
 }
 
+std::atomic<int> g_deadlineMs{0};
+
 } // namespace
+
+int fetchURLDeadlineMs()
+{
+    const int ms = g_deadlineMs.load();
+    return ms > 0 ? ms : kFetchURLDeadlineMs;
+}
+
+void setFetchURLDeadlineForTesting(int milliseconds) { g_deadlineMs.store(milliseconds); }
 
 QString errorTextWithoutQuery(const QString &errorText, const QString &urlText)
 {
@@ -49,6 +60,8 @@ void fetchURLData(const QString &urlText, FetchURLCompletion completion, int tra
     QNetworkRequest request(url);
     if (transferTimeoutMs > 0)
         request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(URLSession::MaxBodyBytesAttribute, kFetchURLMaxBodyBytes);
+    request.setAttribute(URLSession::DeadlineAttribute, fetchURLDeadlineMs());
     URLSession::shared().send(request, QByteArrayLiteral("GET"), QByteArray(),
                               [completion, urlText](const URLResponse &response) {
                                   const int status = response.received ? response.status : -1;

@@ -16,9 +16,19 @@
 // only (never its query, which may hold a key), then the completion with no
 // body and the status or -1.
 //
-// transferTimeoutMs > 0 ends a transfer that stalls for that long.
+// transferTimeoutMs > 0 ends a transfer that stalls for that long. Every
+// fetch is bounded besides: an answer longer than kFetchURLMaxBodyBytes, or
+// one still arriving fetchURLDeadlineMs() after the start, is cut off and
+// counts as no body, so that a flooding or trickling server can neither
+// fill the memory nor hold a caller's request slot for good.
 using FetchURLCompletion = std::function<void(const std::optional<QByteArray> &body, int status)>;
 void fetchURLData(const QString &urlText, FetchURLCompletion completion, int transferTimeoutMs = 0);
+
+constexpr qint64 kFetchURLMaxBodyBytes = 4 * 1024 * 1024;
+constexpr int kFetchURLDeadlineMs = 60 * 1000;
+int fetchURLDeadlineMs();
+// Tests shorten the deadline; 0 restores kFetchURLDeadlineMs.
+void setFetchURLDeadlineForTesting(int milliseconds);
 
 // An error text with every mention of url reduced to its path, so that a
 // query carrying a key never reaches a log or an event.

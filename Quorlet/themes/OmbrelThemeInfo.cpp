@@ -2,6 +2,7 @@
 
 #include "engine/WidgetScaleBounds.h"
 #include "platform/KeyedArchive.h"
+#include "platform/LocalFile.h"
 #include "platform/ScreenGeometry.h"
 #include "themes/BaseSkin.h"
 #include "themes/ThemePictures.h"
@@ -10,7 +11,6 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -477,9 +477,10 @@ QByteArray OmbrelThemeInfoCustom::archived() const
     for (const OMBWidgetInfo &info : m_themeInfos)
         list.append(QCborMap::fromVariantMap(info.toMap()));
     root.insert(QStringLiteral("infos"), list);
-    QFile wallpaper(m_currentWallpaperURL.toLocalFile());
-    if (m_currentWallpaperURL.isLocalFile() && wallpaper.open(QIODevice::ReadOnly))
-        root.insert(QStringLiteral("wallpaperData"), wallpaper.readAll());
+    if (m_currentWallpaperURL.isLocalFile()) {
+        if (const auto wallpaper = LocalFile::read(m_currentWallpaperURL.toLocalFile(), LocalFile::kMaxPictureBytes))
+            root.insert(QStringLiteral("wallpaperData"), *wallpaper);
+    }
     root.insert(QStringLiteral("wallpaperName"), m_customWallpaperName);
     QCborArray promo;
     for (const QImage &image : m_promoImages) {

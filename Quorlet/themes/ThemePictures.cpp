@@ -1,5 +1,6 @@
 #include "themes/ThemePictures.h"
 
+#include "platform/LocalFile.h"
 #include "platform/time/WallClock.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/PreviewWidgetFactory.h"
@@ -76,7 +77,10 @@ namespace {
 void drawWallpaper(QPainter &painter, const QUrl &url, const QSize &canvas)
 {
     const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
-    QSvgRenderer svg(path);
+    const std::optional<QByteArray> bytes = LocalFile::read(path, LocalFile::kMaxPictureBytes);
+    if (!bytes)
+        return;
+    QSvgRenderer svg(*bytes);
     if (!svg.isValid())
         return;
     const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(canvas), Qt::KeepAspectRatioByExpanding);

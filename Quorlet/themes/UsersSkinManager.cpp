@@ -1,6 +1,7 @@
 #include "themes/UsersSkinManager.h"
 
 #include "appearance/FileDates.h"
+#include "platform/LocalFile.h"
 #include "platform/Queues.h"
 #include "themes/OmbrelUsersSkins.h"
 
@@ -87,10 +88,11 @@ UsersSkinManager::UsersSkinManager(const QString &folder, QObject *parent)
             return;
         QList<Entry> loaded;
         for (const QString &path : themeFiles(state->folder)) {
-            QFile file(path);
-            if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+            // Whatever sits in the folder under a theme's name: only a regular file is read.
+            const std::optional<QByteArray> bytes = LocalFile::read(path, kMaxFileBytes);
+            if (!bytes)
                 continue;
-            if (auto record = OmbrelUsersSkins::fromArchive(file.readAll()))
+            if (auto record = OmbrelUsersSkins::fromArchive(*bytes))
                 loaded.append({path, record});
         }
         {

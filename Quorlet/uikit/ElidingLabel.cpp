@@ -2,6 +2,19 @@
 
 #include <QPainter>
 
+ElidingLabel::ElidingLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+ElidingLabel::ElidingLabel(const QString &text, QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
 bool ElidingLabel::paintElided(QLabel *label)
 {
     const QRect r = label->contentsRect();

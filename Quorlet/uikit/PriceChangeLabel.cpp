@@ -5,6 +5,7 @@
 PriceChangeLabel::PriceChangeLabel(QWidget *parent) : QLabel(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setTextFormat(Qt::PlainText);
 }
 
 void PriceChangeLabel::setStateColor(int state)

@@ -1,11 +1,12 @@
 #include "uikit/ScrollViews.h"
 
+#include "platform/LocalFile.h"
+
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QPainter>
@@ -142,17 +143,10 @@ QImage DragAndDropScrollView::readPicture(const QUrl &url, const QSize &maxSize)
 {
     if (!url.isLocalFile())
         return QImage();
-    QImageReader reader(url.toLocalFile());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty())
-        return QImage();
     // Decode no more pixels than are shown.
-    if (maxSize.isValid() && (size.width() > maxSize.width() || size.height() > maxSize.height()))
-        reader.setScaledSize(size.scaled(maxSize, Qt::KeepAspectRatio));
-    QImage image = reader.read(); // refused beyond QImageReader::allocationLimit()
+    QImage image = LocalFile::readImage(url.toLocalFile(), {maxSize, Qt::KeepAspectRatio, true});
     if (image.isNull())
-        qCWarning(lcKitScrollViews).noquote() << "[DROP] picture not read:" << reader.errorString();
+        qCWarning(lcKitScrollViews).noquote() << "[DROP] picture not read:" << url.fileName();
     return image;
 }
 

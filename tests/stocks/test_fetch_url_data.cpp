@@ -1,12 +1,16 @@
 #include "stocks/FetchURLData.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
+#include "support/StreamingHttpServer.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QTcpServer>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,4 +154,95 @@ TEST_F(FetchURLDataTest, ErrorTextsLoseTheQuery)
               QStringLiteral("Error transferring /v1/search.json - server replied: Not Found"));
     EXPECT_FALSE(errorTextWithoutQuery(QStringLiteral("Host https://other/x?key=SECRET not found"), url)
                      .contains(QStringLiteral("SECRET")));
+}
+
+namespace {
+// Restores the fetch deadline whatever the test's outcome.
+struct ShortDeadline
+{
+    explicit ShortDeadline(int ms) { setFetchURLDeadlineForTesting(ms); }
+    ~ShortDeadline() { setFetchURLDeadlineForTesting(0); }
+};
+} // namespace
+
+TEST_F(FetchURLDataTest, AFloodingAnswerIsCutOffAtTheBoundAndLeavesNoMemoryBehind)
+{
+    using S = StreamingHttpServer;
+    struct Case
+    {
+        const char *what;
+        QByteArray start;
+        bool announceLength;
+    };
+    // 200 MB each: a quote answer of text, a valid JSON answer holding one huge
+    // string, and one that says its length up front.
+    for (const Case &c : {Case{"text", "", false}, Case{"json string", "{\"price\":\"", false},
+                          Case{"announced", "{\"price\":\"", true}}) {
+        S::Answer answer;
+        answer.mode = S::Mode::Flood;
+        answer.bodyStart = c.start;
+        answer.announceLength = c.announceLength;
+        S flood(answer);
+        ASSERT_TRUE(flood.start());
+        const qint64 before = peakResidentBytes(true);
+        Result result;
+        fetchURLData(flood.url(QStringLiteral("/quote?symbol=AAPL")).toString(), result.completion());
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }, 60000)) << c.what;
+        EXPECT_FALSE(result.body.has_value()) << c.what;
+        EXPECT_EQ(result.status, -1) << c.what;
+        // Far from the 200 MB (and the gigabytes it took unbounded).
+        EXPECT_LT(peakResidentBytes() - before, 64LL * 1024 * 1024) << c.what;
+    }
+    const QStringList events = lines().filter("URLResponse.error");
+    ASSERT_EQ(events.size(), 3);
+    EXPECT_TRUE(events[0].contains("\"url\":\"/quote\"")) << events[0].toStdString();
+}
+
+TEST_F(FetchURLDataTest, AnAnswerJustWithinTheBoundArrivesWhole)
+{
+    FakeHttpServer::Response r;
+    r.body = QByteArray(kFetchURLMaxBodyBytes, 'a');
+    server.setResponse("/quote", r);
+    Result result;
+    fetchURLData(server.url("/quote").toString(), result.completion());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }, 30000));
+    ASSERT_TRUE(result.body.has_value());
+    EXPECT_EQ(result.body->size(), kFetchURLMaxBodyBytes);
+}
+
+TEST_F(FetchURLDataTest, TricklingAnswersEndAtTheDeadlineAndFreeTheirSlots)
+{
+    // A byte every 300 ms is never silent long enough for the inactivity
+    // time-out; only the whole exchange's deadline ends it.
+    ShortDeadline deadline(1500);
+    StreamingHttpServer::Answer answer;
+    answer.mode = StreamingHttpServer::Mode::Trickle;
+    answer.bodyStart = "{";
+    answer.filler = ' ';
+    answer.trickleIntervalMs = 300;
+    answer.plainPath = "/price";
+    answer.plainBody = "{\"price\":\"1.0\"}";
+    StreamingHttpServer trickle(answer);
+    ASSERT_TRUE(trickle.start());
+    std::vector<std::unique_ptr<Result>> results;
+    for (int i = 0; i < 6; ++i) {
+        results.push_back(std::make_unique<Result>());
+        fetchURLData(trickle.url(QStringLiteral("/quote?symbol=S%1").arg(i)).toString(), results.back()->completion(),
+                     30000);
+    }
+    ASSERT_TRUE(TestEventLoop::waitUntil(
+        [&] { return std::all_of(results.begin(), results.end(), [](const auto &r) { return r->count() == 1; }); },
+        30000));
+    for (const auto &r : results) {
+        EXPECT_FALSE(r->body.has_value());
+        EXPECT_EQ(r->status, -1);
+    }
+    EXPECT_GE(trickle.bodyBytesSent(), 6);
+    EXPECT_EQ(lines().filter("URLResponse.error").size(), 6);
+    // The connections to that server are free again: the next request is served.
+    Result next;
+    fetchURLData(trickle.url(QStringLiteral("/price?symbol=AAPL")).toString(), next.completion());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return next.count() == 1; }));
+    ASSERT_TRUE(next.body.has_value());
+    EXPECT_EQ(*next.body, "{\"price\":\"1.0\"}");
 }

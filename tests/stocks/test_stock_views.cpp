@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -345,6 +346,18 @@ TEST(StockDesigns, EmptyHistoryLeavesNoChartOfTheEarlierQuote)
 }
 
 // --- renders of every design with recorded quotes, both forms, three scales
+
+// Company names and quote texts come from a service: no label of any design
+// reads them as markup.
+TEST(StockDesigns, EveryLabelShowsItsTextAsTyped)
+{
+    for (const QString &name : StockLayouts::table().names()) {
+        std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(name));
+        ASSERT_TRUE(view) << name.toStdString();
+        for (QLabel *label : view->findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.toStdString() << " " << label->objectName().toStdString();
+    }
+}
 
 TEST(StockDesigns, RenderEveryDesignInBothForms)
 {

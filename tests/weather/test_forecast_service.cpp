@@ -2,6 +2,8 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
+#include "support/StreamingHttpServer.h"
+#include "stocks/FetchURLData.h"
 #include "weather/services/OpenWeatherApiService.h"
 #include "weather/services/WeatherCacheService.h"
 #include "weather/services/WeatherExchangeQueue.h"
@@ -114,6 +116,35 @@ TEST_F(ForecastServiceTest, AHungAnswerFailsOneRequestAndTheNextIsServed)
     service->requestWeather(WeatherLocation(QStringLiteral("A"), 1, 2), first.completion());
     service->requestWeather(WeatherLocation(QStringLiteral("B"), 3, 4), second.completion());
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return second.calls == 1; }));
+    ASSERT_EQ(first.calls, 1);
+    EXPECT_EQ(first.data[0], nullptr);
+    ASSERT_TRUE(second.data[0]);
+    EXPECT_EQ(second.data[0]->location(), "B");
+    EXPECT_EQ(log.events(QStringLiteral("weather.didReceiveError")).size(), 1);
+}
+
+TEST_F(ForecastServiceTest, ATricklingAnswerFailsOneRequestAndTheNextIsServed)
+{
+    // A byte every 300 ms keeps the transfer alive for ever; the whole
+    // exchange's deadline ends it and the queue moves on.
+    setFetchURLDeadlineForTesting(1500);
+    StreamingHttpServer::Answer answer;
+    answer.mode = StreamingHttpServer::Mode::Trickle;
+    answer.bodyStart = "{";
+    answer.filler = ' ';
+    answer.trickleIntervalMs = 300;
+    StreamingHttpServer trickle(answer);
+    ASSERT_TRUE(trickle.start());
+    QString trickleBase = trickle.url().toString();
+    trickleBase.chop(1);
+    server.setResponse(kPath, FakeHttpServer::json(fixture(QStringLiteral("forecast_moscow_3days.json"))));
+    Answers first, second;
+    OpenWeatherApiService(WeatherSettings::Forecast{trickleBase, kKey})
+        .requestWeather(WeatherLocation(QStringLiteral("A"), 1, 2), first.completion());
+    service->requestWeather(WeatherLocation(QStringLiteral("B"), 3, 4), second.completion());
+    const bool served = TestEventLoop::waitUntil([&] { return second.calls == 1; }, 30000);
+    setFetchURLDeadlineForTesting(0);
+    ASSERT_TRUE(served);
     ASSERT_EQ(first.calls, 1);
     EXPECT_EQ(first.data[0], nullptr);
     ASSERT_TRUE(second.data[0]);

@@ -1,11 +1,12 @@
 #include "platform/system/RunningApplications.h"
 
+#include "platform/LocalFile.h"
 #include "platform/system/FileReader.h"
 #include "platform/system/ProcessScan.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -79,9 +80,13 @@ struct ParsedEntry
 
 bool parseDesktopFile(const QString &path, const QString &id, ParsedEntry &out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1 << 20)
+    // Any file may sit in an applications folder: only a regular one is read.
+    const std::optional<QByteArray> bytes = LocalFile::read(path, 1 << 20);
+    if (!bytes)
         return false;
+    QBuffer file;
+    file.setData(*bytes);
+    file.open(QIODevice::ReadOnly);
     const QString locale = QLocale().name(); // "de_DE"
     const QString language = locale.section(QLatin1Char('_'), 0, 0);
     QString name, nameLocale, nameLanguage, exec, tryExec, wmClass;

@@ -6,6 +6,7 @@
 #include "platform/security/JWTSigner.h"
 #include "platform/system/SystemWake.h"
 #include "shell/core/AnalityManager.h"
+#include "stocks/FetchURLData.h"
 #include "weather/model/JsonDecoding.h"
 #include "weather/model/WeatherKitResponseData.h"
 #include "weather/services/OpenWeatherApiService.h"
@@ -144,6 +145,9 @@ void WeatherKitRestService::requestWeather(const WeatherLocation &place, Weather
     QNetworkRequest request{QUrl(weatherUrl(place), QUrl::StrictMode)};
     request.setRawHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + currentToken().toUtf8());
     request.setTransferTimeout(OpenWeatherApiService::transferTimeout());
+    // The same bounds as every other service answer: the exchange queue waits for this one.
+    request.setAttribute(URLSession::MaxBodyBytesAttribute, kFetchURLMaxBodyBytes);
+    request.setAttribute(URLSession::DeadlineAttribute, fetchURLDeadlineMs());
 
     queue().enqueue([place, completion, request](WeatherExchangeQueue::Done done) {
         if (WeatherDataPtr cached = cache().findData(place)) {

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -116,6 +117,18 @@ TEST_F(WeatherViews, LocationLabelFollowsDayCountAndLetterCase)
     auto view = make("3");
     view->setLocation(std::nullopt);
     EXPECT_TRUE(textOf(view->locationLabel()).isEmpty());
+}
+
+// Place names and the service's words come from outside: no label of any
+// design reads them as markup.
+TEST_F(WeatherViews, EveryLabelShowsItsTextAsTyped)
+{
+    for (const QString &name : WeatherLayouts::table().names()) {
+        std::unique_ptr<WeatherContentView> view(WeatherLayouts::table().make(name));
+        ASSERT_TRUE(view) << name.toStdString();
+        for (QLabel *label : view->findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << name.toStdString() << " " << label->objectName().toStdString();
+    }
 }
 
 // Today marking of the rows: the flag, a selectColor given by the look and

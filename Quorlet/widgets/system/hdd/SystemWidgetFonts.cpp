@@ -19,6 +19,8 @@ QLabel *label(QWidget *parent, const char *objectName, const QRectF &frame, cons
               double points, Qt::Alignment align, const QColor &color)
 {
     auto *l = new QLabel(parent);
+    // Volume names, places and a weather service's words come from outside: shown as typed.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(objectName));
     l->setGeometry(frame.toRect());
     l->setFont(font(fontName, points));

@@ -8,7 +8,19 @@
 
 #include <QAction>
 #include "engine/BaseWidgetWindow.h"
+#include <QTextDocument>
 #include <QToolTip>
+
+namespace {
+// A process may call itself anything: a name that a tooltip would take for
+// markup is shown as typed.
+QString processToolTip(const QString &name)
+{
+    if (!Qt::mightBeRichText(name))
+        return name;
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(name.toHtmlEscaped());
+}
+} // namespace
 
 ProcessesWindow::ProcessesWindow(const QString &nibName, std::unique_ptr<ProcessesViewModel> viewModel,
                                  BaseWindowControllerScreenDelegate *screenDelegate, QObject *parent)
@@ -126,7 +138,8 @@ void ProcessesWindow::processViewewModelDidUpdateData()
     m_content->processViewDidUpdateDataWithIsAvailableCPUData(m_isAvailableCPUData);
     // The rows moved: the tooltip names whoever is in the stored row now.
     if (!m_content->processesTable()->toolTip().isEmpty())
-        m_content->processesTable()->setToolTip(m_viewModel->nameToProcessAtIndex(m_viewModel->rowForTooltip()));
+        m_content->processesTable()->setToolTip(
+            processToolTip(m_viewModel->nameToProcessAtIndex(m_viewModel->rowForTooltip())));
 }
 
 qint64 ProcessesWindow::numberOfRows() const
@@ -172,7 +185,7 @@ void ProcessesWindow::updateRowForTooltip(qint64 row, const QSizeF &)
     // One tooltip on the list, its text replaced: the name of the row under
     // the pointer, none between or below rows.
     const QString name = m_viewModel->nameToProcessAtIndex(row);
-    m_content->processesTable()->setToolTip(name);
+    m_content->processesTable()->setToolTip(processToolTip(name));
     if (name.isEmpty())
         QToolTip::hideText();
 }

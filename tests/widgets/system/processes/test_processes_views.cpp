@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QWheelEvent>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -323,6 +324,30 @@ TEST(ProcessesWindow, TooltipNamesTheRowUnderThePointer)
     view->mouseMovedWith(QPointF(10, 100), 1.0, window.viewModel()->rowForTooltip());
     EXPECT_EQ(window.viewModel()->rowForTooltip(), -1);
     EXPECT_EQ(view->processesTable()->toolTip(), QString());
+}
+
+TEST(ProcessesWindow, AProcessNamedLikeMarkupIsShownAsTyped)
+{
+    TestEnvironment::resetUserDefaults();
+    bool available = true;
+    const QString name = QStringLiteral("<img src=\"/dev/zero\"><h1>x</h1>");
+    ProcessesWindow window("ProcessesWindow",
+                           std::make_unique<ProcessesViewModel>(figuresWith(&available), [name] {
+                               std::vector<RunningApplication> apps = twoApps();
+                               apps[1].localizedName = name;
+                               return apps;
+                           }),
+                           nullptr);
+    ASSERT_TRUE(window.setUp());
+    ProcessesContentView *view = window.processesContentView();
+    view->mouseMovedWith(QPointF(10, 20), 1.0, window.viewModel()->rowForTooltip());
+    ASSERT_EQ(window.viewModel()->rowForTooltip(), 1);
+    // The tooltip holds no element of the name: its text is the name itself.
+    const QString tip = view->processesTable()->toolTip();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(shown.toPlainText(), name);
 }
 
 // --- default looks ------------------------------------------------------------------

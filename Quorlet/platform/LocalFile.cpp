@@ -1,0 +1,161 @@
+#include "platform/LocalFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace LocalFile {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the checks
+// then apply to the very file that was opened, not to a name that may have
+// changed since.
+int openRegular(const QString &path, qint64 maxBytes, qint64 &size, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        setError(error, systemError(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        setError(error, QStringLiteral("not a regular file"));
+        return -1;
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        setError(error, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return -1;
+    }
+    size = qint64(st.st_size);
+    return fd;
+}
+
+std::optional<QByteArray> readResource(const QString &path, qint64 maxBytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        setError(error, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const QString &path, qint64 maxBytes, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("no path"));
+        return std::nullopt;
+    }
+    if (path.startsWith(QLatin1Char(':')))
+        return readResource(path, maxBytes, error);
+    qint64 size = 0;
+    const int fd = openRegular(path, maxBytes, size, error);
+    if (fd < 0)
+        return std::nullopt;
+    // The file may grow while it is read: read to its end, but never more
+    // than one byte past the bound.
+    QByteArray bytes;
+    bytes.resize(qsizetype(qMin(size, maxBytes) + 1));
+    qint64 used = 0;
+    bool ok = true;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxBytes)
+                break;
+            bytes.resize(qsizetype(qMin(qMax<qint64>(used * 2, 4096), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            setError(error, systemError(errno));
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    if (used > maxBytes) {
+        setError(error, QStringLiteral("larger than %1 bytes").arg(maxBytes));
+        return std::nullopt;
+    }
+    bytes.resize(qsizetype(used));
+    return bytes;
+}
+
+bool isRegularFile(const QString &path, qint64 maxBytes)
+{
+    if (path.isEmpty())
+        return false;
+    if (path.startsWith(QLatin1Char(':'))) {
+        const QFile file(path);
+        return file.exists() && file.size() <= maxBytes;
+    }
+    qint64 size = 0;
+    const int fd = openRegular(path, maxBytes, size, nullptr);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+QImage decodeImage(const QByteArray &bytes, const ImageSize &size, qint64 maxAllocationBytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize source = reader.size();
+    // Decoders build the picture at its own size before any scaling, so the
+    // bound applies to that size. A format that cannot tell its size still
+    // meets QImageReader's own allocation limit.
+    if (source.isValid() && (source.isEmpty() || qint64(source.width()) * source.height() * 4 > maxAllocationBytes))
+        return {};
+    if (source.isValid() && size.box.isValid() && !size.box.isEmpty()) {
+        // The box is for the picture as shown; the reader scales it before turning it.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize box = turned ? size.box.transposed() : size.box;
+        if (!size.shrinkOnly || source.width() > box.width() || source.height() > box.height())
+            reader.setScaledSize(source.scaled(box, size.mode));
+    }
+    return reader.read();
+}
+
+QImage readImage(const QString &path, const ImageSize &size, qint64 maxBytes, qint64 maxAllocationBytes)
+{
+    const std::optional<QByteArray> bytes = read(path, maxBytes);
+    return bytes ? decodeImage(*bytes, size, maxAllocationBytes) : QImage();
+}
+
+} // namespace LocalFile

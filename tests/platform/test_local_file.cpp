@@ -1,0 +1,143 @@
+// Files named by outside data: only regular files within their bound are
+// read, nothing blocks, and pictures are decoded within an allocation bound.
+#include "platform/LocalFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs f on another thread and answers whether it returned within the bound;
+// a FIFO read that blocks is released by opening the FIFO's other end, so
+// that a failing test ends.
+template<typename F>
+bool returnsPromptly(F f, const QString &fifoToRelease = QString())
+{
+    auto future = std::async(std::launch::async, f);
+    if (future.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    if (!fifoToRelease.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(fifoToRelease).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    future.wait();
+    return false;
+}
+
+QByteArray png(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class LocalFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fifo = dir.filePath(QStringLiteral("wallpaper.png"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        small = dir.filePath(QStringLiteral("small.png"));
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png(8, 4));
+        f.close();
+        big = dir.filePath(QStringLiteral("big.bin"));
+        QFile b(big);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+        b.write(QByteArray(4096, 'x'));
+    }
+    QTemporaryDir dir;
+    QString fifo, small, big;
+};
+
+} // namespace
+
+TEST_F(LocalFileTest, OnlyRegularFilesWithinTheBoundAreRead)
+{
+    struct Case
+    {
+        const char *what;
+        QString path;
+        qint64 maxBytes;
+    };
+    const Case refused[] = {
+        {"FIFO", fifo, 1 << 20},
+        {"endless device", QStringLiteral("/dev/zero"), 1 << 20},
+        {"directory", dir.path(), 1 << 20},
+        {"too big", big, 4095},
+        {"missing", dir.filePath(QStringLiteral("gone.png")), 1 << 20},
+        {"empty path", QString(), 1 << 20},
+    };
+    for (const Case &c : refused) {
+        std::optional<QByteArray> bytes = QByteArray("unset");
+        QString error;
+        EXPECT_TRUE(returnsPromptly([&] { bytes = LocalFile::read(c.path, c.maxBytes, &error); }, fifo)) << c.what;
+        EXPECT_FALSE(bytes.has_value()) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        bool regular = true;
+        EXPECT_TRUE(returnsPromptly([&] { regular = LocalFile::isRegularFile(c.path, c.maxBytes); }, fifo)) << c.what;
+        EXPECT_FALSE(regular) << c.what;
+        QImage image(1, 1, QImage::Format_RGB32);
+        EXPECT_TRUE(returnsPromptly([&] { image = LocalFile::readImage(c.path); }, fifo)) << c.what;
+        EXPECT_TRUE(image.isNull()) << c.what;
+    }
+
+    // Exactly at the bound is within it; a symbolic link to a regular file is that file.
+    const auto whole = LocalFile::read(big, 4096);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->size(), 4096);
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(small, link));
+    EXPECT_TRUE(LocalFile::isRegularFile(link, 1 << 20));
+    EXPECT_EQ(LocalFile::readImage(link).size(), QSize(8, 4));
+    // A link to the FIFO is the FIFO.
+    const QString fifoLink = dir.filePath(QStringLiteral("fifo-link.png"));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    std::optional<QByteArray> viaLink;
+    EXPECT_TRUE(returnsPromptly([&] { viaLink = LocalFile::read(fifoLink, 1 << 20); }, fifo));
+    EXPECT_FALSE(viaLink.has_value());
+}
+
+TEST(LocalFileImages, DecodedWithinTheAllocationBoundAndScaledOnRequest)
+{
+    const QByteArray bytes = png(400, 200);
+    EXPECT_EQ(LocalFile::decodeImage(bytes).size(), QSize(400, 200));
+    // 400 x 200 x 4 bytes is over a bound of 100 000 bytes.
+    EXPECT_TRUE(LocalFile::decodeImage(bytes, {}, 100000).isNull());
+    EXPECT_EQ(LocalFile::decodeImage(bytes, {}, 400 * 200 * 4).size(), QSize(400, 200));
+    EXPECT_TRUE(LocalFile::decodeImage(QByteArray("not a picture")).isNull());
+    EXPECT_TRUE(LocalFile::decodeImage(QByteArray()).isNull());
+
+    struct Case
+    {
+        LocalFile::ImageSize size;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{QSize(100, 100), Qt::KeepAspectRatio, false}, QSize(100, 50)},
+        {{QSize(100, 100), Qt::KeepAspectRatioByExpanding, false}, QSize(200, 100)},
+        {{QSize(800, 800), Qt::KeepAspectRatio, false}, QSize(800, 400)},
+        {{QSize(800, 800), Qt::KeepAspectRatio, true}, QSize(400, 200)}, // never made larger
+        {{QSize(100, 1000), Qt::KeepAspectRatio, true}, QSize(100, 50)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LocalFile::decodeImage(bytes, c.size).size(), c.expected) << c.size.box.width() << "x"
+                                                                            << c.size.box.height();
+}

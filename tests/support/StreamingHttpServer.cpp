@@ -1,0 +1,170 @@
+#include "support/StreamingHttpServer.h"
+
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+StreamingHttpServer::StreamingHttpServer(const Answer &answer)
+    : m_answer(answer)
+{
+}
+
+StreamingHttpServer::~StreamingHttpServer()
+{
+    m_stop = true;
+    if (m_listenFd >= 0)
+        ::shutdown(m_listenFd, SHUT_RDWR);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (int fd : m_clientFds)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        workers.swap(m_workers);
+    }
+    for (std::thread &t : workers)
+        t.join();
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+}
+
+bool StreamingHttpServer::start()
+{
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listenFd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+        || ::listen(m_listenFd, 16) != 0
+        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return false;
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+QUrl StreamingHttpServer::url(const QString &pathAndQuery) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
+}
+
+void StreamingHttpServer::acceptLoop()
+{
+    while (!m_stop) {
+        pollfd p{m_listenFd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ++m_connections;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_clientFds.push_back(fd);
+        m_workers.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+bool StreamingHttpServer::sleepUnlessStopped(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!m_stop && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !m_stop;
+}
+
+void StreamingHttpServer::serve(int fd)
+{
+    // The request: read up to the blank line (a GET has no body).
+    QByteArray request;
+    char buffer[4096];
+    while (!m_stop && !request.contains("\r\n\r\n") && request.size() < 65536) {
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, int(n));
+    }
+    const auto sendAll = [fd](const char *data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    };
+    const QByteArray target = request.split(' ').value(1).split('?').value(0);
+    if (!m_answer.plainPath.isEmpty() && target == m_answer.plainPath) {
+        const QByteArray whole = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                                 "Content-Length: "
+            + QByteArray::number(m_answer.plainBody.size()) + "\r\n\r\n" + m_answer.plainBody;
+        sendAll(whole.constData(), size_t(whole.size()));
+        std::lock_guard<std::mutex> guard(m_lock);
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        std::erase(m_clientFds, fd);
+        return;
+    }
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+    if (m_answer.mode == Mode::Flood && m_answer.announceLength)
+        head += "Content-Length: " + QByteArray::number(m_answer.bodyBytes) + "\r\n";
+    head += "\r\n";
+    bool ok = sendAll(head.constData(), size_t(head.size()))
+              && sendAll(m_answer.bodyStart.constData(), size_t(m_answer.bodyStart.size()));
+    m_sent += m_answer.bodyStart.size();
+    if (m_answer.mode == Mode::Flood) {
+        const QByteArray chunk(64 * 1024, m_answer.filler);
+        qint64 left = m_answer.bodyBytes - m_answer.bodyStart.size();
+        while (ok && !m_stop && left > 0) {
+            const size_t size = size_t(qMin<qint64>(left, chunk.size()));
+            ok = sendAll(chunk.constData(), size);
+            if (ok) {
+                left -= qint64(size);
+                m_sent += qint64(size);
+            }
+        }
+    } else {
+        while (ok && sleepUnlessStopped(m_answer.trickleIntervalMs)) {
+            ok = sendAll(&m_answer.filler, 1);
+            if (ok)
+                ++m_sent;
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    std::erase(m_clientFds, fd);
+}
+
+qint64 peakResidentBytes(bool reset)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}

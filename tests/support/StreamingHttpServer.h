@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// An HTTP/1.1 server on 127.0.0.1 for answers that misbehave over time: a
+// body that floods (far more bytes than any answer should have, as fast as
+// the client takes them) or one that trickles (one byte every few seconds,
+// never ending). Every connection gets the same answer; each is served on a
+// thread of its own until the client goes away or the server is destroyed.
+class StreamingHttpServer
+{
+public:
+    enum class Mode { Flood, Trickle };
+    struct Answer
+    {
+        Mode mode = Mode::Flood;
+        QByteArray bodyStart;        // sent first, e.g. {"a":"
+        char filler = 'x';           // then this byte, again and again
+        qint64 bodyBytes = 200LL * 1024 * 1024; // Flood: the whole body's length
+        bool announceLength = false; // Flood: send Content-Length (else the close ends the body)
+        int trickleIntervalMs = 2000;
+        // Requests for this path (the query aside) get a plain, whole answer
+        // instead: to show the server's other clients are still served.
+        QByteArray plainPath;
+        QByteArray plainBody = "{}";
+    };
+
+    explicit StreamingHttpServer(const Answer &answer);
+    ~StreamingHttpServer();
+    StreamingHttpServer(const StreamingHttpServer &) = delete;
+    StreamingHttpServer &operator=(const StreamingHttpServer &) = delete;
+
+    bool start();
+    QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+    int connections() const { return m_connections.load(); }
+    // Bytes of body sent over all connections so far.
+    qint64 bodyBytesSent() const { return m_sent.load(); }
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    bool sleepUnlessStopped(int milliseconds);
+
+    Answer m_answer;
+    int m_listenFd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_acceptor;
+    std::mutex m_lock;
+    std::vector<std::thread> m_workers;
+    std::vector<int> m_clientFds;
+};
+
+// The process's peak resident memory (VmHWM) in bytes, after resetting the
+// peak to the current size when reset is true (Linux: /proc/self/clear_refs).
+qint64 peakResidentBytes(bool reset = false);

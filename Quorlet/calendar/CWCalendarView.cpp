@@ -110,7 +110,8 @@ void CWCalendarView::makeCalendarContent()
         const QFontMetricsF fm(fontFor(role));
         return QSizeF(fm.horizontalAdvance(text), fm.height());
     };
-    m_layout = MonthGrid::layout(m_variant, m_month, gridBounds(), symbols, measure);
+    auto ascent = [this](MonthGrid::Role role) { return QFontMetricsF(fontFor(role)).ascent(); };
+    m_layout = MonthGrid::layout(m_variant, m_month, gridBounds(), symbols, measure, ascent);
     update();
 }
 

@@ -75,7 +75,7 @@ QRectF frameAt(const QSizeF &bounds, double x, double yUp, const QSizeF &size)
 } // namespace
 
 Layout layout(int variant, const Month &month, const QSizeF &bounds, const QStringList &symbols,
-              const Measure &measure)
+              const Measure &measure, const Ascent &ascent)
 {
     Layout out;
     if (month.rows == 0 || symbols.size() != 7)
@@ -137,16 +137,25 @@ Layout layout(int variant, const Month &month, const QSizeF &bounds, const QStri
         l.role = todayStyle ? Today : Day;
         l.tag = variant == 1 ? (todayStyle ? 3 : 2) : (todayStyle ? 4 : 3);
         l.alpha = neighbour && variant <= 3 ? 0.5 : 1.0;
-        const QSizeF size = measure(l.text, variant == 6 ? Day : l.role);
+        // Skin 2 places every cell by the date font, today's too, so today
+        // keeps its row; skin 3 measures each cell in its own font.
+        const QSizeF size = measure(l.text, variant == 6 || variant == 2 ? Day : l.role);
         const double h = size.height();
-        // A larger today font stands on the row's middle line, not on its foot.
-        const double lift = l.role == Today ? (measure(l.text, Day).height() - measure(l.text, Today).height()) / 2 : 0;
+        double lift = 0;
+        if (l.role == Today) {
+            const double dayHeight = measure(l.text, Day).height();
+            const double todayHeight = measure(l.text, Today).height();
+            if (variant == 2 && ascent) // on the row's baseline: the feet differ by the descents
+                lift = (dayHeight - ascent(Day)) - (todayHeight - ascent(Today));
+            else // a larger today font stands on the row's middle line, not on its foot
+                lift = (dayHeight - todayHeight) / 2;
+        }
         const double cx = centres[cell.column];
         const int r = cell.row;
         double x = cx - size.width() / 2, y = 0;
         switch (variant) {
         case 1: y = 165 - 32 * r; break;
-        case 2: y = (std::min(h, 18.0) + 10) * (5 - r) + 7 - (isToday ? 3 : 0); break;
+        case 2: y = (std::min(h, 18.0) + 10) * (5 - r) + 7; break;
         case 3: y = (h + 17) * (5 - r) + 8; break;
         case 4: y = 16; break;
         case 5: x = cell.column * colW; y = (std::min(h, 25.0) + 6) * (5 - r) + 9; break;

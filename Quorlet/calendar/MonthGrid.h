@@ -69,9 +69,14 @@ struct Layout
 
 // Measured text sizes the layout needs: a function from text and role to size.
 using Measure = std::function<QSizeF(const QString &text, Role role)>;
-// The labels and marker of a skin's grid (1 ... 8) of the given size.
+// The ascent of a role's font: where its baseline lies below the top of a
+// label measured in it.
+using Ascent = std::function<double(Role role)>;
+// The labels and marker of a skin's grid (1 ... 8) of the given size. With
+// `ascent`, skin 2 stands today's number, drawn in a larger font, on the
+// baseline of its row.
 Layout layout(int variant, const Month &month, const QSizeF &bounds, const QStringList &weekdaySymbols,
-              const Measure &measure);
+              const Measure &measure, const Ascent &ascent = {});
 // Short stand-alone weekday names in header order.
 QStringList headerSymbols(const Month &month, const QLocale &locale, bool upperCase);
 

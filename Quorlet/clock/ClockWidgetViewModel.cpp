@@ -8,14 +8,14 @@
 QString ClockWidgetViewModel::TimeZoneItem::title() const
 {
     if (!m_timeZone)
-        return qrlLocalized(QStringLiteral("Auto"));
+        return qrlLocalized(QStringLiteral("clock_zone_auto")); // "Auto" is the weather's location-service row
     return QString::fromUtf8(m_timeZone->id());
 }
 
 QString ClockWidgetViewModel::TimeZoneItem::info() const
 {
     if (!m_timeZone)
-        return qrlLocalized(QStringLiteral("Time will be taken from Mac settings"));
+        return qrlLocalized(QStringLiteral("clock_zone_auto_info"));
     return offsetText(*m_timeZone, WallClock::now());
 }
 

@@ -151,4 +151,7 @@ void ClockWindow::openSettings()
     }
     m_settingWindowController =
         EditWidgetWindowController::showWithDatasource(m_viewModel.get(), m_viewModel.get(), widgetWindow(), false);
+    // The shared picker speaks of places; this one lists time zones.
+    m_settingWindowController->setTexts(qrlLocalized(QStringLiteral("clock_zone_title")),
+                                        qrlLocalized(QStringLiteral("clock_zone_not_found")));
 }

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -51,7 +53,7 @@ QList<QByteArray> LinuxSmcBackend::mappedKeys(const SensorReading &reading)
 }
 
 QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorReading> &readings,
-                                                       std::vector<FanId> *fans)
+                                                       std::vector<FanId> *fans, FanMemory *memory)
 {
     QHash<QByteArray, SMCVal_t> keys;
     // Thermal zones first, then other chips, then the SMC's own keys: a later
@@ -72,15 +74,23 @@ QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorR
                 keys.insert(key, smcMakeSp78(r.value));
         }
     }
-    // Fans: applesmc numbers them from 1; other chips count only when they spin
-    // (an empty fan header reads 0). Fan n of the SMC is the n-th fan found.
-    std::map<std::pair<QString, int>, int> fanNumbers;
+    // Fans: applesmc numbers them from 1; other chips count once they have
+    // spun (an empty fan header reads 0), and keep their number when they
+    // stop. Fan n of the SMC is the n-th fan found.
+    FanMemory snapshotOnly;
+    FanMemory &remembered = memory ? *memory : snapshotOnly;
+    std::map<FanId, int> &fanNumbers = remembered.numbers;
+    std::set<FanId> withMaximum;
     for (const SensorReading &r : readings) {
+        const auto id = std::make_pair(r.chip, r.index);
+        if (r.kind == SensorReading::FanMax)
+            withMaximum.insert(id);
         if (r.kind != SensorReading::FanInput)
             continue;
+        if (r.value > 0 && std::isfinite(r.value))
+            remembered.highest[id] = std::max(remembered.highest[id], r.value);
         if (!isAppleSmc(r.chip) && !(r.value > 0))
             continue;
-        const auto id = std::make_pair(r.chip, r.index);
         if (!fanNumbers.count(id)) {
             const int n = int(fanNumbers.size());
             fanNumbers.emplace(id, n);
@@ -113,6 +123,12 @@ QHash<QByteArray, SMCVal_t> LinuxSmcBackend::buildKeys(const std::vector<SensorR
         QByteArray key = "F" + QByteArray::number(it->second) + suffix;
         keys.insert(key, smcMakeFloat(float(r.value)));
     }
+    // Without a maximum from the chip, the gauge runs against the highest speed seen.
+    for (const auto &[id, number] : fanNumbers) {
+        const auto top = remembered.highest.find(id);
+        if (number <= 9 && !withMaximum.count(id) && top != remembered.highest.end())
+            keys.insert("F" + QByteArray::number(number) + "Mx", smcMakeFloat(float(top->second)));
+    }
     keys.insert(QByteArrayLiteral("FNum"), smcMakeUi8(std::uint8_t(std::min<size_t>(fanNumbers.size(), 10))));
     // The key count counts itself, as the controller's does.
     SMCVal_t count;
@@ -142,7 +158,7 @@ int LinuxSmcBackend::open()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (m_snapshotAt == 0 || now - m_snapshotAt > 250 || now < m_snapshotAt) {
         m_source.readAll(m_readings);
-        m_keys = buildKeys(m_readings, &m_fans);
+        m_keys = buildKeys(m_readings, &m_fans, &m_fanMemory);
         m_keyList = m_keys.keys();
         std::sort(m_keyList.begin(), m_keyList.end());
         m_snapshotAt = now;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <map>
 #include <vector>
 
 // Presents hardware-monitoring sensors as SMC keys. The applesmc driver labels
@@ -36,8 +37,18 @@ public:
     // Builds the key table from readings (public for tests); fans receives the
     // chip and driver number of SMC fan 0, 1, ...
     using FanId = std::pair<QString, int>;
+    // What one backend remembers of its fans between snapshots. A fan keeps
+    // the number it got when first seen spinning, also while it stands (0
+    // rpm), so "the first fan" stays the same fan; a chip that gives no
+    // fan<n>_max (most desktop boards) has the highest speed seen so far as
+    // the fan's maximum.
+    struct FanMemory
+    {
+        std::map<FanId, int> numbers;
+        std::map<FanId, double> highest;
+    };
     static QHash<QByteArray, SMCVal_t> buildKeys(const std::vector<SensorReading> &readings,
-                                                 std::vector<FanId> *fans = nullptr);
+                                                 std::vector<FanId> *fans = nullptr, FanMemory *memory = nullptr);
 
 private:
     SensorSource &m_source;
@@ -45,6 +56,7 @@ private:
     QHash<QByteArray, SMCVal_t> m_keys;
     QList<QByteArray> m_keyList; // sorted, for listing by index
     std::vector<FanId> m_fans;
+    FanMemory m_fanMemory;
     bool m_open = false;
     qint64 m_snapshotAt = 0;
 };

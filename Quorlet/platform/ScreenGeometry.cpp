@@ -105,4 +105,40 @@ int screenIndexFor(const QRectF &rect, const QList<ScreenInfo> &screens)
     return best;
 }
 
+QRectF keepInside(const QRectF &frame, const QRectF &area)
+{
+    QRectF r = frame;
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top()) // y-up: the lower edge
+        r.moveTop(area.top());
+    if (r.bottom() > area.bottom()) // y-up: the upper edge
+        r.moveBottom(area.bottom());
+    return r;
+}
+
+QRectF keepOnScreen(const QRectF &frame, const QList<ScreenInfo> &screens)
+{
+    int i = screenIndexFor(frame, screens);
+    if (i < 0) {
+        double nearest = 0;
+        for (int k = 0; k < screens.size(); ++k) {
+            const QPointF d = screens[k].frame.center() - frame.center();
+            const double distance = d.x() * d.x() + d.y() * d.y();
+            if (i < 0 || distance < nearest) {
+                nearest = distance;
+                i = k;
+            }
+        }
+    }
+    if (i < 0)
+        return frame;
+    const QRectF area = screens[i].visibleFrame.isEmpty() ? screens[i].frame : screens[i].visibleFrame;
+    return keepInside(frame, area);
+}
+
+QRectF keepOnScreen(const QRectF &frame) { return keepOnScreen(frame, provider().screens()); }
+
 } // namespace ScreenGeometry

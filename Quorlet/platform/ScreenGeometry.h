@@ -84,4 +84,14 @@ QPointF pointFromQt(const QPointF &qtPoint);
 // The screen that holds most of rect (y-up), or -1.
 int screenIndexFor(const QRectF &yUpRect, const QList<ScreenInfo> &screens);
 
+// `frame` moved by the least distance that puts it inside `area` (y-up); its
+// size stays. A frame wider or taller than the area keeps its left or top
+// edge on the area's.
+QRectF keepInside(const QRectF &yUpFrame, const QRectF &yUpArea);
+// keepInside the visible frame of the screen that holds most of the frame, or
+// of the nearest screen when it lies on none; unchanged without screens.
+// Pop-ups and small windows placed next to a widget near a screen edge.
+QRectF keepOnScreen(const QRectF &yUpFrame, const QList<ScreenInfo> &screens);
+QRectF keepOnScreen(const QRectF &yUpFrame);
+
 } // namespace ScreenGeometry

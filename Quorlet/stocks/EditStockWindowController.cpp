@@ -13,6 +13,7 @@
 #include "uikit/Switches.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGridLayout>
@@ -287,6 +288,8 @@ void EditStockWindowController::buildWindow()
         " border-radius: 8px; padding: 4px 6px; selection-background-color: #0A84FF; }"));
     m_searchField->installEventFilter(this);
     connect(m_searchField, &QLineEdit::textChanged, this, &EditStockWindowController::searchTextDidChange);
+    // The field's clear button leaves search mode (after the field emptied itself).
+    connect(m_searchField->customCancelButton(), &QToolButton::clicked, this, &EditStockWindowController::cancelDidPress);
     m_table = new QRLContentScrollView(m_stockView);
     m_table->setDataSource(this);
     m_table->setAcceptDrops(true);
@@ -366,9 +369,7 @@ void EditStockWindowController::doneAction()
         m_window->setWindowModality(Qt::NonModal);
     m_isSearch = false;
     m_searchField->clearFocus();
-    m_searchField->blockSignals(true);
-    m_searchField->clear();
-    m_searchField->blockSignals(false);
+    m_searchField->clearQuietly();
     m_foundedTickers.clear();
     reloadContent();
     m_window->close();
@@ -378,6 +379,8 @@ void EditStockWindowController::cancelDidPress()
 {
     m_isSearch = false;
     m_searchField->clearFocus();
+    // The ticker list again, at its own row height and draggable.
+    reloadContent();
 }
 
 bool EditStockWindowController::showsSearchRows() const
@@ -449,9 +452,7 @@ void EditStockWindowController::didRemoveTicker(const Ticker &ticker)
 
 void EditStockWindowController::didPressReset(EditStockEmptySearchView *)
 {
-    m_searchField->blockSignals(true);
-    m_searchField->clear();
-    m_searchField->blockSignals(false);
+    m_searchField->clearQuietly();
     m_foundedTickers.clear();
     reloadContent();
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QRLSettingsSegment;
 class QGridLayout;
 class StockViewModel;
+class ZEPSearchField;
 
 class EditStockPreviewCellDelegate : public QRLWeakTarget
 {
@@ -142,7 +143,7 @@ public:
 
     bool isSearch() const { return m_isSearch; }
     const TickerList &foundedTickers() const { return m_foundedTickers; }
-    QLineEdit *searchField() const { return m_searchField; }
+    ZEPSearchField *searchField() const { return m_searchField; }
     QRLContentScrollView *table() const { return m_table; }
     QRLSettingsSegment *segmet() const { return m_segment; }
     EditStockEmptyView *emptyView() const { return m_emptyView; }
@@ -185,7 +186,7 @@ private:
     QWidget *m_stockView = nullptr;
     QWidget *m_frequencyView = nullptr;
     QGridLayout *m_frequencyStack = nullptr;
-    QLineEdit *m_searchField = nullptr;
+    ZEPSearchField *m_searchField = nullptr;
     QRLContentScrollView *m_table = nullptr;
     EditStockEmptyView *m_emptyView = nullptr;
     EditStockEmptySearchView *m_emptySearchView = nullptr;

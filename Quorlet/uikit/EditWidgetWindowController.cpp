@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,6 +109,13 @@ ZEPSearchField::ZEPSearchField(QWidget *parent) : QLineEdit(parent), m_cancel(ne
     });
     connect(this, &QLineEdit::textChanged, this, [this](const QString &t) { m_cancel->setVisible(!t.isEmpty()); });
     setTextMargins(6, 0, 24, 0);
+}
+
+void ZEPSearchField::clearQuietly()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    m_cancel->hide();
 }
 
 void ZEPSearchField::placeCancelButton()
@@ -208,6 +216,12 @@ std::unique_ptr<EditWidgetWindowController> EditWidgetWindowController::showWith
     controller->showWindow(sender);
     controller->setHighMenu(highMenu);
     return controller;
+}
+
+void EditWidgetWindowController::setTexts(const QString &title, const QString &nothingFound)
+{
+    m_titleLabel->setText(title);
+    m_emptyView->titleLabel()->setText(nothingFound);
 }
 
 void EditWidgetWindowController::buildWindow()

@@ -75,6 +75,9 @@ class ZEPSearchField : public QLineEdit
 public:
     explicit ZEPSearchField(QWidget *parent = nullptr);
     QToolButton *customCancelButton() const { return m_cancel; }
+    // Empties the field without telling anyone (no text signals), and takes
+    // the clear button away with the text.
+    void clearQuietly();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -141,6 +144,8 @@ public:
 
     MovableWindow *window() const { return m_window.get(); }
     void showWindow(QWidget *sender);
+    // The title and the empty list's line; a place picker's by default.
+    void setTexts(const QString &title, const QString &nothingFound);
     bool highMenu() const { return m_highMenu; }
     void setHighMenu(bool on);
     void otherSourceAction();

@@ -11,6 +11,7 @@
 #include "engine/BaseWindowController.h"
 #include "themes/PreviewWidgetFactory.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
 #include "uikit/MovableWindows.h"
@@ -282,8 +283,12 @@ TEST(EventsSkins, AnEmptyListSaysWhyInItsMiddle)
         EXPECT_TRUE(text->isVisibleTo(view.get()));
         EXPECT_EQ(text->text(), "No tasks");
         EXPECT_NEAR(text->geometry().center().x(), list->width() / 2.0, 1.5);
+        // Where calendars are read from, not a permission there is none of.
+        UserDefaults::standard().setObject(QStringLiteral("calendar_folders"),
+                                           QStringList{QDir::homePath() + "/cal", "/srv/cal"});
         list->setHasAccess(false);
-        EXPECT_EQ(text->text(), "No Access to Reminders And Calendars");
+        EXPECT_EQ(text->text(), "No calendars found in ~/cal, /srv/cal");
+        UserDefaults::standard().removeObject(QStringLiteral("calendar_folders"));
         const QImage image = render(view.get(), true, 1.0);
         const QRect at(text->mapTo(view.get(), QPoint(0, 0)), text->size());
         EXPECT_GT(inkIn(image, at), 30);

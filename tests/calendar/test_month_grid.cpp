@@ -85,6 +85,36 @@ TEST(MonthGridTable, MonthStepsFromTheLastDayOfJanuary)
     EXPECT_EQ(addMonths(QDate(2026, 1, 15), -1), QDate(2025, 12, 15));
 }
 
+// Skin 2 draws today's number in a larger font (here 22 high, ascent 17.6,
+// against the date font's 15 and 12): it stands on its row's baseline. In
+// August 2026 with Sunday first, the 12th is in row 2: y = (15 + 10) x 3 + 7
+// = 82 from the bottom of a 200-high grid, so every cell's top is 103 and its
+// baseline 115; today's frame is 22 high and its top 97.4.
+TEST(MonthGridTable, SkinTwoStandsTodayOnItsRowsBaseline)
+{
+    const Month aug = make(2026, 8, QDate(2026, 8, 12), Qt::Sunday);
+    const QStringList symbols{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    auto measure = [](const QString &text, Role role) { return QSizeF(7.0 * text.size(), role == Today ? 22 : 15); };
+    auto ascent = [](Role role) { return role == Today ? 17.6 : 12.0; };
+    const Layout l = layout(2, aug, QSizeF(300, 200), symbols, measure, ascent);
+    const Label *today = nullptr;
+    QList<const Label *> row;
+    for (const Label &x : l.labels) {
+        if (x.role == Today)
+            today = &x;
+        else if (x.role == Day && QList<QString>{"9", "10", "11", "13", "14", "15"}.contains(x.text))
+            row << &x;
+    }
+    ASSERT_TRUE(today);
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_NEAR(today->frame.top(), 97.4, 1e-9);
+    EXPECT_NEAR(today->frame.top() + ascent(Today), 115, 1e-9);
+    for (const Label *x : row) {
+        EXPECT_NEAR(x->frame.top(), 103, 1e-9) << x->text.toStdString();
+        EXPECT_NEAR(x->frame.top() + ascent(Day), 115, 1e-9) << x->text.toStdString();
+    }
+}
+
 TEST(MonthGridTable, SkinLayoutsDrawTheirCells)
 {
     const Month aug = make(2026, 8, QDate(2026, 8, 12), Qt::Sunday);

@@ -157,6 +157,10 @@ TEST_F(ClockModel, SearchFindsZonesByPlace)
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first()->title(), "Asia/Kathmandu");
     EXPECT_EQ(rows.first()->info(), "GMT +5:45");
+    // The default row speaks of this system's time, not of the weather's
+    // location service.
+    EXPECT_EQ(vm.defaultItem()->title(), "Local time");
+    EXPECT_EQ(vm.defaultItem()->info(), "Time is taken from this system's settings");
     // Picking it selects it; the default row is selected without a zone.
     EXPECT_TRUE(vm.isSelectedItem(*vm.defaultItem()));
     vm.selectValue(rows.first());

@@ -15,6 +15,7 @@
 #include "uikit/BorderedText.h"
 #include "uikit/CapHeightLabel.h"
 #include "uikit/EditWidgetWindowController.h"
+#include "uikit/QRLLabel.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -222,6 +223,8 @@ TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)
             ASSERT_TRUE(picker);
             clock->openSettings();
             EXPECT_EQ(clock->settingWindowController(), picker);
+            EXPECT_EQ(picker->titleLabel()->text(), "Time zone");
+            EXPECT_EQ(picker->emptyView()->titleLabel()->text(), "No time zone with this name was found");
             picker->searchTextDidChange("kathmandu");
             EXPECT_GE(picker->numberOfRows(), 1);
         }

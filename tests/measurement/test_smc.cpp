@@ -94,7 +94,7 @@ TEST(LinuxSmcBackend, SensorTreesAsSmcKeys)
          {{"F0Ac", 1998}, {"F0Mn", 1299}, {"F0Mx", 6199}, {"F0Sf", 0}, {"F0Tg", 2000}, {"F1Ac", 2105}}},
         // coretemp's package stands for the processor keys (over the thermal zone),
         // acpitz for the heatsink; only the spinning fan header counts.
-        {"pc-coretemp", 1, {{"TC0P", 52}, {"TC0D", 52}, {"TC0H", 27}}, {{"F0Ac", 850}, {"F0Mn", 0}}},
+        {"pc-coretemp", 1, {{"TC0P", 52}, {"TC0D", 52}, {"TC0H", 27}}, {{"F0Ac", 850}, {"F0Mn", 0}, {"F0Mx", 850}}},
         {"arm-board", 0, {{"TC0P", 61}}, {}},
     };
     for (const Case &c : cases) {
@@ -115,6 +115,51 @@ TEST(LinuxSmcBackend, SensorTreesAsSmcKeys)
         backend.close();
         EXPECT_NE(backend.readKey("TC0P", v), 0); // closed: nothing to read
     }
+}
+
+// A desktop board (nct6798) gives no fan<n>_max, and its fans stop and start:
+// in the first snapshot fans 1 and 3 spin and header 2 stands; in the second
+// fan 1 has stopped and fan 2 spins. Fan 1 stays SMC fan 0 at 0 rpm, fan 3
+// stays fan 1, and fan 2 comes last; each gauge runs against the highest
+// speed its fan has shown.
+TEST(LinuxSmcBackend, DesktopFansKeepTheirNumbersAndAMaximumSeen)
+{
+    auto readingsOf = [](const char *root) {
+        SysfsSensorSource source(machine(root));
+        std::vector<SensorReading> readings;
+        source.readAll(readings);
+        return readings;
+    };
+    auto rpm = [](const QHash<QByteArray, SMCVal_t> &keys, const char *key) {
+        return keys.contains(key) ? smcFanValue(keys.value(key)) : -2.0f;
+    };
+    LinuxSmcBackend::FanMemory memory;
+    std::vector<LinuxSmcBackend::FanId> fans;
+    const auto first = LinuxSmcBackend::buildKeys(readingsOf("desktop-fans-1"), &fans, &memory);
+    EXPECT_EQ(first.value("FNum").bytes[0], 2);
+    EXPECT_EQ(fans, (std::vector<LinuxSmcBackend::FanId>{{"nct6798", 1}, {"nct6798", 3}}));
+    EXPECT_FLOAT_EQ(rpm(first, "F0Ac"), 1180);
+    EXPECT_FLOAT_EQ(rpm(first, "F0Mx"), 1180);
+    EXPECT_FLOAT_EQ(rpm(first, "F0Mn"), 200);
+    EXPECT_FLOAT_EQ(rpm(first, "F1Ac"), 760);
+    EXPECT_FLOAT_EQ(rpm(first, "F1Mx"), 760);
+
+    const auto second = LinuxSmcBackend::buildKeys(readingsOf("desktop-fans-2"), &fans, &memory);
+    EXPECT_EQ(second.value("FNum").bytes[0], 3);
+    EXPECT_EQ(fans, (std::vector<LinuxSmcBackend::FanId>{{"nct6798", 1}, {"nct6798", 3}, {"nct6798", 2}}));
+    struct Row { const char *key; float rpm; };
+    const Row rows[] = {{"F0Ac", 0},   {"F0Mx", 1180}, {"F1Ac", 820}, {"F1Mx", 820},
+                        {"F2Ac", 905}, {"F2Mx", 905}};
+    for (const Row &row : rows)
+        EXPECT_FLOAT_EQ(rpm(second, row.key), row.rpm) << row.key;
+
+    // A chip that gives its maximum keeps it.
+    SysfsSensorSource apple(machine("macbook-applesmc"));
+    LinuxSmcBackend backend(apple);
+    ASSERT_EQ(backend.open(), 0);
+    SMCVal_t v;
+    ASSERT_EQ(backend.readKey("F0Mx", v), 0);
+    EXPECT_FLOAT_EQ(smcFanValue(v), 6199);
 }
 
 TEST(LinuxSmcBackend, MachineWithoutSensors)

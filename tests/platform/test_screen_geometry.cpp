@@ -110,4 +110,28 @@ TEST(ScreenGeometryTest, ConveniencesUseTheInstalledProvider)
     ScreenGeometry::setProvider(nullptr);
 }
 
+// Pop-ups next to a widget near an edge stay on the screen's visible part.
+// Primary 1920x1080 with a 32 px panel along its top (visible y-up frame
+// 0,0 1920x1048) and a 1280x1024 screen on its right, top-aligned (y-up
+// 1920,56 1280x1024).
+TEST(ScreenGeometryTest, KeepOnScreenMovesAFrameByTheLeastDistanceIntoTheVisibleFrame)
+{
+    FakeScreenProvider provider({{"DP-1", QRectF(0, 0, 1920, 1080), QRectF(0, 32, 1920, 1048)},
+                                 {"DP-2", QRectF(1920, 0, 1280, 1024), QRectF(1920, 0, 1280, 1024)}});
+    const QList<ScreenInfo> screens = provider.screens();
+    struct Case { const char *what; QRectF frame; QRectF expected; };
+    const Case cases[] = {
+        {"inside: unchanged", {400, 300, 150, 86}, {400, 300, 150, 86}},
+        {"above a widget at the top: its top edge 1096 comes down to 1048", {900, 1010, 150, 86}, {900, 962, 150, 86}},
+        {"past the left edge", {-40, 300, 150, 86}, {0, 300, 150, 86}},
+        {"below the bottom edge", {400, -30, 150, 86}, {400, 0, 150, 86}},
+        {"the corner of the right screen", {3150, 1000, 150, 86}, {3050, 994, 150, 86}},
+        {"on no screen: the nearest", {-5000, 300, 150, 86}, {0, 300, 150, 86}},
+        {"larger than the screen: top-left corner on it", {100, 100, 2000, 1200}, {0, -152, 2000, 1200}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenGeometry::keepOnScreen(c.frame, screens), c.expected) << c.what;
+    EXPECT_EQ(ScreenGeometry::keepOnScreen(QRectF(-40, 300, 150, 86), {}), QRectF(-40, 300, 150, 86));
+}
+
 } // namespace

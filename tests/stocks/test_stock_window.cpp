@@ -8,6 +8,7 @@
 #include "stocks/StockWindow.h"
 #include "stocks/views/StockSkins.h"
 #include "themes/PreviewWidgetFactory.h"
+#include "uikit/EditWidgetWindowController.h"
 #include "uikit/MovableWindows.h"
 #include "uikit/Switches.h"
 #include "uikit/WidgetNoDataView.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QPainter>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -371,6 +373,47 @@ TEST(EditStockWindow, SearchAnswersToEarlierTextsAreDropped)
     EXPECT_TRUE(edit.searchField()->text().isEmpty());
     EXPECT_TRUE(edit.foundedTickers().isEmpty());
     edit.close();
+}
+
+// "Reset search", the field's clear button and "Done" each leave the field
+// empty and without its clear button; the clear button also ends search
+// mode, so the widget's own rows can be dragged again.
+TEST(EditStockWindow, ResetClearAndDoneLeaveTheSearchFieldClean)
+{
+    Widget w(QStringLiteral("StockWindow2"), {kApple, kEuro, kBitcoin});
+    EditStockWindowController edit(w.viewModel);
+    edit.window()->show();
+    ZEPSearchField *field = edit.searchField();
+    QToolButton *cross = field->customCancelButton();
+    auto rowZero = [] {
+        auto m = std::make_unique<QMimeData>();
+        m->setData(QString::fromLatin1(EditStockWindowController::dragDropType), "0");
+        return m;
+    };
+
+    field->setText(QStringLiteral("ZZZZ"));
+    EXPECT_TRUE(cross->isVisibleTo(field));
+    edit.applySearchAnswer({}, QStringLiteral("ZZZZ"));
+    edit.emptySearchView()->resetButtonAction();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(cross->isVisibleTo(field));
+    EXPECT_TRUE(edit.isSearch()) << "a reset keeps search mode";
+
+    field->setText(QStringLiteral("AA"));
+    EXPECT_FALSE(edit.acceptDrop(rowZero().get(), true, 3)) << "no reordering while searching";
+    cross->click();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(cross->isVisibleTo(field));
+    EXPECT_FALSE(edit.isSearch());
+    EXPECT_EQ(edit.heightForItem(edit.table()), 60);
+    EXPECT_TRUE(edit.acceptDrop(rowZero().get(), true, 3));
+    EXPECT_EQ(w.viewModel->tickers(), (TickerList{kEuro, kBitcoin, kApple}));
+
+    field->setText(QStringLiteral("EUR"));
+    edit.doneAction();
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(cross->isVisibleTo(field));
+    EXPECT_FALSE(edit.isSearch());
 }
 
 TEST(EditStockWindow, PeriodButtonsFollowTheMenu)

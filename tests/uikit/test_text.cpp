@@ -12,6 +12,10 @@
 #include "uikit/TextFieldCells.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -323,6 +327,26 @@ TEST(Localization, LooksUpKeysAndShowsMissingKeys)
     Localization::setPreferredLanguages({QStringLiteral("xx")});
     EXPECT_EQ(Localization::languages(), QStringList{QStringLiteral("en")});
     Localization::setPreferredLanguages({});
+}
+
+// Texts whose keys the widgets name: every language table carries them, so no
+// language shows a bare key or another widget's text.
+TEST(Localization, EveryTableHasTheWidgetsOwnTexts)
+{
+    const char *keys[] = {"clock_zone_title", "clock_zone_auto", "clock_zone_auto_info", "clock_zone_not_found",
+                          "events_no_calendar_folder"};
+    const QStringList tables = QDir(QStringLiteral(":/strings")).entryList({QStringLiteral("*.json")});
+    ASSERT_TRUE(tables.contains(QStringLiteral("en.json")));
+    for (const QString &name : tables) {
+        QFile file(QStringLiteral(":/strings/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        for (const char *key : keys) {
+            const QString text = table.value(QLatin1String(key)).toString();
+            EXPECT_FALSE(text.isEmpty()) << name.toStdString() << " lacks " << key;
+            EXPECT_FALSE(text.contains(QLatin1String("Mac"))) << name.toStdString() << " " << key;
+        }
+    }
 }
 
 TEST(Fonts, FallbacksKeepTheRequestedSize)

@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<AppRouter> router;
 };
 
-TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowOverTheWidgetAndCloseRestoresItsLook)
+TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowBesideTheWidgetAndCloseRestoresItsLook)
 {
     WidgetManager *widgets = router->widgetManager();
     const QSizeF size = BaseSkinHelper::variantSize(8, QStringLiteral("CPUWindow")).value_or(QSizeF(264, 40));
@@ -152,7 +152,9 @@ TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowOverTheWidgetAndCloseRes
     settle(600);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(c->window()->frameGeometry())) << "window inside the screen";
-    EXPECT_TRUE(c->window()->frameGeometry().intersects(onScreen)) << "window over the widget";
+    // Beside the widget (on its left: no room on the right), so the live edit stays in sight.
+    EXPECT_FALSE(c->window()->frameGeometry().intersects(onScreen)) << "window beside the widget";
+    EXPECT_LT(c->window()->frameGeometry().right(), onScreen.left());
     screenshot(QStringLiteral("customization_x11_tutorial.png"));
     ASSERT_TRUE(c->tutorView()->isVisible());
     c->tutorView()->okeyButton()->click();

@@ -233,7 +233,9 @@ void CustomizationPresenter::setIsWhite(bool isWhite)
 void CustomizationPresenter::save()
 {
     flushPendingStore();
-    if (m_state && m_appearance) {
+    // Without an edit since the window opened (or since the last save) the
+    // look is one the user has already: saving it would add a duplicate template.
+    if (m_wasChanges && m_state && m_appearance) {
         if (m_router && m_router->widget())
             m_router->widget()->updateAppereance();
         if (m_widgetManager && m_widgetManager->savedWidgetsManager())

@@ -286,8 +286,13 @@ void CustomizationWindowController::windowDidLoad()
         QString::fromLatin1(CustomizationNames::didSelectFontViewChangeState), this,
         [self](const Notification &n) {
             const QVariant v = n.userInfo.value(QString::fromLatin1(CustomizationNames::selectFontViewState));
-            if (self && v.typeId() == QMetaType::Bool)
-                self->m_scrollContentView->setScrollEnabled(v.toBool());
+            if (!self || v.typeId() != QMetaType::Bool)
+                return;
+            self->m_scrollContentView->setScrollEnabled(v.toBool());
+            // The panels report no hover while the font list is open, so the
+            // pointer's leaving went unheard: the preview shows every element again.
+            if (v.toBool())
+                self->highlightElement(std::nullopt);
         },
         NotificationCenter::Delivery::MainThread);
     const bool didShow = UserDefaults::standard().boolForKey(QString::fromLatin1(CustomizationNames::customizationDidShowKey));
@@ -575,6 +580,16 @@ QPoint CustomizationWindowController::placedOrigin(const QSize &size, const QRec
     const QRectF f(F);
     double x = f.center().x() - W * 0.5;
     double y = f.center().y() - H * 0.5;
+    // Beside the widget, so the live edit stays in sight: on its right when
+    // the window fits there, else on its left; over it only when neither fits.
+    constexpr double gap = 16;
+    if (V) {
+        const QRectF v(*V);
+        if (f.right() + gap + W <= v.right())
+            x = f.right() + gap;
+        else if (f.left() - gap - W >= v.left())
+            x = f.left() - gap - W;
+    }
     if (V) {
         const QRectF v(*V);
         if (v.left() > x)

@@ -93,8 +93,10 @@ public:
     void highlightElement(const std::optional<QString> &title);
     void setPanelsOpacity();
 
-    // The window's origin (y-down) that centres a window of `size` over a
-    // widget's frame, kept inside the visible area when there is one.
+    // The window's origin (y-down) for a window of `size` beside a widget's
+    // frame: right of it, else left of it, 16 points away and level with its
+    // middle; centred over it when neither side has room (or no visible area
+    // is known). Kept inside the visible area when there is one.
     static QPoint placedOrigin(const QSize &size, const QRect &widgetFrame, const std::optional<QRect> &visible);
     // Places the window over a placed widget and brings it forward.
     void placeOver(WidgetRouter *router);

@@ -7,6 +7,7 @@
 #include "calendar/events/EventsLooks.h"
 #include "calendar/events/EventsViewModel.h"
 #include "platform/Queues.h"
+#include "platform/calendar/ICalendarFileStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/time/WallClock.h"
 #include "uikit/AlphaTextField.h"
@@ -19,6 +20,8 @@
 #include "widgets/system/common/EventsBackgroundView.h"
 #include "uikit/StockBorderShapeView2.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
+
+#include <QDir>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -332,8 +335,18 @@ void QRLEventsContentScrollView::setHasAccess(bool granted)
 
 void QRLEventsContentScrollView::updateNoItemText(bool granted)
 {
-    noItemTextField()->setText(qrlLocalized(granted ? QStringLiteral("No tasks")
-                                                    : QStringLiteral("No Access to Reminders And Calendars")));
+    if (granted) {
+        noItemTextField()->setText(qrlLocalized(QStringLiteral("No tasks")));
+    } else {
+        // Nothing to grant here: say where calendars are read from.
+        QStringList folders = ICalendarFileStore::configuredFolders();
+        const QString home = QDir::homePath();
+        for (QString &f : folders)
+            if (f.startsWith(home + QLatin1Char('/')))
+                f = QLatin1Char('~') + f.mid(home.size());
+        noItemTextField()->setText(qrlLocalized(QStringLiteral("events_no_calendar_folder"))
+                                       .arg(folders.join(QStringLiteral(", "))));
+    }
     layoutNoItemText();
 }
 

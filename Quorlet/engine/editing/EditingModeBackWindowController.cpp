@@ -63,6 +63,9 @@ QColor EditingModeBackWindowController::judgementColor(bool isWrongPlace)
 EditingModeBackWindowController::EditingModeBackWindowController(BaseWindowController *widget)
     : m_widget(widget), m_window(std::make_unique<DragIndicatorWindow>())
 {
+    m_leaveGrace.setSingleShot(true);
+    m_leaveGrace.setInterval(250);
+    connect(&m_leaveGrace, &QTimer::timeout, this, &EditingModeBackWindowController::updateActionState);
     m_window->setSupportMultipleDesktops(true);
     // Moves without a button keep the hover state right where X11 crossing
     // events around a pointer grab get lost.
@@ -172,16 +175,19 @@ void EditingModeBackWindowController::setIsWrongPlace(bool wrong)
 
 void EditingModeBackWindowController::updateWidgetColor() { setBackColor(judgementColor(m_isWrongPlace)); }
 
+// The pointer on its way from the frame to the panel (or back) leaves one
+// window before it enters the other; hiding the panel at once would unmap it
+// under the pointer. Leaving takes effect after a short grace instead.
 void EditingModeBackWindowController::setMouseOnBack(bool on)
 {
     m_mouseOnBack = on;
-    updateActionState();
+    on ? updateActionState() : m_leaveGrace.start();
 }
 
 void EditingModeBackWindowController::setMouseOnActions(bool on)
 {
     m_mouseOnActions = on;
-    updateActionState();
+    on ? updateActionState() : m_leaveGrace.start();
 }
 
 void EditingModeBackWindowController::updateActionState()
@@ -238,6 +244,7 @@ void EditingModeBackWindowController::startEditing(bool)
 
 void EditingModeBackWindowController::stopEditing()
 {
+    m_leaveGrace.stop();
     m_alpha = 0;
     m_isDragged = false;
     m_mouseOnBack = false;

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QRectF>
 #include <functional>
 #include <memory>
@@ -94,4 +95,5 @@ private:
     bool m_mouseOnActions = false;
     bool m_isDragged = false;
     double m_alpha = 0.0;
+    QTimer m_leaveGrace; // a pointer leaving the frame or the panel counts after it
 };

@@ -10,6 +10,7 @@
 #include "engine/editing/EditingModeScaleButton.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -194,7 +195,7 @@ TEST_F(EditingFrameTest, PanelAndHandlesShowOnHoverAndHideForOtherWidgets)
     widget->setWidgetLevel(1);
     EXPECT_EQ(panel->alphaValue(), 1.0);
     back->setMouseOnBack(false);
-    EXPECT_EQ(panel->alphaValue(), 0.0);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return panel->alphaValue() == 0.0; })) << "hidden after the leave";
     // The pointer entering the widget window itself (inside the frame's ring
     // when there is no compositor) is hovering too.
     widget->mouseEnter();
@@ -208,6 +209,44 @@ TEST_F(EditingFrameTest, PanelAndHandlesShowOnHoverAndHideForOtherWidgets)
     const QRectF strip = ScreenGeometry::fromQt(QRectF(panel->window()->geometry()));
     EXPECT_FALSE(panel->isVertical());
     EXPECT_DOUBLE_EQ(strip.center().y(), start.y() + start.height());
+}
+
+// The pointer moving from the frame onto the panel leaves the frame before it
+// enters the panel: the panel stays mapped through that crossing, and goes
+// once the pointer has left both.
+TEST_F(EditingFrameTest, ThePanelStaysWhileThePointerCrossesOntoIt)
+{
+    EditingModeActionWindowController *panel = back->actionController();
+    widget->setIsInEditingMode(true);
+    spin();
+    back->setMouseOnBack(true);
+    ASSERT_TRUE(panel->window()->isVisible());
+    int hides = 0;
+    struct HideCounter : QObject
+    {
+        int *n;
+        explicit HideCounter(int *count) : n(count) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            *n += e->type() == QEvent::Hide;
+            return false;
+        }
+    } counter(&hides);
+    panel->window()->installEventFilter(&counter);
+    back->setMouseOnBack(false);
+    QCoreApplication::processEvents(); // the crossing events of one pointer move
+    back->setMouseOnActions(true);
+    spin();
+    EXPECT_EQ(hides, 0);
+    EXPECT_EQ(panel->alphaValue(), 1.0);
+    back->setMouseOnActions(false);
+    back->setMouseOnBack(true); // and back onto the frame
+    spin();
+    EXPECT_EQ(hides, 0);
+    back->setMouseOnBack(false);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !panel->window()->isVisible(); }));
+    EXPECT_EQ(panel->alphaValue(), 0.0);
+    panel->window()->removeEventFilter(&counter);
 }
 
 TEST_F(EditingFrameTest, ControlClickOpensTheMenuAndMovesNothing)

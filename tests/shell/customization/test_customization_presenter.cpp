@@ -27,6 +27,7 @@
 #include "widgets/system/SystemWidgets.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -235,6 +236,34 @@ TEST_F(CustomizationPresenterTest, EverySaveAddsATemplateKeepsTheLookAndClosesWi
     EXPECT_EQ(saves, 2);
 }
 
+// Save without an edit (just opened, or again after a save) stores nothing:
+// the look is one the user already has. The window closes all the same.
+TEST_F(CustomizationPresenterTest, SaveWithoutAnEditAddsNoTemplate)
+{
+    WidgetRouter *cpu = placeCpu(300);
+    SavedWidgetsManager *store = manager->savedWidgetsManager();
+    const int before = store->savedStates().size();
+    const QByteArray storeBefore = UserDefaults::standard().dataForKey(QString::fromLatin1(SavedWidgetsManager::kStorageKey));
+    QPointer<CustomizationWindowController> c = open(cpu);
+    c->saveWidget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(c.isNull()) << "closed";
+    EXPECT_EQ(store->savedStates().size(), before);
+    EXPECT_EQ(UserDefaults::standard().dataForKey(QString::fromLatin1(SavedWidgetsManager::kStorageKey)), storeBefore);
+
+    // An edit saved once is one template; pressing Save again adds no second.
+    c = open(cpu);
+    recolour(c, QColor(0, 120, 240));
+    c->presenter()->save();
+    EXPECT_EQ(store->savedStates().size(), before + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    c = open(cpu);
+    c->saveWidget();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(store->savedStates().size(), before + 1);
+    EXPECT_EQ(questions, 0);
+}
+
 TEST_F(CustomizationPresenterTest, SwitchingAsksFirstAndTurnsOnlyAfterClose)
 {
     WidgetRouter *first = placeCpu(300);
@@ -424,9 +453,14 @@ TEST_F(CustomizationPresenterTest, TheApplicationRouterOpensOneWindowForPlacedWi
     EXPECT_EQ(c->presenter()->state()->nibName(), QStringLiteral("CPUWindow"));
 }
 
-TEST(CustomizationPlacement, CentredOverTheWidgetInsideTheVisibleArea)
+// The window opens beside the widget so that the live edit stays in sight.
+// A 700x560 window on a 1440x900 screen with a 30-point panel on top: the
+// widget's right edge plus 16 plus 700 must stay within 1440, else its left
+// edge minus 16 minus 700 within 0; vertically the window is level with the
+// widget's middle (y = middle - 280), kept between 30 and 900 - 560 = 340.
+TEST(CustomizationPlacement, BesideTheWidgetWhenThereIsRoomElseCentredOverIt)
 {
-    const QRect visible(0, 30, 1440, 870); // a panel at the top
+    const QRect visible(0, 30, 1440, 870);
     const QSize window(700, 560);
     struct Case
     {
@@ -435,10 +469,12 @@ TEST(CustomizationPlacement, CentredOverTheWidgetInsideTheVisibleArea)
         QPoint origin;
     };
     const Case cases[] = {
-        {"middle", QRect(620, 400, 200, 100), QPoint(370, 170)},
-        {"right edge", QRect(1300, 400, 140, 100), QPoint(740, 170)},
-        {"top", QRect(620, 40, 200, 100), QPoint(370, 30)},
-        {"bottom left", QRect(0, 850, 100, 50), QPoint(0, 340)},
+        {"left half: on its right", QRect(100, 400, 200, 100), QPoint(316, 170)},
+        {"right edge: on its left", QRect(1300, 400, 140, 100), QPoint(584, 170)},
+        {"top right: on its left, below the panel", QRect(1200, 40, 200, 100), QPoint(484, 30)},
+        {"bottom left: on its right, above the bottom", QRect(0, 850, 100, 50), QPoint(116, 340)},
+        {"middle, no room either side: over it", QRect(620, 400, 200, 100), QPoint(370, 170)},
+        {"top middle, no room: over it, below the panel", QRect(620, 40, 200, 100), QPoint(370, 30)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CustomizationWindowController::placedOrigin(window, c.widget, visible), c.origin) << c.what;

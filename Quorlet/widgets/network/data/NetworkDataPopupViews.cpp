@@ -1,11 +1,13 @@
 #include "widgets/network/data/NetworkDataPopupViews.h"
 
+#include "platform/ScreenGeometry.h"
 #include "uikit/Localization.h"
 #include "widgets/network/data/NetworkDataContentView.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +35,11 @@ protected:
         drawRefreshGlyph(p, QRectF(rect()).adjusted(5, 5, -5, -5), Qt::white);
     }
 };
+// A pop-up next to a widget at a screen edge stays on the screen.
+QRect keptOnScreen(const QRect &qtFrame)
+{
+    return ScreenGeometry::toQt(ScreenGeometry::keepOnScreen(ScreenGeometry::fromQt(QRectF(qtFrame)))).toRect();
+}
 } // namespace
 
 void drawRefreshGlyph(QPainter &p, const QRectF &r, const QColor &color)
@@ -101,7 +108,9 @@ QRect NetworkTotalDataWindow::frameFor(double x, double y, bool upsideDown)
 void NetworkTotalDataWindow::setIsUpsideDown(bool upsideDown)
 {
     m_upsideDown = upsideDown;
-    setGeometry(frameFor(m_x, m_y, upsideDown));
+    const QRect placed = keptOnScreen(frameFor(m_x, m_y, upsideDown));
+    m_arrowX = m_x - placed.x(); // still at the button when the bubble moved in from an edge
+    setGeometry(placed);
     // The pointer of the bubble lies on the button's side.
     const int arrow = 8;
     const int top = upsideDown ? arrow : 0;
@@ -169,7 +178,7 @@ void NetworkTotalDataWindow::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(body, 10, 10);
     QPainterPath tip;
-    const double cx = width() / 2.0;
+    const double cx = std::clamp(m_arrowX, 18.0, width() - 18.0);
     if (m_upsideDown) {
         tip.moveTo(cx - 8, body.top() + 1);
         tip.lineTo(cx, 0.5);
@@ -217,7 +226,7 @@ QRect NetworkDataInfoView::frameFor(double x, double y)
 
 void NetworkDataInfoView::moveTo(double x, double y)
 {
-    setGeometry(frameFor(x, y));
+    setGeometry(keptOnScreen(frameFor(x, y)));
     update();
 }
 

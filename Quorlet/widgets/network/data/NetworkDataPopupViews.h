@@ -48,6 +48,7 @@ private:
     QPointer<QPushButton> m_refresh;
     double m_x, m_y;
     bool m_upsideDown = false;
+    double m_arrowX = kWidth / 2.0; // the bubble's pointer, from its left edge
     bool m_closed = false;
 };
 

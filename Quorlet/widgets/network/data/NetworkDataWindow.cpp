@@ -5,6 +5,7 @@
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "measurement/network/NetworkMeasurementKinds.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "uikit/Localization.h"
 #include "widgets/network/data/NetworkDataPopupViews.h"
@@ -201,8 +202,15 @@ void NetworkDataWindow::showTotalData(QWidget *source, bool upsideDown)
     }
     // The middle of the source's top edge (bottom edge when the pop-up hangs
     // below), on the screen; the mapping follows the widget's scale.
-    const QPointF local(source->width() / 2.0, upsideDown ? source->height() : 0);
-    const QPointF anchor = source->mapToGlobal(local);
+    QPointF anchor = source->mapToGlobal(QPointF(source->width() / 2.0, upsideDown ? source->height() : 0));
+    if (!upsideDown) {
+        // No room above a widget at the top of the screen: it hangs below.
+        const QRectF above = ScreenGeometry::fromQt(QRectF(NetworkTotalDataWindow::frameFor(anchor.x(), anchor.y(), false)));
+        if (ScreenGeometry::keepOnScreen(above).y() < above.y()) {
+            upsideDown = true;
+            anchor = source->mapToGlobal(QPointF(source->width() / 2.0, source->height()));
+        }
+    }
     if (m_viewModel && widgetWindow())
         m_viewModel->showTotalDataWindow(anchor.x(), anchor.y(), false, upsideDown);
     m_content->totalWindowDidOpen(currentColor(), isWhite());

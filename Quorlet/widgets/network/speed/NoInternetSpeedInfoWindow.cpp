@@ -46,7 +46,7 @@ QRectF NoInternetSpeedInfoWindow::frameForPoint(const QPointF &point)
 
 void NoInternetSpeedInfoWindow::updateFrame(const QPointF &point)
 {
-    setGeometry(ScreenGeometry::toQt(frameForPoint(point)).toRect());
+    setGeometry(ScreenGeometry::toQt(ScreenGeometry::keepOnScreen(frameForPoint(point))).toRect());
     update();
 }
 

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include "platform/ScreenGeometry.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -272,6 +274,19 @@ TEST_F(NetworkDataWidget, PopupFrames)
     EXPECT_EQ(d.closed, 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(total.isNull());
+
+    // At the edges of a 1280x800 screen with a 32 px panel on top, the pop-ups
+    // move onto its visible part: (40, 60) would put the bubble at (-12, -29).
+    ScreenGeometry::setProvider(std::make_shared<FakeScreenProvider>(
+        QList<FakeScreenProvider::QtScreen>{{"S", QRectF(0, 0, 1280, 800), QRectF(0, 32, 1280, 768)}}));
+    auto *high = new NetworkTotalDataWindow(40, 60);
+    EXPECT_EQ(high->geometry(), QRect(0, 32, 104, 89));
+    high->close();
+    auto *corner = new NetworkDataInfoView(1270, 780); // (1236, 780) unmoved
+    EXPECT_EQ(corner->geometry(), QRect(1212, 732, 68, 68));
+    corner->close();
+    ScreenGeometry::setProvider(nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NetworkDataWidget, DefaultLookOfEveryVariant)

@@ -355,7 +355,7 @@ TEST_F(FanWidget, DefaultLooksMatchTheirTables)
 }
 
 // The captured PC: its fan spins at 850 rpm and hwmon knows no maximum, so
-// the load has no number while the speed shows.
+// the gauge runs against the highest speed seen (850 so far).
 TEST_F(FanWidget, CapturedMachine)
 {
     SysfsSensorSource source(TestEnvironment::fixturePath("measurement/pc-coretemp"));
@@ -363,7 +363,7 @@ TEST_F(FanWidget, CapturedMachine)
     auto window = makeWindow("FANWindow", manager.get());
     auto *view = window->fanContentView();
     ASSERT_TRUE(view);
-    EXPECT_EQ(textOf(view, "fanLoadLabel"), "FAN - %");
+    EXPECT_EQ(textOf(view, "fanLoadLabel"), "FAN 100 %");
     EXPECT_EQ(textOf(view, "fanSpeedLabel"), "850 ");
     EXPECT_TRUE(view->noDataView()->isHidden());
 }

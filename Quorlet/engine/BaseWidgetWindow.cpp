@@ -224,6 +224,15 @@ QRectF BaseWidgetWindow::frame() const
     return ScreenGeometry::fromQt(QRectF(geometry()));
 }
 
+void BaseWidgetWindow::displayNow()
+{
+    // The content's own update goes through the scene and reaches the window
+    // only on later turns of the loop; painting the viewport draws the
+    // proxied content as it is now.
+    if (isVisible())
+        viewport()->repaint();
+}
+
 void BaseWidgetWindow::setLevel(WindowLevels::Level level)
 {
     m_level = level;

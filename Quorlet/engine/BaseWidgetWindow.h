@@ -34,6 +34,10 @@ public:
     void setBlockChangePosition(bool block) { m_blockChangePosition = block; }
     void setFrame(const QRectF &yUpFrame, bool display = true);
     QRectF frame() const;
+    // Paints the content as it is now, before returning: a changed look shows
+    // at once, whatever work is queued on the main loop behind it (a closing
+    // window's teardown).
+    void displayNow();
 
     void setLevel(WindowLevels::Level level);
     WindowLevels::Level level() const { return m_level; }

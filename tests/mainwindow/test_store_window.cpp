@@ -130,8 +130,7 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     ASSERT_NE(widgets, nullptr);
     widgets->segmentControll()->setSelectedSegment(1);
     widgets->didChangeSegmentControl();
-    TestEventLoop::spin(50);
-    EXPECT_EQ(controller->startInfoWindow(), nullptr);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return controller->startInfoWindow() == nullptr; }));
     pressCtrlW(controller->window());
     EXPECT_FALSE(controller->window()->isVisible());
     EXPECT_EQ(controller->startInfoWindow(), nullptr);

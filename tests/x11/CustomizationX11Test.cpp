@@ -134,26 +134,28 @@ TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowBesideTheWidgetAndCloseR
     ASSERT_TRUE(spinUntil([widget] {
         return widget->widgetWindow()->windowHandle() && widget->widgetWindow()->windowHandle()->isExposed();
     }));
-    settle(600);
     const QByteArray lookBefore = QJsonDocument(*cpu->state()->appereanceConfig()).toJson(QJsonDocument::Compact);
     const QRect onScreen = widget->widgetWindow()->frameGeometry();
-    EXPECT_LT(redPixels(onScreen), onScreen.width() * onScreen.height() / 8);
+    const int fewRed = onScreen.width() * onScreen.height() / 8;
+    const int mostlyRed = onScreen.width() * onScreen.height() / 2;
+    EXPECT_TRUE(spinUntil([&] { return redPixels(onScreen) < fewRed; }));
 
     // The editing frame's button.
     router->setIsEditingMode(true);
-    settle(300);
-    ASSERT_TRUE(widget->editingWindowController());
+    ASSERT_TRUE(spinUntil([widget] { return widget->editingWindowController() != nullptr; }));
     widget->editingWindowController()->openCustomization();
     router->setIsEditingMode(false);
     CustomizationWindowController *c = router->customizationWindowController();
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->presenter());
     ASSERT_TRUE(spinUntil([c] { return c->window()->windowHandle() && c->window()->windowHandle()->isExposed(); }));
-    settle(600);
+    // Placed once more when the window manager has framed it.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(available.contains(c->window()->frameGeometry())) << "window inside the screen";
     // Beside the widget (on its left: no room on the right), so the live edit stays in sight.
-    EXPECT_FALSE(c->window()->frameGeometry().intersects(onScreen)) << "window beside the widget";
+    EXPECT_TRUE(spinUntil([&] {
+        const QRect frame = c->window()->frameGeometry();
+        return available.contains(frame) && !frame.intersects(onScreen);
+    }, 10000)) << "window inside the screen, beside the widget";
     EXPECT_LT(c->window()->frameGeometry().right(), onScreen.left());
     screenshot(QStringLiteral("customization_x11_tutorial.png"));
     ASSERT_TRUE(c->tutorView()->isVisible());
@@ -161,7 +163,10 @@ TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowBesideTheWidgetAndCloseR
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("customizationDidShow")));
     // Move the window aside so that the widget shows in the screenshots.
     c->window()->move(200, 120);
+    ASSERT_TRUE(spinUntil([&] { return c->window()->frameGeometry().topLeft() == QPoint(200, 120); }));
+    // A late second placement must not put it back over the widget.
     settle(600);
+    ASSERT_FALSE(c->window()->frameGeometry().intersects(onScreen)) << "window moved off the widget";
 
     // Open the two top panels for the pictures.
     const auto panels = c->scrollContentView()->elementViews();
@@ -178,9 +183,7 @@ TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowBesideTheWidgetAndCloseR
     ASSERT_TRUE(background);
     background->setValue(QColor(255, 0, 0), ElementKey::fillColor, !c->presenter()->isWhite());
     c->elementConfigDidChange(background);
-    settle(600);
-    const int redEdited = redPixels(onScreen);
-    EXPECT_GT(redEdited, onScreen.width() * onScreen.height() / 2);
+    EXPECT_TRUE(spinUntil([&] { return redPixels(onScreen) > mostlyRed; }));
     screenshot(QStringLiteral("customization_x11_dark.png"));
 
     // The light form: only the preview follows.
@@ -188,15 +191,18 @@ TEST_F(X11CustomizationChild, EditingFrameOpensTheWindowBesideTheWidgetAndCloseR
     c->lighChange();
     settle(600);
     screenshot(QStringLiteral("customization_x11_light.png"));
-    EXPECT_GT(redPixels(onScreen), onScreen.width() * onScreen.height() / 2);
+    EXPECT_GT(redPixels(onScreen), mostlyRed);
 
     // Close after the edit, answered "Close": the old look comes back.
     c->setAlertRunner([](std::function<void(bool)> answer) { answer(true); });
     c->window()->close();
-    settle(600);
+    // At once: before the loop turns again (and runs the window's teardown).
+    // Only the load bars may be red now (their colour follows the load).
+    EXPECT_LT(redPixels(onScreen), fewRed) << "old look drawn at once";
     EXPECT_FALSE(router->customizationWindowController() && router->customizationWindowController()->presenter());
     EXPECT_EQ(QJsonDocument(*cpu->state()->appereanceConfig()).toJson(QJsonDocument::Compact), lookBefore);
-    // Only the load bars may be red now (their colour follows the load).
-    EXPECT_LT(redPixels(onScreen), onScreen.width() * onScreen.height() / 8);
+    // The window's teardown changes nothing on the widget.
+    settle(600);
+    EXPECT_LT(redPixels(onScreen), fewRed) << "and it stays";
     screenshot(QStringLiteral("customization_x11_closed.png"));
 }

@@ -137,10 +137,17 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
     DragIndicatorWindow *frame = widget->dragIndicatorWindow();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(spinUntil([frame] { return frame->isVisible() && frame->windowHandle()->isExposed(); }));
-    settle(500);
-    EXPECT_EQ(frame->frame(), widget->frame());
+    EXPECT_TRUE(spinUntil([&] { return frame->frame() == widget->frame(); }));
 
-    // Backdrop below the widget, the editing frame above it.
+    // Backdrop below the widget, the editing frame above it (once the window
+    // manager has stacked all three).
+    const auto stackedInOrder = [&] {
+        const QList<WId> o = stackingOrder();
+        const qsizetype b = o.indexOf(backdrop.winId()), w = o.indexOf(widget->widgetWindow()->winId()),
+                        f = o.indexOf(frame->winId());
+        return b >= 0 && b < w && w < f;
+    };
+    spinUntil(stackedInOrder, 10000);
     const QList<WId> order = stackingOrder();
     const qsizetype backdropAt = order.indexOf(backdrop.winId());
     const qsizetype widgetAt = order.indexOf(widget->widgetWindow()->winId());
@@ -164,7 +171,11 @@ TEST_F(X11EditingChild, DraggedWidgetSnapsToTheEdgeInsetAndIsSaved)
              << QString::number(press.x() + dx * step / 6) << QString::number(press.y() + dy * step / 6);
     args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"), args));
-    settle(800);
+    spinUntil([&] { return widget->frame().x() == 8 && frame->frame() == widget->frame(); }, 10000);
+    spinUntil([&] {
+        const QList<WId> o = stackingOrder();
+        return o.indexOf(widget->widgetWindow()->winId()) < o.indexOf(frame->winId());
+    }, 10000);
 
     // Within reach (5) of the 10-point edge inset: magnet alignment places the
     // widget 8 points from the edge.

@@ -97,7 +97,7 @@ TEST(X11MovableChild, MovedByItsBackgroundNotByItsList)
     const QPoint start = window.frameGeometry().topLeft();
     ASSERT_TRUE(drag(window.mapToGlobal(QPoint(100, 150)), 150, 100));
     ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().topLeft() != start; }, 3000));
-    settle(300);
+    spinUntil([&] { return window.frameGeometry().topLeft() == start + QPoint(150, 100); }, 5000);
     const QPoint afterBackground = window.frameGeometry().topLeft();
     EXPECT_NEAR(afterBackground.x() - start.x(), 150, 4);
     EXPECT_NEAR(afterBackground.y() - start.y(), 100, 4);
@@ -112,7 +112,7 @@ TEST(X11MovableChild, MovedByItsBackgroundNotByItsList)
     // A movable view inside the list moves the window again.
     ASSERT_TRUE(drag(handle->mapToGlobal(QPoint(20, 20)), -100, -50));
     ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().topLeft() != afterBackground; }, 3000));
-    settle(300);
+    spinUntil([&] { return window.frameGeometry().topLeft() == afterBackground + QPoint(-100, -50); }, 5000);
     EXPECT_NEAR(window.frameGeometry().x() - afterBackground.x(), -100, 4);
     EXPECT_NEAR(window.frameGeometry().y() - afterBackground.y(), -50, 4);
     EXPECT_EQ(window.movesStarted(), 2);

@@ -148,8 +148,7 @@ TEST(X11NetworkDataChild, BarAndTotalPopupsOpenAndClose)
     EXPECT_TRUE(shownPopup<NetworkTotalDataWindow>());
     ASSERT_TRUE(click(button->mapToGlobal(button->rect().center())));
     ASSERT_TRUE(spinUntil([&] { return shownPopup<NetworkTotalDataWindow>() == nullptr; }, 5000));
-    XSession::settle(500);
-    EXPECT_FALSE(window->networkDataViewModel()->isTotalDataWindowShown());
+    EXPECT_TRUE(spinUntil([&] { return !window->networkDataViewModel()->isTotalDataWindowShown(); }));
     EXPECT_EQ(shownPopup<NetworkTotalDataWindow>(), nullptr);
 }
 

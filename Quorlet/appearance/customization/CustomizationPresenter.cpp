@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/customization/CustomizationEvents.h"
+#include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetManager.h"
@@ -156,6 +157,8 @@ void CustomizationPresenter::pushAppearance(bool coalesce)
         if (BaseWindowController *widget = m_router->widget()) {
             widget->setWidgetAppereance(WidgetAppereanceInfo::decode(json));
             widget->updateAppereance();
+            if (widget->widgetWindow())
+                widget->widgetWindow()->displayNow();
         }
         // ...and the layout is written at most a few times a second.
         m_pendingStore = json;
@@ -260,8 +263,13 @@ void CustomizationPresenter::restoreOriginalAppereance()
     m_wasChanges = false;
     m_state->setAppereanceConfig(m_originalApperance);
     m_appearance = WidgetAppereanceInfo::decode(*m_originalApperance);
-    if (m_router)
+    if (m_router) {
         m_router->setAppereance(m_originalApperance);
+        // The window usually closes right after: the old look is on the
+        // desktop before its teardown runs.
+        if (BaseWindowController *widget = m_router->widget(); widget && widget->widgetWindow())
+            widget->widgetWindow()->displayNow();
+    }
 }
 
 void CustomizationPresenter::askThen(std::function<void()> action)

@@ -617,19 +617,32 @@ void CustomizationWindowController::placeOver(WidgetRouter *router)
     m_window->raise();
     m_window->activateWindow();
     // A window the window manager has not framed yet is placed once more when
-    // its title bar and borders are known, so that they stay on the screen too.
-    if (m_window->frameGeometry().size() == m_window->size()) {
-        QPointer<CustomizationWindowController> self(this);
-        QPointer<WidgetRouter> target(router);
-        MainQueue::after(250, [self, target, visible] {
-            if (!self || !self->m_window || !target || !target->widget() || !target->widget()->widgetWindow())
-                return;
-            if (self->m_window->frameGeometry().size() == self->m_window->size())
-                return;
-            self->m_window->move(placedOrigin(self->m_window->frameGeometry().size(),
-                                              target->widget()->widgetWindow()->frameGeometry(), visible));
-        }, this);
-    }
+    // its title bar and borders are known, so that they stay on the screen too
+    // (looked for a few times: a busy window manager frames it late); not when
+    // it was moved meanwhile (a late second placement put it back over the
+    // widget it had been moved off).
+    if (m_window->frameGeometry().size() == m_window->size())
+        placeOnceFramed(router, visible, m_window->geometry().topLeft(), 8);
+}
+
+void CustomizationWindowController::placeOnceFramed(WidgetRouter *router, const std::optional<QRect> &visible,
+                                                    const QPoint &placed, int triesLeft)
+{
+    QPointer<CustomizationWindowController> self(this);
+    QPointer<WidgetRouter> target(router);
+    MainQueue::after(250, [self, target, visible, placed, triesLeft] {
+        if (!self || !self->m_window || !target || !target->widget() || !target->widget()->widgetWindow())
+            return;
+        if (self->m_window->geometry().topLeft() != placed)
+            return;
+        if (self->m_window->frameGeometry().size() == self->m_window->size()) {
+            if (triesLeft > 1)
+                self->placeOnceFramed(target, visible, placed, triesLeft - 1);
+            return;
+        }
+        self->m_window->move(placedOrigin(self->m_window->frameGeometry().size(),
+                                          target->widget()->widgetWindow()->frameGeometry(), visible));
+    }, this);
 }
 
 void CustomizationWindowController::centreOver(const QRect &frame)

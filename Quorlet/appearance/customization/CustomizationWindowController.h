@@ -134,6 +134,10 @@ Q_SIGNALS:
     void windowClosed();
 
 private:
+    // Places the window over the router's widget again once its frame is known,
+    // while it still stands where placeOver put it.
+    void placeOnceFramed(WidgetRouter *router, const std::optional<QRect> &visible, const QPoint &placed,
+                         int triesLeft);
     friend class CustomizationWindow;
     void windowWillClose();
 

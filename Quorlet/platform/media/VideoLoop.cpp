@@ -42,8 +42,15 @@ VideoLoop::VideoLoop(QObject *parent)
 VideoLoop::~VideoLoop()
 {
 #ifdef QUORLET_HAVE_MULTIMEDIA
-    if (m_player)
-        m_player->stop();
+    // No stop() first: on a paused player it seeks back and waits for the
+    // pipeline, up to a second on the main thread, which held up every repaint
+    // queued behind the closing window (a widget kept an undone look that long).
+    // Deleting the player releases the pipeline at once. The sink goes quiet
+    // first, as this object is already half gone.
+    if (m_sink)
+        disconnect(m_sink, nullptr, this, nullptr);
+    delete m_player;
+    m_player = nullptr;
 #endif
 }
 

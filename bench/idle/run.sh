@@ -17,6 +17,9 @@
 #
 #   bench/idle/run.sh [build-dir]        (default: build)
 #   DURATION=60 DISPLAY_NUMBER=97 bench/idle/run.sh build
+#   KIND=0 bench/idle/run.sh build       one kind's eight designs alone (0 clock ...
+#                                        13 network speed, as in the design table)
+#   bench/idle/per_kind.sh build         every kind alone, one table
 #
 # Nothing leaves the machine: QUORLET_OFFLINE=1 and a throw-away HOME.
 set -euo pipefail
@@ -57,7 +60,7 @@ for _ in $(seq 50); do [ -s "$WORK/quotes.port" ] && break; sleep 0.1; done
 export QUOTES_PORT="$(cat "$WORK/quotes.port")"
 
 # --- stored layout: eight CPU widgets, memory, disk, two clocks, a calendar ----
-python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
+ROOT="$ROOT" python3 - "$XDG_CONFIG_HOME/Quorlet/Quorlet.conf" <<'PY'
 import json, os, sys
 sizes = {"CPUWindow": (264, 40), "CPUWindow2": (176, 88), "CPUWindow3": (216, 64), "CPUWindow4": (368, 48),
          "CPUWindow5": (328, 184), "CPUWindow6": (368, 176), "CPUWindow7": (184, 120), "CPUWindow8": (288, 184)}
@@ -104,6 +107,22 @@ place(3, "PlayerWindow8", 288, 88, settings={"isPreferedSpotify": True})
 # Network data: the bar chart and the line graph.
 place(12, "NetworkDataWindow", 272, 96)
 place(12, "NetworkDataWindow4", 320, 176, white=False)
+kind = os.environ.get("KIND", "")
+if kind != "":
+    # One kind's eight designs, light and dark in turn, sized from the design table itself.
+    import re
+    src = open(os.path.join(os.environ["ROOT"], "Quorlet/themes/BaseSkin.cpp")).read()
+    families = re.findall(r'"(\w+Window)"', src[src.index("kFamilies"):src.index("kPreviewPrefixes")])
+    table = src[src.index("kSizes[14][8]"):]
+    table = table[:table.index("};")]
+    rows = [[tuple(map(int, p)) for p in re.findall(r"\{(\d+), (\d+)\}", row)]
+            for row in re.findall(r"\{\{.*?\}\}", table)]
+    k = int(kind)
+    kept = {s["type"]: s.get("settings") for s in states if "settings" in s}
+    states, x, y, row_h = [], 24, 1080 - 24, 0
+    for design, (w, h) in enumerate(rows[k], start=1):
+        nib = families[k] + ("" if design == 1 else str(design))
+        place(k, nib, w, h, white=(design % 2 == 1), settings=kept.get(k))
 data = json.dumps(states, separators=(",", ":"))
 value = '@ByteArray(' + data + ')'
 value = '"' + value.replace('\\', '\\\\').replace('"', '\\"') + '"'
@@ -114,7 +133,9 @@ with open(sys.argv[1], "w") as f:
 PY
 
 # --- weather widgets on a loopback forecast service --------------------------
-source "$ROOT/bench/idle/weather.sh"
+if [ -z "${KIND:-}" ] || [ "${KIND}" = 10 ]; then
+  source "$ROOT/bench/idle/weather.sh"
+fi
 
 # --- conky: per-core bars and a graph, memory, disk, 1 s updates --------------
 cores=$(getconf _NPROCESSORS_ONLN)

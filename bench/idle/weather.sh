@@ -13,7 +13,12 @@ text = open(path).read()
 m = re.search(r'^widgets_saved_states="@ByteArray\((.*)\)"$', text, re.M)
 states = json.loads(m.group(1).replace('\\"', '"').replace('\\\\', '\\'))
 place = {"location": "Moscow", "latitude": 55.75, "longitude": 37.62}
-for nib, (w, h), x in (("WeatherWindow", (464, 144), 24), ("WeatherWindow7", (192, 80), 520)):
+# A run of the weather designs alone: they all get the place, none is added.
+for s in states:
+    if s["type"] == 10:
+        s["settings"] = place
+added = () if any(s["type"] == 10 for s in states) else (("WeatherWindow", (464, 144), 24), ("WeatherWindow7", (192, 80), 520))
+for nib, (w, h), x in added:
     frame = [[x, 80], [w, h]]
     states.append({"type": 10, "nibName": nib, "isLocked": False, "isWhite": True, "defaultScale": 1.0,
                    "scale": 1.0, "defaultFrame": frame, "frame": frame, "settings": place})

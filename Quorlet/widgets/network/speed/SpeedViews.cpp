@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -566,12 +567,22 @@ double SpeedGraph2::graphScale() const
 
 double SpeedGraph2::receivedY(double v) const
 {
-    return height() * 0.5 + v / graphScale() * amplitude() + 1;
+    return receivedY(v, graphScale());
 }
 
 double SpeedGraph2::sentY(double v) const
 {
-    return height() * 0.5 - v / graphScale() * amplitude() - 1;
+    return sentY(v, graphScale());
+}
+
+double SpeedGraph2::receivedY(double v, double scale) const
+{
+    return height() * 0.5 + v / scale * amplitude() + 1;
+}
+
+double SpeedGraph2::sentY(double v, double scale) const
+{
+    return height() * 0.5 - v / scale * amplitude() - 1;
 }
 
 void SpeedGraph2::layoutValues()
@@ -618,8 +629,19 @@ void SpeedGraph2::addReceivedValue(double value)
     append(m_valuesReceived, value);
 }
 
+namespace {
+bool isFlat(const std::vector<double> &values)
+{
+    return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
+}
+} // namespace
+
 void SpeedGraph2::startSlide()
 {
+    // Flat curves at rest slide onto the very same pixels (an idle link
+    // samples zeros all day): nothing to draw.
+    if (m_drawn && !m_slide.isActive() && m_offset == -step() && isFlat(m_valuesSent) && isFlat(m_valuesReceived))
+        return;
     if (!m_drawn || !isVisible()) {
         // The first drawing shows the curves in place at once.
         m_offset = -step();
@@ -686,13 +708,15 @@ void SpeedGraph2::paintEvent(QPaintEvent *)
         return;
     m_drawn = true;
     const double mid = H * 0.5;
+    // One look at both histories per paint, not one per point.
+    const double scale = graphScale();
     auto toQt = [H](double yUp) { return H - yUp; };
     auto curve = [&](const std::vector<double> &values, bool received) {
         QPainterPath path;
-        const double first = values.front() / graphScale() * amplitude();
+        const double first = values.front() / scale * amplitude();
         path.moveTo(-1, toQt(received ? mid + first : mid - first));
         for (size_t i = 0; i < values.size(); ++i)
-            path.lineTo(-1 + i * s, toQt(received ? receivedY(values[i]) : sentY(values[i])));
+            path.lineTo(-1 + i * s, toQt(received ? receivedY(values[i], scale) : sentY(values[i], scale)));
         return path;
     };
     p.translate(m_offset, 0);
@@ -724,7 +748,7 @@ void SpeedGraph2::paintEvent(QPaintEvent *)
         for (bool received : {true, false}) {
             const auto &values = received ? m_valuesReceived : m_valuesSent;
             const double r = received ? 4 : 3;
-            const double y = toQt(received ? receivedY(values.back()) : sentY(values.back()));
+            const double y = toQt(received ? receivedY(values.back(), scale) : sentY(values.back(), scale));
             const QColor c = received ? receivedPointColor() : sentPointColor();
             p.setPen(Qt::NoPen);
             p.setBrush(c);

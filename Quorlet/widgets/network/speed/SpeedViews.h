@@ -288,6 +288,8 @@ protected:
 
 private:
     void append(std::vector<double> &values, double value);
+    double receivedY(double value, double scale) const;
+    double sentY(double value, double scale) const;
     void startSlide();
     void slideTick();
 

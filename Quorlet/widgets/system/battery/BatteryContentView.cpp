@@ -175,6 +175,19 @@ void BatteryLoaderContentView::startAnimationLoader()
         batteryTimeLoader->startAnimation();
 }
 
+void BatteryLoaderContentView::setHasPowerSource(bool hasPowerSource)
+{
+    BatteryCapacityContentView::setHasPowerSource(hasPowerSource);
+    showLoader(m_loaderWanted);
+}
+
+void BatteryLoaderContentView::showLoader(bool wanted)
+{
+    m_loaderWanted = wanted;
+    if (batteryTimeLoader)
+        batteryTimeLoader->setVisible(wanted && hasPowerSource());
+}
+
 void BatteryLoaderContentView::updateAppereanceWithColor(const QColor &color, bool isWhite)
 {
     BatteryCapacityContentView::updateAppereanceWithColor(color, isWhite);
@@ -192,15 +205,13 @@ void BatteryLoaderContentView::updateInterfaceWithConnectedToAC(bool connectedTo
     if (estimatedSeconds > 0) {
         if (estimatedBatteryTimeLabel)
             estimatedBatteryTimeLabel->setText(estimatedTimeText(estimatedSeconds));
-        if (batteryTimeLoader)
-            batteryTimeLoader->setVisible(false);
+        showLoader(false);
         return;
     }
     if (estimatedBatteryTimeLabel)
         estimatedBatteryTimeLabel->setText(QString());
     // Full on AC there is nothing left to estimate.
-    if (batteryTimeLoader)
-        batteryTimeLoader->setVisible(!(percentCapacityBattery == 1.0f && connectedToAC));
+    showLoader(!(percentCapacityBattery == 1.0f && connectedToAC));
 }
 
 // --- variant 1

@@ -38,6 +38,10 @@ public:
     virtual void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel,
                                                   float percentCapacityBattery, qint64 estimatedSeconds);
     virtual void startAnimationLoader() {}
+    // Whether the machine reports a power source at all. Without one nothing
+    // is being estimated, so no loader turns.
+    virtual void setHasPowerSource(bool hasPowerSource) { m_hasPowerSource = hasPowerSource; }
+    bool hasPowerSource() const { return m_hasPowerSource; }
     // On AC, not critical, half a charge, 30 minutes.
     void makePreviewData() override;
     virtual QString estimatedTimeText(qint64 seconds) const;
@@ -62,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment);
     bool lastIsWhite() const { return m_isWhite; }
+    bool m_hasPowerSource = true;
 
 private:
     int m_variant;
@@ -105,9 +110,14 @@ public:
     QPointer<BatteryTimeLoader> batteryTimeLoader;
     void setScale(double scale) override;
     void startAnimationLoader() override;
+    void setHasPowerSource(bool hasPowerSource) override;
     void updateAppereanceWithColor(const QColor &color, bool isWhite) override;
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,
                                           qint64 estimatedSeconds) override;
+
+private:
+    bool m_loaderWanted = true;
+    void showLoader(bool wanted);
 };
 
 // An upright battery beside the percent and the time left.

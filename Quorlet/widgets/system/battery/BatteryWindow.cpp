@@ -60,6 +60,7 @@ void BatteryWindow::updateInterface()
     const bool critical = m_viewModel->isBatteryCriticalLevel();
     const float fraction = m_viewModel->percentCapacityToMainBattery();
     const qint64 seconds = m_viewModel->mainBatteryEstimatedSeconds();
+    m_content->setHasPowerSource(m_viewModel->mainBatteryInfo().has_value());
     m_content->updateInterfaceWithConnectedToAC(connected, critical, fraction, seconds);
 }
 

@@ -115,6 +115,15 @@ void CPULoadLine7::setPercent(float percent)
         m_arcs.invalidate();
     m_percent = percent;
     const double target = LoadMath::needleAngle(std::isfinite(percent) ? percent : 0.0f);
+    // A sample that leaves the needle where it rests (or where it is already
+    // heading) moves nothing: no animation, no repaint.
+    const bool moving = m_animation->state() == QTimeLine::Running;
+    const double destination = !moving ? m_rotation : m_pendingSecond ? m_secondTarget : m_stageTo;
+    if (destination == target) {
+        if (!m_arcs.isValid())
+            update();
+        return;
+    }
     m_animation->stop();
     const LoadMath::NeedleMove move = LoadMath::planNeedleMove(m_rotation, target);
     m_pendingSecond = move.twoStages;

@@ -78,6 +78,12 @@ ProcessTableView::ProcessTableView(QWidget *parent) : QWidget(parent)
 void ProcessTableView::setColumns(const QList<ProcessTableColumn> &columns)
 {
     m_columns = columns;
+    repaintAll();
+}
+
+void ProcessTableView::repaintAll()
+{
+    m_shownRowsValid = false;
     update();
 }
 
@@ -86,7 +92,7 @@ void ProcessTableView::setRowHeight(double height)
     if (height > 0 && std::isfinite(height))
         m_rowHeight = height;
     scrollTo(m_offset);
-    update();
+    repaintAll();
 }
 
 qint64 ProcessTableView::rowAtPoint(const QPointF &point) const
@@ -108,14 +114,54 @@ void ProcessTableView::scrollTo(double offset)
     const double next = std::clamp(std::isfinite(offset) ? offset : 0.0, 0.0, maxOffset());
     if (next != m_offset) {
         m_offset = next;
-        update();
+        repaintAll();
     }
+}
+
+QString ProcessTableView::rowContents(qint64 row) const
+{
+    QString out;
+    for (const ProcessTableColumn &column : m_columns) {
+        const ProcessCell cell = m_cell(column.identifier, row);
+        out += cell.text + QChar(0x1F) + cell.trailing + QChar(0x1F) + cell.font.key() + QChar(0x1F) +
+               (cell.trailingFont ? cell.trailingFont->key() : QString()) + QChar(0x1F) +
+               QString::number(cell.color.rgba64(), 16) + QChar(0x1F) +
+               (cell.stroke ? QString::number(cell.stroke->rgba64(), 16) : QString()) + QChar(0x1F) +
+               QString::number(cell.alpha) + QChar(0x1F) + QString::number(int(cell.alignment)) + QChar(0x1E);
+    }
+    return out;
 }
 
 void ProcessTableView::reloadData()
 {
     scrollTo(m_offset); // the list may have become shorter
-    update();
+    if (!m_cell || m_rowHeight <= 0) {
+        repaintAll();
+        return;
+    }
+    // A refresh every few seconds mostly repeats what is shown: only the
+    // rows that changed are repainted.
+    const qint64 rows = numberOfRows();
+    const qint64 first = std::max<qint64>(0, qint64(std::floor(m_offset / m_rowHeight)));
+    const qint64 last = std::min<qint64>(rows, qint64(std::ceil((m_offset + height()) / m_rowHeight)) + 1);
+    QList<QString> shown;
+    shown.reserve(int(std::max<qint64>(0, last - first)));
+    for (qint64 row = first; row < last; ++row)
+        shown.append(rowContents(row));
+    // Rows past the end that were drawn before must be cleared too.
+    const int compared = int(std::max<qint64>(shown.size(), m_shownRows.size()));
+    for (int i = 0; m_shownRowsValid && i < compared; ++i) {
+        const QString now = i < shown.size() ? shown[i] : QString();
+        const QString before = i < m_shownRows.size() ? m_shownRows[i] : QString();
+        if (now == before)
+            continue;
+        const double y = (first + i) * m_rowHeight - m_offset;
+        update(QRectF(0, y, width(), m_rowHeight).toAlignedRect());
+    }
+    if (!m_shownRowsValid)
+        update();
+    m_shownRows = std::move(shown);
+    m_shownRowsValid = true;
 }
 
 void ProcessTableView::setAlphaValue(double alpha)
@@ -123,16 +169,17 @@ void ProcessTableView::setAlphaValue(double alpha)
     if (!std::isfinite(alpha))
         return;
     m_alpha = std::clamp(alpha, 0.0, 1.0);
-    update();
+    repaintAll();
 }
 
 void ProcessTableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     scrollTo(m_offset);
+    m_shownRowsValid = false;
 }
 
-void ProcessTableView::paintEvent(QPaintEvent *)
+void ProcessTableView::paintEvent(QPaintEvent *event)
 {
     if (!m_cell || m_rowHeight <= 0)
         return;
@@ -148,6 +195,8 @@ void ProcessTableView::paintEvent(QPaintEvent *)
         const double y = row * m_rowHeight - m_offset;
         if (y >= height())
             break;
+        if (!event->rect().intersects(QRectF(0, y, width(), m_rowHeight).toAlignedRect()))
+            continue;
         for (const ProcessTableColumn &column : std::as_const(m_columns)) {
             const ProcessCell cell = m_cell(column.identifier, row);
             const QRectF box(column.x, y, column.width, m_rowHeight);

@@ -124,7 +124,13 @@ protected:
 
 private:
     double maxOffset() const;
+    // What a row shows, as one comparable value; a reload repaints only the
+    // rows whose value changed since the last reload.
+    QString rowContents(qint64 row) const;
+    void repaintAll();
     QList<ProcessTableColumn> m_columns;
+    QList<QString> m_shownRows;
+    bool m_shownRowsValid = false;
     std::function<qint64()> m_rowCount;
     CellProvider m_cell;
     double m_rowHeight = 22;

@@ -9,7 +9,11 @@
 #include "platform/UserDefaults.h"
 #include "uikit/ViewModelDelegates.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 
 // --- ProcesViewModelHelper ----------------------------------------------------
@@ -107,12 +111,24 @@ ProcessesViewModel::ApplicationsSource systemSource()
     // One lister for every processes widget: its buffers and the desktop
     // entries it read are kept between refreshes.
     static const auto shared = std::make_shared<RunningApplications>();
+    // The widgets refresh on the same dates (see armTimer), so one scan
+    // serves all of them: a list younger than a second is handed out again.
+    struct LastScan
+    {
+        std::mutex lock;
+        QElapsedTimer age;
+        std::vector<RunningApplication> apps;
+    };
+    static const auto last = std::make_shared<LastScan>();
     // Each source holds the lister, so a scan still running on a worker at
     // exit never reaches a destroyed one.
-    return [lister = shared] {
-        std::vector<RunningApplication> apps;
-        lister->list(apps);
-        return apps;
+    return [lister = shared, last = last] {
+        std::lock_guard<std::mutex> guard(last->lock);
+        if (!last->age.isValid() || last->age.elapsed() >= 1000) {
+            lister->list(last->apps);
+            last->age.start();
+        }
+        return last->apps;
     };
 }
 } // namespace
@@ -135,9 +151,9 @@ ProcessesViewModel::ProcessesViewModel(ProcessFigures figures, ApplicationsSourc
 void ProcessesViewModel::setUp()
 {
     m_preferedCPUSort = UserDefaults::standard().boolForKey(QLatin1String(preferedCPUKey));
-    m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ProcessesViewModel::updateAppsInfo);
-    m_timer.start();
+    armTimer();
     const QString state = QStringLiteral("k_qrl_did_change_state");
     // Only the plugin says that its state changed.
     DistributedNotificationCenter::defaultCenter().addObserverFrom(
@@ -158,7 +174,7 @@ void ProcessesViewModel::setDelegate(BaseViewModelDelegate *delegate)
     BaseViewModel::setDelegate(delegate);
     updateAppsInfo();
     if (delegate && !m_timer.isActive())
-        m_timer.start();
+        armTimer();
 }
 
 bool ProcessesViewModel::cpuSortingAvailable() const
@@ -184,12 +200,24 @@ void ProcessesViewModel::changeSort(bool byCPU)
     updateAppsInfo();
 }
 
+void ProcessesViewModel::armTimer()
+{
+    // Every processes widget refreshes on the same whole multiples of the
+    // period, so their reads of /proc fall together and are done once.
+    const qint64 period =
+        std::max<qint64>(100, UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_timer.start(int(period - now % period));
+}
+
 void ProcessesViewModel::updateAppsInfo()
 {
     if (!delegate()) {
         m_timer.stop();
         return;
     }
+    if (m_timer.isActive())
+        armTimer();
     if (!delegateAs<ProcessViewModelDelegate>())
         return;
     if (!m_scanOnWorker) {

@@ -119,5 +119,6 @@ private:
     float m_totalCPULoad = 0;
     float m_totalRAMLoad = 0;
     qint64 m_rowForTooltip = 0;
+    void armTimer();
     QTimer m_timer;
 };

@@ -14,6 +14,9 @@ RamView::RamView(QWidget *parent) : QWidget(parent)
 
 void RamView::setProgress(double progress)
 {
+    // Most samples repeat the last one: only a change repaints.
+    if (progress == m_progress)
+        return;
     m_progress = progress;
     update();
 }

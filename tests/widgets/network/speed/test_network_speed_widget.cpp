@@ -159,6 +159,39 @@ TEST_F(NetworkSpeedWidget, MirroredGraphGeometry)
     EXPECT_DOUBLE_EQ(graph.receivedY(512000), 30 + 23.5 + 1);
 }
 
+// An idle link samples zeros all day: flat curves at rest do not slide onto
+// the same pixels again; the first sample that bends a curve slides it.
+TEST_F(NetworkSpeedWidget, FlatGraphDoesNotSlide)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    SpeedGraph2 graph;
+    graph.resize(260, 60);
+    graph.show();
+    graph.addSentValue(0);
+    graph.addReceivedValue(0);
+    QCoreApplication::processEvents(); // the first drawing, in place
+    ASSERT_FALSE(graph.isSliding());
+    PaintCounter counter;
+    graph.installEventFilter(&counter);
+    for (int i = 0; i < 5; ++i) {
+        graph.addSentValue(0);
+        graph.addReceivedValue(0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(graph.isSliding());
+    EXPECT_EQ(counter.paints, 0);
+    graph.addReceivedValue(1000);
+    EXPECT_TRUE(graph.isSliding());
+}
+
 TEST_F(NetworkSpeedWidget, BarRowsOfVariant3)
 {
     NetworkSpeedLoad3 load;

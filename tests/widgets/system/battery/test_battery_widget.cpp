@@ -211,6 +211,24 @@ TEST_F(BatteryWidget, TimeLabelAndLoader)
     }
 }
 
+// A machine without a power source has nothing to estimate: no loader turns
+// there all day; one that appears brings it back.
+TEST_F(BatteryWidget, NoPowerSourceNoLoader)
+{
+    for (int variant : {1, 4}) {
+        auto view = makeVariant(variant);
+        auto *loaderView = static_cast<BatteryLoaderContentView *>(view.get());
+        view->startAnimationLoader();
+        view->setHasPowerSource(false);
+        view->updateInterfaceWithConnectedToAC(false, false, 0.0f, 0);
+        EXPECT_TRUE(loaderView->batteryTimeLoader->isHidden()) << variant;
+        EXPECT_FALSE(loaderView->batteryTimeLoader->isTurning()) << variant;
+        view->setHasPowerSource(true);
+        EXPECT_FALSE(loaderView->batteryTimeLoader->isHidden()) << variant;
+        EXPECT_TRUE(loaderView->batteryTimeLoader->isTurning()) << variant;
+    }
+}
+
 TEST_F(BatteryWidget, EveryVariantShowsItsValues)
 {
     const struct { int variant; const char *label; float fraction; const char *text; } cases[] = {

@@ -187,6 +187,15 @@ TEST(GaugeNeedle, LandsOnTheLoadInAFewFrames)
     gauge.setPercent(0.4f);
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !gauge.isAnimating(); }, 2000));
     EXPECT_NEAR(gauge.needleRotation(), LoadMath::needleAngle(0.4), 1e-6);
+
+    // The same load again leaves the needle at rest: nothing moves or repaints.
+    TestEventLoop::spin(50);
+    gauge.paints = 0;
+    for (int i = 0; i < 3; ++i)
+        gauge.setPercent(0.4f);
+    EXPECT_FALSE(gauge.isAnimating());
+    TestEventLoop::spin(50);
+    EXPECT_EQ(gauge.paints, 0);
 }
 
 TEST(GraphGrid, FollowsColourSpacingAndLineWidth)

@@ -17,6 +17,7 @@
 #include "uikit/ShapeViews.h"
 #include <QAction>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QWheelEvent>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -182,6 +183,56 @@ TEST(ProcessesHover, RowComesFromThePointerInTheListsOwnCoordinates)
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view.get(), &down);
     EXPECT_DOUBLE_EQ(table->scrollOffset(), 12 * 18 - 108);
+}
+
+// A refresh every few seconds mostly repeats the list: only the rows whose
+// cells changed are repainted, a row that left the list is cleared.
+TEST(ProcessesTable, ReloadRepaintsOnlyChangedRows)
+{
+    struct RegionLog : QObject
+    {
+        QRegion painted;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                ++paints;
+                painted += static_cast<QPaintEvent *>(e)->region();
+            }
+            return false;
+        }
+    };
+    QStringList names{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")};
+    ProcessTableView table;
+    table.resize(200, 100);
+    table.setRowHeight(20);
+    table.setColumns({{QStringLiteral("name"), 0, 200}});
+    table.setRowCountProvider([&] { return qint64(names.size()); });
+    table.setCellProvider([&](const QString &, qint64 row) {
+        ProcessCell cell;
+        cell.text = names.value(int(row));
+        return cell;
+    });
+    table.show();
+    table.reloadData();
+    QCoreApplication::processEvents();
+    RegionLog log;
+    table.installEventFilter(&log);
+
+    table.reloadData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.paints, 0) << "the same rows again";
+
+    names[1] = QStringLiteral("delta");
+    table.reloadData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.painted, QRegion(0, 20, 200, 20)) << "only the second row";
+
+    log.painted = QRegion();
+    names.removeLast();
+    table.reloadData();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.painted, QRegion(0, 40, 200, 20)) << "the row that left is cleared";
 }
 
 TEST(ProcessesSkinSix, BackgroundPictureFollowsTheForm)

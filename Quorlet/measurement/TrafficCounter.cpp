@@ -1,6 +1,8 @@
 #include "measurement/TrafficCounter.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 // --- values -----------------------------------------------------------------
@@ -130,17 +132,18 @@ std::pair<double, QString> trafficValueAndUnit(double bytes)
 // --- counter ----------------------------------------------------------------
 
 namespace {
-constexpr quint64 k2to32 = quint64(1) << 32;
-constexpr quint64 k2to31 = quint64(1) << 31;
-
-// Bytes a counter moved from last to now (see the class comment).
-quint64 growth(quint64 last, quint64 now)
+qint64 steadyMilliseconds()
 {
-    if (now >= last)
-        return now - last;
-    if (last < k2to32 && last - now > k2to31)
-        return k2to32 - last + now;
-    return 0;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The most bytes a link could move between two samples. Owners read about
+// once a second and several may share an instance, so a shorter gap is
+// allowed a whole second.
+double allowance(qint64 fromMs, qint64 toMs)
+{
+    return TrafficCounter::kMaxBytesPerSecond * std::max(1.0, double(toMs - fromMs) / 1000.0);
 }
 } // namespace
 
@@ -149,8 +152,9 @@ TrafficCounter::TrafficCounter()
 {
 }
 
-TrafficCounter::TrafficCounter(std::unique_ptr<NetCounterSource> source)
+TrafficCounter::TrafficCounter(std::unique_ptr<NetCounterSource> source, Clock clock)
     : m_source(std::move(source))
+    , m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds))
 {
     qInfo() << "Trafic Counter INIT";
 }
@@ -166,14 +170,38 @@ TrafficPackage TrafficCounter::trafficInfo()
     return adjustForWrap(m_interfaces);
 }
 
+quint64 TrafficCounter::step(Counter &counter, quint64 now, qint64 atMs)
+{
+    const quint64 moved = now >= counter.value ? now - counter.value : now;
+    if (double(moved) <= allowance(counter.atMs, atMs)) {
+        counter = Counter{now, atMs, std::nullopt, 0};
+        return moved;
+    }
+    if (counter.odd && now >= *counter.odd && double(now - *counter.odd) <= allowance(counter.oddAtMs, atMs)) {
+        const quint64 since = now - *counter.odd;
+        counter = Counter{now, atMs, std::nullopt, 0};
+        return since;
+    }
+    counter.odd = now;
+    counter.oddAtMs = atMs;
+    return 0;
+}
+
 TrafficPackage TrafficCounter::adjustForWrap(const std::vector<NetInterfaceCounters> &interfaces)
 {
     ++m_pass;
+    const qint64 atMs = m_clock();
     const bool first = !m_lastInfo.has_value();
     TrafficPackage totals = m_lastInfo.value_or(TrafficPackage::zero());
     for (const NetInterfaceCounters &c : interfaces) {
         TrafficData &into = c.cls == NetInterfaceClass::Wwan ? totals.wwan : totals.wifi;
         auto it = m_last.find(c.name);
+        if (!c.readable) {
+            // No sample; an interface already followed keeps its samples.
+            if (it != m_last.end())
+                it->seen = m_pass;
+            continue;
+        }
         if (it == m_last.end()) {
             // The first reading counts what the interfaces hold; one that
             // turns up later starts from its present counters.
@@ -181,13 +209,12 @@ TrafficPackage TrafficCounter::adjustForWrap(const std::vector<NetInterfaceCount
                 into.received += c.received;
                 into.sent += c.sent;
             }
-            it = m_last.insert(c.name, Last{c.received, c.sent, m_pass});
+            m_last.insert(c.name, Last{Counter{c.received, atMs, std::nullopt, 0},
+                                       Counter{c.sent, atMs, std::nullopt, 0}, m_pass});
             continue;
         }
-        into.received += growth(it->received, c.received);
-        into.sent += growth(it->sent, c.sent);
-        it->received = c.received;
-        it->sent = c.sent;
+        into.received += step(it->received, c.received, atMs);
+        into.sent += step(it->sent, c.sent, atMs);
         it->seen = m_pass;
     }
     for (auto it = m_last.begin(); it != m_last.end();) {

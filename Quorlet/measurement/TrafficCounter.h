@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -91,22 +92,34 @@ std::pair<double, QString> trafficValueAndUnit(double bytes);
 
 // Reads the interface counters and keeps one growing total per class. Each
 // interface is followed on its own, so that one interface going away, being
-// reset or wrapping does not disturb the others:
+// reset or misreading does not disturb the others:
 // - a counter that grows adds its growth;
-// - a 32-bit counter (below 2^32) that falls by more than 2^31 wrapped and
-//   adds the bytes up to 2^32 plus its new value;
-// - any other fall (a reset, a driver reload), an interface that appears
-//   after the first reading, and a failed reading add nothing: the counter
-//   is taken as the new base.
-// So the totals one instance returns never fall and never jump by a phantom
-// 4 GB. The first reading returns the plain sums of the counters.
+// - a counter that falls was reset (a driver reload, a re-created link) and
+//   counts again from zero: it adds its new value;
+// - a step larger than any link could carry in the time since the counter's
+//   last sample (a garbled reading such as 2^64 - 1) is no sample: it adds
+//   nothing and the counter keeps its last sample, unless the next reading
+//   goes on plausibly from the odd value, in which case the counter really
+//   moved there and is followed from it;
+// - a counter that did not read as a whole number is no sample either;
+// - an interface that appears after the first reading starts from its
+//   present counters, and a failed reading adds nothing.
+// So the totals one instance returns never fall and never jump by more
+// than the links could carry. The first reading returns the plain sums of
+// the counters.
 // Not synchronised: one thread reads an instance (every owner reads it from
 // a timer on the main thread); several owners may share one.
 class TrafficCounter
 {
 public:
+    // Milliseconds of a clock that only goes forward.
+    using Clock = std::function<qint64()>;
+    // No link moves more bytes a second than this (1.6 Tbit/s, twice the
+    // fastest Ethernet there is).
+    static constexpr double kMaxBytesPerSecond = 2e11;
+
     TrafficCounter();
-    explicit TrafficCounter(std::unique_ptr<NetCounterSource> source);
+    explicit TrafficCounter(std::unique_ptr<NetCounterSource> source, Clock clock = {});
     ~TrafficCounter();
 
     // A new reading, adjusted as above.
@@ -118,13 +131,24 @@ public:
     TrafficPackage adjustForWrap(const std::vector<NetInterfaceCounters> &interfaces);
 
 private:
+    struct Counter
+    {
+        quint64 value = 0; // the last sample
+        qint64 atMs = 0;   // when it was taken
+        std::optional<quint64> odd; // a reading too far from the sample
+        qint64 oddAtMs = 0;
+    };
     struct Last
     {
-        quint64 received = 0;
-        quint64 sent = 0;
+        Counter received;
+        Counter sent;
         quint32 seen = 0;
     };
+    // The bytes counter moved to reach now, as the rules above say.
+    static quint64 step(Counter &counter, quint64 now, qint64 atMs);
+
     std::unique_ptr<NetCounterSource> m_source;
+    Clock m_clock;
     std::vector<NetInterfaceCounters> m_interfaces;
     QHash<QByteArray, Last> m_last;
     std::optional<TrafficPackage> m_lastInfo;

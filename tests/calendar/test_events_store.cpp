@@ -2,6 +2,7 @@
 // which items each day lists, around clock changes, with hostile files, and
 // how file changes reach the widgets.
 #include "calendar/EventManager.h"
+#include "calendar/events/EventsViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/calendar/ICalendarFileStore.h"
 #include "platform/time/DayChange.h"
@@ -16,6 +17,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -202,6 +204,93 @@ TEST_F(BerlinTime, HostileFilesAreSkippedAndLeftAlone)
     ICalendarFileStore::read({m_dir.path()}, EventManager::fetchWindowStart(today),
                              EventManager::fetchWindowEnd(today), cache);
     EXPECT_EQ(cache.parseCount(), parses);
+}
+
+// A large calendar (a few thousand events over more than a year): the cache
+// keeps the items of the shown days only, however many the file holds, and
+// serves unchanged files without parsing them again.
+TEST_F(BerlinTime, ALargeCalendarKeepsOnlyTheShownDays)
+{
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Busy\r\n";
+    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    constexpr int kEvents = 4000; // one every three hours: 500 days
+    for (int i = 0; i < kEvents; ++i)
+        ics += QStringLiteral("BEGIN:VEVENT\r\nUID:busy-%1\r\nSUMMARY:Busy %1\r\nDTSTART:%2\r\nDTEND:%3\r\nEND:VEVENT\r\n")
+                   .arg(i)
+                   .arg(first.addSecs(i * 3 * 3600).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")),
+                        first.addSecs(i * 3 * 3600 + 1800).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")))
+                   .toUtf8();
+    ics += "BEGIN:VEVENT\r\nUID:weekly\r\nSUMMARY:Weekly\r\nDTSTART:20250105T090000Z\r\nRRULE:FREQ=WEEKLY\r\n"
+           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    QFile f(m_dir.path() + QStringLiteral("/busy.ics"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ics);
+    f.close();
+
+    ICalendarFileCache cache;
+    auto busyCount = [](const CalendarStoreSnapshot &snap) {
+        return std::count_if(snap.events.begin(), snap.events.end(),
+                             [](const CalendarStoreItem &i) { return i.title.startsWith("Busy "); });
+    };
+    auto weeklyCount = [](const CalendarStoreSnapshot &snap) {
+        return std::count_if(snap.events.begin(), snap.events.end(),
+                             [](const CalendarStoreItem &i) { return i.title == QLatin1String("Weekly"); });
+    };
+    for (const QDate today : {QDate(2026, 3, 28), QDate(2026, 3, 29)}) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        const CalendarStoreSnapshot snap = ICalendarFileStore::read(
+            {m_dir.path()}, EventManager::fetchWindowStart(today), EventManager::fetchWindowEnd(today), cache);
+        // Three days of eight events each (the window starts and ends at
+        // local midnight, an hour off the events' UTC grid), and Sunday's weekly one.
+        EXPECT_GE(busyCount(snap), 23);
+        EXPECT_LE(busyCount(snap), 25);
+        EXPECT_EQ(weeklyCount(snap), 1);
+        // Kept: exactly what this window shows, not the file's 4000 events.
+        EXPECT_EQ(cache.keptItems(), qsizetype(snap.events.size() + snap.reminders.size()));
+        EXPECT_LT(cache.keptItems(), 100);
+
+        // Nothing changed: nothing is parsed again, the same items come back.
+        const int parses = cache.parseCount();
+        const CalendarStoreSnapshot again = ICalendarFileStore::read(
+            {m_dir.path()}, EventManager::fetchWindowStart(today), EventManager::fetchWindowEnd(today), cache);
+        EXPECT_EQ(cache.parseCount(), parses);
+        EXPECT_EQ(again.events.size(), snap.events.size());
+        EXPECT_EQ(busyCount(again), busyCount(snap));
+    }
+    // The calendar's title still comes from the file.
+    const CalendarStoreSnapshot snap = ICalendarFileStore::read(
+        {m_dir.path()}, EventManager::fetchWindowStart(QDate(2026, 3, 29)),
+        EventManager::fetchWindowEnd(QDate(2026, 3, 29)), cache);
+    EXPECT_TRUE(std::any_of(snap.calendars.begin(), snap.calendars.end(),
+                            [](const CalendarStoreCalendar &c) { return c.title == QLatin1String("Busy"); }));
+}
+
+// A file over the size cap or malformed is not silently dropped: its
+// calendar's row in the settings window says it could not be read.
+TEST_F(BerlinTime, UnreadableCalendarsSaySoInTheSettingsRows)
+{
+    setNow(berlin(2026, 3, 28, 10, 0));
+    QFile big(m_dir.path() + QStringLiteral("/huge.ics"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray("BEGIN:VCALENDAR\r\nX-WR-CALNAME:Huge\r\nBEGIN:VEVENT\r\nSUMMARY:Huge\r\n"
+                         "DTSTART:20260328T100000Z\r\nX-PAD:") +
+              QByteArray(ICalendarFileStore::kMaxFileSize, 'x') + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    big.close();
+    auto manager = refreshedManager();
+    EventsViewModel vm(manager.get(), nullptr);
+    QStringList rows;
+    for (qint64 r = 0; r < vm.countOfCellInTable(); ++r)
+        if (const auto info = vm.cellInfoAt(r))
+            rows << info->titlle;
+    // home/ holds broken.ics among its readable files.
+    EXPECT_EQ(rows, (QStringList{"Home (some files could not be read)", "Work", "huge (could not be read)", "Tasks"}));
+    const QList<CalendarStoreCalendar> calendars = manager->eventCalendars();
+    const auto huge = std::find_if(calendars.begin(), calendars.end(),
+                                   [](const CalendarStoreCalendar &c) { return c.title == QLatin1String("huge"); });
+    ASSERT_NE(huge, calendars.end());
+    EXPECT_EQ(huge->files, 1);
+    EXPECT_EQ(huge->unreadableFiles, 1);
+    EXPECT_FALSE(describe(manager->eventsForDate(QDate(2026, 3, 28))).join(' ').contains("Huge"));
 }
 
 TEST_F(BerlinTime, AMissingFolderMeansNoAccess)

@@ -4,6 +4,7 @@
 #include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(PowerSources, SysfsTrees)
 {
@@ -19,6 +20,11 @@ TEST(PowerSources, SysfsTrees)
         {"laptop-discharging", 1, 76, 100, false, false, 240},
         // No capacity file: 2 of 4 Ah is 50 %; 2 Ah to go at 1 A is two hours.
         {"laptop-charging", 1, 50, 100, true, true, 120},
+        // No power_now or current_now: no rate, so no time (not a rate of 1).
+        {"battery-no-rate-discharging", 1, 37, 100, false, false, -1},
+        {"battery-no-rate-charging", 1, 50, 100, true, true, -1},
+        // 1 µW: 18.5 Wh would last two thousand years; no estimate.
+        {"battery-tiny-rate", 1, 37, 100, false, false, -1},
     };
     for (const Case &c : cases) {
         BatteryUsageService service(std::make_unique<SysfsPowerSources>(machine(c.root)), 0);
@@ -29,6 +35,17 @@ TEST(PowerSources, SysfsTrees)
         EXPECT_EQ(service.isBatteryConnectedToAC(0), c.connected) << c.root;
         EXPECT_EQ(service.timeToBattery(0), c.minutes) << c.root;
     }
+}
+
+TEST(PowerSources, EstimatesOutOfRangeAreNoEstimate)
+{
+    const std::pair<double, int> cases[] = {
+        {240.7, 240}, {0, 0}, {PowerSource::kMaxEstimateMinutes, int(PowerSource::kMaxEstimateMinutes)},
+        {PowerSource::kMaxEstimateMinutes + 1, -1}, {1.11e9, -1}, {1e300, -1}, {-5, -1},
+        {std::numeric_limits<double>::quiet_NaN(), -1}, {std::numeric_limits<double>::infinity(), -1},
+    };
+    for (const auto &[minutes, expected] : cases)
+        EXPECT_EQ(PowerSource::estimateMinutes(minutes), expected) << minutes;
 }
 
 TEST(PowerSources, NoBatteryAndOutOfRangeIndexes)

@@ -126,14 +126,14 @@ TEST(TrafficCounter, DropsAndWraps)
         {"plain growth", {{{wifi("wlan0", 100), wwan("wwan0", 10)}}, {{wifi("wlan0", 150), wwan("wwan0", 30)}}},
          {100, 150}, {10, 30}},
         {"equal counter is not raised", {{{wifi("wlan0", 100)}}, {{wifi("wlan0", 100)}}}, {100, 100}, {0, 0}},
-        {"32-bit wrap adds up to 2^32",
+        {"a fall below 2^32 is a reset counted from zero, not a 32-bit wrap",
          {{{wifi("wlan0", k4G - 100)}}, {{wifi("wlan0", 50)}}},
-         {k4G - 100, k4G + 50}, {0, 0}},
-        {"one byte below is a reset, not a wrap", {{{wifi("wlan0", 1000)}}, {{wifi("wlan0", 999)}}, {{wifi("wlan0", 1500)}}},
-         {1000, 1000, 1501}, {0, 0, 0}},
-        {"a 64-bit counter reset counts nothing",
+         {k4G - 100, k4G - 50}, {0, 0}},
+        {"one byte below is a reset", {{{wifi("wlan0", 1000)}}, {{wifi("wlan0", 999)}}, {{wifi("wlan0", 1500)}}},
+         {1000, 1999, 2500}, {0, 0, 0}},
+        {"a 64-bit counter reset counts from zero",
          {{{wifi("wlan0", 10 * k4G)}}, {{wifi("wlan0", 20)}}, {{wifi("wlan0", 70)}}},
-         {10 * k4G, 10 * k4G, 10 * k4G + 50}, {0, 0, 0}},
+         {10 * k4G, 10 * k4G + 20, 10 * k4G + 70}, {0, 0, 0}},
         {"interface gone and back rebases",
          {{{wifi("wlan0", 500), wifi("eth0", 1000)}}, {{wifi("eth0", 1100)}}, {{wifi("wlan0", 40), wifi("eth0", 1200)}},
           {{wifi("wlan0", 90), wifi("eth0", 1200)}}},
@@ -168,10 +168,74 @@ TEST(TrafficCounter, SentFollowsTheSameRulesAndClassesStayApart)
     TrafficCounter counter(std::move(source));
     counter.trafficInfo();
     const TrafficPackage p = counter.trafficInfo();
-    EXPECT_EQ(p.wifi.sent, k4G + 10);
-    EXPECT_EQ(p.wwan.sent, 5u);
+    EXPECT_EQ(p.wifi.sent, k4G);
+    EXPECT_EQ(p.wwan.sent, 7u);
     ASSERT_TRUE(counter.lastInfo());
     EXPECT_EQ(*counter.lastInfo(), p);
+}
+
+// Readings of /proc/net/dev one second apart, with counters no link could
+// have produced or that are no numbers: the totals follow the traffic the
+// link carried, and the speed of the next seconds is not frozen.
+TEST(TrafficCounter, GarbledProcNetDevReadings)
+{
+    struct Row
+    {
+        const char *what;
+        std::vector<const char *> received; // eth0's receive bytes, one reading a second
+        std::vector<quint64> totals;        // wifi received after each reading
+    } rows[] = {
+        {"one reading of 2^64-1", {"1000", "18446744073709551615", "1100", "1200"}, {1000, 1000, 1100, 1200}},
+        {"a counter with letters is no sample", {"68600000", "12abc", "68600100", "68600300"},
+         {68600000, 68600000, 68600100, 68600300}},
+        {"other non-numbers", {"500", "1.5", "-7", "+9", "0x20", "600"}, {500, 500, 500, 500, 500, 600}},
+        {"a reset below 2^32 counts from zero", {"3000000000", "10", "60"}, {3000000000, 3000000010, 3000000060}},
+        {"a step no link carries in a second, then back", {"1000", "500000001000", "1200"}, {1000, 1000, 1200}},
+        {"the counter really moved: followed from its new value", {"1000", "500000001000", "500000001500", "500000002000"},
+         {1000, 1000, 1500, 2000}},
+        {"a large step that a fast link carries", {"1000", "100000001000"}, {1000, 100000001000}},
+    };
+    for (const Row &r : rows) {
+        QTemporaryDir root;
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("proc/net")));
+        qint64 nowMs = 0;
+        TrafficCounter counter(std::make_unique<NetDevReader>(root.path()), [&nowMs] { return nowMs; });
+        for (size_t i = 0; i < r.received.size(); ++i) {
+            QFile dev(root.path() + QStringLiteral("/proc/net/dev"));
+            ASSERT_TRUE(dev.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dev.write(QByteArray("Inter-|   Receive                                                |  Transmit\n"
+                                 " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets "
+                                 "errs drop fifo colls carrier compressed\n"
+                                 "    lo: 999999 10 0 0 0 0 0 0 999999 10 0 0 0 0 0 0\n"
+                                 "  eth0: ")
+                      + r.received[i] + " 100 0 0 0 0 0 0 5000 50 0 0 0 0 0 0\n");
+            dev.close();
+            const TrafficPackage p = counter.trafficInfo();
+            EXPECT_EQ(p.wifi.received, r.totals[i]) << r.what << ", reading " << i;
+            EXPECT_EQ(p.wifi.sent, 5000u) << r.what << ", reading " << i;
+            nowMs += 1000;
+        }
+    }
+}
+
+// The speed users see after a garbled reading: zero for that second, then
+// the real rate again at once.
+TEST(TrafficCounter, SpeedIsNotFrozenAfterAGarbledReading)
+{
+    auto source = std::make_unique<ScriptedSource>();
+    source->script = {{{wifi("eth0", 1000)}}, {{wifi("eth0", ~quint64(0))}}, {{wifi("eth0", 3000)}},
+                      {{wifi("eth0", 5000)}}};
+    qint64 nowMs = 0;
+    TrafficCounter counter(std::move(source), [&nowMs] { return nowMs; });
+    TrafficSummary summary = TrafficSummary::fromPackage(counter.trafficInfo());
+    std::vector<double> speeds;
+    for (int i = 0; i < 3; ++i) {
+        nowMs += 1000;
+        summary = TrafficSummary::next(summary, counter.trafficInfo(), true, 1);
+        speeds.push_back(summary.wifi.speed.received);
+    }
+    EXPECT_EQ(speeds, (std::vector<double>{0, 2000, 2000}));
+    EXPECT_EQ(summary.wifi.data.received, 4000u);
 }
 
 TEST(TrafficValues, StatusAndSummaryArithmetic)

@@ -291,10 +291,10 @@ TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
     // The mean of the last ten one-second changes.
     EXPECT_EQ(speeds.averageChange(true, 60), (300000 + 1200000) / 2.0 * 10 / 10);
 
-    // A counter reset repeats the last summary: speed 0, no phantom bytes.
+    // A counter reset counts from zero: the 5 bytes since, no phantom bytes.
     write("rx_bytes", 5);
     speeds.updateSummary(1);
-    EXPECT_EQ(speeds.speed(1).received, 0);
+    EXPECT_EQ(speeds.speed(1).received, 5);
     write("rx_bytes", 105);
     speeds.updateSummary(1);
     EXPECT_EQ(speeds.speed(1).received, 100);

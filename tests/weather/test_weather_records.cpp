@@ -8,6 +8,7 @@
 #include "weather/services/WeatherConditions.h"
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace WeatherTest;
@@ -237,6 +238,44 @@ TEST(WeatherConditions, TemperatureInTheLocalesUnit)
     };
     for (const Case &c : cases)
         EXPECT_EQ(WeatherConditions::temperature(Reading(c.c, QString()), c.locale), QString::fromUtf8(c.text)) << c.c;
+}
+
+// Numbers no thermometer shows are no temperature: no text at all, never a
+// wrapped integer such as "-9,223,372,036,854,775,808°C".
+TEST(WeatherConditions, TemperatureOutOfRangeIsNoText)
+{
+    const QLocale metric(QLocale::German, QLocale::Germany);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double c : {1e308, -1e308, nan, inf, -inf, 1e19, -300.0, 151.0})
+        for (const QLocale &locale : {metric, us})
+            EXPECT_EQ(WeatherConditions::temperature(Reading(c, QString()), locale), QString()) << c;
+    EXPECT_EQ(WeatherConditions::temperature(Reading(-89.2, QString()), metric), QStringLiteral("-89°C"));
+    EXPECT_EQ(WeatherConditions::temperature(Reading(56.7, QString()), us), QStringLiteral("134°F"));
+}
+
+// Both services' answers with such numbers decode, the readings holding no
+// temperature where the number was out of range.
+TEST(WeatherRecords, TemperaturesOutOfRangeDecodeAsNoTemperature)
+{
+    QByteArray forecast = fixture(QStringLiteral("forecast_moscow_3days.json"));
+    forecast.replace("\"temp_c\": -3.2", "\"temp_c\": 1e308").replace("\"avgtemp_c\": -4.1", "\"avgtemp_c\": -1e308");
+    const auto owa = OWAWeatherData::fromAnswer(JsonDecoding::parseObject(forecast));
+    EXPECT_TRUE(std::isnan(owa->current()->tempC()));
+    ASSERT_EQ(owa->forecast().size(), 3);
+    EXPECT_DOUBLE_EQ(owa->forecast()[0]->tempC(), -2.5);
+    EXPECT_TRUE(std::isnan(owa->forecast()[1]->tempC()));
+    EXPECT_EQ(WeatherConditions::temperature(*owa->current()), QString());
+
+    QByteArray rest = fixture(QStringLiteral("rest_kyiv_10days.json"));
+    rest.replace("\"temperature\": 2.61", "\"temperature\": 1e308")
+        .replace("\"temperatureMax\": 3.5", "\"temperatureMax\": -1e308");
+    const auto kit = WeatherKitResponseData::fromAnswer(JsonDecoding::parseObject(rest), QStringLiteral("Kyiv"),
+                                                        QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(std::isnan(kit->current()->tempC()));
+    EXPECT_TRUE(std::isnan(kit->forecast()[0]->tempC()));
+    EXPECT_DOUBLE_EQ(kit->forecast()[1]->tempC(), 4.5);
 }
 
 TEST(WeatherConditions, ImagesByNameWithAndWithoutTime)

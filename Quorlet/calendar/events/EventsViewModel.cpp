@@ -115,8 +115,14 @@ std::optional<EventsSettingsCellInfo> EventsViewModel::cellInfoAt(qint64 row)
     if (!r || r->separator)
         return std::nullopt;
     const CalendarStoreCalendar &c = r->calendar;
+    // A calendar whose files could not be read says so, rather than looking empty.
+    QString title = c.title;
+    if (c.unreadableFiles > 0)
+        title = qrlLocalized(c.unreadableFiles >= c.files ? QStringLiteral("events_calendar_unreadable")
+                                                          : QStringLiteral("events_calendar_partly_unreadable"))
+                    .arg(c.title);
     return EventsSettingsCellInfo{!m_settings->excludedCalendarsIdentifiers().contains(c.identifier), c.color,
-                                  c.title, c.identifier};
+                                  title, c.identifier};
 }
 
 void EventsViewModel::changeMarkCellAt(qint64 row)

@@ -16,6 +16,10 @@ struct CalendarStoreCalendar
     QColor color;
     bool hasEvents = false;    // listed among the event calendars
     bool hasReminders = false; // listed among the reminder calendars
+    // Its files, and how many of them could not be read (over the size cap,
+    // malformed, not permitted): their items are missing.
+    int files = 0;
+    int unreadableFiles = 0;
 };
 
 // One event instance or one open reminder, as the store read it.

@@ -14,6 +14,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 extern "C" {
 #include <libical/ical.h>
 }
@@ -468,37 +472,55 @@ struct ICalendarFileCache::Entry
 {
     QDateTime modified;
     qint64 size = -1;
-    icalcomponent *root = nullptr; // null: unusable file
-    ~Entry()
-    {
-        if (root)
-            icalcomponent_free(root);
-    }
+    bool usable = false;
+    // The window the items are for.
+    QDateTime windowStart, windowEnd;
+    // X-WR-CALNAME, COLOR and X-APPLE-CALENDAR-COLOR of the file.
+    QString calendarName, color, appleColor;
+    // Items without their calendar index (the read sets it).
+    std::vector<CalendarStoreItem> events;
+    std::vector<CalendarStoreItem> reminders;
+    bool sawEvent = false;
+    bool sawReminder = false;
 };
 
 ICalendarFileCache::ICalendarFileCache() = default;
 ICalendarFileCache::~ICalendarFileCache() = default;
 
-ICalendarFileCache::Entry *ICalendarFileCache::entryFor(const QString &path)
+qsizetype ICalendarFileCache::keptItems() const
+{
+    qsizetype n = 0;
+    for (const auto &[path, entry] : m_entries)
+        n += qsizetype(entry->events.size() + entry->reminders.size());
+    return n;
+}
+
+const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &path, const QDateTime &windowStart,
+                                                              const QDateTime &windowEnd)
 {
     const QFileInfo info(path);
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
     auto &slot = m_entries[path.toStdString()];
-    if (slot && slot->modified == modified && slot->size == size)
-        return slot->root ? slot.get() : nullptr;
+    if (slot && slot->modified == modified && slot->size == size) {
+        // An unusable version stays unusable; a usable one has this window's items.
+        if (!slot->usable || (slot->windowStart == windowStart && slot->windowEnd == windowEnd))
+            return *slot;
+    }
     slot = std::make_unique<Entry>();
     slot->modified = modified;
     slot->size = size;
+    slot->windowStart = windowStart;
+    slot->windowEnd = windowEnd;
     ++m_parses;
     const QString name = info.fileName();
     if (size > ICalendarFileStore::kMaxFileSize) {
         qWarning().noquote() << "[CALENDAR] skipped a calendar file over 10 MB:" << name;
-        return nullptr;
+        return *slot;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return nullptr;
+        return *slot;
     const QByteArray bytes = f.read(ICalendarFileStore::kMaxFileSize + 1);
     icalcomponent *root = icalparser_parse_string(bytes.constData());
     root = normalizedCalendar(root);
@@ -509,10 +531,26 @@ ICalendarFileCache::Entry *ICalendarFileCache::entryFor(const QString &path)
             icalcomponent_free(root);
         // Logged once per version of the file: the entry remembers it.
         qWarning().noquote() << "[CALENDAR] skipped a malformed calendar file:" << name;
-        return nullptr;
+        return *slot;
     }
-    slot->root = root;
-    return slot.get();
+    slot->usable = true;
+    slot->calendarName = calendarProperty(root, "X-WR-CALNAME");
+    slot->color = calendarProperty(root, "COLOR");
+    slot->appleColor = calendarProperty(root, "X-APPLE-CALENDAR-COLOR");
+    CalendarItems items;
+    collect(root, -1, Window{windowStart, windowEnd}, items);
+    slot->events = std::move(items.events);
+    slot->reminders = std::move(items.reminders);
+    slot->sawEvent = items.sawEvent;
+    slot->sawReminder = items.sawReminder;
+    icalcomponent_free(root);
+#ifdef __GLIBC__
+    // A large calendar's tree is many small blocks: hand the freed pages
+    // back rather than keep the peak for the rest of the run.
+    if (bytes.size() > 1024 * 1024)
+        malloc_trim(0);
+#endif
+    return *slot;
 }
 
 void ICalendarFileCache::prune(const QSet<QString> &seen)
@@ -649,20 +687,31 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
             seen.insert(file);
             if (watched)
                 *watched << file;
-            ICalendarFileCache::Entry *entry = cache.entryFor(file);
-            if (!entry)
+            const ICalendarFileCache::Entry &entry = cache.entryFor(file, w.start, w.end);
+            ++cal.files;
+            if (!entry.usable) {
+                ++cal.unreadableFiles;
                 continue;
+            }
             if (src.singleFile) {
-                const QString name = calendarProperty(entry->root, "X-WR-CALNAME");
-                if (!name.isEmpty())
-                    cal.title = name;
-                QColor c = parseColor(calendarProperty(entry->root, "COLOR"));
+                if (!entry.calendarName.isEmpty())
+                    cal.title = entry.calendarName;
+                QColor c = parseColor(entry.color);
                 if (!c.isValid())
-                    c = parseColor(calendarProperty(entry->root, "X-APPLE-CALENDAR-COLOR"));
+                    c = parseColor(entry.appleColor);
                 if (c.isValid())
                     cal.color = c;
             }
-            collect(entry->root, index, w, items);
+            for (CalendarStoreItem item : entry.events) {
+                item.calendarIndex = index;
+                items.events.push_back(std::move(item));
+            }
+            for (CalendarStoreItem item : entry.reminders) {
+                item.calendarIndex = index;
+                items.reminders.push_back(std::move(item));
+            }
+            items.sawEvent = items.sawEvent || entry.sawEvent;
+            items.sawReminder = items.sawReminder || entry.sawReminder;
         }
         if (!cal.color.isValid())
             cal.color = paletteColor(cal.identifier);

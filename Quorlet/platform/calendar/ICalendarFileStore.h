@@ -12,8 +12,11 @@
 
 class SerialQueue;
 
-// Parsed iCalendar files, kept per file while its path, modification time and
-// size stay the same. Lives on the reading thread only.
+// What the reads need of each iCalendar file, kept per file while its path,
+// modification time and size stay the same: the items of the last window
+// read and the calendar's name and colour, never the parsed file itself (a
+// large calendar parses to many times its size). A file is parsed again when
+// it changes or another window is read. Lives on the reading thread only.
 class ICalendarFileCache
 {
 public:
@@ -24,11 +27,14 @@ public:
 
     // How many files were parsed (not served from the cache) so far.
     int parseCount() const { return m_parses; }
+    // How many events and reminders the cache holds, over all files.
+    qsizetype keptItems() const;
 
     struct Entry;
-    // The parsed calendar of a file, null when it is unreadable, too large or
-    // malformed (logged once per version of the file).
-    Entry *entryFor(const QString &path);
+    // The file's items for [windowStart, windowEnd); an entry that is not
+    // usable when the file is unreadable, too large or malformed (logged once
+    // per version of the file).
+    const Entry &entryFor(const QString &path, const QDateTime &windowStart, const QDateTime &windowEnd);
     // Forgets files not seen in the last read.
     void prune(const QSet<QString> &seen);
 

@@ -12,7 +12,8 @@ namespace {
 
 bool startsWith(const QByteArray &name, const char *prefix) { return name.startsWith(prefix); }
 
-// A decimal unsigned 64-bit number at the start of text.
+// A decimal unsigned 64-bit number, alone in text (blanks and a line break
+// around it aside): "12abc" or "1.5" is no counter, rather than 12 or 1.
 bool parseCounter(const char *text, long length, quint64 &value)
 {
     long i = 0;
@@ -28,15 +29,12 @@ bool parseCounter(const char *text, long length, quint64 &value)
     }
     if (i == start)
         return false;
+    while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    if (i != length)
+        return false;
     value = v;
     return true;
-}
-
-bool readCounter(const QByteArray &path, quint64 &value)
-{
-    char buffer[32];
-    const long n = SystemFiles::readSmall(path.constData(), buffer, sizeof buffer);
-    return n > 0 && parseCounter(buffer, n, value);
 }
 
 } // namespace
@@ -133,9 +131,18 @@ bool NetDevReader::readSysfs(std::vector<NetInterfaceCounters> &out)
         c.name = name;
         c.cls = it->cls;
         // An interface whose counters cannot be read right now (going away)
-        // is left out of this reading.
-        if (readCounter(it->rxPath, c.received) && readCounter(it->txPath, c.sent))
-            out.push_back(std::move(c));
+        // is left out of this reading; one whose counters read as no number
+        // is there but gives no sample.
+        char buffer[32];
+        const long rx = SystemFiles::readSmall(it->rxPath.constData(), buffer, sizeof buffer);
+        if (rx <= 0)
+            continue;
+        c.readable = parseCounter(buffer, rx, c.received);
+        const long tx = SystemFiles::readSmall(it->txPath.constData(), buffer, sizeof buffer);
+        if (tx <= 0)
+            continue;
+        c.readable = parseCounter(buffer, tx, c.sent) && c.readable;
+        out.push_back(std::move(c));
     }
     ::closedir(dir);
     // Forget interfaces that went away, so that one that comes back under
@@ -168,9 +175,9 @@ bool NetDevReader::readProcNetDev(std::vector<NetInterfaceCounters> &out)
         NetInterfaceCounters c;
         c.name = name;
         c.cls = cls;
-        if (parseCounter(fields.at(0).constData(), long(fields.at(0).size()), c.received)
-            && parseCounter(fields.at(8).constData(), long(fields.at(8).size()), c.sent))
-            out.push_back(std::move(c));
+        c.readable = parseCounter(fields.at(0).constData(), long(fields.at(0).size()), c.received)
+                     && parseCounter(fields.at(8).constData(), long(fields.at(8).size()), c.sent);
+        out.push_back(std::move(c));
     }
     return true;
 }

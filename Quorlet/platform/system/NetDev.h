@@ -37,6 +37,9 @@ struct NetInterfaceCounters
     NetInterfaceClass cls = NetInterfaceClass::Uncounted;
     quint64 received = 0;
     quint64 sent = 0;
+    // False when the interface is there but its counters did not read as
+    // whole decimal numbers: no sample this time, the counters are not used.
+    bool readable = true;
 };
 
 // Where the readings come from; tests hand the traffic counter a fake.

@@ -8,7 +8,29 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+int PowerSource::estimateMinutes(double minutes)
+{
+    if (!(minutes >= 0 && minutes <= kMaxEstimateMinutes))
+        return -1;
+    return int(minutes);
+}
+
+namespace {
+// A sysfs attribute that must be there to count: none when the file is
+// missing or holds no whole number.
+std::optional<qint64> readOptionalInteger(const QString &path)
+{
+    const QByteArray text = SystemFiles::readAttribute(path);
+    long long value = 0;
+    if (text.isEmpty() || !SystemFiles::parseWholeInteger(text.constData(), long(text.size()), value))
+        return std::nullopt;
+    return qint64(value);
+}
+} // namespace
 
 SysfsPowerSources::SysfsPowerSources(const QString &root)
     : m_root(root)
@@ -46,11 +68,11 @@ void SysfsPowerSources::refresh()
         s.onExternalPower = status != "Discharging";
         qint64 now = SystemFiles::readInteger(dir + QStringLiteral("energy_now"), -1);
         qint64 full = SystemFiles::readInteger(dir + QStringLiteral("energy_full"), -1);
-        qint64 rate = SystemFiles::readInteger(dir + QStringLiteral("power_now"), -1);
+        std::optional<qint64> rate = readOptionalInteger(dir + QStringLiteral("power_now"));
         if (now < 0 || full <= 0) {
             now = SystemFiles::readInteger(dir + QStringLiteral("charge_now"), -1);
             full = SystemFiles::readInteger(dir + QStringLiteral("charge_full"), -1);
-            rate = SystemFiles::readInteger(dir + QStringLiteral("current_now"), -1);
+            rate = readOptionalInteger(dir + QStringLiteral("current_now"));
         }
         qint64 capacity = SystemFiles::readInteger(dir + QStringLiteral("capacity"), -1);
         if (capacity < 0 && now >= 0 && full > 0)
@@ -59,15 +81,19 @@ void SysfsPowerSources::refresh()
         s.maxCapacity = 100;
         const qint64 toEmpty = SystemFiles::readInteger(dir + QStringLiteral("time_to_empty_now"), -1);
         const qint64 toFull = SystemFiles::readInteger(dir + QStringLiteral("time_to_full_now"), -1);
-        rate = rate < 0 ? -rate : rate; // some drivers sign the current
+        // Some drivers sign the current; a battery without a rate file has
+        // no rate, and so no time of its own making.
+        if (rate && *rate < 0)
+            rate = -*rate;
+        const bool hasRate = rate && *rate > 0;
         if (toEmpty > 0)
-            s.timeToEmptyMinutes = int(toEmpty / 60);
-        else if (status == "Discharging" && rate > 0 && now >= 0)
-            s.timeToEmptyMinutes = int(60.0 * double(now) / double(rate));
+            s.timeToEmptyMinutes = PowerSource::estimateMinutes(double(toEmpty) / 60.0);
+        else if (status == "Discharging" && hasRate && now >= 0)
+            s.timeToEmptyMinutes = PowerSource::estimateMinutes(60.0 * double(now) / double(*rate));
         if (toFull > 0)
-            s.timeToFullMinutes = int(toFull / 60);
-        else if (s.isCharging && rate > 0 && full > now && now >= 0)
-            s.timeToFullMinutes = int(60.0 * double(full - now) / double(rate));
+            s.timeToFullMinutes = PowerSource::estimateMinutes(double(toFull) / 60.0);
+        else if (s.isCharging && hasRate && full > now && now >= 0)
+            s.timeToFullMinutes = PowerSource::estimateMinutes(60.0 * double(full - now) / double(*rate));
         m_sources.push_back(s);
     }
     if (anyMains) {
@@ -155,8 +181,8 @@ void UPowerPowerSources::reload()
         s.onExternalPower = state != 2 && state != 3 && state != 6;
         const qint64 toEmpty = p.value(QStringLiteral("TimeToEmpty")).toLongLong();
         const qint64 toFull = p.value(QStringLiteral("TimeToFull")).toLongLong();
-        s.timeToEmptyMinutes = toEmpty > 0 ? int(toEmpty / 60) : -1;
-        s.timeToFullMinutes = toFull > 0 ? int(toFull / 60) : -1;
+        s.timeToEmptyMinutes = toEmpty > 0 ? PowerSource::estimateMinutes(double(toEmpty) / 60.0) : -1;
+        s.timeToFullMinutes = toFull > 0 ? PowerSource::estimateMinutes(double(toFull) / 60.0) : -1;
         sources.push_back(s);
     }
     if (ok)

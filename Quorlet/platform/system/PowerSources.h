@@ -17,6 +17,12 @@ struct PowerSource
     bool onExternalPower = true; // false only while running on the battery
     int timeToFullMinutes = -1;  // -1 while unknown
     int timeToEmptyMinutes = -1;
+
+    // No battery runs or charges for longer than this; a longer estimate
+    // comes from a rate near zero or a garbled number and is no estimate.
+    static constexpr double kMaxEstimateMinutes = 7 * 24 * 60;
+    // Whole minutes of an estimate, -1 when it is out of range (or NaN).
+    static int estimateMinutes(double minutes);
 };
 
 // Where the power sources come from; refresh() takes a new snapshot.

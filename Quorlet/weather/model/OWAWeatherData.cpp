@@ -71,7 +71,7 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::fromAnswer(const QJsonObject &an
     const QJsonObject current = object(answer, "current", QStringLiteral("answer"));
     const QString cp = QStringLiteral("current");
     const qint64 updated = integer(current, "last_updated_epoch", cp);
-    const double tempC = number(current, "temp_c", cp);
+    const double tempC = weatherCelsiusOrNaN(number(current, "temp_c", cp));
     const double tempF = number(current, "temp_f", cp);
     const qint64 isDay = integer(current, "is_day", cp);
     const auto currentCondition = condition(current, cp);
@@ -90,7 +90,7 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::fromAnswer(const QJsonObject &an
         integer(element, "date_epoch", dp);
         const QJsonObject day = object(element, "day", dp);
         const QString dayPath = dp + QStringLiteral(".day");
-        const double avgC = number(day, "avgtemp_c", dayPath);
+        const double avgC = weatherCelsiusOrNaN(number(day, "avgtemp_c", dayPath));
         const double avgF = number(day, "avgtemp_f", dayPath);
         const auto dayCondition = condition(day, dayPath);
         // Only the first week is shown, whatever the service sent.

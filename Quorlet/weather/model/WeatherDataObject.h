@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,20 @@ public:
     virtual std::optional<int> conditionNumber() const { return std::nullopt; }
 };
 using WeatherItemPtr = std::shared_ptr<const WeatherItemObject>;
+
+// Temperatures a weather reading can plausibly show, in degrees Celsius. A
+// service's number outside them (1e308, below absolute zero) is no
+// temperature: readings hold NaN for it, which every view shows as nothing.
+constexpr double kLowestWeatherCelsius = -150.0;
+constexpr double kHighestWeatherCelsius = 150.0;
+inline bool isWeatherCelsius(double celsius)
+{
+    return celsius >= kLowestWeatherCelsius && celsius <= kHighestWeatherCelsius; // false for NaN
+}
+inline double weatherCelsiusOrNaN(double celsius)
+{
+    return isWeatherCelsius(celsius) ? celsius : std::numeric_limits<double>::quiet_NaN();
+}
 
 // A service's answer: the current reading, one reading per day and the name
 // of the place it is for.

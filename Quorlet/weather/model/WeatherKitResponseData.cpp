@@ -39,7 +39,8 @@ std::shared_ptr<WeatherKitResponseData> WeatherKitResponseData::fromAnswer(const
     const QJsonObject current = object(answer, "currentWeather", QStringLiteral("answer"));
     const QString cp = QStringLiteral("currentWeather");
     string(current, "asOf", cp);
-    const float temperature = float(number(current, "temperature", cp));
+    // Checked before the narrowing: 1e308 has no float.
+    const float temperature = float(weatherCelsiusOrNaN(number(current, "temperature", cp)));
     const bool daylight = boolean(current, "daylight", cp);
     const QString code = string(current, "conditionCode", cp);
 
@@ -54,7 +55,7 @@ std::shared_ptr<WeatherKitResponseData> WeatherKitResponseData::fromAnswer(const
         const QJsonObject day = objectAt(days, j, QStringLiteral("forecastDaily.days"));
         const QString dayCode = string(day, "conditionCode", dp);
         string(day, "forecastStart", dp);
-        const float maximum = float(number(day, "temperatureMax", dp));
+        const float maximum = float(weatherCelsiusOrNaN(number(day, "temperatureMax", dp)));
         if (data->m_forecast.size() < kMaximumDays)
             data->m_forecast << std::make_shared<WeatherKitResponseItem>(double(maximum), true, dayCode,
                                                                          now.addSecs(qint64(j) * 86400));

@@ -38,10 +38,12 @@ int conditionStatus(const WeatherItemObject &item)
 
 QString temperature(const WeatherItemObject &item, const QLocale &locale)
 {
+    // A number out of range is no temperature (and would not convert to a
+    // whole number).
+    if (!isWeatherCelsius(item.tempC()))
+        return QString();
     const bool fahrenheit = locale.measurementSystem() == QLocale::ImperialUSSystem;
     const double value = fahrenheit ? item.tempC() * 9.0 / 5.0 + 32.0 : item.tempC();
-    if (!std::isfinite(value))
-        return QString();
     // nearbyint rounds in the current mode: to nearest, halves to even.
     const qint64 whole = qint64(std::nearbyint(value));
     return locale.toString(whole) + (fahrenheit ? QStringLiteral("°F") : QStringLiteral("°C"));

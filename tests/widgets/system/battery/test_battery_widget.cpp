@@ -477,6 +477,10 @@ TEST_F(BatteryWidget, CapturedMachines)
         {"measurement/laptop-charging", 1, "50 %", true, "2.0 h"},
         {"measurement/laptop-discharging", 1, "76 %", false, "4.0 h"},
         {"measurement/desktop", 0, "0 %", false, ""},
+        // Batteries without a rate file: no time text.
+        {"measurement/battery-no-rate-discharging", 1, "37 %", false, ""},
+        {"measurement/battery-no-rate-charging", 1, "50 %", true, ""},
+        {"measurement/battery-tiny-rate", 1, "37 %", false, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fixture);

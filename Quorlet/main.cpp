@@ -38,8 +38,16 @@ int main(int argc, char *argv[])
     if (!bus.registerName(AppIdentity::bundleIdentifier())) {
         const QString owner = bus.ownerOf(AppIdentity::bundleIdentifier());
         if (!owner.isEmpty() && owner != bus.uniqueName()) {
-            qInfo().noquote() << "[APP] Quorlet already runs as" << owner << "on the session bus: leaving it to run";
-            return 0;
+            const quint32 pid = bus.ownerPid(AppIdentity::bundleIdentifier());
+            if (SingleInstance::runsThisProgram(pid)) {
+                qInfo().noquote() << "[APP] Quorlet already runs as" << owner << "(pid" << pid
+                                  << ") on the session bus: leaving it to run";
+                return 0;
+            }
+            // Some other program took the name: leaving would mean never starting.
+            qWarning().noquote() << "[APP]" << AppIdentity::bundleIdentifier() << "is held by" << owner << "(pid"
+                                 << pid << "), which is no Quorlet: starting without the name; the launch-at-login "
+                                            "helper cannot tell this Quorlet from it";
         }
     }
 

@@ -177,7 +177,8 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
 {
     qWarning().noquote() << QStringLiteral("[WIDGETS] stored layout: %1; the stored data is kept under \"%2\"")
                                 .arg(why, QString::fromLatin1(kUndecodedBackupKey));
-    UserDefaults::standard().keepData(QString::fromLatin1(kUndecodedBackupKey), data);
+    UserDefaults::standard().keepData(QString::fromLatin1(kUndecodedBackupKey), data,
+                                      QStringLiteral("the widgets on your desktop"));
 }
 
 bool WidgetManager::showSavedWindows()
@@ -359,8 +360,9 @@ void WidgetManager::applyTheme(const OmbrelSkin &theme, QScreen *)
             continue;
         auto state = std::make_shared<WidgetManagerWidgetState>(info->type(), info->nibName(), info->isWhite(), frame,
                                                                 scale);
-        if (settings)
-            state->setSettings(copySettings(info->type(), settings));
+        // Settings that do not copy leave the kind's defaults in place, never none.
+        if (const auto copied = settings ? copySettings(info->type(), settings) : nullptr)
+            state->setSettings(copied);
         state->setAppereanceConfig(appearance);
         state->setDefaultFrame(frame);
         state->setDefaultScale(scale);

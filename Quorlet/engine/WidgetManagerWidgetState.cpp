@@ -371,14 +371,20 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::fromJson(con
 
     if (WidgetSettings::kindHasSettings(s->m_type)) {
         const QJsonValue settings = o.value(QStringLiteral("settings"));
-        s->m_settings = WidgetSettings::decode(s->m_type, settings);
-        if (!s->m_settings) {
-            if (s->m_type == 10 || s->m_type == 11) {
-                fail(error, QStringLiteral("the settings of a kind %1 record do not decode").arg(s->m_type));
-                return nullptr;
+        if (settings.isUndefined() || settings.isNull()) {
+            // An older record, or one made from a theme file: the kind's defaults.
+            // Without an object of its own in the record, what the user then
+            // chooses (a zone, a source, a place) would be kept only until restart.
+            s->m_settings = WidgetSettings::makeDefault(s->m_type);
+        } else {
+            s->m_settings = WidgetSettings::decode(s->m_type, settings);
+            if (!s->m_settings) {
+                if (s->m_type == 10 || s->m_type == 11) {
+                    fail(error, QStringLiteral("the settings of a kind %1 record do not decode").arg(s->m_type));
+                    return nullptr;
+                }
+                s->m_settings = WidgetSettings::makeDefault(s->m_type);
             }
-            if (s->m_type == 9)
-                s->m_settings = WidgetSettings::makeDefault(9);
         }
     }
 

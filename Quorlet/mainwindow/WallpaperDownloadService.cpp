@@ -486,7 +486,8 @@ void WallpaperDownloadService::loadUserWallpapers()
     if (!records) {
         // Kept aside before anything new is written over it; the list starts empty.
         qWarning("[WALLPAPER] the stored list of own wallpapers does not decode: kept aside, starting empty");
-        UserDefaults::standard().keepData(key(kSavedUserKey) + QStringLiteral(".undecodable"), data);
+        UserDefaults::standard().keepData(key(kSavedUserKey) + QStringLiteral(".undecodable"), data,
+                                          QStringLiteral("your saved wallpapers"));
         return;
     }
     for (const KeyedUnarchiver &r : *records) {

@@ -130,14 +130,15 @@ QImage WallpaperService::desktopPicture(QScreen *screen)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize(1440, 900);
-    QString file = DesktopPictureSetter::instance().currentPicture();
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        file = UserDefaults::standard().stringForKey(QString::fromLatin1(kLastAppliedKey));
-    if (!file.isEmpty() && QFileInfo::exists(file)) {
-        const QImage image = LocalFile::readImage(file, {size, Qt::KeepAspectRatioByExpanding});
-        if (!image.isNull())
-            return image;
-    }
+    const auto picture = [&size](const QString &file) {
+        if (file.isEmpty() || !QFileInfo::exists(file))
+            return QImage();
+        return LocalFile::readImage(file, {size, Qt::KeepAspectRatioByExpanding});
+    };
+    // What the desktop shows, as its setter tells: not what Quorlet set last,
+    // which another program may have replaced since.
+    if (const QImage shown = picture(DesktopPictureSetter::instance().currentPicture()); !shown.isNull())
+        return shown;
     // On X11 the root window's published picture (what feh and most setters leave there).
     if (screen && RootBackground::instance().hasPicture()) {
         const QRect g = screen->geometry();
@@ -147,5 +148,9 @@ QImage WallpaperService::desktopPicture(QScreen *screen)
         if (!root.isNull())
             return root;
     }
+    // A desktop that can be asked nothing: the picture Quorlet set last.
+    if (const QImage applied = picture(UserDefaults::standard().stringForKey(QString::fromLatin1(kLastAppliedKey)));
+        !applied.isNull())
+        return applied;
     return QRLImage::named(QStringLiteral("Custom Preset"), size);
 }

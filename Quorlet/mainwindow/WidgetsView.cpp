@@ -341,8 +341,10 @@ void WidgetCollectionItem::contextMenuEvent(QContextMenuEvent *event)
         MainQueue::async([this]() { openCustomization(QStringLiteral("Menu")); }, this);
     });
     menu.addSeparator();
-    menu.addAction(qrlLocalized(QStringLiteral("Delete widget")), this, [this]() { deleteWidget(); });
-    menu.exec(event->globalPos());
+    QAction *remove = menu.addAction(qrlLocalized(QStringLiteral("Delete widget")));
+    // The delete rebuilds the cards, this one too: it runs once the menu's own loop is over.
+    if (menu.exec(event->globalPos()) == remove)
+        deleteWidget();
 }
 
 void WidgetCollectionItem::mousePressEvent(QMouseEvent *event)
@@ -749,22 +751,28 @@ WidgetsView::WidgetsView(QWidget *parent)
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(SavedWidgetsManager::kDidUpdateNotification), this,
         [this](const Notification &) {
-            if (!m_viewModel)
-                return;
-            const int c = m_viewModel->countOfWidgetsInSectionAt(0);
-            if (c == 0) {
-                didChangeSegmentControl();
-            } else if (!m_viewModel->styleSort() && m_viewModel->widgetTypeSort() == -1) {
-                reloadData();
-                updateViewSegmentState();
-                updateTutorHidden();
-            } else {
-                reloadData();
-                if (c < 3)
-                    updateViewSegmentState();
-                else
-                    updateTutorHidden();
-            }
+            // A card's own menu or button may have made the change, and the
+            // rebuild deletes every card: it waits until that event has returned.
+            MainQueue::async(
+                [this]() {
+                    if (!m_viewModel)
+                        return;
+                    const int c = m_viewModel->countOfWidgetsInSectionAt(0);
+                    if (c == 0) {
+                        didChangeSegmentControl();
+                    } else if (!m_viewModel->styleSort() && m_viewModel->widgetTypeSort() == -1) {
+                        reloadData();
+                        updateViewSegmentState();
+                        updateTutorHidden();
+                    } else {
+                        reloadData();
+                        if (c < 3)
+                            updateViewSegmentState();
+                        else
+                            updateTutorHidden();
+                    }
+                },
+                this);
         },
         NotificationCenter::Delivery::MainThread);
 }

@@ -3,11 +3,20 @@
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kSuffixes[4] = {
@@ -146,7 +155,7 @@ QList<TraficValues> WidgetTrafficDataDatabaseStorage::read(TrafficHistoryBucket 
     if (!decode(data, out, &skipped)) {
         qWarning().noquote() << "[TRAFFIC] Read error = the stored history" << key
                              << "is no list of values; kept aside as" << key + QStringLiteral(".unreadable");
-        d.keepData(key + QStringLiteral(".unreadable"), data);
+        d.keepData(key + QStringLiteral(".unreadable"), data, QStringLiteral("the counted network traffic"));
         return {};
     }
     if (skipped)
@@ -170,6 +179,111 @@ void WidgetTrafficDataDatabaseStorage::synchronize()
     defaults().synchronize();
 }
 
+namespace {
+constexpr qsizetype kJournalRecord = 2 * sizeof(double);
+// A journal is emptied at every store (once a minute): one this large is no journal of ours.
+constexpr qint64 kJournalMaxBytes = 4 * 1024 * 1024;
+const QString kThroughSuffix = QStringLiteral("stored_through");
+
+QByteArray journalBytes(const QList<TraficValues> &ticks)
+{
+    QByteArray bytes(ticks.size() * kJournalRecord, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const TraficValues &tick : ticks) {
+        std::memcpy(out, &tick.date, sizeof(double));
+        std::memcpy(out + sizeof(double), &tick.value, sizeof(double));
+        out += kJournalRecord;
+    }
+    return bytes;
+}
+} // namespace
+
+std::optional<double> WidgetTrafficDataDatabaseStorage::storedThrough() const
+{
+    const std::optional<double> through = defaults().optionalDouble(m_databaseKey + kThroughSuffix);
+    if (!through || !std::isfinite(*through))
+        return std::nullopt;
+    return through;
+}
+
+void WidgetTrafficDataDatabaseStorage::setStoredThrough(double date)
+{
+    if (std::isfinite(date))
+        defaults().setDouble(m_databaseKey + kThroughSuffix, date);
+}
+
+QString WidgetTrafficDataDatabaseStorage::journalPath() const
+{
+    return defaults().fileName() + QStringLiteral(".journal");
+}
+
+void WidgetTrafficDataDatabaseStorage::appendJournal(const QList<TraficValues> &ticks)
+{
+    if (ticks.isEmpty())
+        return;
+    const QByteArray bytes = journalBytes(ticks);
+    const QByteArray path = QFile::encodeName(journalPath());
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        qWarning().noquote() << "[TRAFFIC] cannot write the journal" << journalPath() << ":" << std::strerror(errno);
+        return;
+    }
+    // A record cut off by a kill would shift every later one: it goes first.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size % kJournalRecord != 0)
+        (void)::ftruncate(fd, st.st_size - st.st_size % kJournalRecord);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+}
+
+QList<TraficValues> WidgetTrafficDataDatabaseStorage::readJournal() const
+{
+    QList<TraficValues> ticks;
+    QFile file(journalPath());
+    if (!file.exists())
+        return ticks;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kJournalMaxBytes) {
+        qWarning().noquote() << "[TRAFFIC] the journal" << journalPath() << "cannot be read; it is left out";
+        return ticks;
+    }
+    const QByteArray bytes = file.read(kJournalMaxBytes);
+    ticks.reserve(bytes.size() / kJournalRecord);
+    for (qsizetype at = 0; at + kJournalRecord <= bytes.size(); at += kJournalRecord) {
+        TraficValues tick;
+        std::memcpy(&tick.date, bytes.constData() + at, sizeof(double));
+        std::memcpy(&tick.value, bytes.constData() + at + sizeof(double), sizeof(double));
+        if (std::isfinite(tick.date) && std::isfinite(tick.value) && tick.value >= 0)
+            ticks.append(tick);
+    }
+    return ticks;
+}
+
+void WidgetTrafficDataDatabaseStorage::compactJournal(double after)
+{
+    const QString path = journalPath();
+    if (!QFile::exists(path))
+        return;
+    QList<TraficValues> kept = readJournal();
+    kept.removeIf([after](const TraficValues &tick) { return !(tick.date > after); });
+    if (kept.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(journalBytes(kept)) < 0 || !file.commit())
+        qWarning().noquote() << "[TRAFFIC] cannot rewrite the journal" << path << ":" << file.errorString();
+    else
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 // --- database ----------------------------------------------------------------------
 
 WidgetTrafficDataDatabase::WidgetTrafficDataDatabase(const QString &databaseKey, TrafficDate::Now now)
@@ -182,7 +296,21 @@ WidgetTrafficDataDatabase::WidgetTrafficDataDatabase(const QString &databaseKey,
     m_hours = load(TrafficHistoryBucket::hours, 3600, kHoursCap, false, t);
     m_days = load(TrafficHistoryBucket::days, 86400, kDaysCap, false, t);
     m_total = m_storage.totalDownloaded();
+    // Ticks counted after the last store that reached the disk (a kill, a
+    // crash) come back from the journal.
+    m_through = m_previousThrough = m_storage.storedThrough().value_or(-std::numeric_limits<double>::max());
+    int replayed = 0;
+    for (const TraficValues &tick : m_storage.readJournal()) {
+        if (tick.date <= m_through || tick.date > t)
+            continue;
+        record(tick.date, tick.value);
+        ++replayed;
+    }
+    if (replayed > 0)
+        qInfo().noquote() << "[TRAFFIC]" << replayed << "ticks counted after the last store of"
+                          << m_storage.databaseKey() << "taken from its journal";
     m_lastStore = t;
+    m_lastJournal = t;
 }
 
 WidgetTrafficDataDatabase::~WidgetTrafficDataDatabase()
@@ -304,21 +432,33 @@ QList<TraficValues> WidgetTrafficDataDatabase::values(int count, double from, do
     return padding + list;
 }
 
+void WidgetTrafficDataDatabase::record(double date, double value)
+{
+    dropAfter(m_seconds, date);
+    m_seconds.append({date, value});
+    trim(m_seconds, kSecondsCap);
+    fold(m_minutes, value, date, 60, kMinutesCap);
+    fold(m_hours, value, date, 3600, kHoursCap);
+    fold(m_days, value, date, 86400, kDaysCap);
+    m_total += value;
+    m_through = date;
+    m_dirty = true;
+}
+
 void WidgetTrafficDataDatabase::add(double value)
 {
     const double t = m_now();
     if (!std::isfinite(value) || value < 0)
         value = 0;
-    dropAfter(m_seconds, t);
-    m_seconds.append({t, value});
-    trim(m_seconds, kSecondsCap);
-    fold(m_minutes, value, t, 60, kMinutesCap);
-    fold(m_hours, value, t, 3600, kHoursCap);
-    fold(m_days, value, t, 86400, kDaysCap);
-    m_total += value;
-    m_dirty = true;
-    if (t - m_lastStore >= kStoreEverySeconds || t < m_lastStore)
+    record(t, value);
+    m_unjournaled.append({t, value});
+    if (t - m_lastStore >= kStoreEverySeconds || t < m_lastStore) {
         flush();
+    } else if (t - m_lastJournal >= kJournalEverySeconds || t < m_lastJournal) {
+        m_storage.appendJournal(m_unjournaled);
+        m_unjournaled.clear();
+        m_lastJournal = t;
+    }
 }
 
 void WidgetTrafficDataDatabase::reset()
@@ -330,6 +470,8 @@ void WidgetTrafficDataDatabase::reset()
     m_days.clear();
     m_dirty = true;
     flush();
+    // Nothing counted before the reset may come back.
+    m_storage.compactJournal(std::numeric_limits<double>::infinity());
 }
 
 void WidgetTrafficDataDatabase::flush()
@@ -341,7 +483,15 @@ void WidgetTrafficDataDatabase::flush()
     m_storage.save(m_minutes, TrafficHistoryBucket::minutes);
     m_storage.save(m_hours, TrafficHistoryBucket::hours);
     m_storage.save(m_days, TrafficHistoryBucket::days);
+    m_storage.setStoredThrough(m_through);
     m_storage.synchronize();
     m_dirty = false;
     m_lastStore = m_now();
+    // This store holds every tick so far. The journal keeps those the
+    // previous store did not hold, for as long as this one may not have
+    // reached the disk yet (it is written moments later).
+    m_unjournaled.clear();
+    m_storage.compactJournal(m_previousThrough);
+    m_previousThrough = m_through;
+    m_lastJournal = m_lastStore;
 }

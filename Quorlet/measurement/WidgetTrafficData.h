@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 
 class UserDefaults;
 
@@ -59,6 +60,20 @@ public:
     void setTotalDownloaded(double total);
     void synchronize();
 
+    // The moment of the newest tick the stored histories hold (seconds since
+    // 2001), or none. Stored with them, in the same file, so that the two agree.
+    std::optional<double> storedThrough() const;
+    void setStoredThrough(double date);
+    // The journal beside the suite's file: each tick (its moment and bytes)
+    // appended within seconds of being counted, so that a process killed
+    // between two stores loses seconds, not the minute since the last store.
+    // Records are 16 bytes (two doubles); a cut-off last one is left out.
+    QString journalPath() const;
+    void appendJournal(const QList<TraficValues> &ticks);
+    QList<TraficValues> readJournal() const;
+    // Keeps only the ticks after date (all of them go for +infinity).
+    void compactJournal(double after);
+
     const QString &databaseKey() const { return m_databaseKey; }
     QString keyFor(TrafficHistoryBucket kind) const;
     QString totalKey() const;
@@ -76,7 +91,9 @@ private:
 // The four histories of one widget (the last 60 seconds, 600 minutes, 100
 // hours and 366 days) and its running total. Everything lives in memory; the
 // store is written at most once a minute, and at once on reset and when the
-// database goes away.
+// database goes away. Between two stores each tick goes to the journal within
+// kJournalEverySeconds (a few bytes appended), and what the store does not
+// hold yet is taken from the journal when the database is made again.
 class WidgetTrafficDataDatabase
 {
 public:
@@ -85,6 +102,7 @@ public:
     static constexpr int kHoursCap = 100;
     static constexpr int kDaysCap = 366;
     static constexpr double kStoreEverySeconds = 60;
+    static constexpr double kJournalEverySeconds = 2;
 
     WidgetTrafficDataDatabase(const QString &databaseKey, TrafficDate::Now now = {});
     ~WidgetTrafficDataDatabase();
@@ -115,6 +133,8 @@ public:
 
 private:
     QList<TraficValues> load(TrafficHistoryBucket kind, double period, int cap, bool rawMoments, double now);
+    // One tick into the histories and the total, at its own moment.
+    void record(double date, double value);
 
     WidgetTrafficDataDatabaseStorage m_storage;
     TrafficDate::Now m_now;
@@ -125,4 +145,10 @@ private:
     double m_total = 0;
     bool m_dirty = false;
     double m_lastStore = 0;
+    // Ticks not in the journal yet, and when it was last written.
+    QList<TraficValues> m_unjournaled;
+    double m_lastJournal = 0;
+    // The newest tick recorded, and the one the previous store held.
+    double m_through = -1e300;
+    double m_previousThrough = -1e300;
 };

@@ -373,6 +373,18 @@ QString DistributedNotificationCenter::ownerOf(const QString &wellKnownName) con
     return d->askOwner(wellKnownName);
 }
 
+quint32 DistributedNotificationCenter::ownerPid(const QString &wellKnownName) const
+{
+    QMutexLocker locker(&d->lock);
+    if (!d->connected)
+        return 0;
+    QDBusConnectionInterface *bus = d->connection().interface();
+    if (!bus)
+        return 0;
+    const QDBusReply<uint> pid = bus->servicePid(wellKnownName);
+    return pid.isValid() ? pid.value() : 0;
+}
+
 bool DistributedNotificationCenter::registerName(const QString &wellKnownName)
 {
     QMutexLocker locker(&d->lock);

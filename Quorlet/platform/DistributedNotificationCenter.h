@@ -51,6 +51,8 @@ public:
     bool registerName(const QString &wellKnownName);
     // The unique bus name that currently owns a well-known name, or empty.
     QString ownerOf(const QString &wellKnownName) const;
+    // The process id of that owner, or 0 when the bus cannot tell.
+    quint32 ownerPid(const QString &wellKnownName) const;
 
     // Whether a notification is within the bounds every receiver takes: a
     // name of at most 256 characters and user information of at most 64 KiB.

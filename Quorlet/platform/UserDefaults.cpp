@@ -26,6 +26,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,10 +117,82 @@ bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general)
             whole = false;
             continue;
         }
+        const QByteArray value = line.mid(eq + 1).trimmed();
+        // A quoted value whose closing quote is missing was cut off (a file
+        // cut short by a full disk or a crash): the library reads it to the end
+        // of the line as if it were whole.
+        bool quoted = false;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            if (quoted && value[i] == '\\')
+                ++i;
+            else if (value[i] == '"')
+                quoted = !quoted;
+        }
+        if (quoted)
+            whole = false;
         if (inGeneral)
-            general.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+            general.insert(line.left(eq).trimmed(), value);
     }
     return whole;
+}
+
+// A value the settings library gave back as text because its end is missing:
+// its typed form ("@ByteArray(...)") lost the closing parenthesis. Such text is
+// no value of the user's; for data, what precedes the cut is set in bytes.
+bool isCutTypedValue(const QVariant &value, QByteArray *bytes)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    if (!text.startsWith(QLatin1Char('@')) || text.startsWith(QStringLiteral("@@")) || text.endsWith(QLatin1Char(')')))
+        return false;
+    static const char *const kTypes[] = {"@ByteArray(", "@String(", "@Variant(", "@DateTime(",
+                                         "@Rect(",      "@Size(",   "@Point("};
+    for (const char *type : kTypes) {
+        const QLatin1String prefix(type);
+        if (!text.startsWith(prefix))
+            continue;
+        if (prefix == QLatin1String("@ByteArray("))
+            *bytes = text.mid(prefix.size()).toLatin1();
+        else if (prefix == QLatin1String("@String("))
+            *bytes = text.mid(prefix.size()).toUtf8();
+        return true;
+    }
+    return false;
+}
+
+constexpr const char kScratchPrefix[] = "quorlet-settings-";
+
+QString scratchBase()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+}
+
+// Scratch folders of processes that are gone (a kill, a crash) are removed:
+// each carries the number of the process that made it. One without a number
+// was made by an older version; it is removed once it is a day old, as such a
+// process may still run.
+void removeStaleScratchFolders()
+{
+    const QDir folder(scratchBase());
+    const QString prefix = QLatin1String(kScratchPrefix);
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (const QFileInfo &entry :
+         folder.entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.isSymLink() || entry.ownerId() != ::getuid())
+            continue;
+        const QString rest = entry.fileName().mid(prefix.size());
+        const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+        bool numbered = false;
+        const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&numbered) : 0;
+        if (numbered && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            continue; // its process still runs
+        if (!numbered && entry.lastModified().toUTC() > dayAgo)
+            continue;
+        if (QDir(entry.absoluteFilePath()).removeRecursively())
+            qInfo().noquote() << "[DEFAULTS] removed" << entry.absoluteFilePath() << "left by a Quorlet that ended";
+    }
 }
 
 // Scratch files of the INI conversion, in a private folder of this process.
@@ -131,9 +204,9 @@ QString scratchFile()
     static quint64 serial = 0;
     std::lock_guard<std::mutex> guard(lock);
     if (!dir || !dir->isValid()) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        const QString base = !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
-        dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/quorlet-settings-XXXXXX"));
+        dir = std::make_unique<QTemporaryDir>(scratchBase() + QLatin1Char('/') + QLatin1String(kScratchPrefix)
+                                              + QString::number(QCoreApplication::applicationPid())
+                                              + QStringLiteral("-XXXXXX"));
         if (!dir->isValid())
             return QString();
     }
@@ -144,6 +217,20 @@ void removeScratch(const QString &path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral(".lock"));
+}
+
+// Where a save of path goes: through a symbolic link (a dotfile manager's) to
+// the file it names, so that the link stays a link.
+QString writeTarget(const QString &path)
+{
+    QString target = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            return target;
+        target = info.symLinkTarget();
+    }
+    return path; // a loop of links: the link itself is replaced
 }
 
 // Writes bytes to path atomically: a temporary file beside it (mode 0600),
@@ -189,6 +276,69 @@ QString writeAtomically(const QString &path, const QByteArray &bytes)
     return QString();
 }
 
+// A settings file larger than this is no settings file of ours.
+constexpr qint64 kMaxSettingsBytes = 64ll * 1024 * 1024;
+
+// What the file at path holds, read without waiting and without end: only a
+// regular file of bounded size is read (a named pipe would wait for a writer
+// for ever, a link to a device would read for ever). Empty when it was read,
+// else why not; notAFile is set when path is no regular file at all.
+QString readSettingsFile(const QString &path, QByteArray &bytes, bool *notAFile)
+{
+    *notAFile = false;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(errno));
+    const auto kind = [](mode_t mode) -> QString {
+        if (S_ISREG(mode))
+            return QString();
+        if (S_ISFIFO(mode))
+            return QStringLiteral("a named pipe, not a file");
+        if (S_ISCHR(mode) || S_ISBLK(mode))
+            return QStringLiteral("a device, not a file");
+        if (S_ISDIR(mode))
+            return QStringLiteral("a folder, not a file");
+        return QStringLiteral("not a regular file");
+    };
+    QString why = kind(st.st_mode);
+    if (!why.isEmpty()) {
+        *notAFile = true;
+        return why;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("cannot open: ") + QString::fromLocal8Bit(std::strerror(errno));
+    // It may have been replaced between the look and the opening.
+    if (::fstat(fd, &st) != 0 || !(why = kind(st.st_mode)).isEmpty()) {
+        ::close(fd);
+        *notAFile = true;
+        return why.isEmpty() ? QStringLiteral("not a regular file") : why;
+    }
+    bytes.clear();
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = QStringLiteral("cannot read: ") + QString::fromLocal8Bit(std::strerror(errno));
+            break;
+        }
+        if (n == 0)
+            break;
+        bytes.append(chunk.constData(), n);
+        if (bytes.size() > kMaxSettingsBytes) {
+            why = QStringLiteral("larger than %1 MB").arg(kMaxSettingsBytes / (1024 * 1024));
+            break;
+        }
+    }
+    ::close(fd);
+    if (!why.isEmpty())
+        bytes.clear();
+    return why;
+}
+
 // Why an existing settings file cannot be used at all, or empty when it can
 // (or is absent). bytes receives its content.
 QString unreadableReason(const QString &path, QByteArray &bytes)
@@ -196,10 +346,10 @@ QString unreadableReason(const QString &path, QByteArray &bytes)
     QFileInfo info(path);
     if (!info.exists())
         return QString();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot open: ") + file.errorString();
-    bytes = file.readAll();
+    bool notAFile = false;
+    const QString why = readSettingsFile(path, bytes, &notAFile);
+    if (!why.isEmpty())
+        return why;
     if (bytes.contains('\0'))
         return QStringLiteral("not a text file");
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -207,6 +357,22 @@ QString unreadableReason(const QString &path, QByteArray &bytes)
     if (utf8.hasError())
         return QStringLiteral("not UTF-8 text");
     return QString();
+}
+
+// Temporary files of a save that never finished (the process was killed
+// while writing) hold a copy of the settings: removed once no save runs.
+void removeStaleTemporaryFiles(const QString &path)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(0))
+        return; // a save of another process runs: its file is no leftover
+    const QFileInfo file(path);
+    QDir folder = file.absoluteDir();
+    for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (folder.remove(name))
+            qInfo().noquote() << "[DEFAULTS] removed" << folder.filePath(name) << "left by a save that never finished";
+    }
 }
 
 QString asideName(const QString &path)
@@ -376,10 +542,13 @@ void UserDefaults::open()
     m_saveFailing = false;
     m_changes = m_savedChanges = 0;
 
+    removeStaleTemporaryFiles(m_path);
+    removeStaleScratchFolders();
     QByteArray bytes;
     QString reason = unreadableReason(m_path, bytes);
     QSettings::SettingsMap read;
     QStringList undecoded;
+    QHash<QString, QByteArray> cut;
     bool whole = true;
     if (reason.isEmpty() && QFileInfo::exists(m_path)) {
         // Parse a copy: QSettings keeps parsed files by name and could answer
@@ -398,10 +567,16 @@ void UserDefaults::open()
             } else {
                 for (const QString &key : probe.allKeys()) {
                     const QVariant value = probe.value(key);
-                    if (value.isValid())
-                        read.insert(key, value);
-                    else
+                    QByteArray before;
+                    if (isCutTypedValue(value, &before)) {
+                        // What precedes the cut is kept, so that whole records in it can be read.
+                        cut.insert(key, before);
                         undecoded << key;
+                    } else if (value.isValid()) {
+                        read.insert(key, value);
+                    } else {
+                        undecoded << key;
+                    }
                 }
             }
         }
@@ -410,7 +585,7 @@ void UserDefaults::open()
         QHash<QByteArray, QByteArray> lines;
         whole = scanLines(bytes, lines) && undecoded.isEmpty();
         for (const QString &key : undecoded)
-            m_raw.insert(key, lines.value(iniKey(key)));
+            m_raw.insert(key, cut.contains(key) ? cut.value(key) : lines.value(iniKey(key)));
     }
     if (!reason.isEmpty()) {
         // The next save would replace a file that could not be read and the
@@ -418,8 +593,11 @@ void UserDefaults::open()
         // with defaults.
         m_readError = true;
         const QString backup = asideName(m_path);
-        if (QFile::rename(m_path, backup)) {
-            ::chmod(QFile::encodeName(backup).constData(), S_IRUSR | S_IWUSR);
+        // A pipe or a device where the file belongs is moved aside too (the
+        // link to it, when it is one): the next save puts a file there.
+        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(backup).constData()) == 0) {
+            if (QFileInfo(backup).isFile() && !QFileInfo(backup).isSymLink())
+                ::chmod(QFile::encodeName(backup).constData(), S_IRUSR | S_IWUSR);
             m_unreadableCopy = backup;
             qWarning().noquote() << "[DEFAULTS] could not read" << m_path << "(" + reason + ") - it was kept at"
                                  << backup << "and defaults are used";
@@ -639,7 +817,7 @@ std::optional<QDateTime> UserDefaults::optionalDate(const QString &key) const
     return dt;
 }
 
-void UserDefaults::keepData(const QString &key, const QByteArray &data)
+void UserDefaults::keepData(const QString &key, const QByteArray &data, const QString &what)
 {
     if (contains(key) && dataForKey(key) != data) {
         int n = 1;
@@ -651,9 +829,10 @@ void UserDefaults::keepData(const QString &key, const QByteArray &data)
     synchronize();
     // The user hears of it once, as of a settings file that could not be read whole.
     tellUserOnce(Notice::ReadFailed,
-                 QStringLiteral("Part of what Quorlet had stored could not be read (%1). Everything that could be read "
-                                "is in use; the original is kept in the settings file.")
-                     .arg(key));
+                 (what.isEmpty() ? QStringLiteral("Part of what Quorlet had stored could not be read.")
+                                 : QStringLiteral("Part of %1 could not be read.").arg(what))
+                     + QStringLiteral(" Everything that could be read is in use; the original is kept in the "
+                                      "settings file."));
 }
 
 void UserDefaults::scheduleSave(int delayMs)
@@ -736,18 +915,20 @@ void UserDefaults::saveNow()
         } else {
             if (copyAside && QFileInfo::exists(path)) {
                 // The file read only in part: its bytes are kept before anything replaces them.
-                QFile original(path);
-                if (!original.open(QIODevice::ReadOnly)) {
-                    failure = QStringLiteral("cannot read %1 to keep it: %2").arg(path, original.errorString());
+                QByteArray original;
+                bool notAFile = false;
+                const QString why = readSettingsFile(path, original, &notAFile);
+                if (!why.isEmpty()) {
+                    failure = QStringLiteral("cannot read %1 to keep it: %2").arg(path, why);
                 } else {
                     copied = asideName(path);
-                    failure = writeAtomically(copied, original.readAll());
+                    failure = writeAtomically(copied, original);
                     if (!failure.isEmpty())
                         copied.clear();
                 }
             }
             if (failure.isEmpty())
-                failure = writeAtomically(path, bytes);
+                failure = writeAtomically(writeTarget(path), bytes);
             lock.unlock();
         }
     }

@@ -75,8 +75,9 @@ public:
     void setDate(const QString &key, const QDateTime &value) { setObject(key, value); }
     // Keeps data aside under key and saves. A different value already there
     // is not lost: it moves to "key.1" (or the first free number) first. For
-    // stored values that did not decode.
-    void keepData(const QString &key, const QByteArray &data);
+    // stored values that did not decode; what names them for the user ("the
+    // widget layout"), as the key is no name of anything the user knows.
+    void keepData(const QString &key, const QByteArray &data, const QString &what = QString());
 
     // Asks for a save now; returns at once.
     void synchronize();

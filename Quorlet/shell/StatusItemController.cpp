@@ -114,7 +114,11 @@ void StatusItemController::tellUser(StatusItemController *item, const QString &t
     auto *box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // At a first start the main window opens right after: above it, or nobody sees this.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->show();
+    box->raise();
+    box->activateWindow();
 }
 
 QRect StatusItemController::iconGeometry() const

@@ -1,11 +1,13 @@
 #include "themes/OmbrelUsersSkins.h"
 
+#include "engine/WidgetScaleBounds.h"
 #include "platform/KeyedArchive.h"
 #include "platform/ScreenGeometry.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,15 +77,29 @@ std::shared_ptr<WidgetsSkinInfos> UserSkinWidgetsSkinInfos::adaptedInfo() const
             return m_baseInfo;
     if (screens.isEmpty())
         return m_baseInfo;
-    const auto [frame, factor] = convertedFrameForScreen(screens.first().frame);
+    const QRectF target = screens.first().frame;
+    const auto [converted, factor] = convertedFrameForScreen(target);
     // An item without a frame has no place on the new displays: it keeps the
     // one it was saved with rather than a scale of zero.
-    if (factor <= 0)
+    if (!(factor > 0))
         return m_baseInfo;
+    // A stored screen frame far off the real ones (a tiny one gives a factor
+    // of 1e300) must not make a widget of that size: the scale is brought into
+    // the variant's bounds, the frame follows the scale used, and its centre
+    // stays on the screen.
+    const double baseScale = m_baseInfo->scale();
+    const double scale = WidgetScaleBounds::clamp(m_baseInfo->nibName(), baseScale * factor);
+    const double used = baseScale > 0 && std::isfinite(baseScale) ? scale / baseScale : 1.0;
+    const QSizeF size = m_baseInfo->frame().size() * used;
+    QPointF centre = converted.center();
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        centre = target.center();
+    centre.setX(std::clamp(centre.x(), target.left(), target.right()));
+    centre.setY(std::clamp(centre.y(), target.top(), target.bottom()));
+    const QRectF frame(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
     const auto stored = std::dynamic_pointer_cast<WidgetsSkinInfoItem>(m_baseInfo);
     return std::make_shared<WidgetsSkinInfoItem>(m_baseInfo->type(), m_baseInfo->nibName(), m_baseInfo->isWhite(),
-                                                 frame, m_baseInfo->scale() * factor,
-                                                 m_baseInfo->savedAppereance(),
+                                                 frame, scale, m_baseInfo->savedAppereance(),
                                                  stored ? stored->settings() : nullptr);
 }
 

@@ -159,11 +159,24 @@ void UsersSkinManager::saveCustomTheme(const std::shared_ptr<OmbrelUsersSkins> &
 {
     if (!record)
         return;
-    const QByteArray data = record->archived();
-    const QString path = QDir(m_state->folder).filePath(
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + kExtension);
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString path = QDir(m_state->folder).filePath(name + kExtension);
     std::lock_guard<std::mutex> guard(m_state->lock);
     QDir().mkpath(m_state->folder);
+    // The wallpaper goes beside the theme file: where it was made (the cache
+    // folder) is emptied by cleaners, and the theme would lose it.
+    const QUrl wallpaper = record->wallpaperURL();
+    if (wallpaper.isLocalFile() && QFileInfo(wallpaper.toLocalFile()).isFile()
+        && QFileInfo(wallpaper.toLocalFile()).absolutePath() != QDir(m_state->folder).absolutePath()) {
+        const QString suffix = QFileInfo(wallpaper.toLocalFile()).suffix();
+        const QString kept = QDir(m_state->folder).filePath(
+            name + QStringLiteral("-wallpaper") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
+        if (QFile::copy(wallpaper.toLocalFile(), kept))
+            record->setWallpaperURL(QUrl::fromLocalFile(kept));
+        else
+            qWarning().noquote() << "[THEMES] cannot keep the wallpaper" << wallpaper.toLocalFile() << "at" << kept;
+    }
+    const QByteArray data = record->archived();
     if (!writeFile(path, data)) {
         qWarning().noquote() << "Error = cannot write" << path;
         return;
@@ -189,6 +202,12 @@ void UsersSkinManager::removeSkin(const std::shared_ptr<OmbrelUsersSkins> &recor
         const QString path = m_state->table.at(i).path;
         m_state->table.removeAt(i);
         QFile::remove(path);
+        // Its wallpaper, when it is the one kept beside it.
+        const QUrl wallpaper = record->wallpaperURL();
+        if (wallpaper.isLocalFile()
+            && QFileInfo(wallpaper.toLocalFile()).absolutePath() == QDir(m_state->folder).absolutePath()
+            && QFileInfo(wallpaper.toLocalFile()).fileName().startsWith(QFileInfo(path).completeBaseName()))
+            QFile::remove(wallpaper.toLocalFile());
         return;
     }
     qWarning("Erorr = Can't find theme for remove");

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMenu>
@@ -160,6 +161,47 @@ TEST_F(Manager, ListThatDoesNotParseShowsItsWholeRecords)
         UserDefaults::setStorageRootForTesting(QFileInfo(UserDefaults::standard().fileName()).absolutePath());
         EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), c.stored) << c.what;
     }
+}
+
+// The settings file itself cut short (its last bytes lost): the layout's value
+// loses its end, and every record that is whole in what remains comes back;
+// the file as it was is kept beside it.
+TEST_F(Manager, SettingsFileCutShortOnDiskShowsItsWholeRecords)
+{
+    const QJsonArray good = QJsonDocument::fromJson(fixture()).array();
+    QJsonArray fourteen;
+    for (int i = 0; i < 14; ++i)
+        fourteen.append(good[i % 2]);
+    const QByteArray stored = QJsonDocument(fourteen).toJson(QJsonDocument::Compact);
+    UserDefaults &defaults = UserDefaults::standard();
+    defaults.setData(kKey, stored);
+    ASSERT_TRUE(defaults.waitForSaved());
+    const QString path = defaults.fileName();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    // The cut falls inside the last record.
+    const QByteArray last = QJsonDocument(QJsonArray{good[1]}).toJson(QJsonDocument::Compact);
+    ASSERT_GT(last.size(), 420);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() - 400));
+    file.close();
+
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath()); // the next start
+    start({placedRam()});
+    EXPECT_EQ(manager->routers().size(), 13);
+    EXPECT_EQ(storedList().size(), 13);
+    ASSERT_TRUE(defaults.waitForSaved());
+    const QStringList copies = QFileInfo(path).dir().entryList({QStringLiteral("Quorlet.conf.unreadable-*")});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(QFileInfo(path).dir().filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), whole.left(whole.size() - 400));
+    // What was read back is kept, and comes back after another start.
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    EXPECT_EQ(storedList().size(), 13);
+    EXPECT_TRUE(stored.startsWith(defaults.dataForKey(kBackup)));
 }
 
 TEST_F(Manager, StoredLayoutComesBackAtItsFramesAndScales)

@@ -124,23 +124,28 @@ TEST_F(WidgetState, RequiredKeysAndSettingsDecideWhetherARecordDecodes)
         {R"({"type":8,"nibName":"CPUWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]]})", false},
         {R"({"type":14,"nibName":"X","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]]})", false},
         {R"({"type":8,"nibName":"CPUWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],["a",1]],"defaultFrame":[[0,0],[0,0]]})", false},
-        // Weather and stock records need their settings; clock and events do not.
-        {R"({"type":10,"nibName":"WeatherWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":null})", false},
-        {R"({"type":11,"nibName":"StockWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]]})", false},
+        // A record without settings (older, or from a theme file) takes its kind's
+        // defaults; weather and stock settings that are there but do not decode fail it.
+        {R"({"type":10,"nibName":"WeatherWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":null})", true},
+        {R"({"type":11,"nibName":"StockWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]]})", true},
         {R"({"type":0,"nibName":"ClockWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":null})", true},
         {R"({"type":9,"nibName":"EventsWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":null})", true},
         {R"({"type":10,"nibName":"WeatherWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":{"location":"Oslo"}})", true},
         {R"({"type":8,"nibName":"CPUWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"extra":true})", true},
+        {R"({"type":10,"nibName":"WeatherWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":5})", false},
+        {R"({"type":11,"nibName":"StockWindow","isLocked":false,"isWhite":true,"defaultScale":1,"frame":[[0,0],[1,1]],"defaultFrame":[[0,0],[0,0]],"settings":"x"})", false},
     };
     for (const auto &c : cases) {
         QString why;
         const bool decoded = WidgetManagerWidgetState::fromJson(parse(c.json), &why) != nullptr;
         EXPECT_EQ(decoded, c.decodes) << c.json << " " << why.toStdString();
     }
-    auto clock = WidgetManagerWidgetState::fromJson(parse(cases[8].json));
-    EXPECT_EQ(clock->settings(), nullptr);
-    auto events = WidgetManagerWidgetState::fromJson(parse(cases[9].json));
-    EXPECT_NE(events->settings(), nullptr);
+    // Every kind with settings has an object of its own to keep the user's choices in.
+    for (int i : {6, 7, 8, 9}) {
+        auto state = WidgetManagerWidgetState::fromJson(parse(cases[i].json));
+        ASSERT_TRUE(state) << cases[i].json;
+        EXPECT_NE(state->settings(), nullptr) << cases[i].json;
+    }
     // Settings of a kind not linked in are kept exactly as stored.
     auto weather = WidgetManagerWidgetState::fromJson(parse(cases[10].json));
     EXPECT_EQ(weather->toJson().value(QStringLiteral("settings")).toObject(), parse(R"({"location":"Oslo"})"));

@@ -421,7 +421,16 @@ TEST(WallpaperServiceCopies, TheDesktopPictureWithoutAFileIsTheRootPictureElseTh
     EXPECT_FALSE(standIn.isNull()); // "Custom Preset"
     RootBackground::setInstance(std::make_shared<GreenRoot>());
     EXPECT_EQ(WallpaperService::desktopPicture(nullptr).pixelColor(5, 5), QColor(Qt::green));
+    // Another program put its picture on the desktop after Quorlet set one:
+    // what the desktop shows is saved, not what Quorlet set last.
+    QTemporaryDir dir;
+    picture(20, 10, Qt::blue).save(dir.filePath(QStringLiteral("applied.png")));
+    UserDefaults::standard().setString(QString::fromLatin1(WallpaperService::kLastAppliedKey),
+                                       dir.filePath(QStringLiteral("applied.png")));
+    EXPECT_EQ(WallpaperService::desktopPicture(nullptr).pixelColor(5, 5), QColor(Qt::green));
     RootBackground::setInstance(nullptr);
+    // A desktop that tells nothing: the picture set last.
+    EXPECT_EQ(WallpaperService::desktopPicture(nullptr).pixelColor(5, 5), QColor(Qt::blue));
     DesktopPictureSetter::setInstance(nullptr);
 }
 

@@ -20,8 +20,17 @@
 #include "themes/SkinManager.h"
 #include "uikit/Switches.h"
 
+#include "support/EventLoop.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSet>
@@ -219,6 +228,56 @@ TEST_F(WidgetsList, MyWidgetsHidesTheFiltersUpToThreeTemplates)
     model->setIsDefaultWidgets(false);
     model->deleteCustomWidget(card.get());
     EXPECT_EQ(model->countOfWidgetsInSectionAt(0), 3);
+}
+
+// Deleting a template from its own card, in a live tab: the card's menu and
+// its hover button run inside the card's own event, while the delete rebuilds
+// every card. The card lives until its event is over; then the tab shows one
+// card less, and the delete is kept.
+TEST_F(WidgetsList, ACardDeletesItsOwnTemplateFromItsMenuAndItsButton)
+{
+    addTemplates(5);
+    WidgetsView view;
+    view.setViewModel(std::make_unique<WidgetsListViewModel>(&skins, windowManager.get(), store()));
+    view.resize(880, 620);
+    view.segmentControll()->setSelectedSegment(1);
+    view.didChangeSegmentControl();
+    ASSERT_EQ(view.cards().size(), 5);
+
+    // The menu: its "Delete widget" chosen with the keyboard.
+    QPointer<WidgetCollectionItem> card = view.cards().first();
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Delete widget"))
+                menu->setActiveAction(a);
+        ASSERT_NE(menu->activeAction(), nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+        chosen = true;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(card, &event);
+    EXPECT_TRUE(chosen);
+    EXPECT_FALSE(card.isNull()) << "the card was deleted inside its own menu";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return view.cards().size() == 4; }));
+    EXPECT_EQ(store()->savedStates().size(), 4);
+
+    // The hover button.
+    card = view.cards().first();
+    auto *button = qobject_cast<QPushButton *>(card->deleteButton());
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_FALSE(card.isNull()) << "the card was deleted inside its button's click";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return view.cards().size() == 3; }));
+
+    // Kept: the next start reads three templates.
+    ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+    UserDefaults::setStorageRootForTesting(QFileInfo(UserDefaults::standard().fileName()).absolutePath());
+    SavedWidgetsManager reread(nullptr, nullptr);
+    EXPECT_EQ(reread.savedStates().size(), 3);
 }
 
 TEST_F(WidgetsList, ADropPlacesTheWidgetLogsItAndStartsEditing)

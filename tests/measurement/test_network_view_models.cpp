@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "engine/WidgetFactory.h"
 #include "engine/WidgetSettings.h"
 #include "measurement/TrafficSpeedManager.h"
 #include "measurement/network/NetworkDataViewModel.h"
@@ -478,4 +479,24 @@ TEST_F(NetworkModels, PopUps)
 
     vm->closePopups();
     NetworkDataPopupFactory::setShared(nullptr);
+}
+
+// A preview (no widget manager: the main window's cards, template pictures)
+// stores nothing: each opening of the main window left a record under a key
+// no widget holds, and the settings file grew for ever.
+TEST(NetworkDataPreview, StoresNothing)
+{
+    TestEnvironment::resetUserDefaults();
+    const QStringList before = UserDefaults::standard().allKeys();
+    for (bool withSettings : {false, true}) {
+        WidgetCreationContext context;
+        context.type = 12;
+        context.nibName = QStringLiteral("NetworkDataWindow");
+        if (withSettings)
+            context.settings = WidgetSettings::makeDefault(12);
+        auto model = makeNetworkDataViewModel(context);
+        ASSERT_TRUE(model);
+    }
+    ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+    EXPECT_EQ(UserDefaults::standard().allKeys(), before);
 }

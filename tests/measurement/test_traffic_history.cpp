@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -153,6 +154,48 @@ TEST_F(TrafficHistory, StoresAtMostOnceAMinuteAndSurvivesARestart)
     again.reset();
     EXPECT_EQ(suite.doubleForKey(totalKey), 0);
     EXPECT_EQ(suite.dataForKey(key + QStringLiteral("WidgetTrafficDataDatabaseStorage_minuts")), QByteArray("[]"));
+}
+
+// A process killed between two stores (once a minute) loses at most the
+// ticks of the last couple of seconds: the rest come back from the journal,
+// counted once, in their minutes.
+TEST_F(TrafficHistory, AHardKillLosesSecondsNotAMinute)
+{
+    const QString key = QStringLiteral("K9");
+    UserDefaults &suite = UserDefaults::suite(WidgetTrafficDataDatabaseStorage::suiteName(key));
+    const QString root = QFileInfo(suite.fileName()).absolutePath();
+    auto *killed = new WidgetTrafficDataDatabase(key, now); // never destroyed: nothing runs at a kill
+    double counted = 0;
+    for (int i = 0; i < 115; ++i) { // a store at 60 s, then 55 s more
+        killed->add(1000);
+        counted += 1000;
+        clock += 1;
+    }
+    ASSERT_TRUE(suite.waitForSaved());
+    UserDefaults::setStorageRootForTesting(root); // what the disk holds, as the next start reads it
+    ASSERT_LT(suite.doubleForKey(key + QStringLiteral("total_downloaded")), counted - 50000)
+        << "the store alone holds the first minute";
+
+    WidgetTrafficDataDatabase again(key, now);
+    EXPECT_LE(again.totalDownloaded(), counted);
+    EXPECT_GE(again.totalDownloaded(), counted - 1000 * WidgetTrafficDataDatabase::kJournalEverySeconds);
+    double inMinutes = 0;
+    for (const TraficValues &v : again.lastMinutesValues())
+        inMinutes += v.value;
+    EXPECT_EQ(inMinutes, again.totalDownloaded());
+
+    // Stored and restarted in order: every tick once, nothing from the journal twice.
+    const double total = again.totalDownloaded();
+    for (int i = 0; i < 70; ++i) {
+        again.add(10);
+        clock += 1;
+    }
+    again.flush();
+    ASSERT_TRUE(suite.waitForSaved());
+    UserDefaults::setStorageRootForTesting(root);
+    WidgetTrafficDataDatabase third(key, now);
+    EXPECT_EQ(third.totalDownloaded(), total + 700);
+    (void)killed;
 }
 
 TEST_F(TrafficHistory, LoadingIsBoundedAndDropsWhatCannotBe)

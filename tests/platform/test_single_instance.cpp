@@ -190,3 +190,45 @@ TEST(SingleInstanceTest, AnotherUsersSocketDoesNotCount)
     QFile(socket + ".stop").open(QIODevice::WriteOnly);
     other.waitForFinished(10000);
 }
+
+// A runtime folder whose path is too long for a socket address (108 bytes)
+// must not let every launch run: the socket goes where its path fits, and a
+// second instance still finds the first.
+TEST(SingleInstanceTest, LongRuntimeFolderStillLeavesOneInstance)
+{
+    QTemporaryDir tmp;
+    QString runtime = tmp.path() + "/run";
+    while (runtime.size() < 138)
+        runtime += "/xxxxxxxxxx";
+    runtime = runtime.left(138);
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+
+    const QString path = SingleInstance::defaultSocketPath();
+    EXPECT_LT(QFile::encodeName(path).size(), 108) << path.toStdString();
+    SingleInstance first;
+    ASSERT_TRUE(first.claim());
+    EXPECT_TRUE(first.isPrimary());
+    SingleInstance second;
+    EXPECT_FALSE(second.claim()) << "a second instance ran beside the first";
+
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// Only this very program counts as the Quorlet that holds the bus name.
+TEST(SingleInstanceTest, ThisProgramIsToldFromOthers)
+{
+    EXPECT_TRUE(SingleInstance::runsThisProgram(quint32(::getpid())));
+    EXPECT_FALSE(SingleInstance::runsThisProgram(0));
+    QProcess other;
+    other.start("sleep", {"30"});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_FALSE(SingleInstance::runsThisProgram(quint32(other.processId())));
+    other.kill();
+    other.waitForFinished();
+}

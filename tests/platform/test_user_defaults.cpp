@@ -11,6 +11,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class UserDefaultsTest : public ::testing::Test
 {
 protected:
@@ -263,6 +269,167 @@ TEST_F(UserDefaultsTest, DataKeptAsideIsSaidOnce)
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); }));
     TestEventLoop::spin(200);
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().contains(QStringLiteral("widgets_saved_states_undecoded")));
+    // The user hears what could not be read, not the name of the key it went to.
+    EXPECT_FALSE(told.first().contains(QStringLiteral("widgets_saved_states_undecoded"))) << told.first().toStdString();
     UserDefaults::setWriteFailureHandler(nullptr);
+}
+
+TEST_F(UserDefaultsTest, DataKeptAsideIsNamedForTheUser)
+{
+    QStringList told;
+    UserDefaults::setWriteFailureHandler([&](const QString &text) { told << text; });
+    UserDefaults::standard().keepData(QStringLiteral("widgets_saved_states_undecoded"), "[oops",
+                                      QStringLiteral("the widgets on your desktop"));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.first().contains(QStringLiteral("the widgets on your desktop"))) << told.first().toStdString();
+    EXPECT_FALSE(told.first().contains(QStringLiteral("_undecoded"))) << told.first().toStdString();
+    UserDefaults::setWriteFailureHandler(nullptr);
+}
+
+// A file cut short (a full disk, a crash of the machine) loses the closing
+// quote of its last value: the settings library then gives data back as text
+// ("@ByteArray(..." without its end). That text is no value: what precedes
+// the cut is kept as the value's data, and the file is copied aside before
+// the first save replaces it.
+TEST_F(UserDefaultsTest, FileCutShortKeepsTheDataBeforeTheCutAndIsCopiedAside)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    QByteArray layout = "[";
+    for (int i = 0; i < 14; ++i)
+        layout += QByteArray(i ? "," : "") + "{\"type\":" + QByteArray::number(i) + ",\"name\":\"w\u00e9 \\\"" + QByteArray(60, 'x') + "\"}";
+    layout += "]";
+    d.setInteger("good", 1);
+    d.setData("layout", layout);
+    ASSERT_TRUE(d.waitForSaved());
+    const QByteArray whole = fileBytes(path);
+    ASSERT_TRUE(whole.endsWith(")\"\n")) << whole.right(20).toStdString();
+    const QByteArray cut = whole.left(whole.size() - 40);
+    writeFile(path, cut);
+
+    UserDefaults::setStorageRootForTesting(root); // as at the next start
+    EXPECT_TRUE(d.hadReadError());
+    EXPECT_EQ(d.integerForKey("good"), 1);
+    EXPECT_FALSE(d.optionalString("layout").has_value()) << "the cut text is no value";
+    const QByteArray before = d.dataForKey("layout");
+    ASSERT_TRUE(before.startsWith("[{\"type\":0,")) << before.left(40).toStdString();
+    EXPECT_TRUE(layout.startsWith(before));
+    EXPECT_GT(before.size(), layout.size() - 60);
+
+    d.setBool("changed", true);
+    ASSERT_TRUE(d.waitForSaved());
+    ASSERT_FALSE(d.unreadableCopy().isEmpty());
+    EXPECT_TRUE(QFileInfo(d.unreadableCopy()).fileName().startsWith("Quorlet.conf.unreadable-"));
+    EXPECT_EQ(fileBytes(d.unreadableCopy()), cut);
+}
+
+// A plain text value cut short (no closing quote) reads as far as it goes, and
+// the file is copied aside before it is replaced.
+TEST_F(UserDefaultsTest, TextCutShortIsCopiedAside)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    writeFile(path, "[General]\ngood=1\nname=\"Londonderry, Northern Ire\n");
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(d.hadReadError());
+    EXPECT_EQ(d.integerForKey("good"), 1);
+    d.setBool("changed", true);
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_FALSE(d.unreadableCopy().isEmpty());
+}
+
+// Where the settings file belongs may stand something that is no file: a
+// named pipe (reading it would wait for a writer for ever) or a link to a
+// device (/dev/zero never ends). The start goes on with defaults, the thing is
+// moved aside and the user is told; the next save puts a file in its place.
+TEST_F(UserDefaultsTest, WhatIsNoRegularFileIsMovedAsideNotRead)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"link to /dev/zero", [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+        {"folder", [](const QString &p) { return QDir().mkdir(p); }},
+    };
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        QStringList told;
+        UserDefaults::setWriteFailureHandler([&](const QString &text) { told << text; });
+        auto &d = UserDefaults::standard();
+        const QString path = d.fileName();
+        ASSERT_TRUE(c.make(path)) << c.what;
+        UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath()); // a hang here is the fault
+        EXPECT_TRUE(d.hadReadError()) << c.what;
+        ASSERT_FALSE(d.unreadableCopy().isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink()) << c.what;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); })) << c.what;
+        if (!told.isEmpty()) {
+            EXPECT_TRUE(told.first().contains(d.unreadableCopy())) << c.what;
+        }
+        d.setInteger("kept", 3);
+        ASSERT_TRUE(d.waitForSaved()) << c.what;
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()) << c.what;
+        UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+        EXPECT_EQ(d.integerForKey("kept"), 3) << c.what;
+        UserDefaults::setWriteFailureHandler(nullptr);
+    }
+}
+
+// A settings file that is a link (kept by a dotfile manager elsewhere) stays a
+// link: saves go to the file it names.
+TEST_F(UserDefaultsTest, LinkedSettingsFileIsWrittenThrough)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    QDir().mkpath(root + "/dotfiles");
+    const QString target = root + "/dotfiles/Quorlet.conf";
+    writeFile(target, "[General]\nkept=5\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(d.integerForKey("kept"), 5);
+    d.setInteger("added", 6);
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    EXPECT_TRUE(fileBytes(target).contains("added=6"));
+    EXPECT_EQ(QDir(root + "/dotfiles").entryList({"Quorlet.conf.tmp-*"}).size(), 0);
+}
+
+// A save killed half-way leaves its temporary file (a full copy of the
+// settings, keys included) and the process's scratch folder: the next start
+// removes both. A scratch folder of a process that still runs stays.
+TEST_F(UserDefaultsTest, LeftoversOfAKilledSaveAreRemovedAtStart)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    d.setInteger("kept", 1);
+    ASSERT_TRUE(d.waitForSaved());
+    writeFile(path + ".tmp-Ab12Cd", "[General]\ntoken=secret\n");
+    writeFile(path + ".tmp-xYz789", "");
+    // The scratch folders live in the runtime folder (else the temporary one).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString base = !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = base + QStringLiteral("/quorlet-settings-%1-Qz9TeSt").arg(gone);
+    const QString live = base + QStringLiteral("/quorlet-settings-%1-Qz9TeSt").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(stale));
+    writeFile(stale + "/s1.conf", "[General]\ntoken=secret\n");
+    ASSERT_TRUE(QDir().mkpath(live));
+
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(QDir(root).entryList({"Quorlet.conf.tmp-*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(d.integerForKey("kept"), 1);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    QDir(live).removeRecursively();
 }

@@ -280,6 +280,12 @@ TEST_F(AppDelegateTest, UnreadableSettingsAreSaidOnce)
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return boxes() > 0; }));
         TestEventLoop::spin(100);
         EXPECT_EQ(boxes(), 1);
+        // A first start opens the main window too: the message stays above it.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            }
+        }
     }
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<QMessageBox *>(w))

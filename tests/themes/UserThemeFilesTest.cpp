@@ -16,6 +16,7 @@
 #include <QCborMap>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QRegularExpression>
@@ -173,6 +174,30 @@ TEST_F(UserThemes, ThemeSavedOnALargerDisplayShrinksOntoTheSmallerOne)
     EXPECT_EQ(onSecond->skinInfos().first()->frame(), QRectF(secondYUp.x() + 10, secondYUp.y() + 10, 200, 100));
 }
 
+// A stored screen frame far off any real one (a tiny one makes the factor
+// to this screen 1e300): the item comes out at a scale within the variant's
+// bounds, a frame of that scale, on the screen.
+TEST_F(UserThemes, ItemOfATinyScreenFrameLandsOnTheScreenAtABoundedScale)
+{
+    const auto saved = record(QStringLiteral("T"), {std::make_shared<WidgetsSkinInfoItem>(
+                                                       8, QStringLiteral("CPUWindow"), true, QRectF(0, 0, 264, 40), 1.0)});
+    QCborMap root = KeyedUnarchiver::fromData(saved->archived())->map();
+    QCborMap item = KeyedUnarchiver(root).decodeRecords("skinInfosSize")->first().map();
+    KeyedArchiver frame;
+    frame.encodeRectDictionary("screenFrame", QRectF(0, 0, 1e-300, 1e-300));
+    item.insert(QStringLiteral("screenFrame"), frame.map().value(QStringLiteral("screenFrame")));
+    root.insert(QStringLiteral("skinInfosSize"), QCborArray{item});
+    const auto back = OmbrelUsersSkins::fromArchive(QCborValue(root).toCbor());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->skinInfos().size(), 1);
+    const auto adapted = back->skinInfos().first();
+    EXPECT_LE(adapted->scale(), 2.5);
+    EXPECT_GT(adapted->scale(), 0.0);
+    EXPECT_NEAR(adapted->frame().width(), 264 * adapted->scale(), 1e-6);
+    EXPECT_NEAR(adapted->frame().height(), 40 * adapted->scale(), 1e-6);
+    EXPECT_TRUE(QRectF(0, 0, 1440, 900).contains(adapted->frame().center())) << adapted->frame().x();
+}
+
 TEST_F(UserThemes, RecordsThatDoNotReadAreRefused)
 {
     const auto good = record(QStringLiteral("T"), {std::make_shared<WidgetsSkinInfoItem>(
@@ -285,6 +310,30 @@ TEST_F(UserThemes, StoreNamesFilesListsNewestFirstAndSkipsOtherFiles)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), o.data) << o.name;
     }
+}
+
+// A saved theme keeps its wallpaper beside its own file: the cache folder
+// the picture was made in is emptied by cleaners. Removing the theme removes it.
+TEST_F(UserThemes, ThemeKeepsItsWallpaperBesideItsFile)
+{
+    const QString cache = dir.path() + QStringLiteral("/cache/wallpapers");
+    QDir().mkpath(cache);
+    const QString made = cache + QStringLiteral("/current.png");
+    ASSERT_TRUE(picture(64, 40).save(made));
+    {
+        auto s = store();
+        s->saveCustomTheme(std::make_shared<OmbrelUsersSkins>(
+            QStringLiteral("Mine"), QList<std::shared_ptr<WidgetsSkinInfos>>{}, QUrl::fromLocalFile(made), picture(4, 4)));
+    }
+    QDir(dir.path() + QStringLiteral("/cache")).removeRecursively(); // a cleaner
+    auto s = store();
+    ASSERT_EQ(s->userThemes().size(), 1);
+    const auto theme = s->userThemes().first();
+    const QString kept = theme->wallpaperURL().toLocalFile();
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), QDir(folder()).absolutePath());
+    EXPECT_EQ(QImage(kept).size(), QSize(64, 40));
+    s->removeSkin(theme);
+    EXPECT_FALSE(QFile::exists(kept));
 }
 
 TEST_F(UserThemes, ThemeSavedWhileTheFolderIsReadStays)

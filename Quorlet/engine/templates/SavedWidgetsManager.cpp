@@ -83,7 +83,7 @@ void SavedWidgetsManager::backUpUndecoded(const QByteArray &data, const QString 
     const QString key = QString::fromLatin1(kUndecodedBackupKey);
     qWarning().noquote() << QStringLiteral("[TEMPLATES] stored templates: %1; the stored data is kept under \"%2\"")
                                 .arg(why, key);
-    UserDefaults::standard().keepData(key, data);
+    UserDefaults::standard().keepData(key, data, QStringLiteral("your saved widgets"));
 }
 
 bool SavedWidgetsManager::saveTemplates()
@@ -174,6 +174,8 @@ bool SavedWidgetsManager::deleteTemplate(const QString &id)
             continue;
         m_savedStates.removeAt(i);
         saveTemplates();
+        // On disk before anyone hears of it: whatever the news sets off, the delete is kept.
+        UserDefaults::standard().synchronize();
         postDidUpdate();
         return true;
     }

@@ -31,12 +31,13 @@ bool isAmPm()
 } // namespace
 
 NetworkDataViewModel::NetworkDataViewModel(std::shared_ptr<NetworkDataSettings> settings, TrafficCounter *counter,
-                                           QObject *parent, Clock clock, Reachable reachable)
+                                           QObject *parent, Clock clock, Reachable reachable, bool storesValues)
     : BaseViewModel(parent)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_reachable(std::move(reachable))
     , m_timerChartRefresh(this, m_clock)
     , m_timerTotalDownloadRefresh(this, m_clock)
+    , m_storesValues(storesValues)
 {
     UserDefaults &defaults = UserDefaults::standard();
     if (settings) {
@@ -63,7 +64,8 @@ NetworkDataViewModel::NetworkDataViewModel(std::shared_ptr<NetworkDataSettings> 
             if (!m_values) {
                 qWarning().noquote() << "[TRAFFIC] error =" << error << "- the stored total of" << storageKey
                                      << "is kept aside and counting starts again";
-                defaults.keepData(storageKey + QStringLiteral(".unreadable"), data);
+                defaults.keepData(storageKey + QStringLiteral(".unreadable"), data,
+                                  QStringLiteral("the counted network traffic"));
             }
         }
     } else {
@@ -138,7 +140,8 @@ void NetworkDataViewModel::valuesChanged(const QString &field)
 void NetworkDataViewModel::saveValues()
 {
     m_saveTimer.stop();
-    UserDefaults::standard().setData(m_settings->valuesUUID(), m_values->encode());
+    if (m_storesValues)
+        UserDefaults::standard().setData(m_settings->valuesUUID(), m_values->encode());
     m_valuesDirty = false;
 }
 

@@ -35,8 +35,11 @@ public:
 
     // settings: the widget's (none: a new record). counter: the widget
     // manager's shared counter. clock and reachable: tests pass their own.
+    // storesValues false: a preview, which shows and stores nothing of its
+    // own (a record under a key no widget holds would stay for ever).
     NetworkDataViewModel(std::shared_ptr<NetworkDataSettings> settings, TrafficCounter *counter,
-                         QObject *parent = nullptr, Clock clock = {}, Reachable reachable = {});
+                         QObject *parent = nullptr, Clock clock = {}, Reachable reachable = {},
+                         bool storesValues = true);
     ~NetworkDataViewModel() override;
 
     const std::shared_ptr<NetworkDataSettings> &settings() const { return m_settings; }
@@ -119,5 +122,6 @@ private:
     std::unique_ptr<WidgetTrafficDataManager> m_trafficManager;
     QTimer m_saveTimer;
     bool m_valuesDirty = false;
+    bool m_storesValues = true;
     QString m_key;
 };

@@ -23,7 +23,8 @@ void registerNetworkMeasurementKinds()
             const QByteArray old = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
             qWarning().noquote() << "[TRAFFIC] network-data settings do not decode; kept aside, new ones used:"
                                  << old;
-            UserDefaults::standard().keepData(QStringLiteral("NetworkDataSettings.unreadable"), old);
+            UserDefaults::standard().keepData(QStringLiteral("NetworkDataSettings.unreadable"), old,
+                                              QStringLiteral("the network data settings"));
             return std::make_shared<NetworkDataSettings>();
         });
     WidgetSettings::registerKind(
@@ -33,8 +34,11 @@ void registerNetworkMeasurementKinds()
 
 std::unique_ptr<NetworkDataViewModel> makeNetworkDataViewModel(const WidgetCreationContext &context)
 {
+    // Without a widget manager it is a preview: it stores nothing.
     return std::make_unique<NetworkDataViewModel>(std::dynamic_pointer_cast<NetworkDataSettings>(context.settings),
-                                                  context.manager ? context.manager->trafficCounter() : nullptr);
+                                                  context.manager ? context.manager->trafficCounter() : nullptr,
+                                                  nullptr, NetworkDataViewModel::Clock(),
+                                                  NetworkDataViewModel::Reachable(), context.manager != nullptr);
 }
 
 std::unique_ptr<NetworkSpeedViewModel> makeNetworkSpeedViewModel(const WidgetCreationContext &context)

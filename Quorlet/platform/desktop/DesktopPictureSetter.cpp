@@ -220,9 +220,16 @@ public:
             const qreal ratio = screen->devicePixelRatio();
             screens << QRect(QPoint(int(g.x() * ratio), int(g.y() * ratio)), g.size() * ratio);
         }
-        setRootPicture(picture, screens);
+        m_published = setRootPicture(picture, screens);
     }
-    QString currentPicture() override { return m_last; }
+    // Ours only while the root still shows the pixmap we published: another
+    // setter (feh, nitrogen) may have put its own there since.
+    QString currentPicture() override
+    {
+        if (m_published == XCB_NONE || publishedPixmap() != m_published)
+            return {};
+        return m_last;
+    }
 
 private:
     static xcb_atom_t atom(xcb_connection_t *c, const char *name)
@@ -233,20 +240,41 @@ private:
         return value;
     }
 
-    static void setRootPicture(const QImage &picture, const QList<QRect> &screens)
+    // The pixmap the root window publishes now (_XROOTPMAP_ID), or none.
+    static xcb_pixmap_t publishedPixmap()
+    {
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        if (!c || xcb_connection_has_error(c)) {
+            if (c)
+                xcb_disconnect(c);
+            return XCB_NONE;
+        }
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_pixmap_t pixmap = XCB_NONE;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, atom(c, "_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 0, 1), nullptr);
+        if (reply && reply->type == XCB_ATOM_PIXMAP && xcb_get_property_value_length(reply) == 4)
+            pixmap = *static_cast<xcb_pixmap_t *>(xcb_get_property_value(reply));
+        free(reply);
+        xcb_disconnect(c);
+        return pixmap;
+    }
+
+    // The published pixmap, or none when nothing could be published.
+    static xcb_pixmap_t setRootPicture(const QImage &picture, const QList<QRect> &screens)
     {
         xcb_connection_t *c = xcb_connect(nullptr, nullptr);
         if (!c || xcb_connection_has_error(c)) {
             if (c)
                 xcb_disconnect(c);
             qWarning("[WALLPAPER] no X server for the root picture");
-            return;
+            return XCB_NONE;
         }
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         if (screen->root_depth != 24 && screen->root_depth != 32) {
             qWarning("[WALLPAPER] root depth %d is not supported", screen->root_depth);
             xcb_disconnect(c);
-            return;
+            return XCB_NONE;
         }
         const QSize rootSize(screen->width_in_pixels, screen->height_in_pixels);
         const QImage canvas = composeRoot(picture, screens, rootSize).convertToFormat(QImage::Format_RGB32);
@@ -286,6 +314,7 @@ private:
         xcb_flush(c);
         xcb_aux_sync_free(c);
         xcb_disconnect(c);
+        return pixmap;
     }
 
     static void xcb_aux_sync_free(xcb_connection_t *c)
@@ -294,6 +323,7 @@ private:
     }
 
     QString m_last;
+    xcb_pixmap_t m_published = XCB_NONE;
 };
 
 class NoSetter : public DesktopPictureSetter

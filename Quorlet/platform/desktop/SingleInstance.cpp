@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,13 @@ private:
     bool m_locked = false;
 };
 
+// A socket's path must fit the kernel's address (108 bytes with its end):
+// a longer one can be neither bound nor reached, and every launch would run.
+bool fitsSocketAddress(const QString &path)
+{
+    return QFile::encodeName(path).size() < qsizetype(sizeof(sockaddr_un::sun_path));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
@@ -85,25 +93,40 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::defaultSocketPath()
 {
+    const QString name = QStringLiteral("/quorlet.sock");
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) {
         struct stat st;
         if (::stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-            && (st.st_mode & 077) == 0)
-            return runtime + QStringLiteral("/quorlet.sock");
+            && (st.st_mode & 077) == 0) {
+            if (fitsSocketAddress(runtime + name))
+                return runtime + name;
+            qInfo().noquote() << "[APP] the runtime folder's path is too long for a socket; the instance socket "
+                                 "goes into a private folder with a shorter path";
+        }
     }
     // The shared temporary folder: a folder of our own in it, unless someone
-    // else took that name first; then one in the user's cache folder.
-    const QString shared = QDir::tempPath() + QStringLiteral("/quorlet-%1").arg(::getuid());
-    if (privateFolder(shared))
-        return shared + QStringLiteral("/quorlet.sock");
+    // else took that name first; then one in the user's cache folder. A
+    // folder whose path is too long is passed over for /tmp.
+    QStringList candidates{QDir::tempPath() + QStringLiteral("/quorlet-%1").arg(::getuid())};
+    if (!fitsSocketAddress(candidates.first() + name))
+        candidates << QStringLiteral("/tmp/quorlet-%1").arg(::getuid());
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    candidates << cache + QStringLiteral("/quorlet-run");
+    for (const QString &folder : std::as_const(candidates)) {
+        if (!fitsSocketAddress(folder + name))
+            continue;
+        if (folder.startsWith(cache))
+            QDir().mkpath(cache);
+        if (privateFolder(folder))
+            return folder + name;
+    }
+    const QString own = candidates.last();
     QDir().mkpath(cache);
-    const QString own = cache + QStringLiteral("/quorlet-run");
-    if (!privateFolder(own))
-        qWarning().noquote() << "[APP] no private folder for the instance socket:" << shared << "and" << own
-                             << "are not ours";
-    return own + QStringLiteral("/quorlet.sock");
+    if (!privateFolder(own) || !fitsSocketAddress(own + name))
+        qWarning().noquote() << "[APP] no private folder for the instance socket:" << candidates.join(QStringLiteral(", "))
+                             << "are not ours or their paths are too long";
+    return own + name;
 }
 
 long SingleInstance::peerUid(const QLocalSocket &socket)
@@ -116,6 +139,17 @@ long SingleInstance::peerUid(const QLocalSocket &socket)
     if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
         return -1;
     return long(cred.uid);
+}
+
+bool SingleInstance::runsThisProgram(quint32 pid)
+{
+    if (pid == 0)
+        return false;
+    struct stat mine;
+    struct stat theirs;
+    const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
+    return ::stat("/proc/self/exe", &mine) == 0 && ::stat(exe.constData(), &theirs) == 0
+           && mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 bool SingleInstance::isRunning(const QString &socketPath)

@@ -33,6 +33,9 @@ public:
 
     // The uid of the process at the other end of a connected local socket, or -1.
     static long peerUid(const QLocalSocket &socket);
+    // Whether process pid runs this very program (a Quorlet started with
+    // another runtime folder), not some other program; false for 0.
+    static bool runsThisProgram(quint32 pid);
 
 Q_SIGNALS:
     // Another launch asked this instance to come forward.

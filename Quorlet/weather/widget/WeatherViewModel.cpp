@@ -106,9 +106,7 @@ WeatherViewModel::WeatherViewModel(Backend backend, std::shared_ptr<WeatherWidge
             m_backend.resolveLocationName(m_settings->location(), m_settings->latitude(), m_settings->longitude(),
                                           [self, settingsRef](QString name, float longitude, float latitude) {
                                               if (self) {
-                                                  settingsRef->setLocation(name);
-                                                  settingsRef->setLatitude(latitude);
-                                                  settingsRef->setLongitude(longitude);
+                                                  settingsRef->setPlace(WeatherLocation(name, latitude, longitude));
                                                   self->updateWeather();
                                               }
                                               WidgetSettings::postNeedUpdateWidgets();
@@ -240,9 +238,7 @@ void WeatherViewModel::searchWithText(const QString &text, std::function<void(QL
 
 void WeatherViewModel::selectDefaultValue()
 {
-    m_settings->setLocation(std::nullopt);
-    m_settings->setLatitude(std::nullopt);
-    m_settings->setLongitude(std::nullopt);
+    m_settings->setPlace(std::nullopt);
     updateWeather();
 }
 
@@ -251,14 +247,6 @@ void WeatherViewModel::selectValue(const SearchRezultPtr &item)
     const auto *row = dynamic_cast<const LocationItem *>(item.get());
     if (!row)
         return;
-    if (const std::optional<WeatherLocation> place = row->weatherLocation()) {
-        m_settings->setLocation(place->location);
-        m_settings->setLatitude(place->latitude);
-        m_settings->setLongitude(place->longitude);
-    } else {
-        m_settings->setLocation(std::nullopt);
-        m_settings->setLatitude(std::nullopt);
-        m_settings->setLongitude(std::nullopt);
-    }
+    m_settings->setPlace(row->weatherLocation());
     updateWeather();
 }

@@ -59,6 +59,14 @@ void WeatherWidgetSettings::setLocation(const std::optional<QString> &location)
     postNeedUpdateWidgets();
 }
 
+void WeatherWidgetSettings::setPlace(const std::optional<WeatherLocation> &place)
+{
+    m_location = place ? std::optional<QString>(place->location) : std::nullopt;
+    m_latitude = place ? std::optional<float>(place->latitude) : std::nullopt;
+    m_longitude = place ? std::optional<float>(place->longitude) : std::nullopt;
+    postNeedUpdateWidgets();
+}
+
 std::optional<WeatherLocation> WeatherWidgetSettings::weatherLocation() const
 {
     if (!m_location || !m_latitude || !m_longitude)

@@ -33,6 +33,12 @@ public:
     const std::optional<float> &longitude() const { return m_longitude; }
     void setLongitude(const std::optional<float> &longitude) { m_longitude = longitude; }
 
+    // Sets name and coordinates together, then posts "need_update_widgets"
+    // once: the layout is saved with the whole place (saved on the name alone,
+    // the coordinates would be lost and the name found again by search, maybe
+    // as another place of that name). Nothing: follow the current place.
+    void setPlace(const std::optional<WeatherLocation> &place);
+
     // The stored place when name and both coordinates are present.
     std::optional<WeatherLocation> weatherLocation() const;
 

@@ -268,6 +268,41 @@ TEST_F(WeatherWidget, PlaceEditorCalls)
     EXPECT_TRUE(rows.isEmpty());
 }
 
+// The layout is saved the moment "need_update_widgets" is posted: what the
+// settings hold then is what comes back after a restart. A place picked in
+// the editor is saved whole, name and coordinates, in one save.
+TEST_F(WeatherWidget, APickedPlaceIsSavedWithItsCoordinates)
+{
+    FakeBackend fake;
+    fake.searchAnswer = {{QStringLiteral("London, Ontario"), QStringLiteral("Ontario"), QStringLiteral("Canada"),
+                          42.98f, -81.25f}};
+    auto settings = std::make_shared<WeatherWidgetSettings>();
+    WeatherViewModel model(fake.backend(), settings);
+    QList<QJsonObject> saved;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(QStringLiteral("need_update_widgets"), &context,
+                                                    [&](const Notification &) { saved << settings->toJson(); });
+    QList<SearchRezultPtr> rows;
+    model.searchWithText(QStringLiteral("london"), [&](QList<SearchRezultPtr> r) { rows = r; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !rows.isEmpty(); }, 1000));
+    model.selectValue(rows[0]);
+    ASSERT_EQ(saved.size(), 1);
+    // As the next start reads it back.
+    const auto restored = WeatherWidgetSettings::fromJson(saved.last());
+    ASSERT_TRUE(restored && restored->weatherLocation());
+    EXPECT_EQ(restored->weatherLocation()->location, QStringLiteral("London"));
+    EXPECT_FLOAT_EQ(restored->weatherLocation()->latitude, 42.98f);
+    EXPECT_FLOAT_EQ(restored->weatherLocation()->longitude, -81.25f);
+    // A widget with its coordinates is never looked up by name again.
+    FakeBackend next;
+    WeatherViewModel again(next.backend(), restored);
+    EXPECT_EQ(next.resolves, 0);
+
+    model.selectDefaultValue();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_FALSE(WeatherWidgetSettings::fromJson(saved.last())->location());
+}
+
 namespace {
 std::unique_ptr<WeatherWindow> window(FakeBackend &fake, const QString &layout)
 {

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -174,6 +175,8 @@ TEST_F(BerlinTime, HostileFilesAreSkippedAndLeftAlone)
                   "BEGIN:VEVENT\r\nUID:tz\r\nSUMMARY:Unknown zone\r\nDTSTART;TZID=Mars/Olympus:20260328T150000\r\n"
                   "END:VEVENT\r\nEND:VCALENDAR\r\n");
     endless.close();
+    // A pipe named like a calendar: skipped without blocking the read.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_dir.path() + QStringLiteral("/home/pipe.ics")).constData(), 0600), 0);
 
     ICalendarFileCache cache;
     const QDate today(2026, 3, 28);

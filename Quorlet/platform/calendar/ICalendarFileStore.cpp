@@ -1,5 +1,6 @@
 #include "platform/calendar/ICalendarFileStore.h"
 
+#include "platform/LocalFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 
@@ -59,10 +60,9 @@ QColor parseColor(QString text)
 
 QString readSmallTextFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.read(4096)).trimmed();
+    // A vdir's name and colour files: small, and never a pipe that blocks the read.
+    const std::optional<QByteArray> bytes = LocalFile::read(path, 4096);
+    return bytes ? QString::fromUtf8(*bytes).trimmed() : QString();
 }
 
 QDateTime toDateTime(icaltimetype t)
@@ -518,11 +518,12 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
         qWarning().noquote() << "[CALENDAR] skipped a calendar file over 10 MB:" << name;
         return *slot;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Regular files only, opened without blocking: a pipe named .ics must not
+    // hold the read for good.
+    const std::optional<QByteArray> bytes = LocalFile::read(path, ICalendarFileStore::kMaxFileSize);
+    if (!bytes)
         return *slot;
-    const QByteArray bytes = f.read(ICalendarFileStore::kMaxFileSize + 1);
-    icalcomponent *root = icalparser_parse_string(bytes.constData());
+    icalcomponent *root = icalparser_parse_string(bytes->constData());
     root = normalizedCalendar(root);
     const bool ok = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
                     icalcomponent_count_errors(root) == 0;
@@ -547,7 +548,7 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
 #ifdef __GLIBC__
     // A large calendar's tree is many small blocks: hand the freed pages
     // back rather than keep the peak for the rest of the run.
-    if (bytes.size() > 1024 * 1024)
+    if (bytes->size() > 1024 * 1024)
         malloc_trim(0);
 #endif
     return *slot;

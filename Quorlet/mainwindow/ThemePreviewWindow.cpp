@@ -2,12 +2,10 @@
 
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
-#include "measurement/AlignedTimer.h"
 #include "platform/LocalFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
-#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 
 #include <QCheckBox>
@@ -53,7 +51,6 @@ ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qrlLocalized(QStringLiteral("Themes")));
-    setStyleSheet(DarkControls::styleSheet());
     buildContent();
 }
 
@@ -288,23 +285,11 @@ NewFullScreenThemePreviewWindow::NewFullScreenThemePreviewWindow(std::shared_ptr
     connect(m_darkThemeButton, &QPushButton::clicked, this, [this]() { setLightTheme(); });
     std::shared_ptr<OmbrelThemeInfo> first = fallback;
     if (m_collection) {
-        // The dark form first, as its card shows it; the light one when it is the only one.
-        first = m_collection->darkTheme ? m_collection->darkTheme : m_collection->lightTheme;
-        m_isLightTheme = m_collection->darkTheme == nullptr;
+        first = m_collection->lightTheme ? m_collection->lightTheme : m_collection->darkTheme;
+        m_isLightTheme = m_collection->lightTheme != nullptr;
     }
     m_prevButton->hide();
     setCurrentTheme(first);
-    // The pictures' clocks move on with each minute.
-    auto *minutes = new AlignedTimer(this);
-    connect(minutes, &AlignedTimer::fired, this, [this]() {
-        if (auto theme = std::dynamic_pointer_cast<OmbrelThemeInfo>(m_currentTheme)) {
-            m_promoImages = theme->promoImages();
-            showPage();
-        }
-    });
-    minutes->start(AlignedTimer::firstStepNotBefore(QDateTime::fromSecsSinceEpoch(1, Qt::UTC), 60,
-                                                    QDateTime::currentDateTimeUtc()),
-                   60000);
 }
 
 void NewFullScreenThemePreviewWindow::setCurrentTheme(const std::shared_ptr<OmbrelThemeInfo> &theme)

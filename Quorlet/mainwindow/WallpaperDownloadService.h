@@ -3,7 +3,6 @@
 #include "uikit/AtomicArray.h"
 
 #include <QHash>
-#include <QSet>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -83,9 +82,7 @@ public:
     QList<WallpaperElement> savedWallpaper() const { return m_savedWallpaper; }
     std::optional<QList<WallpaperElement>> allWallpapers() const { return m_allWallpapers; }
 
-    // The completions waiting for full pictures are dropped (the preview
-    // that asked for them has gone); thumbnails still arrive. Files already
-    // written stay and serve the next request.
+    // The pending completions are dropped; files already written stay.
     void cancelDownload();
     void timerTick();
     bool isRetrying() const { return m_timer != nullptr; }
@@ -106,8 +103,7 @@ private:
     void loadUserWallpapers();
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
-    // `full`: a full picture, whose waiting completions cancelDownload drops.
-    void imageForPath(const QString &path, bool user, bool full, std::function<void(const QString &file)> done);
+    void imageForPath(const QString &path, bool user, std::function<void(const QString &file)> done);
     void finishDownload(const QString &name, const QString &file);
 
     QString m_cacheFolder;
@@ -121,6 +117,6 @@ private:
     // The files on their way, by name; each waits with every completion asked for it.
     AtomicArray<QString> m_incompleatedTasks;
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
-    QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
+    quint64 m_generation = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

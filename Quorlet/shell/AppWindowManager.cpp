@@ -2,7 +2,6 @@
 
 #include "engine/WidgetManager.h"
 #include "measurement/BatteryInfo.h"
-#include "measurement/FANService.h"
 #include "measurement/SystemInfoManager.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
@@ -63,9 +62,7 @@ AppWindowManager::AppWindowManager(UserProfileService *userProfileService, Syste
     , m_hooks(std::move(hooks))
 {
     m_isBatteryActive = m_systemInfoManager && !m_systemInfoManager->systemBatteriesInfo().isEmpty();
-    // The model rule, and fans the sensors can see: a machine without any
-    // offers no fan widget.
-    m_isFanActive = fanActiveFor(machineModel(), QSysInfo::currentCpuArchitecture()) && FANService().totalFansCount() > 0;
+    m_isFanActive = fanActiveFor(machineModel(), QSysInfo::currentCpuArchitecture());
     if (m_skinManager) {
         m_skinManager->setBatteryAvailable(m_isBatteryActive);
         m_skinManager->setFanAvailable(m_isFanActive);

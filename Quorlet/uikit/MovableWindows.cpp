@@ -1,31 +1,7 @@
 #include "uikit/MovableWindows.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
-
-bool WindowMoveGesture::press(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return false;
-    m_pressPos = event->globalPosition();
-    return true;
-}
-
-void WindowMoveGesture::move(QWidget *from, QMouseEvent *event)
-{
-    if (!m_pressPos)
-        return;
-    if (!(event->buttons() & Qt::LeftButton)) {
-        // The release went elsewhere (a menu, another window).
-        m_pressPos.reset();
-        return;
-    }
-    if ((event->globalPosition() - *m_pressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_pressPos.reset();
-    startWindowMove(from);
-}
 
 void startWindowMove(QWidget *from)
 {
@@ -53,65 +29,32 @@ void MovableWindow::setStyleMask(Qt::WindowFlags flags)
 void MovableWindow::mousePressEvent(QMouseEvent *event)
 {
     // Presses that no child took land here: the window's background.
-    if (m_moveGesture.press(event)) {
+    if (event->button() == Qt::LeftButton) {
+        startWindowMove(this);
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
-}
-
-void MovableWindow::mouseMoveEvent(QMouseEvent *event)
-{
-    m_moveGesture.move(this, event);
-    QWidget::mouseMoveEvent(event);
-}
-
-void MovableWindow::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_moveGesture.release();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void WindowMovableView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_moveGesture.press(event)) {
+    if (event->button() == Qt::LeftButton) {
+        startWindowMove(this);
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
-void WindowMovableView::mouseMoveEvent(QMouseEvent *event)
-{
-    m_moveGesture.move(this, event);
-    QWidget::mouseMoveEvent(event);
-}
-
-void WindowMovableView::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_moveGesture.release();
-    QWidget::mouseReleaseEvent(event);
-}
-
 void WindowMovableImageView::mousePressEvent(QMouseEvent *event)
 {
-    if (m_moveGesture.press(event)) {
+    if (event->button() == Qt::LeftButton) {
+        startWindowMove(this);
         event->accept();
         return;
     }
     QRLImageView::mousePressEvent(event);
-}
-
-void WindowMovableImageView::mouseMoveEvent(QMouseEvent *event)
-{
-    m_moveGesture.move(this, event);
-    QRLImageView::mouseMoveEvent(event);
-}
-
-void WindowMovableImageView::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_moveGesture.release();
-    QRLImageView::mouseReleaseEvent(event);
 }
 
 void NonMovableCollectionView::mousePressEvent(QMouseEvent *event)

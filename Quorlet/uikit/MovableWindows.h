@@ -3,29 +3,7 @@
 #include "uikit/QRLImageView.h"
 
 #include <QListView>
-#include <QPointF>
 #include <QWidget>
-#include <optional>
-
-class QMouseEvent;
-
-// A press on a movable surface becomes a window move only once the pointer
-// has travelled the drag distance with the button down. A click alone (a
-// touchpad tap sends press and release within milliseconds) must not start a
-// move: the window manager would take the pointer after the release and keep
-// the window on it until the next click, which it then eats.
-class WindowMoveGesture
-{
-public:
-    // Takes a left-button press; false for other buttons.
-    bool press(QMouseEvent *event);
-    // Starts the move of `from`'s window when the pointer has gone far enough.
-    void move(QWidget *from, QMouseEvent *event);
-    void release() { m_pressPos.reset(); }
-
-private:
-    std::optional<QPointF> m_pressPos;
-};
 
 // The base of the app's own titled windows (main, feedback, customisation):
 // a press on the window's background, or on any view that lets the press
@@ -47,13 +25,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend void startWindowMove(QWidget *from);
     int m_moves = 0;
-    WindowMoveGesture m_moveGesture;
 };
 
 // Asks the window manager to move the window holding `from` with the pointer.
@@ -68,11 +43,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    WindowMoveGesture m_moveGesture;
 };
 
 class WindowMovableImageView : public QRLImageView
@@ -83,11 +53,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    WindowMoveGesture m_moveGesture;
 };
 
 // A list whose presses never move the window, also on its empty parts, so an

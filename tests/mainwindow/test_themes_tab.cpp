@@ -34,7 +34,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -212,75 +211,6 @@ TEST_F(ThemesTab, BuiltInPreviewStepsPagesAndClosesWithEscape)
     second->targetWindowController()->escButton();
     EXPECT_EQ(model->previewWindow(), nullptr);
     EXPECT_TRUE(wallpapers.applied.isEmpty());
-}
-
-// A theme whose picture and title the test chooses.
-class PictureTheme : public OMSkinItem
-{
-public:
-    QImage picture;
-    QString name;
-    QString title() const override { return name; }
-    bool isNew() const override { return true; }
-    QList<QImage> promoImages() const override { return {}; }
-    quint64 type() const override { return 3; }
-    QImage previewImage() const override { return picture; }
-    QStringList themesNames() const override { return {}; }
-};
-
-TEST_F(ThemesTab, ACardShowsTheWholeDesktopAndElidesALongTitle)
-{
-    // A 16:9 desktop with widgets at its very left and right edges (red).
-    auto theme = std::make_shared<PictureTheme>();
-    theme->picture = picture(1600, 900, QColor(40, 120, 40));
-    {
-        QPainter p(&theme->picture);
-        p.fillRect(QRect(0, 400, 40, 100), Qt::red);
-        p.fillRect(QRect(1560, 400, 40, 100), Qt::red);
-    }
-    theme->name = QStringLiteral("A theme with a title far too long for its card to hold");
-    ThemePreviewCollectionItem card;
-    card.resize(ThemeView::cardSize(880));
-    card.configurate(theme, nullptr);
-    card.show();
-    const QImage shot = card.grab().toImage();
-    auto redIn = [&](int from, int to) {
-        int n = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = from; x < to; ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
-            }
-        return n;
-    };
-    EXPECT_GT(redIn(0, shot.width() / 2), 20) << "left edge";
-    EXPECT_GT(redIn(shot.width() / 2, shot.width()), 20) << "right edge";
-    // The title keeps clear of the tag, which keeps inside the card.
-    EXPECT_EQ(card.titleLabel()->text(), theme->name);
-    EXPECT_LE(card.titleLabel()->geometry().right(), card.tagNew()->x() - 8);
-    EXPECT_LE(card.tagNew()->geometry().right(), card.width() - 14);
-}
-
-TEST_F(ThemesTab, BuiltInPreviewOpensOnTheFormItsCardShows)
-{
-    // Applying from the preview sets the form it shows: that must be the
-    // card's, for every built-in theme.
-    const auto list = model->skinsArray();
-    ASSERT_FALSE(list.isEmpty());
-    int twoForms = 0;
-    for (const auto &card : list) {
-        model->openTheme(card, nullptr);
-        auto *preview = qobject_cast<NewFullScreenThemePreviewWindow *>(model->previewWindow());
-        ASSERT_NE(preview, nullptr);
-        const auto shown = std::dynamic_pointer_cast<OmbrelThemeInfo>(preview->currentTheme());
-        const auto cardTheme = std::dynamic_pointer_cast<OmbrelThemeInfo>(card);
-        ASSERT_TRUE(shown && cardTheme);
-        EXPECT_EQ(shown->isDefaultWhite(), cardTheme->isDefaultWhite()) << card->title().toStdString();
-        EXPECT_EQ(shown->type(), cardTheme->type()) << card->title().toStdString();
-        twoForms += preview->darkThemeButton()->isHidden() ? 0 : 1;
-        preview->targetWindowController()->escButton();
-    }
-    EXPECT_GT(twoForms, 0);
 }
 
 TEST_F(ThemesTab, ApplyAsksToSaveAChangedDesktopAndTheToggleTravelsWithTheCall)

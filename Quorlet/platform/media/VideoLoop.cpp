@@ -5,33 +5,9 @@
 #include <QUrl>
 
 #ifdef QUORLET_HAVE_MULTIMEDIA
-#include <QLibraryInfo>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
-#endif
-
-#ifdef QUORLET_HAVE_MULTIMEDIA
-namespace {
-// Debian 12's Qt 6.4 picks its GStreamer back end first, whose pipeline stops
-// on our WebM (VP8) videos after the first frame ("Internal data stream
-// error"); its FFmpeg back end, shipped in the same package, plays them. The
-// back end is chosen when the first player is made; a user's own choice
-// (QT_MEDIA_BACKEND) stands.
-void preferFfmpegBackend()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    if (qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        return;
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath)
-        + QStringLiteral("/multimedia/libffmpegmediaplugin.so");
-    if (QFileInfo::exists(plugin))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-} // namespace
 #endif
 
 VideoLoop::VideoLoop(QObject *parent)
@@ -73,7 +49,6 @@ void VideoLoop::setFile(const QString &path)
     }
     if (!m_player) {
         // No audio output: the video plays silently.
-        preferFfmpegBackend();
         m_player = new QMediaPlayer(this);
         m_sink = new QVideoSink(this);
         m_player->setVideoSink(m_sink);

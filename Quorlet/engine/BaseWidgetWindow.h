@@ -47,8 +47,7 @@ public:
     double rangeFromLeftTopCorner() const;
     void setAlphaValue(double alpha);
 
-    // Whether windows draw translucent: a compositor runs now. Widget windows
-    // follow its changes themselves.
+    // Whether windows draw translucent (a compositor runs); asked once.
     static bool translucencyAvailable();
 
     // The widget's form: light ink (true) or dark ink. Without a compositor
@@ -74,8 +73,6 @@ protected:
 
 private:
     void applyNativeState();
-    // Translucent with a compositor, else the desktop picture as background.
-    void applyBackingMode();
     void updateGeometryForScale();
     void backdropChanged();
     void grabBackdrop();

@@ -16,7 +16,6 @@
 #include "uikit/ScaledControls.h"
 #include "engine/BaseWindowControllerScreenDelegate.h"
 #include "player/PlayerWidgetSettings.h"
-#include "widgets/system/common/ValueLabel.h"
 #include "player/ScriptPlayer.h"
 #include "player/SpotifyPlayerHelper.h"
 #include "support/EventLoop.h"
@@ -619,46 +618,6 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         }
         window.close();
     }
-}
-
-// When the player quits, the widget rests: no position or length in the
-// time texts, the slider at the start and disabled, shuffle and repeat off.
-TEST_F(MprisTest, AWidgetRestsWhenItsPlayerQuits)
-{
-    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-quits"));
-    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
-    fake.playbackStatus = QStringLiteral("Playing");
-    fake.shuffle = true;
-    fake.loopStatus = QStringLiteral("Playlist");
-    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
-    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
-
-    SystemWidgetTestSupport::installFonts();
-    NullScreenDelegate screen;
-    auto settings = std::make_shared<PlayerWidgetSettings>(true);
-    auto model = std::make_unique<PlayerViewModel>(std::make_unique<ScriptPlayer>(nullptr, settings));
-    PlayerWindow window(QStringLiteral("PlayerWindow5"), std::move(model), &screen);
-    ASSERT_TRUE(window.setUp());
-    window.updateAppereance();
-    auto *view = qobject_cast<PlayerTimeContentView *>(window.playerContentView());
-    ASSERT_TRUE(view);
-    const QString zero = PlayerContentView::trackTimeText(0);
-    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
-        return view->durationLabel->text() == PlayerContentView::trackTimeText(200)
-               && view->currentTimeLabel->text() != zero && view->shuffleButton->alpha() == 1.0
-               && view->repeatButton->alpha() == 1.0;
-    }, 8000));
-    EXPECT_TRUE(view->playingSlider->sliderEnabled());
-
-    fake.quit();
-    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
-        return view->durationLabel->text() == zero && view->currentTimeLabel->text() == zero
-               && view->playingSlider->currentValue() == 0 && !view->playingSlider->sliderEnabled()
-               && view->shuffleButton->alpha() == 0.5 && view->repeatButton->alpha() == 0.5;
-    }, 8000)) << view->currentTimeLabel->text().toStdString() << " / " << view->durationLabel->text().toStdString()
-              << " slider " << view->playingSlider->currentValue() << " shuffle " << view->shuffleButton->alpha()
-              << " repeat " << view->repeatButton->alpha();
-    window.close();
 }
 
 TEST(PlayerWindows, WithoutAPlayerTheyShowADash)

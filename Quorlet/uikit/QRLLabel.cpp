@@ -26,25 +26,16 @@ void drawStyledText(QPainter &painter, const QRectF &rect, const QString &text, 
     else if (style.alignment & Qt::AlignBottom)
         baseline = rect.bottom() - fm.descent();
 
-    const QColor fill = style.color.value_or(painter.pen().color());
-    const bool outlined = style.strokeColor && style.strokeWidthAttribute != 0.0;
+    QPainterPath path;
+    path.addText(QPointF(x, baseline), style.font, shown);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (!style.elide)
         painter.setClipRect(rect, Qt::IntersectClip);
-    if (!outlined) {
-        // Plain text goes through the glyph cache; turning every string into
-        // a path on each repaint cost more than the rest of a table's drawing.
-        painter.setFont(style.font);
-        painter.setPen(fill);
-        painter.drawText(QPointF(x, baseline), shown);
-        painter.restore();
-        return;
-    }
-    QPainterPath path;
-    path.addText(QPointF(x, baseline), style.font, shown);
-    painter.fillPath(strokedTextOutline(path, style.font, style.strokeWidthAttribute), *style.strokeColor);
-    if (style.strokeWidthAttribute <= 0.0)
+    if (style.strokeColor && style.strokeWidthAttribute != 0.0)
+        painter.fillPath(strokedTextOutline(path, style.font, style.strokeWidthAttribute), *style.strokeColor);
+    const QColor fill = style.color.value_or(painter.pen().color());
+    if (style.strokeWidthAttribute <= 0.0 || !style.strokeColor)
         painter.fillPath(path, fill);
     painter.restore();
 }

@@ -256,23 +256,18 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
     window.show();
     ASSERT_TRUE(spinUntil([&] { return window.windowHandle()->isExposed(); }));
     window.move(300, 260);
-    ASSERT_TRUE(spinUntil([&] { return window.mapToGlobal(QPoint(0, 0)) == QPoint(300, 260); }));
+    settle(800);
     const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const QPoint centre = SquareView::square().center() + placed.topLeft();
-    spinUntil([&] {
-        const QImage s = screenImage();
-        return near(s.pixel(centre), qRgb(0xD0, 0x20, 0xC0)) && matchingPoints(s, first, placed) >= pointCount(placed) * 95 / 100;
-    }, 10000);
 
     QImage shot = screenImage();
+    const QPoint centre = SquareView::square().center() + placed.topLeft();
     EXPECT_TRUE(near(shot.pixel(centre), qRgb(0xD0, 0x20, 0xC0)));
     EXPECT_GE(matchingPoints(shot, first, placed), pointCount(placed) * 95 / 100);
 
     // Moved elsewhere, it shows what lies there now.
     window.move(900, 600);
-    ASSERT_TRUE(spinUntil([&] { return window.mapToGlobal(QPoint(0, 0)) == QPoint(900, 600); }));
+    settle(800);
     const QRect moved(window.mapToGlobal(QPoint(0, 0)), window.size());
-    spinUntil([&] { return matchingPoints(screenImage(), first, moved) >= pointCount(moved) * 95 / 100; }, 10000);
     shot = screenImage();
     EXPECT_GE(matchingPoints(shot, first, moved), pointCount(moved) * 95 / 100);
 

@@ -73,7 +73,9 @@ void DataTrafficManager::saveValues()
         addRow(now);
     if (m_rows.back().date && m_rows.back().date->secsTo(now) > 60)
         addRow(now.addSecs(-sec));
-    if (sec == 0)
+    // A new minute starts a row, unless the row just made above is this one
+    // (a first save at second 0 made two rows for one minute).
+    if (sec == 0 && (!m_rows.back().date || *m_rows.back().date != now))
         addRow(now);
     const double v = m_reachable() ? double(m_summary->totalData().received) : 0.0;
     m_lastValues.push_back(v);

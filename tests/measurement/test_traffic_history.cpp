@@ -405,6 +405,13 @@ TEST(DataTrafficStore, UnusableStoreIsLoggedAndSkipped)
                                [] { return true; });
     manager.saveValues();
     EXPECT_EQ(manager.arrayOfReceivedValues().size(), 1u);
+
+    // A first save on a whole minute makes one row for it, not two.
+    const QDateTime onTheMinute(QDate(2026, 12, 16), QTime(12, 0, 0));
+    DataTrafficManager first(store, std::make_unique<TrafficCounter>(std::make_unique<ManualCounterSource>()),
+                             [onTheMinute] { return onTheMinute; }, [] { return true; });
+    first.saveValues();
+    EXPECT_EQ(first.arrayOfReceivedValues().size(), 1u);
 }
 
 #include "support/EventLoop.h"

@@ -103,6 +103,15 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 }
             };
             QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
+            // An announced length over the bound is refused with the headers,
+            // before any of the body is read.
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer, maxBytes] {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (!transfer->ended && length.isValid() && length.toLongLong() > maxBytes) {
+                    transfer->ended = Transfer::TooLarge;
+                    reply->abort();
+                }
+            });
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                              [reply, transfer, maxBytes](qint64, qint64 total) {
                                  // An announced length over the bound needs no waiting for.

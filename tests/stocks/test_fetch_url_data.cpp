@@ -174,14 +174,17 @@ TEST_F(FetchURLDataTest, AFloodingAnswerIsCutOffAtTheBoundAndLeavesNoMemoryBehin
         QByteArray start;
         bool announceLength;
     };
-    // 200 MB each: a quote answer of text, a valid JSON answer holding one huge
-    // string, and one that says its length up front.
+    // 1 GB each: a quote answer of text, a valid JSON answer holding one huge
+    // string, and one that says its length up front. Qt's HTTP thread reads a
+    // few tens of megabytes ahead of the cut on a loaded machine, so the bound
+    // only tells a cut transfer from one kept whole.
     for (const Case &c : {Case{"text", "", false}, Case{"json string", "{\"price\":\"", false},
                           Case{"announced", "{\"price\":\"", true}}) {
         S::Answer answer;
         answer.mode = S::Mode::Flood;
         answer.bodyStart = c.start;
         answer.announceLength = c.announceLength;
+        answer.bodyBytes = 1024LL * 1024 * 1024;
         S flood(answer);
         ASSERT_TRUE(flood.start());
         const qint64 before = peakResidentBytes(true);
@@ -190,8 +193,10 @@ TEST_F(FetchURLDataTest, AFloodingAnswerIsCutOffAtTheBoundAndLeavesNoMemoryBehin
         ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }, 60000)) << c.what;
         EXPECT_FALSE(result.body.has_value()) << c.what;
         EXPECT_EQ(result.status, -1) << c.what;
-        // Far from the 200 MB (and the gigabytes it took unbounded).
-        EXPECT_LT(peakResidentBytes() - before, 64LL * 1024 * 1024) << c.what;
+        // Far from the gigabyte (and the gigabytes it took unbounded).
+        EXPECT_LT(peakResidentBytes() - before, 256LL * 1024 * 1024) << c.what;
+        if (c.announceLength)
+            EXPECT_LT(flood.bodyBytesSent(), answer.bodyBytes / 4) << c.what;
     }
     const QStringList events = lines().filter("URLResponse.error");
     ASSERT_EQ(events.size(), 3);

@@ -21,3 +21,26 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+// A one-line label for figures of unknown length (prices): a text wider than
+// the label is drawn in a smaller size of the label's font, down to
+// kMinimumScale of it, and if it is still too wide, at that size ending in
+// an ellipsis. Digits are never cut off unmarked. The label's own font stays
+// as it was set (looks set it).
+class FittingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    static constexpr double kMinimumScale = 0.6;
+    struct Fit
+    {
+        QFont font;
+        QString text;
+    };
+    // The font and text the label draws: its own when the text fits.
+    static Fit fitted(const QLabel *label);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

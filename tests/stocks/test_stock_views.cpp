@@ -12,6 +12,8 @@
 #include "stocks/views/StockViewKit.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
+#include "uikit/ElidingLabel.h"
+#include "uikit/QRLFont.h"
 #include "uikit/QRLLabel.h"
 
 #include <QCoreApplication>
@@ -438,6 +440,58 @@ TEST(StockDesigns, LongestValuesFit)
             const double needed = QFontMetricsF(l->font()).horizontalAdvance(l->text());
             EXPECT_LE(needed, l->width() + 0.5) << name.toStdString() << " " << l->objectName().toStdString() << " \""
                                                 << l->text().toStdString() << "\"";
+        }
+    }
+}
+
+// Prices too wide for design 2's price labels (list rows and the single
+// form) are drawn smaller, or past the smallest size with an ellipsis: the
+// leading digits are never cut off unmarked.
+TEST(StockDesigns, Design2PricesNeverLoseDigitsSilently)
+{
+    struct Case
+    {
+        const char *close;
+        bool elided; // too long even at the smallest size
+    } cases[] = {{"189.98", false}, {"15234567.89", false}, {"1e300", true}};
+    for (const char *layout : {"StockWindow2", "StockWindow2_1"}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(layout) + " " + c.close);
+            std::unique_ptr<StockWidgetContentView> view(StockLayouts::table().make(QString::fromLatin1(layout)));
+            DesignSource source(QString::fromLatin1(layout));
+            view->setDatasource(&source);
+            view->updateAppereance(view->defaultAppereance(), true);
+            view->configurateWithValues({quoteValue(Ticker(QStringLiteral("Big"), QStringLiteral("BIG")),
+                                                    QStringLiteral("Big Inc."), QString::fromLatin1(c.close),
+                                                    QStringLiteral("1.5"))});
+            settle();
+            QLabel *price = nullptr;
+            if (auto *list = dynamic_cast<StockWidgetContentView2 *>(view.get())) {
+                ASSERT_EQ(list->cells<StockCell2>().size(), 1);
+                price = list->cells<StockCell2>()[0]->price;
+            } else {
+                price = view->findChild<QLabel *>(QStringLiteral("priceLabel"));
+            }
+            ASSERT_TRUE(price);
+            ASSERT_TRUE(dynamic_cast<FittingLabel *>(price));
+            const QString full = price->text();
+            ASSERT_FALSE(full.isEmpty());
+            const FittingLabel::Fit fit = FittingLabel::fitted(price);
+            EXPECT_LE(QFontMetricsF(fit.font).horizontalAdvance(fit.text), price->contentsRect().width() + 0.5);
+            const double shrink = QRLFontSize::of(fit.font) / QRLFontSize::of(price->font());
+            EXPECT_GE(shrink, FittingLabel::kMinimumScale - 0.07);
+            if (c.elided) {
+                EXPECT_TRUE(fit.text.endsWith(QChar(0x2026))) << fit.text.toStdString();
+                EXPECT_TRUE(full.startsWith(fit.text.chopped(1))) << fit.text.toStdString();
+            } else {
+                EXPECT_EQ(fit.text, full); // every digit, maybe smaller
+            }
+            if (QString::fromLatin1(c.close) == QLatin1String("189.98"))
+                EXPECT_EQ(shrink, 1.0);
+            // And it draws.
+            QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            view->render(&image);
         }
     }
 }

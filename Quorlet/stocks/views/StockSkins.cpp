@@ -149,7 +149,7 @@ StockWidgetContentView2_1::StockWidgetContentView2_1(QWidget *parent) : StockWid
     // price and "BTC/USD" do not fit one line of this small frame.
     tickerNameLabel = place(label(this, "SFCompactDisplay-Bold", 16), "tickerNameLabel", {10, 6, 124, 22});
     fullNameLabel = place(nameLabel(this, "SFCompactDisplay-Bold", 12), "fullNameLabel", {10, 28, 124, 16});
-    priceLabel = place(label(this, "SFCompactDisplay-Bold", 16), "priceLabel", {10, 50, 78, 24});
+    priceLabel = place(StockViewKit::priceLabel(this, "SFCompactDisplay-Bold", 16), "priceLabel", {10, 50, 78, 24});
     priceChangeLabel = place(changeLabel(this, "SFCompactDisplay-Bold", 10, Right), "priceChangeLabel",
                              {88, 52, 46, 20});
 }

@@ -42,6 +42,13 @@ QLabel *nameLabel(QWidget *parent, const char *fontName, double points, Qt::Alig
     return l;
 }
 
+QLabel *priceLabel(QWidget *parent, const char *fontName, double points, Qt::Alignment align)
+{
+    auto *l = new FittingLabel(parent);
+    style(l, fontName, points, align);
+    return l;
+}
+
 namespace {
 class ElidingChangeLabel : public PriceChangeLabel
 {

@@ -18,6 +18,10 @@ QLabel *label(QWidget *parent, const char *fontName, double points,
 // A label for a company's name: a name longer than the label ends in an ellipsis.
 QLabel *nameLabel(QWidget *parent, const char *fontName, double points,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A label for a price: a price wider than the label is drawn smaller, and
+// past the smallest size ends in an ellipsis, never with digits cut off.
+QLabel *priceLabel(QWidget *parent, const char *fontName, double points,
+                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 PriceChangeLabel *changeLabel(QWidget *parent, const char *fontName, double points,
                               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A price-change label for a company's name, ending in an ellipsis when too long.

@@ -130,7 +130,7 @@ StockCell2::StockCell2(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     ticker = StockViewKit::label(this, "SFCompactDisplay-Bold", 16);
     name = StockViewKit::nameLabel(this, "SFCompactDisplay-Regular", 12);
-    price = StockViewKit::label(this, "RobotoCondensed-Bold", 16, Qt::AlignRight | Qt::AlignVCenter);
+    price = StockViewKit::priceLabel(this, "RobotoCondensed-Bold", 16, Qt::AlignRight | Qt::AlignVCenter);
     priceChange = StockViewKit::changeLabel(this, "RobotoCondensed-Bold", 10, Qt::AlignRight | Qt::AlignVCenter);
 }
 

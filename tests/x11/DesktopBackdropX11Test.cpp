@@ -256,7 +256,16 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
     window.show();
     ASSERT_TRUE(spinUntil([&] { return window.windowHandle()->isExposed(); }));
     window.move(300, 260);
-    settle(800);
+    // Wait, with a bound, for the window to show the picture where it lies (the
+    // move and the repaint reach the server on later turns, later still on a
+    // busy machine); the assertions below say what was wrong if it never does.
+    // The desktop alone matches the picture, so the square must be there too.
+    spinUntil([&] {
+        const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QImage s = screenImage();
+        return near(s.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
+            && matchingPoints(s, first, at) >= pointCount(at) * 95 / 100;
+    }, 15000);
     const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
 
     QImage shot = screenImage();
@@ -266,7 +275,14 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
 
     // Moved elsewhere, it shows what lies there now.
     window.move(900, 600);
-    settle(800);
+    // Qt has the new place at once, the server a little later: the square
+    // drawn there says the window has arrived.
+    spinUntil([&] {
+        const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QImage s = screenImage();
+        return near(s.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
+            && matchingPoints(s, first, at) >= pointCount(at) * 95 / 100;
+    }, 15000);
     const QRect moved(window.mapToGlobal(QPoint(0, 0)), window.size());
     shot = screenImage();
     EXPECT_GE(matchingPoints(shot, first, moved), pointCount(moved) * 95 / 100);
@@ -415,18 +431,22 @@ TEST_F(X11BackdropChild, EditingBackdropDimsTheDesktopPicture)
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
     ASSERT_TRUE(spinUntil([&] { return backdrop.windowHandle()->isExposed(); }));
-    settle(800);
-    const QImage shot = screenImage();
     // Sample away from the hint and switches in the lower middle.
-    int dimmed = 0, points = 0;
-    for (int y = 20; y < screen.height() / 2; y += 37)
-        for (int x = 20; x < screen.width() - 20; x += 41) {
-            ++points;
-            const QRgb want = picture.pixel(x, y);
-            const QRgb got = shot.pixel(x, y);
-            // About 73 % of the picture (black at alpha 70 over it).
-            const QRgb expected = qRgb(qRed(want) * 185 / 255, qGreen(want) * 185 / 255, qBlue(want) * 185 / 255);
-            dimmed += near(got, expected, 12);
-        }
-    EXPECT_GE(dimmed, points * 90 / 100);
+    const auto dimmedShare = [&] {
+        const QImage shot = screenImage();
+        int dimmed = 0, points = 0;
+        for (int y = 20; y < screen.height() / 2; y += 37)
+            for (int x = 20; x < screen.width() - 20; x += 41) {
+                ++points;
+                const QRgb want = picture.pixel(x, y);
+                const QRgb got = shot.pixel(x, y);
+                // About 73 % of the picture (black at alpha 70 over it).
+                const QRgb expected =
+                    qRgb(qRed(want) * 185 / 255, qGreen(want) * 185 / 255, qBlue(want) * 185 / 255);
+                dimmed += near(got, expected, 12);
+            }
+        return dimmed * 100 / points;
+    };
+    spinUntil([&] { return dimmedShare() >= 90; }, 15000);
+    EXPECT_GE(dimmedShare(), 90);
 }

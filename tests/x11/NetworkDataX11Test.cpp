@@ -174,9 +174,13 @@ TEST(X11NetworkDataChild, AllEightVariantsOnTheDesktop)
         x += size.width() + 20;
         rowH = std::max<double>(rowH, size.height());
     }
-    XSession::settle(1500);
-    for (auto &w : windows)
-        EXPECT_TRUE(w->widgetWindow()->isVisible());
+    EXPECT_TRUE(spinUntil([&] {
+        for (auto &w : windows)
+            if (!w->widgetWindow()->windowHandle() || !w->widgetWindow()->windowHandle()->isExposed())
+                return false;
+        return true;
+    }, 15000)) << "every variant shown";
+    XSession::settle(300); // the last paints reach the screen
     QGuiApplication::primaryScreen()->grabWindow(0).save(XSession::screenshotDir()
                                                          + QStringLiteral("/network_data_variants.png"));
 }

@@ -89,9 +89,13 @@ TEST(X11NetworkSpeedChild, SettingsButtonOpensTheIntervalWindowAndARowSetsTheInt
     ASSERT_TRUE(spinUntil([&] {
         return window.settingWindowController() && window.settingWindowController()->window()->isVisible();
     }, 5000));
-    XSession::settle(500);
     QWidget *intervals = window.settingWindowController()->window();
     const QRect widgetFrame = window.widgetWindow()->frameGeometry();
+    // The window manager frames the window on a later turn: wait for its place.
+    EXPECT_TRUE(spinUntil([&] {
+        return std::abs(intervals->frameGeometry().left() - (widgetFrame.right() + 1 + 16)) <= 3
+            && std::abs(intervals->frameGeometry().top() - widgetFrame.top()) <= 3;
+    }, 15000));
     EXPECT_NEAR(intervals->frameGeometry().left(), widgetFrame.right() + 1 + 16, 3);
     EXPECT_NEAR(intervals->frameGeometry().top(), widgetFrame.top(), 3);
 

@@ -70,7 +70,14 @@ TEST(X11StockEditChild, OpensBesideItsWidget)
         ASSERT_TRUE(edit) << c.what;
         QWidget *editWindow = edit->window();
         ASSERT_TRUE(spinUntil([&] { return editWindow->windowHandle() && editWindow->windowHandle()->isExposed(); }));
-        settle(500);
+        // The window manager frames the window on a later turn: wait for its place.
+        const auto besideWidget = [&] {
+            const QRect w = widgetWindow->frameGeometry();
+            const QRect e = editWindow->frameGeometry();
+            const int dx = c.leftOfWidget ? e.right() + 1 + 16 - w.left() : e.left() - (w.right() + 1 + 16);
+            return std::abs(dx) <= 3 && std::abs(e.top() - w.top()) <= 3;
+        };
+        spinUntil(besideWidget, 15000);
         const QRect w = widgetWindow->frameGeometry();
         const QRect e = editWindow->frameGeometry();
         if (c.leftOfWidget)

@@ -166,6 +166,17 @@ protected:
             QJsonDocument::fromJson(UserDefaults::standard().dataForKey(QStringLiteral("widgets_saved_states"))).array();
         EXPECT_EQ(stored.size(), placedItems);
         EXPECT_EQ(widgets()->routers().size(), placedItems);
+        // The window manager places the windows on later turns: wait for them, with a bound.
+        spinUntil([&] {
+            for (int kind : {8, 7, 4}) {
+                BaseWindowController *controller = placed(kind);
+                if (!controller
+                    || xGeometry(controller->widgetWindow()->winId())
+                           != ScreenGeometry::toQt(theme->defaultPositionToWidget(kind)).toRect())
+                    return false;
+            }
+            return true;
+        }, 15000);
         for (int kind : {8, 7, 4}) {
             SCOPED_TRACE(kind);
             const QRectF formula = theme->defaultPositionToWidget(kind);

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qrlLocalized(QStringLiteral("Themes")));
+    setStyleSheet(DarkControls::styleSheet());
     buildContent();
 }
 

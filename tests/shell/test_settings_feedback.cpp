@@ -19,7 +19,10 @@
 #include "uikit/Switches.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QLabel>
@@ -279,6 +282,32 @@ TEST_F(Feedback, TheFormSendsOnlyWithBothTextsAndClosesAfterThanks)
     EXPECT_TRUE(form.isNull()) << "the form closes and goes after the thanks";
     EXPECT_EQ(log.events(QStringLiteral("feedback.close")).size(), 1);
     FeedbackWindowController::setAlertHandlerForTesting({});
+}
+
+TEST_F(Feedback, TheAlertIsDarkWithLightTextAsTheWindow)
+{
+    // The server refuses: the form shows the error in an alert of its own.
+    server.setResponse(QStringLiteral("/api/applications/12345/submit"), FakeHttpServer::Response{500, "", {}, 0, false});
+    FeedbackWindowController::setAlertHandlerForTesting({});
+    QPointer<FeedbackWindowController> form = new FeedbackWindowController();
+    form->show();
+    form->emailTextField()->setText(QStringLiteral("me@example.org"));
+    form->feedbackTextView()->setPlainText(QStringLiteral("Hello"));
+    form->sendButtonAction();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return (alert = form->findChild<QMessageBox *>()) != nullptr; }));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return alert->isVisible(); }));
+    const QImage shot = alert->grab().toImage();
+    const QColor background = shot.pixelColor(2, 2);
+    EXPECT_LT(background.lightnessF(), 0.3) << background.name().toStdString();
+    for (QLabel *label : alert->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        label->ensurePolished();
+        EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.8) << label->text().toStdString();
+    }
+    alert->done(0);
+    delete form.data();
 }
 
 // ---- review request ----

@@ -96,6 +96,36 @@ TEST_F(SettingsTab, SwitchesStartFromTheDefaultsAndAreStoredWithTheirEvents)
     EXPECT_TRUE(again->overlaySwithcer()->isOn());
 }
 
+TEST_F(SettingsTab, EachSwitchIsNamedForWhatItDoes)
+{
+    // The overlay switch lets widgets overlap and leave the screen; it shows
+    // no grid. Texts come from the string table.
+    auto view = makeView();
+    QFile tableFile(QStringLiteral(":/strings/en.json"));
+    ASSERT_TRUE(tableFile.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(tableFile.readAll()).object();
+    const struct {
+        QRSwitch *sw;
+        const char *key;
+    } cases[] = {
+        {view->startapSwitcher(), "Launch Quorlet at login"},
+        {view->onAllDesktopSwitcher(), "Show widgets on all desktops"},
+        {view->gridSwitcher(), "Snap widgets to the grid"},
+        {view->overlaySwithcer(), "Widgets may overlap and leave the screen"},
+    };
+    for (const auto &c : cases) {
+        auto *grid = qobject_cast<QGridLayout *>(c.sw->parentWidget()->layout());
+        ASSERT_NE(grid, nullptr);
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(c.sw), &row, &column, &rows, &columns);
+        QLayoutItem *item = grid->itemAtPosition(row, 0);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        ASSERT_NE(label, nullptr) << c.key;
+        ASSERT_TRUE(table.contains(QLatin1String(c.key))) << c.key;
+        EXPECT_EQ(label->text(), table.value(QLatin1String(c.key)).toString()) << c.key;
+    }
+}
+
 TEST_F(SettingsTab, TimeFormatListsTheCurrentFirstAndStoresTheChoice)
 {
     UserDefaults::standard().setBool(QStringLiteral("qrl_is_ampm_time"), true);

@@ -13,6 +13,7 @@
 #include "shell/StatusItemController.h"
 #include "shell/UsageEvents.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "uikit/DarkControls.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 
@@ -38,6 +39,7 @@ StoreWindow::StoreWindow(StoreWindowController *controller)
 {
     setObjectName(QStringLiteral("StoreWindow"));
     setWindowTitle(QStringLiteral("Quorlet"));
+    setStyleSheet(DarkControls::styleSheet());
     // A normal window with a taskbar entry; it fits a 1366 x 768 screen.
     resize(kWidth, kHeight);
     setMinimumSize(600, 480);

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 
 #include <QCheckBox>
@@ -51,6 +52,7 @@ ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(qrlLocalized(QStringLiteral("Themes")));
+    setStyleSheet(DarkControls::styleSheet());
     buildContent();
 }
 
@@ -285,8 +287,23 @@ NewFullScreenThemePreviewWindow::NewFullScreenThemePreviewWindow(std::shared_ptr
     connect(m_darkThemeButton, &QPushButton::clicked, this, [this]() { setLightTheme(); });
     std::shared_ptr<OmbrelThemeInfo> first = fallback;
     if (m_collection) {
-        first = m_collection->lightTheme ? m_collection->lightTheme : m_collection->darkTheme;
-        m_isLightTheme = m_collection->lightTheme != nullptr;
+        // The form the card shows: Apply sets the form on screen, so starting
+        // on the collection's other form applied a wallpaper and looks the
+        // user never picked. The card's theme is one of the two, or else has
+        // the same shade as one of them.
+        const auto &light = m_collection->lightTheme;
+        const auto &dark = m_collection->darkTheme;
+        auto shows = [&](const std::shared_ptr<OmbrelThemeInfo> &form) {
+            return form && fallback && form->isDefaultWhite() == fallback->isDefaultWhite();
+        };
+        bool onLight = !dark;
+        if (fallback && (fallback == light || fallback == dark))
+            onLight = fallback == light;
+        else if (shows(light) != shows(dark))
+            onLight = shows(light);
+        if (const auto &form = onLight ? light : dark)
+            first = form;
+        m_isLightTheme = onLight;
     }
     m_prevButton->hide();
     setCurrentTheme(first);

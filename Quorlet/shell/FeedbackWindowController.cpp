@@ -3,6 +3,7 @@
 #include "platform/Queues.h"
 #include "shell/FeedbackService.h"
 #include "shell/UsageEvents.h"
+#include "uikit/DarkControls.h"
 #include "uikit/LoaderViews.h"
 #include "uikit/Localization.h"
 
@@ -50,7 +51,7 @@ FeedbackWindowController::FeedbackWindowController(QWidget *parent)
         "QLineEdit, QPlainTextEdit { color: white; background: transparent; border: 1px solid rgba(255,255,255,0.1);"
         " border-radius: 8px; padding: 8px 10px; font-size: 14px; selection-background-color: #0A84FF; }"
         "QPushButton { color: black; background: white; border: none; border-radius: 8px; padding: 8px 24px;"
-        " font-size: 14px; }"));
+        " font-size: 14px; }") + DarkControls::styleSheet());
     resize(420, 420);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

@@ -149,7 +149,7 @@ SettingView::SettingView(QWidget *parent)
     m_startapSwitcher = addSwitch(QStringLiteral("Launch Quorlet at login"), 0);
     m_onAllDesktopSwitcher = addSwitch(QStringLiteral("Show widgets on all desktops"), 1);
     m_gridSwitcher = addSwitch(QStringLiteral("Snap widgets to the grid"), 2);
-    m_overlaySwithcer = addSwitch(QStringLiteral("Show the grid while editing"), 3);
+    m_overlaySwithcer = addSwitch(QStringLiteral("Widgets may overlap and leave the screen"), 3);
     grid->addWidget(rowLabel(qrlLocalized(QStringLiteral("Time format")), this), 4, 0);
     m_timeFormatButton = new QComboBox(this);
     m_timeFormatButton->setStyleSheet(QStringLiteral(

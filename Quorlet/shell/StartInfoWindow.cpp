@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Switches.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,8 @@ StartInfoWindow::StartInfoWindow(std::function<QRect()> anchor, QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("StartInfoWindow { background: #2C2C2E; border-radius: 12px; }"
-                                 "QLabel { color: white; font-size: 12px; }"));
+                                 "QLabel { color: white; font-size: 12px; }")
+                  + DarkControls::buttonRule(QStringLiteral("QPushButton")));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);

@@ -154,7 +154,7 @@ TEST_F(StoreWindowTest, QuittingIsNotHeldUpByTheFirstClose)
     EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("is_was_first_start")));
 }
 
-// Presses on the tab's switches are theirs; only the background moves the window.
+// Presses on the tab's switches are theirs; only a drag from the background moves the window.
 TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
 {
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
@@ -177,8 +177,18 @@ TEST_F(StoreWindowTest, ControlsKeepTheirPressesTheBackgroundMovesTheWindow)
     ASSERT_NE(settings, nullptr);
     press(settings->gridSwitcher(), QPoint(5, 5));
     EXPECT_EQ(controller->window()->movesStarted(), 0);
-    press(controller->window(), QPoint(controller->window()->width() - 3, controller->window()->height() - 3));
-    EXPECT_EQ(controller->window()->movesStarted(), 1);
+    // A click on the background moves nothing; a drag from it does.
+    StoreWindow *window = controller->window();
+    const QPoint corner(window->width() - 40, window->height() - 3);
+    press(window, corner);
+    EXPECT_EQ(window->movesStarted(), 0);
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(corner), window->mapToGlobal(QPointF(corner)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &down);
+    const QPointF to = QPointF(corner) + QPointF(QApplication::startDragDistance() + 6, 0);
+    QMouseEvent drag(QEvent::MouseMove, to, window->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drag);
+    EXPECT_EQ(window->movesStarted(), 1);
 }
 
 // The four tab pictures: "_on" for the tab shown; the settings picture points

@@ -213,6 +213,28 @@ TEST_F(ThemesTab, BuiltInPreviewStepsPagesAndClosesWithEscape)
     EXPECT_TRUE(wallpapers.applied.isEmpty());
 }
 
+TEST_F(ThemesTab, BuiltInPreviewOpensOnTheFormItsCardShows)
+{
+    // Applying from the preview sets the form it shows: that must be the
+    // card's, for every built-in theme.
+    const auto list = model->skinsArray();
+    ASSERT_FALSE(list.isEmpty());
+    int twoForms = 0;
+    for (const auto &card : list) {
+        model->openTheme(card, nullptr);
+        auto *preview = qobject_cast<NewFullScreenThemePreviewWindow *>(model->previewWindow());
+        ASSERT_NE(preview, nullptr);
+        const auto shown = std::dynamic_pointer_cast<OmbrelThemeInfo>(preview->currentTheme());
+        const auto cardTheme = std::dynamic_pointer_cast<OmbrelThemeInfo>(card);
+        ASSERT_TRUE(shown && cardTheme);
+        EXPECT_EQ(shown->isDefaultWhite(), cardTheme->isDefaultWhite()) << card->title().toStdString();
+        EXPECT_EQ(shown->type(), cardTheme->type()) << card->title().toStdString();
+        twoForms += preview->darkThemeButton()->isHidden() ? 0 : 1;
+        preview->targetWindowController()->escButton();
+    }
+    EXPECT_GT(twoForms, 0);
+}
+
 TEST_F(ThemesTab, ApplyAsksToSaveAChangedDesktopAndTheToggleTravelsWithTheCall)
 {
     UserDefaults &d = UserDefaults::standard();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 TEST(TutorialVideo, LoopsWhileShownAndPausesWhenHidden)
@@ -60,4 +61,30 @@ TEST(TutorialVideo, TheBundledVideoIsCopiedOutForTheDecoder)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_GT(QFileInfo(file).size(), 1000);
     EXPECT_EQ(LoopingVideoView::fileForVideo(QStringLiteral(":/videos/none.webm")), QString());
+}
+
+TEST(TutorialVideo, FramesMoveOnInTheBundledAndTheTestVideo)
+{
+    // A stalled decoder shows its first frame for good: the pictures handed
+    // out must change while the video plays.
+    if (!VideoLoop::isAvailable())
+        GTEST_SKIP() << "built without Qt Multimedia";
+    const QStringList videos{TestEnvironment::fixturePath(QStringLiteral("video/one_second.webm")),
+                             LoopingVideoView::fileForVideo(VideoTutorMyWidgets::kBundledVideo)};
+    for (const QString &video : videos) {
+        SCOPED_TRACE(video.toStdString());
+        ASSERT_FALSE(video.isEmpty());
+        VideoLoop loop;
+        QSet<size_t> distinct;
+        QObject::connect(&loop, &VideoLoop::frameChanged, &loop, [&]() {
+            const QImage frame = loop.currentFrame().convertToFormat(QImage::Format_RGB32);
+            if (!frame.isNull())
+                distinct.insert(qHash(QByteArrayView(reinterpret_cast<const char *>(frame.constBits()),
+                                                     frame.sizeInBytes())));
+        });
+        loop.setFile(video);
+        loop.play();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return distinct.size() >= 5; }, 20000)) << distinct.size();
+        loop.pause();
+    }
 }

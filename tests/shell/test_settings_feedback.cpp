@@ -19,7 +19,10 @@
 #include "uikit/Switches.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QLabel>
@@ -91,6 +94,36 @@ TEST_F(SettingsTab, SwitchesStartFromTheDefaultsAndAreStoredWithTheirEvents)
     EXPECT_TRUE(again->onAllDesktopSwitcher()->isOn());
     EXPECT_FALSE(again->gridSwitcher()->isOn());
     EXPECT_TRUE(again->overlaySwithcer()->isOn());
+}
+
+TEST_F(SettingsTab, EachSwitchIsNamedForWhatItDoes)
+{
+    // The overlay switch lets widgets overlap and leave the screen; it shows
+    // no grid. Texts come from the string table.
+    auto view = makeView();
+    QFile tableFile(QStringLiteral(":/strings/en.json"));
+    ASSERT_TRUE(tableFile.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(tableFile.readAll()).object();
+    const struct {
+        QRSwitch *sw;
+        const char *key;
+    } cases[] = {
+        {view->startapSwitcher(), "Launch Quorlet at login"},
+        {view->onAllDesktopSwitcher(), "Show widgets on all desktops"},
+        {view->gridSwitcher(), "Snap widgets to the grid"},
+        {view->overlaySwithcer(), "Widgets may overlap and leave the screen"},
+    };
+    for (const auto &c : cases) {
+        auto *grid = qobject_cast<QGridLayout *>(c.sw->parentWidget()->layout());
+        ASSERT_NE(grid, nullptr);
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(c.sw), &row, &column, &rows, &columns);
+        QLayoutItem *item = grid->itemAtPosition(row, 0);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        ASSERT_NE(label, nullptr) << c.key;
+        ASSERT_TRUE(table.contains(QLatin1String(c.key))) << c.key;
+        EXPECT_EQ(label->text(), table.value(QLatin1String(c.key)).toString()) << c.key;
+    }
 }
 
 TEST_F(SettingsTab, TimeFormatListsTheCurrentFirstAndStoresTheChoice)
@@ -279,6 +312,32 @@ TEST_F(Feedback, TheFormSendsOnlyWithBothTextsAndClosesAfterThanks)
     EXPECT_TRUE(form.isNull()) << "the form closes and goes after the thanks";
     EXPECT_EQ(log.events(QStringLiteral("feedback.close")).size(), 1);
     FeedbackWindowController::setAlertHandlerForTesting({});
+}
+
+TEST_F(Feedback, TheAlertIsDarkWithLightTextAsTheWindow)
+{
+    // The server refuses: the form shows the error in an alert of its own.
+    server.setResponse(QStringLiteral("/api/applications/12345/submit"), FakeHttpServer::Response{500, "", {}, 0, false});
+    FeedbackWindowController::setAlertHandlerForTesting({});
+    QPointer<FeedbackWindowController> form = new FeedbackWindowController();
+    form->show();
+    form->emailTextField()->setText(QStringLiteral("me@example.org"));
+    form->feedbackTextView()->setPlainText(QStringLiteral("Hello"));
+    form->sendButtonAction();
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return (alert = form->findChild<QMessageBox *>()) != nullptr; }));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return alert->isVisible(); }));
+    const QImage shot = alert->grab().toImage();
+    const QColor background = shot.pixelColor(2, 2);
+    EXPECT_LT(background.lightnessF(), 0.3) << background.name().toStdString();
+    for (QLabel *label : alert->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        label->ensurePolished();
+        EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.8) << label->text().toStdString();
+    }
+    alert->done(0);
+    delete form.data();
 }
 
 // ---- review request ----

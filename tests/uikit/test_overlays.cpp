@@ -99,7 +99,7 @@ TEST(LoaderView, SwallowsPresses)
     EXPECT_EQ(host.presses, 0);
 }
 
-TEST(MovableWindow, StyleMaskOnlyWhileTitledAndPressesOnTheBackgroundMove)
+TEST(MovableWindow, StyleMaskOnlyWhileTitledAndDragsFromTheBackgroundMove)
 {
     MovableWindow borderless(nullptr, Qt::Window | Qt::FramelessWindowHint);
     borderless.setStyleMask(Qt::Window);
@@ -119,14 +119,35 @@ TEST(MovableWindow, StyleMaskOnlyWhileTitledAndPressesOnTheBackgroundMove)
     button->setGeometry(0, 150, 80, 40);
     titled.show();
     QApplication::processEvents();
-    struct Case { QWidget *target; int moves; };
+    // Press, then `travel` pixels with the button down, then release: a move
+    // starts only once the pointer has gone the drag distance, so a click
+    // (a touchpad tap) leaves the window where it is.
+    auto gesture = [](QWidget *target, int travel) {
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        for (int step = 1; step <= 3 && travel > 0; ++step) {
+            const QPointF to = at + QPointF(travel * step / 3, 0);
+            QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(target, &move);
+        }
+        const QPointF end = at + QPointF(travel, 0);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, target->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
+    const int far = QApplication::startDragDistance() + 6;
+    const int near = QApplication::startDragDistance() / 2;
+    struct Case { QWidget *target; int travel; int moves; };
     int moves = 0;
-    for (const Case k : {Case{plain, 1}, Case{handle, 1}, Case{list->viewport(), 0}, Case{button, 0}, Case{&titled, 1}}) {
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), k.target->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(k.target, &e);
+    for (const Case k : {Case{plain, far, 1}, Case{handle, far, 1}, Case{list->viewport(), far, 0},
+                         Case{button, far, 0}, Case{&titled, far, 1}, Case{plain, 0, 0}, Case{handle, near, 0},
+                         Case{&titled, 0, 0}}) {
+        gesture(k.target, k.travel);
         moves += k.moves;
-        EXPECT_EQ(titled.movesStarted(), moves) << k.target->metaObject()->className();
+        EXPECT_EQ(titled.movesStarted(), moves) << k.target->metaObject()->className() << " travel " << k.travel;
     }
 }
 

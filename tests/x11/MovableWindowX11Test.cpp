@@ -3,11 +3,14 @@
 // on a NonMovableCollectionView in the same window leaves it where it is. The
 // parent test starts Xvfb and openbox and runs this program again as a child
 // on that display.
+#include "mainwindow/ThemeView.h"
+#include "themes/OmbrelThemeInfo.h"
 #include "uikit/MovableWindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QThread>
@@ -40,6 +43,23 @@ bool drag(QPoint from, int dx, int dy)
     args << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
     return xdotool(args);
 }
+
+// A quick click as a touchpad sends it: press and release with no pause.
+bool quickClick(QPoint at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1"),
+                    QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+struct CardTarget : StoreCollectionCellViewTarget
+{
+    int opened = 0;
+    void applyTheme(const std::shared_ptr<OMSkinItem> &) override { ++opened; }
+    void deleteTheme(const std::shared_ptr<OMSkinItem> &) override {}
+    void editTheme(const std::shared_ptr<OMSkinItem> &) override {}
+    void shareTheme(const std::shared_ptr<OMSkinItem> &) override {}
+};
 
 } // namespace
 
@@ -96,4 +116,74 @@ TEST(X11MovableChild, MovedByItsBackgroundNotByItsList)
     EXPECT_NEAR(window.frameGeometry().x() - afterBackground.x(), -100, 4);
     EXPECT_NEAR(window.frameGeometry().y() - afterBackground.y(), -50, 4);
     EXPECT_EQ(window.movesStarted(), 2);
+}
+
+// A click on the background or on a theme card starts no move (the window
+// manager would keep the window on the pointer and eat the next click); a drag
+// from either moves the window by the pointer's travel. A click on the card
+// opens its theme, a drag from it does not.
+TEST(X11MovableChild, ClickVersusDragOnBackgroundAndThemeCard)
+{
+    if (!isMovableChild())
+        GTEST_SKIP() << "runs inside the X session of X11MovableWindow";
+    MovableWindow window(nullptr, Qt::Window);
+    window.resize(600, 400);
+    window.move(200, 150);
+    CardTarget target;
+    auto *card = new ThemePreviewCollectionItem(&window);
+    card->setGeometry(300, 40, 260, 190);
+    card->configurate(OmbrelThemeInfo::themeWithType(0, 1), &target);
+    auto *button = new QPushButton(QStringLiteral("Apply"), &window);
+    button->setGeometry(40, 320, 120, 40);
+    int buttonClicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++buttonClicks; });
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    settle(500);
+
+    struct Case
+    {
+        const char *name;
+        bool onCard;
+        bool drag;
+    };
+    const Case cases[] = {
+        {"background click", false, false},
+        {"card click", true, false},
+        {"background drag", false, true},
+        {"card drag", true, true},
+    };
+    int moves = 0;
+    int opened = 0;
+    int clicks = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint before = window.frameGeometry().topLeft();
+        const QPoint at = c.onCard ? card->mapToGlobal(QPoint(130, 95)) : window.mapToGlobal(QPoint(100, 100));
+        if (c.drag) {
+            ASSERT_TRUE(drag(at, 60, 40));
+            ASSERT_TRUE(spinUntil([&] { return window.frameGeometry().topLeft() != before; }, 3000));
+            settle(300);
+            EXPECT_NEAR(window.frameGeometry().x() - before.x(), 60, 4);
+            EXPECT_NEAR(window.frameGeometry().y() - before.y(), 40, 4);
+            ++moves;
+        } else {
+            ASSERT_TRUE(quickClick(at));
+            if (c.onCard)
+                ++opened;
+            ASSERT_TRUE(spinUntil([&] { return target.opened == opened; }, 3000));
+            // The window stays put, also when the pointer goes on.
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("80"),
+                                 QStringLiteral("60")}));
+            settle(600);
+            EXPECT_EQ(window.frameGeometry().topLeft(), before);
+        }
+        EXPECT_EQ(window.movesStarted(), moves);
+        EXPECT_EQ(target.opened, opened);
+        // The next click reaches its button.
+        ASSERT_TRUE(quickClick(button->mapToGlobal(QPoint(60, 20))));
+        ++clicks;
+        EXPECT_TRUE(spinUntil([&] { return buttonClicks == clicks; }, 3000)) << buttonClicks;
+        settle(300);
+    }
 }

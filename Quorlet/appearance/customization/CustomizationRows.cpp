@@ -6,6 +6,7 @@
 #include "appearance/customization/EditorFontListView.h"
 #include "platform/NotificationCenter.h"
 #include "uikit/ColorHex.h"
+#include "uikit/DarkControls.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLFont.h"
@@ -445,6 +446,7 @@ QColorDialog *QuorletCustomizationColorView::sharedColorPanel()
         panel->setAttribute(Qt::WA_DeleteOnClose, false);
         panel->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);
         panel->setWindowTitle(qrlLocalized(QStringLiteral("Color")));
+        panel->setStyleSheet(DarkControls::styleSheet());
         QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [](const QColor &c) {
             if (auto *target = colorPanelTargetRef().data())
                 target->colorDidChange(c);

@@ -41,6 +41,8 @@ private:
     QMediaPlayer *m_player = nullptr;
     QVideoSink *m_sink = nullptr;
     QImage m_frame;
+    // Between play() and pause(): an ended video starts again.
+    bool m_wantsToPlay = false;
     qint64 m_lastPosition = -1;
     int m_restarts = 0;
 };

@@ -580,7 +580,13 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         window.updateAppereance();
         PlayerContentView *view = window.playerContentView();
         ASSERT_TRUE(view);
-        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !vm->artworkToPlayingTrack().isNull(); }));
+        // The cover comes with the track poll, the playing state and the
+        // position with the state poll: the two answers arrive in either order.
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+            return !vm->artworkToPlayingTrack().isNull() && vm->isPlaying() && vm->currentTime() >= 42u
+                   && view->playingSlider->sliderEnabled() && view->playingSlider->currentValue() > 0.2;
+        }, 15000));
+        EXPECT_FALSE(vm->artworkToPlayingTrack().isNull());
         const auto titles = view->findChildren<PlayerTitleLabel *>();
         if (!titles.isEmpty())
             EXPECT_EQ(titles.first()->text(), QString("Artist - Song"));

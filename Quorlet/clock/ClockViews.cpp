@@ -62,55 +62,31 @@ void ClockDialView::setShapeColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    m_dial.invalidate();
     update();
 }
 
-namespace {
-// Whether a stroke of `width` between two points can reach into `exposed`
-// (antialiasing included): strokes that cannot are left out, which draws the
-// same pixels as drawing them clipped.
-bool reaches(const QRect &exposed, const QPointF &a, const QPointF &b, double width)
+void ClockDialView::paintEvent(QPaintEvent *)
 {
-    const double pad = width / 2 + 2;
-    return QRectF(a, b).normalized().adjusted(-pad, -pad, pad, pad).intersects(QRectF(exposed));
-}
-
-// Whether a circle of radius r stroked `width` wide about c reaches into `exposed`.
-bool ringReaches(const QRect &exposed, const QPointF &c, double r, double width)
-{
-    const QRectF e(exposed);
-    const double nx = std::clamp(c.x(), e.left(), e.right()) - c.x();
-    const double ny = std::clamp(c.y(), e.top(), e.bottom()) - c.y();
-    const double fx = std::max(std::abs(e.left() - c.x()), std::abs(e.right() - c.x()));
-    const double fy = std::max(std::abs(e.top() - c.y()), std::abs(e.bottom() - c.y()));
-    const double pad = width / 2 + 2;
-    return std::hypot(nx, ny) <= r + pad && std::hypot(fx, fy) >= r - pad;
-}
-} // namespace
-
-void ClockDialView::paintEvent(QPaintEvent *event)
-{
-    // The second dot moves over the ring thirty times a second: only the
-    // strokes under the squares it left and entered are drawn again.
-    const QRect exposed = event->rect();
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_dial.draw(p, size(), [this](QPainter &q) { paintDial(q); });
+}
+
+void ClockDialView::paintDial(QPainter &p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c = QRectF(rect()).center();
     const double outer = m_radius > 0 ? m_radius : std::min(width(), height()) / 2.0 - 2;
     if (m_style == Style::Ring) {
         p.setPen(QPen(m_color, 4));
         p.setBrush(Qt::NoBrush);
-        if (ringReaches(exposed, c, outer, 4))
-            p.drawEllipse(c, outer, outer);
+        p.drawEllipse(c, outer, outer);
         for (int i = 0; i < 12; ++i) {
             const QPointF d = direction(90 - 30 * i);
             const bool major = i % 3 == 0;
-            const QPointF from = c + d * (outer - (major ? 44 : 34));
-            const QPointF to = c + d * (outer - 20);
-            if (!reaches(exposed, from, to, major ? 8 : 5))
-                continue;
             p.setPen(QPen(m_color, major ? 8 : 5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(from, to);
+            p.drawLine(c + d * (outer - (major ? 44 : 34)), c + d * (outer - 20));
         }
         return;
     }

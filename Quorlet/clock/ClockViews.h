@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/system/common/PaintCache.h"
+
 #include "uikit/AppearanceTargets.h"
 #include "uikit/CapHeightLabel.h"
 #include "uikit/GradientViews.h"
@@ -43,15 +45,25 @@ public:
     enum class Style { Ring, Filled };
     ClockDialView(Style style, QWidget *parent = nullptr);
     void setShapeColor(const QColor &color) override;
-    void setRingRadius(double r) { m_radius = r; update(); }
+    void setRingRadius(double r)
+    {
+        m_radius = r;
+        m_dial.invalidate();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override { m_dial.invalidate(); }
 
 private:
+    void paintDial(QPainter &p) const;
     Style m_style;
     QColor m_color = Qt::white;
     double m_radius = 0;
+    // The dial changes with its colour and size only; the second dot passes
+    // over it thirty times a second and each pass copies from this picture.
+    PaintCache m_dial;
 };
 
 // One hand about the centre of its parent-sized view. Turning it repaints

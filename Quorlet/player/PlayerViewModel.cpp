@@ -75,9 +75,10 @@ bool PlayerViewModel::isShuffleOn() const { return m_player && m_player->isShuff
 unsigned PlayerViewModel::songRepeatMode() const { return m_player && m_player->isRepeate() ? 2 : 0; }
 bool PlayerViewModel::canSeek() const { return m_player && m_player->canSeek(); }
 
+// A player that quit has no track: its last position and length are not shown.
 unsigned PlayerViewModel::currentTime() const
 {
-    if (!m_player)
+    if (!m_player || !m_player->isAvailable())
         return 0;
     const double t = m_player->currentTime();
     return t > 0 && std::isfinite(t) ? unsigned(t) : 0;
@@ -85,7 +86,7 @@ unsigned PlayerViewModel::currentTime() const
 
 unsigned PlayerViewModel::duration() const
 {
-    if (!m_player)
+    if (!m_player || !m_player->isAvailable())
         return 0;
     const double d = m_player->duration();
     return d > 0 && std::isfinite(d) ? unsigned(d) : 0;
@@ -93,7 +94,7 @@ unsigned PlayerViewModel::duration() const
 
 float PlayerViewModel::currentPlayingProgress() const
 {
-    if (!m_player)
+    if (!m_player || !m_player->isAvailable())
         return 0;
     return float(m_player->currentTime() / std::max(m_player->duration(), 1.0));
 }

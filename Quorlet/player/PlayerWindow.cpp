@@ -168,9 +168,12 @@ void PlayerWindow::playerViewModelDidChangedTrack()
     m_content->didUpdateData();
     // Whether the slider can seek belongs to the track the player reports.
     m_content->didChangedCurrentPlaylistWithViewModel(*m_viewModel);
-    // A new track (or the player gone) shows its own position at once.
+    // A new track (or the player gone) shows its own position at once, and
+    // the player's shuffle and repeat (off once it quit).
     if (!m_playerSliderLocked)
         m_content->didChangedPlayingProgressWithViewModel(*m_viewModel);
+    updateRepeatButton();
+    updateShuffleButton();
     updateCurrentTrackLabel();
 }
 

@@ -15,7 +15,9 @@
 #include "player/PlayerSlider.h"
 #include "uikit/ScaledControls.h"
 #include "engine/BaseWindowControllerScreenDelegate.h"
+#include "player/PlayerButton.h"
 #include "player/PlayerWidgetSettings.h"
+#include "widgets/system/common/ValueLabel.h"
 #include "player/ScriptPlayer.h"
 #include "player/SpotifyPlayerHelper.h"
 #include "support/EventLoop.h"
@@ -578,7 +580,13 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         window.updateAppereance();
         PlayerContentView *view = window.playerContentView();
         ASSERT_TRUE(view);
-        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !vm->artworkToPlayingTrack().isNull(); }));
+        // The cover comes with the track poll, the playing state and the
+        // position with the state poll: the two answers arrive in either order.
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+            return !vm->artworkToPlayingTrack().isNull() && vm->isPlaying() && vm->currentTime() >= 42u
+                   && view->playingSlider->sliderEnabled() && view->playingSlider->currentValue() > 0.2;
+        }, 15000));
+        EXPECT_FALSE(vm->artworkToPlayingTrack().isNull());
         const auto titles = view->findChildren<PlayerTitleLabel *>();
         if (!titles.isEmpty())
             EXPECT_EQ(titles.first()->text(), QString("Artist - Song"));
@@ -618,6 +626,52 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         }
         window.close();
     }
+}
+
+// When the player quits, the widget rests: no position or length in the
+// time texts, the slider at the start and disabled, shuffle and repeat off.
+TEST_F(MprisTest, AWidgetRestsWhenItsPlayerQuits)
+{
+    // Shuffle and repeat dim themselves with the painter (PlayerButton), not
+    // with the layer's alpha.
+    const auto dimming = [](ScaledButton *button) {
+        auto *b = qobject_cast<PlayerButton *>(button);
+        return b ? b->alphaValue() : -1.0;
+    };
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-quits"));
+    fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+    fake.playbackStatus = QStringLiteral("Playing");
+    fake.shuffle = true;
+    fake.loopStatus = QStringLiteral("Playlist");
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+
+    SystemWidgetTestSupport::installFonts();
+    NullScreenDelegate screen;
+    auto settings = std::make_shared<PlayerWidgetSettings>(true);
+    auto model = std::make_unique<PlayerViewModel>(std::make_unique<ScriptPlayer>(nullptr, settings));
+    PlayerWindow window(QStringLiteral("PlayerWindow5"), std::move(model), &screen);
+    ASSERT_TRUE(window.setUp());
+    window.updateAppereance();
+    auto *view = qobject_cast<PlayerTimeContentView *>(window.playerContentView());
+    ASSERT_TRUE(view);
+    const QString zero = PlayerContentView::trackTimeText(0);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        return view->durationLabel->text() == PlayerContentView::trackTimeText(200)
+               && view->currentTimeLabel->text() != zero && dimming(view->shuffleButton) == 1.0
+               && dimming(view->repeatButton) == 1.0;
+    }, 8000));
+    EXPECT_TRUE(view->playingSlider->sliderEnabled());
+
+    fake.quit();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+        return view->durationLabel->text() == zero && view->currentTimeLabel->text() == zero
+               && view->playingSlider->currentValue() == 0 && !view->playingSlider->sliderEnabled()
+               && dimming(view->shuffleButton) == 0.5 && dimming(view->repeatButton) == 0.5;
+    }, 8000)) << view->currentTimeLabel->text().toStdString() << " / " << view->durationLabel->text().toStdString()
+              << " slider " << view->playingSlider->currentValue() << " shuffle " << dimming(view->shuffleButton)
+              << " repeat " << dimming(view->repeatButton);
+    window.close();
 }
 
 TEST(PlayerWindows, WithoutAPlayerTheyShowADash)

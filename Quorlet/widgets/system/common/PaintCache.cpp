@@ -40,15 +40,27 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
 
 void PaintCache::drawInBands(QPainter &p, double scale)
 {
+    Q_UNUSED(scale);
+    // The picture is copied pixel for pixel: under a scaling painter the copy
+    // would go through the scaled image path, whose antialiased band edges
+    // land a hair off whole pixels and leave a seam row one level lighter.
+    // The painter is set to whole device pixels for the copy instead.
+    const QTransform device = p.deviceTransform();
+    const QTransform world = p.worldTransform();
+    bool invertible = false;
+    const QTransform toDevice = device.inverted(&invertible);
+    if (!invertible)
+        return;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) * toDevice * world);
     // Qt's raster engine hands a copy of more than about a hundred rows to its
     // thread pool in slices and waits for them; for a picture this small the
     // wake-ups cost more than the copy. Bands of 64 rows stay on this thread.
     // The copy lands pixel for pixel, so the bands meet without seams.
     constexpr int kBandRows = 64;
-    const QPointF origin = -m_offset / scale;
     for (int row = 0; row < m_image.height(); row += kBandRows) {
         const int rows = std::min(kBandRows, m_image.height() - row);
-        const QRectF target(origin.x(), origin.y() + row / scale, m_image.width() / scale, rows / scale);
-        p.drawImage(target, m_image, QRectF(0, row, m_image.width(), rows));
+        p.drawImage(QPoint(0, row), m_image, QRect(0, row, m_image.width(), rows));
     }
+    p.restore();
 }

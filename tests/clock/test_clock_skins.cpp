@@ -9,6 +9,9 @@
 #include "engine/WidgetFactory.h"
 #include "platform/time/WallClock.h"
 #include "support/TestEnvironment.h"
+#include "themes/OmbrelThemeInfo.h"
+#include "themes/PreviewWidgetFactory.h"
+#include "themes/ThemePictures.h"
 #include "uikit/BorderedText.h"
 #include "uikit/CapHeightLabel.h"
 #include "uikit/EditWidgetWindowController.h"
@@ -151,8 +154,13 @@ TEST_F(ClockSkins, UnknownKeysStyleNothing)
     EXPECT_TRUE(v1->viewsforAppereanceKey("clock face").isEmpty());
 }
 
-TEST_F(ClockSkins, PreviewShowsTheTimeOfDayOn27November2023)
+TEST_F(ClockSkins, PreviewShowsTodayBesideTheTimeOfDay)
 {
+    // A card or theme picture drawn on 14 March shows 14 March beside its
+    // time, from the view itself and from the preview factory alike.
+    const QDateTime now(QDate(2026, 3, 14), QTime(10, 5, 30), QTimeZone("Europe/Berlin"));
+    WallClock::setLocalZoneForTesting(QTimeZone("Europe/Berlin"));
+    WallClock::setNowForTesting([now] { return now; });
     auto v = std::unique_ptr<ClockContentView>(ClockLayouts::table().make("ClockWindow4"));
     v->makePreviewData();
     auto *s4 = static_cast<ClockContentView4 *>(v.get());

@@ -165,6 +165,34 @@ TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b_c-1.jpg")), QStringLiteral("b_c-1.jpg"));
 }
 
+TEST_F(Catalogue, ClosingAPreviewDropsItsFullPictureButNotTheThumbnails)
+{
+    server.setResponse(index, FakeHttpServer::json("[" + entry("Sky", "Space", 3) + "," + entry("Sea", "Sea", 2) + "]"));
+    for (const char *n : {"previews/Sky.jpg", "previews/Sea.jpg"})
+        server.setResponse(QStringLiteral("/assets/wallpapers/") + QLatin1String(n),
+                           FakeHttpServer::Response{200, png(1600, 900), {}, 300, false});
+    // The full picture comes after the thumbnails.
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/Sky.jpg"),
+                       FakeHttpServer::Response{200, png(1600, 900), {}, 1500, false});
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 2; }));
+    int thumbnails = 0;
+    int cancelledFull = 0;
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { thumbnails += !image.isNull(); });
+    s->getPreviewImageWithIndex(1, [&](const QImage &image) { thumbnails += !image.isNull(); });
+    s->getOriginalImageWithIndex(0, [&](const QImage &) { ++cancelledFull; });
+    // The full-screen preview closes while everything is on its way.
+    s->cancelDownload();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return thumbnails == 2; }));
+    // A new request for the same picture joins the download in flight; the
+    // cancelled one is not answered with it.
+    QImage full;
+    s->getOriginalImageWithIndex(0, [&](const QImage &image) { full = image; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !full.isNull(); }));
+    EXPECT_EQ(cancelledFull, 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/full/Sky.jpg")), 1);
+}
+
 TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 {
     auto s = make();

@@ -237,6 +237,9 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include "themes/UsersSkinManager.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -302,6 +305,45 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
     ASSERT_EQ(wallpapers.applied.size(), 1);
     EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+QString englishTable(const char *key)
+{
+    QFile table(QStringLiteral(":/strings/en.json"));
+    if (!table.open(QIODevice::ReadOnly))
+        return QString();
+    return QJsonDocument::fromJson(table.readAll()).object().value(QLatin1String(key)).toString();
+}
+
+TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
+{
+    // With a catalogue address the store is empty because nothing arrived;
+    // without one nothing was ever asked, so it says there is no catalogue.
+    struct Case
+    {
+        bool address;
+        const char *key;
+    };
+    for (const Case c : {Case{true, "No Internet connection"}, Case{false, "There is no wallpaper catalogue"}}) {
+        SCOPED_TRACE(c.key);
+        if (!c.address)
+            UserDefaults::standard().removeObject(QStringLiteral("wallpapers_base_url"));
+        server.setResponse(index, FakeHttpServer::Response{404, QByteArray(), {}, 0, false});
+        auto service = make();
+        FakeWallpaperService wallpapers;
+        QTemporaryDir themes;
+        SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+        skins.userSkinManager()->waitUntilLoaded();
+        WallpaperView view;
+        view.resize(880, 620);
+        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+        view.show();
+        ASSERT_TRUE(view.items().isEmpty());
+        EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
+        const QString expected = englishTable(c.key);
+        ASSERT_FALSE(expected.isEmpty()) << "missing from the string table";
+        EXPECT_EQ(static_cast<QLabel *>(view.noInternetWallpaperView())->text(), expected);
+    }
 }
 
 TEST(WallpaperNames, TheSavedDesktopNamesItsMomentWithHundredths)

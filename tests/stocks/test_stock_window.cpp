@@ -1,5 +1,7 @@
 #include "StockTestSupport.h"
 
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
 #include "platform/NotificationCenter.h"
@@ -23,6 +25,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 
 using namespace StockTest;
@@ -282,12 +285,19 @@ TEST(StockWindow, CardsAndCustomisationPreviewsDrawTheDemoQuotes)
         for (bool isWhite : {true, false}) {
             const QImage image = PreviewWidgetFactory::renderPreview(11, name, isWhite, std::nullopt, 1.0);
             ASSERT_FALSE(image.isNull());
+            // The design's colours: the window's (graphs, arrows) and the
+            // look's rise and fall colours of this form (a design's dark
+            // form has its own green).
             const StockDesignValues design = StockDesigns::valuesFor(name);
+            QList<QColor> colours{design.greenColor, design.redColor};
+            for (const auto &config : preview.contentView->defaultAppereance()->configs())
+                if (auto change = std::dynamic_pointer_cast<WidgetStockPriceChangeAppereanceConfig>(config))
+                    colours << change->greenColor.value(!isWhite).toQColor() << change->redColor.value(!isWhite).toQColor();
             int coloured = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const QColor c = image.pixelColor(x, y);
-                    coloured += near(c, design.greenColor) || near(c, design.redColor);
+                    coloured += std::any_of(colours.cbegin(), colours.cend(), [&](const QColor &d) { return near(c, d); });
                 }
             EXPECT_GT(coloured, 20) << (isWhite ? "light" : "dark");
         }

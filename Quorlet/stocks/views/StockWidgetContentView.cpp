@@ -54,8 +54,11 @@ StockPriceValues StockWidgetContentView::previewValues() const
 
 void StockWidgetContentView::makePreviewData()
 {
-    // At once: a preview is drawn as soon as it is made.
-    setDatasource(&PreviewMockPriceValueDataSource::shared());
+    // At once: a preview is drawn as soon as it is made. A card made by its
+    // window keeps the window as its source, so that it shows the design's
+    // own colours and arrows; a bare view takes the shared preview values.
+    if (!datasource())
+        setDatasource(&PreviewMockPriceValueDataSource::shared());
     configurateWithValues(previewValues());
     updateIsEmpty(false);
     const QList<WidgetNoDataView *> covers = findChildren<WidgetNoDataView *>(Qt::FindDirectChildrenOnly);

@@ -188,9 +188,17 @@ TEST_F(ClockSkins, ThemePicturesShowTheMinuteTheyAreAskedIn)
     QDateTime now(QDate(2026, 3, 14), QTime(10, 5, 10), QTimeZone("Europe/Berlin"));
     WallClock::setNowForTesting([&now] { return now; });
     ThemePictures::clearCache();
-    auto theme = OmbrelThemeInfo::themeWithType(0, 1);
-    const auto items = theme->skinInfos();
-    ASSERT_TRUE(std::any_of(items.begin(), items.end(), [](const auto &i) { return i->type() == 0; }));
+    // A built-in theme with a clock among its widgets.
+    std::shared_ptr<OmbrelThemeInfo> theme;
+    for (quint64 type : OmbrelThemeInfo::allThemes()) {
+        auto candidate = OmbrelThemeInfo::themeWithType(type, 1);
+        const auto items = candidate ? candidate->skinInfos() : decltype(candidate->skinInfos())();
+        if (std::any_of(items.begin(), items.end(), [](const auto &i) { return i && i->type() == 0; })) {
+            theme = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(theme) << "no built-in theme shows a clock";
     const QImage first = ThemePictures::pictureOf(*theme);
     ASSERT_FALSE(first.isNull());
     now = now.addSecs(30);

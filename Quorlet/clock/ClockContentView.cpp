@@ -105,8 +105,9 @@ void ClockContentView::updateSecondsWithDate(const QDateTime &) {}
 
 void ClockContentView::makePreviewData()
 {
-    const QDateTime now = WallClock::localNow();
-    const QDateTime preview(QDate(2023, 11, 27), now.time(), now.timeZone());
+    // Today's date beside the time of day: a fixed day next to the live time
+    // reads as a wrong clock.
+    const QDateTime preview = WallClock::localNow();
     if (!preview.isValid())
         return;
     const bool isAM = UserDefaults::standard().boolForKey(QStringLiteral("qrl_is_ampm_time"));

@@ -74,8 +74,9 @@ QList<QAction *> ClockWindow::widgetMenuItems()
 void ClockWindow::windowDidLoad()
 {
     updateInterface();
-    ClockContentView *content = widgetValueContentView();
-    if (content && !content->isDemo()) {
+    // Previews tick as well: the customisation window shows a running clock,
+    // and a preview's date is today's, so the tick changes only the time.
+    if (widgetValueContentView()) {
         armSecondTick();
         if (const int ms = secondsIntervalFor(nibName())) {
             m_secondsUpdateTimer.setTimerType(Qt::PreciseTimer);

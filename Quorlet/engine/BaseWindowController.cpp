@@ -70,6 +70,7 @@ bool BaseWindowController::setUp()
         return false;
     }
     m_contentView = content;
+    content->setIsDemo(m_isDemo);
     if (!m_popoverHandler)
         m_popoverHandler = content->findChild<NoDataView *>();
     m_window->setContentView(content);

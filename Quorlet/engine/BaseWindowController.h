@@ -44,6 +44,12 @@ public:
 
     // Second phase; returns false when the window could not be built.
     bool setUp();
+    // A preview (a card, a theme picture, the customisation window): its
+    // content view is marked as a demonstration before the kind's set-up
+    // runs, so that it shows demonstration data and asks no service. Set
+    // before setUp().
+    void setIsDemo(bool demo) { m_isDemo = demo; }
+    bool isDemo() const { return m_isDemo; }
 
     QString nibName() const { return m_nibName; }
     BaseWindowControllerScreenDelegate *screenDelegate() const { return m_screenDelegate; }
@@ -192,6 +198,7 @@ private:
     QColor m_whiteColor;
     QColor m_blackColor;
     bool m_locked = false;
+    bool m_isDemo = false;
     bool m_isWhite = true;
     double m_scale = 1.0;
     bool m_isInEditingMode = false;

@@ -34,6 +34,7 @@ std::unique_ptr<BaseWindowController> WidgetFactory::makeWindowController(const 
                                     .arg(context.nibName);
         return nullptr;
     }
+    controller->setIsDemo(context.isDemo);
     if (!controller->setUp())
         return nullptr;
     return controller;

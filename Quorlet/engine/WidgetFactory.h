@@ -27,6 +27,9 @@ struct WidgetCreationContext
     // Where the controller sends its requests (the widget's router, or a
     // do-nothing delegate for previews). Never owned.
     BaseWindowControllerScreenDelegate *screenDelegate = nullptr;
+    // A preview: the content view shows demonstration data, never a
+    // service's (see BaseWindowController::setIsDemo).
+    bool isDemo = false;
 };
 
 // The per-type factory. The engine never includes widget kinds: each kind

@@ -2,6 +2,7 @@
 
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
+#include "measurement/AlignedTimer.h"
 #include "platform/LocalFile.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -307,6 +308,17 @@ NewFullScreenThemePreviewWindow::NewFullScreenThemePreviewWindow(std::shared_ptr
     }
     m_prevButton->hide();
     setCurrentTheme(first);
+    // The pictures' clocks move on with each minute.
+    auto *minutes = new AlignedTimer(this);
+    connect(minutes, &AlignedTimer::fired, this, [this]() {
+        if (auto theme = std::dynamic_pointer_cast<OmbrelThemeInfo>(m_currentTheme)) {
+            m_promoImages = theme->promoImages();
+            showPage();
+        }
+    });
+    minutes->start(AlignedTimer::firstStepNotBefore(QDateTime::fromSecsSinceEpoch(1, Qt::UTC), 60,
+                                                    QDateTime::currentDateTimeUtc()),
+                   60000);
 }
 
 void NewFullScreenThemePreviewWindow::setCurrentTheme(const std::shared_ptr<OmbrelThemeInfo> &theme)

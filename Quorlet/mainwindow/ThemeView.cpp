@@ -2,11 +2,13 @@
 
 #include "mainwindow/SavePresetView.h"
 #include "mainwindow/ThemePreviewWindow.h"
+#include "measurement/AlignedTimer.h"
 #include "platform/UserDefaults.h"
 #include "shell/UsageEvents.h"
 #include "shell/core/AppConfiguration.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
+#include "uikit/ElidingLabel.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/ScrollViews.h"
@@ -43,9 +45,9 @@ ThemePreviewCollectionItem::ThemePreviewCollectionItem(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    m_titleLabel = new QLabel(this);
-    // Theme titles are the user's or a theme file's text: never markup.
-    m_titleLabel->setTextFormat(Qt::PlainText);
+    // Theme titles are the user's or a theme file's text: an eliding label
+    // draws them as plain text, never markup.
+    m_titleLabel = new ElidingLabel(this);
     m_titleLabel->setStyleSheet(QStringLiteral("color: white; font-size: 15px; font-weight: 600; background: transparent;"));
     auto *tag = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
     tag->setStyleSheet(QStringLiteral(
@@ -164,6 +166,17 @@ void ThemePreviewCollectionItem::mouseReleaseEvent(QMouseEvent *event)
         m_target->applyTheme(m_info);
 }
 
+void ThemePreviewCollectionItem::refreshPicture()
+{
+    if (!m_info || isUserTheme(m_info))
+        return;
+    const QImage picture = m_info->previewImage();
+    if (!picture.isNull()) {
+        m_preview = picture;
+        update();
+    }
+}
+
 void ThemePreviewCollectionItem::showThemeMenu()
 {
     QMenu menu(this);
@@ -204,8 +217,25 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
         const QSizeF size = QSizeF(image.size()).scaled(into.size(), cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
         painter.drawImage(QRectF(into.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
     };
-    fill(m_desktopImage, frame, true);
-    fill(m_preview, frame, true);
+    // The picture is the whole desktop: shown whole (the card is taller than
+    // a wide screen, so cropping it to the card cut off the widgets at the
+    // sides), over the same picture filling the card, dimmed, so that the
+    // bands above and below are not empty.
+    const QImage &backdrop = m_desktopImage.isNull() ? m_preview : m_desktopImage;
+    painter.setOpacity(0.35);
+    fill(backdrop, frame, true);
+    painter.setOpacity(1.0);
+    QRectF desktop = frame;
+    const QSizeF screen = m_preview.isNull() ? QSizeF(m_desktopImage.size()) : QSizeF(m_preview.size());
+    if (!screen.isEmpty()) {
+        const QSizeF fit = screen.scaled(frame.size(), Qt::KeepAspectRatio);
+        desktop = QRectF(frame.center() - QPointF(fit.width() / 2, fit.height() / 2), fit);
+    }
+    painter.save();
+    painter.setClipRect(desktop, Qt::IntersectClip);
+    fill(m_desktopImage, desktop, true);
+    fill(m_preview, desktop, false);
+    painter.restore();
     // Shading at the top keeps the title readable over any picture.
     QLinearGradient shade(frame.topLeft(), QPointF(frame.left(), frame.top() + frame.height() * 0.8));
     shade.setColorAt(0, QColor(0, 0, 0, 128));
@@ -250,12 +280,16 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
         y -= 22;
     }
     // Title and tag sit at the top left, over the shading.
-    m_titleLabel->adjustSize();
-    m_titleLabel->move(16, 14);
-    m_tagNew->adjustSize();
-    m_tagNew->move(16 + m_titleLabel->width() + 8, 16);
+    // A long title ends in an ellipsis before the tag and the menu button.
     m_aditionalActionButton->adjustSize();
     m_aditionalActionButton->move(width() - m_aditionalActionButton->width() - 14, 14);
+    m_tagNew->adjustSize();
+    const int right = m_aditionalActionButton->isHidden() ? width() - 14 : m_aditionalActionButton->x() - 8;
+    const int tag = m_tagNew->isHidden() ? 0 : m_tagNew->width() + 8;
+    m_titleLabel->adjustSize();
+    m_titleLabel->setGeometry(16, 14, std::max(0, std::min(m_titleLabel->width(), right - tag - 16)),
+                              m_titleLabel->height());
+    m_tagNew->move(16 + m_titleLabel->width() + 8, 16);
 }
 
 // ---- tab ----
@@ -301,6 +335,27 @@ ThemeView::ThemeView(QWidget *parent)
     empty->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 16px;"));
     m_emptyView = empty;
     m_emptyView->hide();
+
+    m_minuteTimer = new AlignedTimer(this);
+    connect(m_minuteTimer, &AlignedTimer::fired, this, [this]() {
+        for (ThemePreviewCollectionItem *card : std::as_const(m_cards))
+            card->refreshPicture();
+    });
+}
+
+void ThemeView::showEvent(QShowEvent *event)
+{
+    StoreView::showEvent(event);
+    // A moment after each whole minute, when the clocks have turned.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    m_minuteTimer->start(AlignedTimer::firstStepNotBefore(QDateTime::fromSecsSinceEpoch(1, Qt::UTC), 60, now),
+                         60000);
+}
+
+void ThemeView::hideEvent(QHideEvent *event)
+{
+    StoreView::hideEvent(event);
+    m_minuteTimer->stop();
 }
 
 ThemeView::~ThemeView()

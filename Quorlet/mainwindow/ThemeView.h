@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+class AlignedTimer;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
     static bool isClick(const QPointF &down, const QPointF &up, int clickCount, bool hadDown);
 
     void showThemeMenu();
+    // Draws a built-in theme's picture again (its clocks show the time now).
+    void refreshPicture();
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -119,6 +122,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void openSaveForm(const std::shared_ptr<OMSkinItem> &theme);
@@ -132,4 +137,6 @@ private:
     QWidget *m_emptyView = nullptr;
     QList<ThemePreviewCollectionItem *> m_cards;
     QPointer<SavePresetView> m_savePresetView;
+    // Each new minute while shown: the pictures' clocks move on.
+    AlignedTimer *m_minuteTimer = nullptr;
 };

@@ -247,7 +247,7 @@ void WallpaperDownloadService::getPreviewImageWithIndex(int index, std::function
         completion(QImage());
         return;
     }
-    imageForPath(m_wallpapers->at(index).preview, !m_isDefaultWallpaper, [completion](const QString &file) {
+    imageForPath(m_wallpapers->at(index).preview, !m_isDefaultWallpaper, false, [completion](const QString &file) {
         if (file.isEmpty()) {
             completion(QImage());
             return;
@@ -267,7 +267,7 @@ void WallpaperDownloadService::getOriginalImageWithIndex(int index, std::functio
         completion(QImage());
         return;
     }
-    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper,
+    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true,
                  [completion](const QString &file) { completion(file.isEmpty() ? QImage() : readImage(file)); });
 }
 
@@ -277,7 +277,7 @@ void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::func
         completion(QUrl());
         return;
     }
-    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, [completion](const QString &file) {
+    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true, [completion](const QString &file) {
         completion(!file.isEmpty() && LocalFile::isRegularFile(file, LocalFile::kMaxPictureBytes)
                            && QImageReader(file).canRead()
                        ? QUrl::fromLocalFile(file)
@@ -285,7 +285,8 @@ void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::func
     });
 }
 
-void WallpaperDownloadService::imageForPath(const QString &path, bool user, std::function<void(const QString &)> done)
+void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool full,
+                                            std::function<void(const QString &)> done)
 {
     const QString file = localFile(path, user);
     if (file.isEmpty()) {
@@ -304,6 +305,8 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, std:
     const QString name = QFileInfo(file).fileName();
     // One download per file: a second request waits for the first one's answer.
     m_waiting[name].append(std::move(done));
+    if (full)
+        m_fullDownloads.insert(name);
     if (m_incompleatedTasks.contains(name))
         return;
     const QUrl base = assetBase();
@@ -321,8 +324,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, std:
     request.setAttribute(URLSession::MaxBodyBytesAttribute, LocalFile::kMaxPictureBytes);
     request.setAttribute(URLSession::DeadlineAttribute, kPictureDeadlineMs);
     QPointer<WallpaperDownloadService> self(this);
-    const quint64 generation = m_generation;
-    URLSession::shared().send(request, "GET", QByteArray(), [self, name, file, generation](const URLResponse &response) {
+    URLSession::shared().send(request, "GET", QByteArray(), [self, name, file](const URLResponse &response) {
         // Checked and written here, off the main thread; the lists stay on it.
         QString written;
         if (response.received && response.status == 200 && !response.body.isEmpty()) {
@@ -336,15 +338,12 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, std:
             }
         }
         QMetaObject::invokeMethod(
-            self.data(), [self, name, written, generation]() {
+            self.data(), [self, name, written]() {
                 if (!self)
                     return;
                 if (self->m_delegate)
                     self->m_delegate->updateProgressValueWithProgress(1.0);
-                if (generation == self->m_generation)
-                    self->finishDownload(name, written);
-                else
-                    self->m_incompleatedTasks.removeAllWhere([&](const QString &n) { return n == name; });
+                self->finishDownload(name, written);
             },
             Qt::QueuedConnection);
     });
@@ -353,6 +352,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, std:
 void WallpaperDownloadService::finishDownload(const QString &name, const QString &file)
 {
     m_incompleatedTasks.removeAllWhere([&](const QString &n) { return n == name; });
+    m_fullDownloads.remove(name);
     const auto completions = m_waiting.take(name);
     for (const auto &completion : completions)
         completion(file);
@@ -360,8 +360,9 @@ void WallpaperDownloadService::finishDownload(const QString &name, const QString
 
 void WallpaperDownloadService::cancelDownload()
 {
-    ++m_generation;
-    m_waiting.clear();
+    for (const QString &name : std::as_const(m_fullDownloads))
+        m_waiting.remove(name);
+    m_fullDownloads.clear();
 }
 
 bool WallpaperDownloadService::isNewWithIndex(int index) const

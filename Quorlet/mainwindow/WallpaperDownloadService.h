@@ -3,6 +3,7 @@
 #include "uikit/AtomicArray.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -82,7 +83,9 @@ public:
     QList<WallpaperElement> savedWallpaper() const { return m_savedWallpaper; }
     std::optional<QList<WallpaperElement>> allWallpapers() const { return m_allWallpapers; }
 
-    // The pending completions are dropped; files already written stay.
+    // The completions waiting for full pictures are dropped (the preview
+    // that asked for them has gone); thumbnails still arrive. Files already
+    // written stay and serve the next request.
     void cancelDownload();
     void timerTick();
     bool isRetrying() const { return m_timer != nullptr; }
@@ -103,7 +106,8 @@ private:
     void loadUserWallpapers();
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
-    void imageForPath(const QString &path, bool user, std::function<void(const QString &file)> done);
+    // `full`: a full picture, whose waiting completions cancelDownload drops.
+    void imageForPath(const QString &path, bool user, bool full, std::function<void(const QString &file)> done);
     void finishDownload(const QString &name, const QString &file);
 
     QString m_cacheFolder;
@@ -117,6 +121,6 @@ private:
     // The files on their way, by name; each waits with every completion asked for it.
     AtomicArray<QString> m_incompleatedTasks;
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
-    quint64 m_generation = 0;
+    QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

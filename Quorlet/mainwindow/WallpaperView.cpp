@@ -647,6 +647,13 @@ void WallpaperView::reloadData()
             });
         }
     }
+    if (count == 0 && store) {
+        // Without a catalogue address nothing was asked: the connection is not the reason.
+        const bool hasCatalogue = m_viewModel && m_viewModel->service() && m_viewModel->service()->assetBase().isValid();
+        static_cast<QLabel *>(m_noInternetView)
+            ->setText(qrlLocalized(hasCatalogue ? QStringLiteral("No Internet connection")
+                                                : QStringLiteral("There is no wallpaper catalogue")));
+    }
     m_noInternetView->setVisible(count == 0 && store);
     m_emptyView->setVisible(count == 0 && !store);
     layoutItems();

@@ -14,6 +14,7 @@
 #include "uikit/Switches.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,12 +93,20 @@ QString WidgetTypeButton::currentImageName() const
     return m_imageName + (m_isSelected ? QStringLiteral(".select") : QStringLiteral(".deselect"));
 }
 
+double WidgetTypeButton::titleLeft() const
+{
+    double x = 12;
+    if (!bundleImage(currentImageName(), QSize(16, 16), devicePixelRatioF()).isNull())
+        x += 16 + 4;
+    return x + kTextPaddingLeft;
+}
+
 QSize WidgetTypeButton::sizeHint() const
 {
-    // The base button's width (16-point side insets around the title) plus
-    // the image and title insets and 4 more.
-    const int base = fontMetrics().horizontalAdvance(text()) + 2 * 12;
-    return QSize(int(base + kImagePaddingLeft + kTextPaddingLeft + 4), 32);
+    // What the pill paints (side inset, image and gap, title inset, title),
+    // the side inset again on the right, and the image inset and 4 more.
+    const double title = fontMetrics().horizontalAdvance(text());
+    return QSize(int(std::ceil(titleLeft() + title + 12 + kImagePaddingLeft + 4)), 32);
 }
 
 void WidgetTypeButton::paintEvent(QPaintEvent *)
@@ -108,15 +117,13 @@ void WidgetTypeButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(m_isSelected ? QColor(Qt::white) : QColor::fromRgbF(1, 1, 1, 0.06f));
     p.drawRoundedRect(r, 16, 16);
-    double x = 12;
     const QImage image = bundleImage(currentImageName(), QSize(16, 16), devicePixelRatioF());
-    if (!image.isNull()) {
-        p.drawImage(QPointF(x + kImagePaddingLeft, (height() - 16) / 2.0), image);
-        x += 16 + 4;
-    }
+    if (!image.isNull())
+        p.drawImage(QPointF(12 + kImagePaddingLeft, (height() - 16) / 2.0), image);
     p.setPen(m_isSelected ? QColor(Qt::black) : QColor(Qt::white));
     p.setFont(font());
-    const QRectF title(x + kTextPaddingLeft, kTextPaddingTop, width() - x - kTextPaddingLeft, height());
+    const double x = titleLeft();
+    const QRectF title(x, kTextPaddingTop, width() - x, height());
     p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 

@@ -42,6 +42,9 @@ public:
     // The image shown now: imageName + ".select" / ".deselect".
     QString currentImageName() const;
     QSize sizeHint() const override;
+    // Where the title starts: after the side inset and, when there is one,
+    // the image and its gap.
+    double titleLeft() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "engine/WidgetManager.h"
 #include "measurement/BatteryInfo.h"
+#include "measurement/FANService.h"
 #include "measurement/SystemInfoManager.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
@@ -62,7 +63,9 @@ AppWindowManager::AppWindowManager(UserProfileService *userProfileService, Syste
     , m_hooks(std::move(hooks))
 {
     m_isBatteryActive = m_systemInfoManager && !m_systemInfoManager->systemBatteriesInfo().isEmpty();
-    m_isFanActive = fanActiveFor(machineModel(), QSysInfo::currentCpuArchitecture());
+    // The model rule, and fans the sensors can see: a machine without any
+    // offers no fan widget.
+    m_isFanActive = fanActiveFor(machineModel(), QSysInfo::currentCpuArchitecture()) && FANService().totalFansCount() > 0;
     if (m_skinManager) {
         m_skinManager->setBatteryAvailable(m_isBatteryActive);
         m_skinManager->setFanAvailable(m_isFanActive);

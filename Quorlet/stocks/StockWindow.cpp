@@ -259,9 +259,10 @@ void registerStockWidget()
         if (!StockWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         auto settings = std::dynamic_pointer_cast<StockWidgetSettings>(ctx.settings);
-        StockPriceManager *manager = ctx.manager ? ctx.manager->stockPriceManager() : nullptr;
-        // Previews (no manager) show preview data and ask no service.
-        SystemWake *wake = ctx.manager ? &SystemWake::shared() : nullptr;
+        // Previews show preview data and ask no service.
+        WidgetManager *live = ctx.isDemo ? nullptr : ctx.manager;
+        StockPriceManager *manager = live ? live->stockPriceManager() : nullptr;
+        SystemWake *wake = live ? &SystemWake::shared() : nullptr;
         auto viewModel = std::make_unique<StockViewModel>(manager, settings, wake);
         return std::make_unique<StockWindow>(ctx.nibName, std::move(viewModel), ctx.screenDelegate);
     });

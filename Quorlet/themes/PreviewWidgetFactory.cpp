@@ -26,6 +26,7 @@ PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, 
         context.settings = WidgetSettings::makeDefault(0);
     context.manager = widgetManager;
     context.screenDelegate = preview.delegate.get();
+    context.isDemo = true;
     preview.controller = WidgetFactory::makeWindowController(context);
     if (!preview.controller || !preview.controller->widgetContentView()) {
         preview.controller.reset();

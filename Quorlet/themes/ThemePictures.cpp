@@ -1,15 +1,18 @@
 #include "themes/ThemePictures.h"
 
 #include "platform/LocalFile.h"
+#include "platform/time/WallClock.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/PreviewWidgetFactory.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace ThemePictures {
@@ -88,17 +91,25 @@ void drawWallpaper(QPainter &painter, const QUrl &url, const QSize &canvas)
 QImage pictureOf(const OmbrelThemeInfo &theme)
 {
     const QRectF screen = ThemeScreen::currentFrame();
-    const QString key = QStringLiteral("%1/%2/%3x%4/%5")
-                            .arg(theme.type())
-                            .arg(theme.isDefaultWhite())
-                            .arg(screen.width())
-                            .arg(screen.height())
-                            .arg(theme.countDrivesInfo());
+    const QString base = QStringLiteral("%1/%2/%3x%4/%5@")
+                             .arg(theme.type())
+                             .arg(theme.isDefaultWhite())
+                             .arg(screen.width())
+                             .arg(screen.height())
+                             .arg(theme.countDrivesInfo());
+    // The widgets show the moment they are drawn: a picture with a clock is
+    // good for its minute, any other for its day.
+    const auto items = theme.skinInfos();
+    const bool clock = std::any_of(items.cbegin(), items.cend(), [](const auto &item) { return item && item->type() == 0; });
+    const QString key = base
+        + WallClock::localNow().toString(clock ? QStringLiteral("yyyyMMddHHmm") : QStringLiteral("yyyyMMdd"));
     auto it = cache().constFind(key);
     if (it != cache().constEnd()) {
         keepForAWhile();
         return *it;
     }
+    // An older moment's picture of the theme goes.
+    cache().removeIf([&base](const auto &entry) { return entry.key().startsWith(base); });
     const double factor = screen.width() > kMaxWidth ? kMaxWidth / screen.width() : 1.0;
     const QImage widgets = compose(theme, screen, factor);
     if (widgets.isNull())

@@ -9,6 +9,9 @@
 #include "engine/WidgetFactory.h"
 #include "platform/time/WallClock.h"
 #include "support/TestEnvironment.h"
+#include "themes/OmbrelThemeInfo.h"
+#include "themes/PreviewWidgetFactory.h"
+#include "themes/ThemePictures.h"
 #include "uikit/BorderedText.h"
 #include "uikit/CapHeightLabel.h"
 #include "uikit/EditWidgetWindowController.h"
@@ -18,6 +21,7 @@
 #include <QMap>
 #include <QPaintEvent>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -151,13 +155,59 @@ TEST_F(ClockSkins, UnknownKeysStyleNothing)
     EXPECT_TRUE(v1->viewsforAppereanceKey("clock face").isEmpty());
 }
 
-TEST_F(ClockSkins, PreviewShowsTheTimeOfDayOn27November2023)
+TEST_F(ClockSkins, PreviewShowsTodayBesideTheTimeOfDay)
 {
+    // A card or theme picture drawn on 14 March shows 14 March beside its
+    // time, from the view itself and from the preview factory alike.
+    const QDateTime now(QDate(2026, 3, 14), QTime(10, 5, 30), QTimeZone("Europe/Berlin"));
+    WallClock::setLocalZoneForTesting(QTimeZone("Europe/Berlin"));
+    WallClock::setNowForTesting([now] { return now; });
     auto v = std::unique_ptr<ClockContentView>(ClockLayouts::table().make("ClockWindow4"));
     v->makePreviewData();
     auto *s4 = static_cast<ClockContentView4 *>(v.get());
     EXPECT_EQ(s4->locationLabel->text(), "location");
-    EXPECT_TRUE(s4->dateLabel->text().startsWith("27 ")) << s4->dateLabel->text().toStdString();
+    EXPECT_EQ(s4->dateLabel->text(), ClockContentView::dayMonthText(now));
+    EXPECT_TRUE(s4->dateLabel->text().startsWith("14 ")) << s4->dateLabel->text().toStdString();
+
+    registerClockWidget();
+    PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(0, "ClockWindow4", nullptr);
+    ASSERT_TRUE(preview.contentView);
+    EXPECT_TRUE(preview.contentView->isDemo());
+    auto *card = static_cast<ClockContentView4 *>(preview.contentView);
+    EXPECT_EQ(card->dateLabel->text(), ClockContentView::dayMonthText(now));
+    EXPECT_EQ(card->hoursLabel->text() + card->minutesLabel->text(), QStringLiteral("1005"))
+        << card->hoursLabel->text().toStdString() << ":" << card->minutesLabel->text().toStdString();
+}
+
+TEST_F(ClockSkins, ThemePicturesShowTheMinuteTheyAreAskedIn)
+{
+    // A theme picture with a clock is drawn again once the minute turned;
+    // within the minute the kept one serves.
+    registerClockWidget();
+    WallClock::setLocalZoneForTesting(QTimeZone("Europe/Berlin"));
+    QDateTime now(QDate(2026, 3, 14), QTime(10, 5, 10), QTimeZone("Europe/Berlin"));
+    WallClock::setNowForTesting([&now] { return now; });
+    ThemePictures::clearCache();
+    // A built-in theme with a clock among its widgets.
+    std::shared_ptr<OmbrelThemeInfo> theme;
+    for (quint64 type : OmbrelThemeInfo::allThemes()) {
+        auto candidate = OmbrelThemeInfo::themeWithType(type, 1);
+        const auto items = candidate ? candidate->skinInfos() : decltype(candidate->skinInfos())();
+        if (std::any_of(items.begin(), items.end(), [](const auto &i) { return i && i->type() == 0; })) {
+            theme = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(theme) << "no built-in theme shows a clock";
+    const QImage first = ThemePictures::pictureOf(*theme);
+    ASSERT_FALSE(first.isNull());
+    now = now.addSecs(30);
+    EXPECT_EQ(ThemePictures::pictureOf(*theme).cacheKey(), first.cacheKey());
+    now = now.addSecs(60);
+    const QImage later = ThemePictures::pictureOf(*theme);
+    EXPECT_NE(later.cacheKey(), first.cacheKey());
+    EXPECT_NE(later, first) << "10:06 is drawn, not 10:05";
+    ThemePictures::clearCache();
 }
 
 TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)

@@ -165,6 +165,34 @@ TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b_c-1.jpg")), QStringLiteral("b_c-1.jpg"));
 }
 
+TEST_F(Catalogue, ClosingAPreviewDropsItsFullPictureButNotTheThumbnails)
+{
+    server.setResponse(index, FakeHttpServer::json("[" + entry("Sky", "Space", 3) + "," + entry("Sea", "Sea", 2) + "]"));
+    for (const char *n : {"previews/Sky.jpg", "previews/Sea.jpg"})
+        server.setResponse(QStringLiteral("/assets/wallpapers/") + QLatin1String(n),
+                           FakeHttpServer::Response{200, png(1600, 900), {}, 300, false});
+    // The full picture comes after the thumbnails.
+    server.setResponse(QStringLiteral("/assets/wallpapers/full/Sky.jpg"),
+                       FakeHttpServer::Response{200, png(1600, 900), {}, 1500, false});
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 2; }));
+    int thumbnails = 0;
+    int cancelledFull = 0;
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { thumbnails += !image.isNull(); });
+    s->getPreviewImageWithIndex(1, [&](const QImage &image) { thumbnails += !image.isNull(); });
+    s->getOriginalImageWithIndex(0, [&](const QImage &) { ++cancelledFull; });
+    // The full-screen preview closes while everything is on its way.
+    s->cancelDownload();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return thumbnails == 2; }));
+    // A new request for the same picture joins the download in flight; the
+    // cancelled one is not answered with it.
+    QImage full;
+    s->getOriginalImageWithIndex(0, [&](const QImage &image) { full = image; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !full.isNull(); }));
+    EXPECT_EQ(cancelledFull, 0);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/full/Sky.jpg")), 1);
+}
+
 TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 {
     auto s = make();
@@ -209,6 +237,9 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include "themes/UsersSkinManager.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -274,6 +305,45 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
     ASSERT_EQ(wallpapers.applied.size(), 1);
     EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+QString englishTable(const char *key)
+{
+    QFile table(QStringLiteral(":/strings/en.json"));
+    if (!table.open(QIODevice::ReadOnly))
+        return QString();
+    return QJsonDocument::fromJson(table.readAll()).object().value(QLatin1String(key)).toString();
+}
+
+TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
+{
+    // With a catalogue address the store is empty because nothing arrived;
+    // without one nothing was ever asked, so it says there is no catalogue.
+    struct Case
+    {
+        bool address;
+        const char *key;
+    };
+    for (const Case c : {Case{true, "No Internet connection"}, Case{false, "There is no wallpaper catalogue"}}) {
+        SCOPED_TRACE(c.key);
+        if (!c.address)
+            UserDefaults::standard().removeObject(QStringLiteral("wallpapers_base_url"));
+        server.setResponse(index, FakeHttpServer::Response{404, QByteArray(), {}, 0, false});
+        auto service = make();
+        FakeWallpaperService wallpapers;
+        QTemporaryDir themes;
+        SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+        skins.userSkinManager()->waitUntilLoaded();
+        WallpaperView view;
+        view.resize(880, 620);
+        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+        view.show();
+        ASSERT_TRUE(view.items().isEmpty());
+        EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
+        const QString expected = englishTable(c.key);
+        ASSERT_FALSE(expected.isEmpty()) << "missing from the string table";
+        EXPECT_EQ(static_cast<QLabel *>(view.noInternetWallpaperView())->text(), expected);
+    }
 }
 
 TEST(WallpaperNames, TheSavedDesktopNamesItsMomentWithHundredths)

@@ -432,6 +432,13 @@ TEST_F(WidgetsList, TheTabHandsCardsTheLightSwitchesFormAndFiltersByKind)
             cpu = b;
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(cpu->currentImageName(), QStringLiteral("widget8.deselect"));
+    // Every pill holds its image, title and a right inset as wide as the left one.
+    for (WidgetTypeButton *b : view.buttons()) {
+        const double right = b->sizeHint().width() - b->titleLeft() - b->fontMetrics().horizontalAdvance(b->text());
+        EXPECT_GE(right, 12) << b->text().toStdString();
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+    }
+    EXPECT_GE(cpu->titleLeft(), 12 + 16);
     view.selectWidgetAction(cpu);
     EXPECT_EQ(view.viewModel()->widgetTypeSort(), 8);
     EXPECT_TRUE(view.headers().isEmpty());

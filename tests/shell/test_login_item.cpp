@@ -1,10 +1,15 @@
 #include "platform/UserDefaults.h"
+#include "measurement/SMC.h"
 #include "shell/AppWindowManager.h"
 #include "shell/LoginItem.h"
 #include "support/TestEnvironment.h"
+#include "themes/BaseSkin.h"
+#include "themes/SkinManager.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +109,38 @@ TEST(AppWindowManagerHardware, FansExistExceptOnAppleChipAirs)
     EXPECT_TRUE(AppWindowManager::fanActiveFor(QStringLiteral("macbookair7,2"), QStringLiteral("x86_64")));
     EXPECT_TRUE(AppWindowManager::fanActiveFor(QStringLiteral("ThinkPad T14"), QStringLiteral("arm64")));
     EXPECT_TRUE(AppWindowManager::fanActiveFor(QString(), QStringLiteral("x86_64")));
+}
+
+TEST(AppWindowManagerHardware, NoFanKindWithoutFansTheSensorsSee)
+{
+    // A fake controller answering the fan count, as the sensors present it.
+    struct Smc : SMCBackend
+    {
+        std::optional<int> fans;
+        int open() override { return 0; }
+        void close() override {}
+        int readKey(const char *key, SMCVal_t &value) override
+        {
+            if (!fans || std::strncmp(key, "FNum", 4) != 0)
+                return 1;
+            value = smcMakeUi8(std::uint8_t(*fans));
+            return 0;
+        }
+    };
+    auto smc = std::make_shared<Smc>();
+    setSmcBackend(smc);
+    auto restore = qScopeGuard([] {
+        setSmcBackend(nullptr);
+        BaseSkinAvailability::shaerd().resetForTesting();
+    });
+    for (const std::optional<int> fans : {std::optional<int>(), std::optional<int>(0), std::optional<int>(2)}) {
+        TestEnvironment::resetUserDefaults();
+        smc->fans = fans;
+        UserProfileService profile(nullptr);
+        SkinManager skins;
+        AppWindowManager manager(&profile, nullptr, &skins, nullptr, AppWindowManager::LoginItemHooks());
+        EXPECT_EQ(BaseSkinAvailability::shaerd().isFanAvailable(), fans.value_or(0) > 0) << fans.value_or(-1);
+    }
 }
 
 TEST(AppWindowManagerRecords, OneRecordPerTypeInTheStoredOrder)

@@ -1,5 +1,7 @@
 #include "StockTestSupport.h"
 
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
 #include "platform/NotificationCenter.h"
@@ -7,6 +9,7 @@
 #include "stocks/EditStockWindowController.h"
 #include "stocks/StockWindow.h"
 #include "stocks/views/StockSkins.h"
+#include "themes/PreviewWidgetFactory.h"
 #include "uikit/EditWidgetWindowController.h"
 #include "uikit/MovableWindows.h"
 #include "uikit/Switches.h"
@@ -22,6 +25,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 
 using namespace StockTest;
@@ -256,6 +260,48 @@ TEST(StockWindow, FactoryMakesStoredStockWidgets)
     EXPECT_TRUE(dynamic_cast<StockWindow *>(controller.get()));
     ctx.nibName = QStringLiteral("StockWindow9");
     EXPECT_FALSE(WidgetFactory::makeWindowController(ctx));
+}
+
+TEST(StockWindow, CardsAndCustomisationPreviewsDrawTheDemoQuotes)
+{
+    // A preview never asks the quote service, also when a manager is at
+    // hand, and it draws the demonstration rows (rising and falling, in the
+    // design's colours) at once, not the "no data" cover.
+    registerStockWidget();
+    auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40
+            && std::abs(a.blue() - b.blue()) < 40 && a.alpha() > 200;
+    };
+    for (const QString &name : StockWindow::layoutNames()) {
+        SCOPED_TRACE(name.toStdString());
+        PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(11, name, nullptr);
+        ASSERT_TRUE(preview.contentView);
+        EXPECT_TRUE(preview.contentView->isDemo());
+        for (WidgetNoDataView *cover : preview.contentView->findChildren<WidgetNoDataView *>())
+            EXPECT_TRUE(cover->isHidden());
+        auto *stock = qobject_cast<StockWindow *>(preview.controller.get());
+        ASSERT_TRUE(stock);
+        EXPECT_EQ(stock->viewModel()->manager(), nullptr);
+        for (bool isWhite : {true, false}) {
+            const QImage image = PreviewWidgetFactory::renderPreview(11, name, isWhite, std::nullopt, 1.0);
+            ASSERT_FALSE(image.isNull());
+            // The design's colours: the window's (graphs, arrows) and the
+            // look's rise and fall colours of this form (a design's dark
+            // form has its own green).
+            const StockDesignValues design = StockDesigns::valuesFor(name);
+            QList<QColor> colours{design.greenColor, design.redColor};
+            for (const auto &config : preview.contentView->defaultAppereance()->configs())
+                if (auto change = std::dynamic_pointer_cast<WidgetStockPriceChangeAppereanceConfig>(config))
+                    colours << change->greenColor.value(!isWhite).toQColor() << change->redColor.value(!isWhite).toQColor();
+            int coloured = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    coloured += std::any_of(colours.cbegin(), colours.cend(), [&](const QColor &d) { return near(c, d); });
+                }
+            EXPECT_GT(coloured, 20) << (isWhite ? "light" : "dark");
+        }
+    }
 }
 
 // --- the edit window

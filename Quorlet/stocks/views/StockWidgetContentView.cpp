@@ -54,17 +54,16 @@ StockPriceValues StockWidgetContentView::previewValues() const
 
 void StockWidgetContentView::makePreviewData()
 {
-    QPointer<StockWidgetContentView> self(this);
-    MainQueue::async([self] {
-        if (!self)
-            return;
-        self->setDatasource(&PreviewMockPriceValueDataSource::shared());
-        self->configurateWithValues(self->previewValues());
-        self->updateIsEmpty(false);
-        for (QObject *child : self->children())
-            if (auto *cover = qobject_cast<WidgetNoDataView *>(child))
-                cover->deleteLater();
-    }, this);
+    // At once: a preview is drawn as soon as it is made. A card made by its
+    // window keeps the window as its source, so that it shows the design's
+    // own colours and arrows; a bare view takes the shared preview values.
+    if (!datasource())
+        setDatasource(&PreviewMockPriceValueDataSource::shared());
+    configurateWithValues(previewValues());
+    updateIsEmpty(false);
+    const QList<WidgetNoDataView *> covers = findChildren<WidgetNoDataView *>(Qt::FindDirectChildrenOnly);
+    for (WidgetNoDataView *cover : covers)
+        cover->hide();
 }
 
 std::shared_ptr<WidgetAppereanceInfo> StockWidgetContentView::defaultAppereance() const

@@ -8,6 +8,8 @@
 #include "clock/ClockWindow.h"
 #include "engine/WidgetFactory.h"
 #include "platform/time/WallClock.h"
+#include "shell/core/AppConfig.h"
+#include "themes/BaseSkin.h"
 #include "support/TestEnvironment.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/PreviewWidgetFactory.h"
@@ -188,6 +190,8 @@ TEST_F(ClockSkins, ThemePicturesShowTheMinuteTheyAreAskedIn)
     QDateTime now(QDate(2026, 3, 14), QTime(10, 5, 10), QTimeZone("Europe/Berlin"));
     WallClock::setNowForTesting([&now] { return now; });
     ThemePictures::clearCache();
+    // The kinds the app offers, as it configures them at start.
+    BaseSkinAvailability::shaerd().setConfig(WidgetConfig::makeDefault());
     // A built-in theme with a clock among its widgets.
     std::shared_ptr<OmbrelThemeInfo> theme;
     for (quint64 type : OmbrelThemeInfo::allThemes()) {
@@ -208,6 +212,7 @@ TEST_F(ClockSkins, ThemePicturesShowTheMinuteTheyAreAskedIn)
     EXPECT_NE(later.cacheKey(), first.cacheKey());
     EXPECT_NE(later, first) << "10:06 is drawn, not 10:05";
     ThemePictures::clearCache();
+    BaseSkinAvailability::shaerd().resetForTesting();
 }
 
 TEST_F(ClockSkins, WindowTicksAndFastTimersByLayout)

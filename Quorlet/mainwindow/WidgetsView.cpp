@@ -707,8 +707,14 @@ WidgetsView::WidgetsView(QWidget *parent)
     m_stylePopUp = pillButton(anyTheme(), m_filterArea);
     m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), m_filterArea);
     m_resetButton->hide();
-    filter->addWidget(m_resetButton, 0, Qt::AlignTop);
-    filter->addWidget(m_stylePopUp, 0, Qt::AlignTop);
+    // The theme choice and, under it, Reset: side by side they took the room
+    // of the first row of kind pills, which then ran into each other.
+    auto *choices = new QVBoxLayout();
+    choices->setSpacing(8);
+    choices->addWidget(m_stylePopUp, 0, Qt::AlignRight | Qt::AlignTop);
+    choices->addWidget(m_resetButton, 0, Qt::AlignRight | Qt::AlignTop);
+    choices->addStretch(1);
+    filter->addLayout(choices);
     m_column->addWidget(m_filterArea);
 
     m_scroll = new QScrollArea(this);

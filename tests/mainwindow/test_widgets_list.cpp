@@ -445,6 +445,21 @@ TEST_F(WidgetsList, TheTabHandsCardsTheLightSwitchesFormAndFiltersByKind)
     EXPECT_FALSE(view.resetButton()->isHidden());
     for (WidgetCollectionItem *card : view.cards())
         EXPECT_EQ(card->widgetItem()->type(), 8);
+    // With Reset shown, the pills, Reset and the theme choice still stand
+    // apart at the window's width (Reset beside the theme choice pushed the
+    // first row's pills into each other).
+    view.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QList<QWidget *> controls{view.resetButton(), view.styleTypePopUp()};
+    for (WidgetTypeButton *b : view.buttons())
+        controls << b;
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << qobject_cast<QAbstractButton *>(controls[i])->text().toStdString()
+                << " and " << qobject_cast<QAbstractButton *>(controls[j])->text().toStdString();
+    view.hide();
     // The buttons were made again; find the CPU one anew.
     for (WidgetTypeButton *b : view.buttons())
         if (b->imageName() == QStringLiteral("widget8"))

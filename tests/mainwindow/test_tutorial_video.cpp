@@ -5,6 +5,7 @@
 #include "platform/media/VideoLoop.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/VideoFrames.h"
 #include "uikit/LoopingVideoView.h"
 
 #include <QFile>
@@ -69,22 +70,5 @@ TEST(TutorialVideo, FramesMoveOnInTheBundledAndTheTestVideo)
     // out must change while the video plays.
     if (!VideoLoop::isAvailable())
         GTEST_SKIP() << "built without Qt Multimedia";
-    const QStringList videos{TestEnvironment::fixturePath(QStringLiteral("video/one_second.webm")),
-                             LoopingVideoView::fileForVideo(VideoTutorMyWidgets::kBundledVideo)};
-    for (const QString &video : videos) {
-        SCOPED_TRACE(video.toStdString());
-        ASSERT_FALSE(video.isEmpty());
-        VideoLoop loop;
-        QSet<size_t> distinct;
-        QObject::connect(&loop, &VideoLoop::frameChanged, &loop, [&]() {
-            const QImage frame = loop.currentFrame().convertToFormat(QImage::Format_RGB32);
-            if (!frame.isNull())
-                distinct.insert(qHash(QByteArrayView(reinterpret_cast<const char *>(frame.constBits()),
-                                                     frame.sizeInBytes())));
-        });
-        loop.setFile(video);
-        loop.play();
-        EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return distinct.size() >= 5; }, 20000)) << distinct.size();
-        loop.pause();
-    }
+    VideoFrames::expectFramesMoveOn(VideoFrames::testVideos());
 }

@@ -260,12 +260,13 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
     // move and the repaint reach the server on later turns, later still on a
     // busy machine); the assertions below say what was wrong if it never does.
     // The desktop alone matches the picture, so the square must be there too.
-    spinUntil([&] {
+    const auto arrived = [&] {
         const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
         const QImage s = screenImage();
         return near(s.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
             && matchingPoints(s, first, at) >= pointCount(at) * 95 / 100;
-    }, 15000);
+    };
+    spinUntil(arrived, 15000);
     const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
 
     QImage shot = screenImage();
@@ -277,12 +278,7 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
     window.move(900, 600);
     // Qt has the new place at once, the server a little later: the square
     // drawn there says the window has arrived.
-    spinUntil([&] {
-        const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
-        const QImage s = screenImage();
-        return near(s.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
-            && matchingPoints(s, first, at) >= pointCount(at) * 95 / 100;
-    }, 15000);
+    spinUntil(arrived, 15000);
     const QRect moved(window.mapToGlobal(QPoint(0, 0)), window.size());
     shot = screenImage();
     EXPECT_GE(matchingPoints(shot, first, moved), pointCount(moved) * 95 / 100);

@@ -6,6 +6,7 @@
 #include "mainwindow/WidgetsView.h"
 #include "platform/media/VideoLoop.h"
 #include "support/TestEnvironment.h"
+#include "support/VideoFrames.h"
 #include "support/XSession.h"
 #include "uikit/LoopingVideoView.h"
 
@@ -36,24 +37,7 @@ TEST(X11TutorialVideoChild, FramesMoveOnAndTheVideoLoops)
         GTEST_SKIP() << "runs inside the X session of X11TutorialVideo";
     if (!VideoLoop::isAvailable())
         GTEST_SKIP() << "built without Qt Multimedia";
-    const QStringList videos{TestEnvironment::fixturePath(QStringLiteral("video/one_second.webm")),
-                             LoopingVideoView::fileForVideo(VideoTutorMyWidgets::kBundledVideo)};
-    for (const QString &video : videos) {
-        SCOPED_TRACE(video.toStdString());
-        ASSERT_FALSE(video.isEmpty());
-        VideoLoop loop;
-        QSet<size_t> distinct;
-        QObject::connect(&loop, &VideoLoop::frameChanged, &loop, [&]() {
-            const QImage frame = loop.currentFrame().convertToFormat(QImage::Format_RGB32);
-            if (!frame.isNull())
-                distinct.insert(qHash(QByteArrayView(reinterpret_cast<const char *>(frame.constBits()),
-                                                     frame.sizeInBytes())));
-        });
-        loop.setFile(video);
-        loop.play();
-        EXPECT_TRUE(XSession::spinUntil([&]() { return distinct.size() >= 5; }, 20000)) << distinct.size();
-        loop.pause();
-    }
+    VideoFrames::expectFramesMoveOn(VideoFrames::testVideos());
     // Past its end a video starts again by itself.
     VideoLoop loop;
     loop.setFile(TestEnvironment::fixturePath(QStringLiteral("video/one_second.webm")));

@@ -205,8 +205,14 @@ TEST(SingleInstanceTest, LongRuntimeFolderStillLeavesOneInstance)
     ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    // The shorter folder is the user's own in the temporary folder: a private
+    // one here, so that a Quorlet the user runs meanwhile is not taken for the
+    // first instance.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
 
     const QString path = SingleInstance::defaultSocketPath();
+    EXPECT_TRUE(path.startsWith(tmp.path() + "/")) << path.toStdString();
     EXPECT_LT(QFile::encodeName(path).size(), 108) << path.toStdString();
     SingleInstance first;
     ASSERT_TRUE(first.claim());
@@ -214,6 +220,10 @@ TEST(SingleInstanceTest, LongRuntimeFolderStillLeavesOneInstance)
     SingleInstance second;
     EXPECT_FALSE(second.claim()) << "a second instance ran beside the first";
 
+    if (oldTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
     if (oldRuntime.isEmpty())
         qunsetenv("XDG_RUNTIME_DIR");
     else

@@ -3,6 +3,7 @@
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/x11/CompositorWatch.h"
 #include "platform/x11/RootBackground.h"
 
 #include <QScrollBar>
@@ -18,14 +19,9 @@
 
 bool BaseWidgetWindow::translucencyAvailable()
 {
-    static const bool available = [] {
-        const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-        const bool composited = offscreen || WindowLevels::backend().hasCompositor();
-        if (!composited)
-            qInfo() << "[WIDGETS] no compositing manager: widget windows paint the desktop picture behind them";
-        return composited;
-    }();
-    return available;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return true;
+    return CompositorWatch::instance().isActive();
 }
 
 BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
@@ -45,21 +41,37 @@ BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
     setViewportMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
     setScene(new QGraphicsScene(this));
-    if (translucencyAvailable()) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setStyleSheet(QStringLiteral("background: transparent"));
-        viewport()->setAutoFillBackground(false);
-    } else {
-        // The X server shows the window as it is painted: the window copies
-        // the desktop picture under itself as its background, as conky does
-        // (drawBackground). That covers every exposed pixel; the window's and
-        // the viewport's own background fills would only be painted over.
-        m_opaque = true;
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-        viewport()->setAutoFillBackground(false);
-        connect(&RootBackground::instance(), &RootBackground::changed, this, &BaseWidgetWindow::backdropChanged);
+    // Always a window with an alpha channel: a compositor may start later.
+    // Without one the X server shows the colour channels as painted, so the
+    // window then paints the desktop picture under itself (drawBackground).
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setAutoFillBackground(false);
+    applyBackingMode();
+    connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, &BaseWidgetWindow::applyBackingMode);
+    connect(&RootBackground::instance(), &RootBackground::changed, this, [this] {
+        if (m_opaque)
+            backdropChanged();
+    });
+}
+
+void BaseWidgetWindow::applyBackingMode()
+{
+    const bool opaque = !translucencyAvailable();
+    if (opaque == m_opaque)
+        return;
+    static bool told = false;
+    if (opaque && !told) {
+        told = true;
+        qInfo() << "[WIDGETS] no compositing manager: widget windows paint the desktop picture behind them";
     }
+    // The desktop picture covers every exposed pixel: the window's and the
+    // viewport's own background fills would only be painted over.
+    m_opaque = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    m_backdrop = QImage();
+    backdropChanged();
 }
 
 void BaseWidgetWindow::setIsWhite(bool isWhite)

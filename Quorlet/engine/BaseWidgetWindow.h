@@ -47,7 +47,8 @@ public:
     double rangeFromLeftTopCorner() const;
     void setAlphaValue(double alpha);
 
-    // Whether windows draw translucent (a compositor runs); asked once.
+    // Whether windows draw translucent: a compositor runs now. Widget windows
+    // follow its changes themselves.
     static bool translucencyAvailable();
 
     // The widget's form: light ink (true) or dark ink. Without a compositor
@@ -73,6 +74,8 @@ protected:
 
 private:
     void applyNativeState();
+    // Translucent with a compositor, else the desktop picture as background.
+    void applyBackingMode();
     void updateGeometryForScale();
     void backdropChanged();
     void grabBackdrop();

@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/x11/CompositorWatch.h"
 #include "uikit/ImageViews.h"
 
 #include <QWindow>
@@ -16,6 +17,9 @@ BluryWindow::BluryWindow() : QWidget(nullptr)
     setAutoFillBackground(false);
     m_bluryView = new BluryView(this);
     m_bluryView->setGeometry(rect());
+    // A translucent backing shows black without a compositor: it goes and
+    // comes back with one.
+    connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, &BluryWindow::updateVisibility);
 }
 
 BluryWindow::~BluryWindow() = default;

@@ -446,3 +446,58 @@ TEST_F(X11BackdropChild, EditingBackdropDimsTheDesktopPicture)
     spinUntil([&] { return dimmedShare() >= 90; }, 15000);
     EXPECT_GE(dimmedShare(), 90);
 }
+
+// A compositing manager that stops under a running widget, and one that starts
+// again: the widget shows the desktop picture behind it every time, never a
+// black rectangle (a window with an alpha channel that nothing blends shows
+// black where it is clear).
+TEST_F(X11BackdropChild, ACompositorStoppedAndStartedUnderARunningWidget)
+{
+    if (compositorRuns())
+        GTEST_SKIP() << "the plain session starts and stops its own compositor";
+    const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (xcompmgr.isEmpty())
+        GTEST_SKIP() << "xcompmgr missing";
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    RootPicture root;
+    const QImage picture = locatorPicture(screen, 200);
+    root.set(picture, "_XROOTPMAP_ID");
+    settle();
+
+    auto compositor = std::make_unique<QProcess>();
+    compositor->start(xcompmgr, {});
+    ASSERT_TRUE(compositor->waitForStarted());
+    ASSERT_TRUE(spinUntil([] { return BaseWidgetWindow::translucencyAvailable(); }, 20000));
+
+    BaseWidgetWindow window;
+    auto *view = new SquareView;
+    window.setContentView(view);
+    window.resize(view->size());
+    window.show();
+    ASSERT_TRUE(spinUntil([&] { return window.windowHandle()->isExposed(); }));
+    window.move(300, 260);
+    settle(800);
+    const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QPoint centre = SquareView::square().center() + placed.topLeft();
+    auto showsThePicture = [&] {
+        const QImage shot = screenImage();
+        return near(shot.pixel(centre), qRgb(0xD0, 0x20, 0xC0))
+               && matchingPoints(shot, picture, placed) >= pointCount(placed) * 95 / 100;
+    };
+    EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "blended by the compositor";
+
+    compositor->terminate();
+    ASSERT_TRUE(compositor->waitForFinished(20000));
+    EXPECT_TRUE(spinUntil([] { return !BaseWidgetWindow::translucencyAvailable(); }, 20000));
+    EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "after the compositor stopped";
+    screenImage().copy(placed.adjusted(-20, -20, 20, 20))
+        .save(screenshotDir() + QStringLiteral("/x11-backdrop-compositor-stopped.png"));
+
+    compositor->start(xcompmgr, {});
+    ASSERT_TRUE(compositor->waitForStarted());
+    EXPECT_TRUE(spinUntil([] { return BaseWidgetWindow::translucencyAvailable(); }, 20000));
+    EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "after it started again";
+    compositor->terminate();
+    compositor->waitForFinished(20000);
+    EXPECT_TRUE(spinUntil([] { return !BaseWidgetWindow::translucencyAvailable(); }, 20000));
+}

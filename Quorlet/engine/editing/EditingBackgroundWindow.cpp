@@ -1,6 +1,7 @@
 #include "engine/editing/EditingBackgroundWindow.h"
 
 #include "engine/BaseWidgetWindow.h"
+#include "platform/x11/CompositorWatch.h"
 #include "platform/x11/RootBackground.h"
 
 #include "platform/NotificationCenter.h"
@@ -43,6 +44,11 @@ EditingBackgroundWindow::EditingBackgroundWindow(EditingBackgroundWindowDelegate
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Quorlet editing"));
     connect(&RootBackground::instance(), &RootBackground::changed, this, [this] {
+        m_desktopStale = true;
+        update();
+    });
+    // A compositor that starts or stops meanwhile: blend, or copy the desktop.
+    connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, [this] {
         m_desktopStale = true;
         update();
     });

@@ -6,6 +6,7 @@
 #include "engine/editing/EditingModeActionWindowController.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/CompositorWatch.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -81,6 +82,7 @@ EditingModeBackWindowController::EditingModeBackWindowController(BaseWindowContr
     if (widget)
         m_window->setFrame(widget->frame(), false);
     layoutContent();
+    connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, [this] { layoutContent(); });
     reconfigurateView();
     updateActionState();
 }
@@ -292,6 +294,8 @@ void EditingModeBackWindowController::layoutContent()
     if (!BaseWidgetWindow::translucencyAvailable()) {
         const int t = int(WidgetResizeSides::kThickness);
         m_window->setMask(QRegion(r).subtracted(QRegion(r.adjusted(t, t, -t, -t))));
+    } else if (!m_window->mask().isEmpty()) {
+        m_window->clearMask(); // a compositor started while editing
     }
 }
 

@@ -83,7 +83,8 @@ TEST(X11DesktopBackdrop, OpenboxWithXcompmgr)
 {
     if (isChild())
         GTEST_SKIP() << "child run";
-    runSession(true, QStringLiteral("X11BackdropChild.*"));
+    // The session that starts and stops a compositor itself runs on the plain one.
+    runSession(true, QStringLiteral("X11BackdropChild.*:-X11BackdropChild.ACompositorStoppedAndStartedUnderARunningWidget"));
 }
 
 // --- child: runs on the X display ---------------------------------------------------

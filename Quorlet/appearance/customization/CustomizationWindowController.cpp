@@ -581,7 +581,8 @@ QPoint CustomizationWindowController::placedOrigin(const QSize &size, const QRec
     double x = f.center().x() - W * 0.5;
     double y = f.center().y() - H * 0.5;
     // Beside the widget, so the live edit stays in sight: on its right when
-    // the window fits there, else on its left; over it only when neither fits.
+    // the window fits there, else on its left, else below or above it (a wide
+    // widget at the top or bottom of the screen); over it only when none fits.
     constexpr double gap = 16;
     if (V) {
         const QRectF v(*V);
@@ -589,6 +590,10 @@ QPoint CustomizationWindowController::placedOrigin(const QSize &size, const QRec
             x = f.right() + gap;
         else if (f.left() - gap - W >= v.left())
             x = f.left() - gap - W;
+        else if (f.bottom() + gap + H <= v.bottom())
+            y = f.bottom() + gap;
+        else if (f.top() - gap - H >= v.top())
+            y = f.top() - gap - H;
     }
     if (V) {
         const QRectF v(*V);

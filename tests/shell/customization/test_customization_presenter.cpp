@@ -457,7 +457,8 @@ TEST_F(CustomizationPresenterTest, TheApplicationRouterOpensOneWindowForPlacedWi
 // A 700x560 window on a 1440x900 screen with a 30-point panel on top: the
 // widget's right edge plus 16 plus 700 must stay within 1440, else its left
 // edge minus 16 minus 700 within 0; vertically the window is level with the
-// widget's middle (y = middle - 280), kept between 30 and 900 - 560 = 340.
+// widget's middle (y = middle - 280), kept between 30 and 900 - 560 = 340. With no
+// room on either side it goes below the widget, else above it, else over it.
 TEST(CustomizationPlacement, BesideTheWidgetWhenThereIsRoomElseCentredOverIt)
 {
     const QRect visible(0, 30, 1440, 870);
@@ -473,8 +474,10 @@ TEST(CustomizationPlacement, BesideTheWidgetWhenThereIsRoomElseCentredOverIt)
         {"right edge: on its left", QRect(1300, 400, 140, 100), QPoint(584, 170)},
         {"top right: on its left, below the panel", QRect(1200, 40, 200, 100), QPoint(484, 30)},
         {"bottom left: on its right, above the bottom", QRect(0, 850, 100, 50), QPoint(116, 340)},
-        {"middle, no room either side: over it", QRect(620, 400, 200, 100), QPoint(370, 170)},
-        {"top middle, no room: over it, below the panel", QRect(620, 40, 200, 100), QPoint(370, 30)},
+        {"middle, no room on any side: over it", QRect(620, 400, 200, 100), QPoint(370, 170)},
+        {"top middle, no room either side: below it", QRect(620, 40, 200, 100), QPoint(370, 156)},
+        {"bottom middle, no room either side: above it", QRect(620, 750, 200, 100), QPoint(370, 174)},
+        {"wide and tall in the middle: over it", QRect(400, 200, 640, 500), QPoint(370, 170)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CustomizationWindowController::placedOrigin(window, c.widget, visible), c.origin) << c.what;

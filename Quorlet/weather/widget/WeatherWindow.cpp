@@ -188,7 +188,10 @@ void registerWeatherWidget()
         if (!WeatherWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         auto settings = std::dynamic_pointer_cast<WeatherWidgetSettings>(ctx.settings);
-        WeatherManager *manager = ctx.manager ? ctx.manager->weatherManager() : nullptr;
+        // A preview (widget store, customisation window) never asks the
+        // service, also when a manager is at hand: it draws the test record.
+        WidgetManager *live = ctx.isDemo ? nullptr : ctx.manager;
+        WeatherManager *manager = live ? live->weatherManager() : nullptr;
         std::unique_ptr<WeatherViewModel> viewModel;
         if (manager) {
             viewModel = std::make_unique<WeatherViewModel>(manager, settings);
@@ -197,7 +200,7 @@ void registerWeatherWidget()
             viewModel = std::make_unique<WeatherViewModel>(WeatherViewModel::Backend(), settings);
         }
         auto window = std::make_unique<WeatherWindow>(ctx.nibName, std::move(viewModel), ctx.screenDelegate);
-        if (!ctx.manager)
+        if (!live)
             window->setIsActive(false);
         return window;
     });

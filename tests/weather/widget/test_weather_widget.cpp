@@ -10,7 +10,9 @@
 #include "weather/widget/WeatherViewModel.h"
 #include "weather/widget/WeatherWidgetSettings.h"
 #include "weather/widget/WeatherWindow.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
 #include "themes/PreviewWidgetFactory.h"
 
 #include <QCoreApplication>
@@ -431,11 +433,30 @@ TEST_F(WeatherWidget, AnswersFromAnotherThreadLandOnTheMainThread)
 }
 
 // The preview builder (widget store, customisation window) makes every
-// design without a manager: the preview week is drawn, and no request leaves.
+// design as a demonstration: the preview week is drawn, and no request
+// leaves, also when the app's widget manager is at hand (the customisation
+// window passes it; its preview showed "No Data Available" offline).
 TEST_F(WeatherWidget, PreviewsOfEveryDesign)
 {
     registerWeatherWidget();
+    RecordingShell shell;
+    WidgetManager manager(WidgetManagerServices{}, &shell);
     for (const QString &name : WeatherWindow::layoutNames()) {
+        SCOPED_TRACE(name.toStdString());
+        PreviewWidgetFactory::Preview withManager = PreviewWidgetFactory::makePreviewWidget(10, name, &manager);
+        ASSERT_TRUE(withManager.contentView);
+        auto *demo = qobject_cast<WeatherWindow *>(withManager.controller.get());
+        ASSERT_TRUE(demo);
+        EXPECT_FALSE(demo->isActive());
+        auto showsTheTestRecord = [](WidgetContentView *view) {
+            if (auto *forecast = qobject_cast<WeatherForecastContentView *>(view))
+                return forecast->rows().size() == 7;
+            auto *single = qobject_cast<WeatherSingleContentView *>(view);
+            return single && !weatherLabelText(single->temperatureLabel()).isEmpty();
+        };
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return showsTheTestRecord(withManager.contentView); }, 5000));
+        EXPECT_FALSE(demo->noDataView() && demo->noDataView()->isVisibleTo(withManager.contentView));
+
         PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(10, name);
         ASSERT_TRUE(preview.contentView) << name.toStdString();
         auto *weather = qobject_cast<WeatherContentView *>(preview.contentView);

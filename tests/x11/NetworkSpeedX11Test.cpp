@@ -84,6 +84,11 @@ TEST(X11NetworkSpeedChild, SettingsButtonOpensTheIntervalWindowAndARowSetsTheInt
     ASSERT_TRUE(hover(window.widgetWindow()->frameGeometry().center()));
     EditingModeActionButton *button = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (button = settingsButton()) != nullptr; }, 5000));
+    // No compositor in this session: the rounded panel's clear corners would
+    // show black, so its window takes the pill's shape.
+    const QRegion panelShape = button->window()->mask();
+    EXPECT_FALSE(panelShape.contains(QPoint(0, 0)));
+    EXPECT_TRUE(panelShape.contains(button->window()->rect().center()));
     XSession::settle(500);
     ASSERT_TRUE(click(button->mapToGlobal(button->rect().center())));
     ASSERT_TRUE(spinUntil([&] {

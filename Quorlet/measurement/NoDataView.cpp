@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
+#include "uikit/WindowShape.h"
 
 #include <QEnterEvent>
 #include <QGraphicsProxyWidget>
@@ -213,6 +214,7 @@ RequiredAppWindowController::RequiredAppWindowController(const RequiredPopupGeom
     Q_UNUSED(parentWindow);
     setAttribute(Qt::WA_DeleteOnClose); // the popup owns itself while open
     setAttribute(Qt::WA_TranslucentBackground);
+    WindowShape::follow(this, [this](const QSize &size) { return bubblePath(size); });
     setGeometry(ScreenGeometry::toQt(geometry.frame).toRect());
     const bool arrowAtTop = geometry.arrow.y() > 0; // y-up: at the top edge
     auto *layout = new QVBoxLayout(this);
@@ -235,11 +237,9 @@ RequiredAppWindowController::RequiredAppWindowController(const RequiredPopupGeom
                                                     NotificationCenter::Delivery::MainThread);
 }
 
-void RequiredAppWindowController::paintEvent(QPaintEvent *)
+QPainterPath RequiredAppWindowController::bubblePath(const QSize &size) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double w = width(), h = height();
+    const double w = size.width(), h = size.height();
     const bool arrowAtTop = m_geometry.arrow.y() > 0;
     // Body 8 points shorter than the window, the arrow in the freed strip.
     const QRectF body(0, arrowAtTop ? arrowHeight : 0, w, h - arrowHeight);
@@ -257,7 +257,14 @@ void RequiredAppWindowController::paintEvent(QPaintEvent *)
         arrow.lineTo(ax + 4, h - arrowHeight - 1);
     }
     arrow.closeSubpath();
-    p.fillPath(path.united(arrow), QColor(0x1B, 0x1B, 0x1B));
+    return path.united(arrow);
+}
+
+void RequiredAppWindowController::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(bubblePath(size()), QColor(0x1B, 0x1B, 0x1B));
 }
 
 void RequiredAppWindowController::enterEvent(QEnterEvent *event)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QTimer>
+#include <QPainterPath>
 #include <QWidget>
 #include <functional>
 
@@ -84,6 +85,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The bubble and its arrow: painted, and the window's shape without a compositor.
+    QPainterPath bubblePath(const QSize &size) const;
     RequiredAppWindowController(const RequiredPopupGeometry &geometry, QWidget *parentWindow);
     RequiredPopupGeometry m_geometry;
     bool m_mouseOn = false;

@@ -11,6 +11,7 @@
 #include "uikit/Localization.h"
 #include "uikit/MovableWindows.h"
 #include "uikit/Switches.h"
+#include "uikit/WindowShape.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -53,6 +54,7 @@ public:
     EditStockWindow() : MovableWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        WindowShape::followRounded(this, 12);
         setObjectName(QStringLiteral("EditStockWindowController"));
     }
 

@@ -7,6 +7,7 @@
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLFont.h"
+#include "uikit/WindowShape.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -39,6 +40,7 @@ public:
     EditWidgetWindow() : MovableWindow(nullptr, Qt::Window | Qt::FramelessWindowHint)
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        WindowShape::followRounded(this, 12);
         setWindowTitle(QStringLiteral("Quorlet"));
     }
 

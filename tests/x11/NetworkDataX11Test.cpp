@@ -135,6 +135,12 @@ TEST(X11NetworkDataChild, BarAndTotalPopupsOpenAndClose)
     ASSERT_TRUE(spinUntil([&] { return (total = shownPopup<NetworkTotalDataWindow>()) != nullptr; }, 5000));
     EXPECT_NEAR(total->geometry().bottom() + 1, button->mapToGlobal(QPoint(0, 0)).y(), 2);
     EXPECT_TRUE(window->networkDataViewModel()->isTotalDataWindowShown());
+    // No compositor in this session: the bubble's window takes its shape, so
+    // its clear corners and the strip beside its pointer do not show black.
+    const QRegion bubble = total->mask();
+    EXPECT_TRUE(bubble.contains(total->rect().center()));
+    EXPECT_FALSE(bubble.contains(QPoint(0, 0)));
+    EXPECT_FALSE(bubble.contains(QPoint(1, total->height() - 2)));
     XSession::settle(300);
     const QRect shot2 =
         window->widgetWindow()->frameGeometry().united(total->frameGeometry()).adjusted(-16, -16, 16, 16);

@@ -8,15 +8,14 @@
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
-#include "platform/x11/CompositorWatch.h"
 #include "platform/x11/WindowLevels.h"
 #include "uikit/Localization.h"
+#include "uikit/WindowShape.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 #include <QWindow>
 #include <algorithm>
 
@@ -31,16 +30,16 @@ public:
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TranslucentBackground);
-        connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, [this] { applyShape(); });
+        WindowShape::follow(this, [](const QSize &size) {
+            const double r = std::min(size.width(), size.height()) / 2.0;
+            QPainterPath pill;
+            pill.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), r, r);
+            return pill;
+        });
     }
     WindowLevels::Level level = WindowLevels::Level::BelowNormal;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        applyShape();
-    }
     void showEvent(QShowEvent *event) override
     {
         WindowLevels::prepareOnce(this, m_prepared, level, true);
@@ -59,20 +58,6 @@ protected:
     }
 
 private:
-    // Without a compositor nothing blends the pill's clear corners: they show
-    // black, so the window takes the pill's shape instead.
-    void applyShape()
-    {
-        if (BaseWidgetWindow::translucencyAvailable()) {
-            clearMask();
-            return;
-        }
-        const double r = std::min(width(), height()) / 2.0;
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(rect()), r, r);
-        setMask(QRegion(pill.toFillPolygon().toPolygon()));
-    }
-
     bool m_prepared = false;
 };
 

@@ -6,6 +6,7 @@
 #include "uikit/MovableWindows.h"
 #include "widgets/network/speed/EditNetworkSpeedWindowController.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
+#include "uikit/WindowShape.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,6 +23,7 @@ public:
     SettingsPanel() : MovableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        WindowShape::followRounded(this, 12);
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include "widgets/network/data/NetworkDataContentView.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
+#include "uikit/WindowShape.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -67,6 +68,7 @@ NetworkTotalDataWindow::NetworkTotalDataWindow(double x, double y)
 {
     setObjectName(QStringLiteral("NetworkTotalDataWindow"));
     setAttribute(Qt::WA_TranslucentBackground);
+    m_shape = WindowShape::follow(this, [this](const QSize &) { return bubblePath(); });
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
     m_dateLabel = new QLabel(this);
@@ -116,6 +118,7 @@ void NetworkTotalDataWindow::setIsUpsideDown(bool upsideDown)
     const int top = upsideDown ? arrow : 0;
     m_dateLabel->setGeometry(6, top + 6, kWidth - 12, 44);
     m_refresh->setGeometry((kWidth - 26) / 2, top + 52, 26, 26);
+    m_shape->apply(); // the pointer may have moved without a resize
     update();
 }
 
@@ -169,10 +172,8 @@ bool NetworkTotalDataWindow::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void NetworkTotalDataWindow::paintEvent(QPaintEvent *)
+QPainterPath NetworkTotalDataWindow::bubblePath() const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const int arrow = 8;
     QRectF body = QRectF(rect()).adjusted(0.5, m_upsideDown ? arrow : 0.5, -0.5, m_upsideDown ? -0.5 : -arrow);
     QPainterPath path;
@@ -189,10 +190,16 @@ void NetworkTotalDataWindow::paintEvent(QPaintEvent *)
         tip.lineTo(cx + 8, body.bottom() - 1);
     }
     tip.closeSubpath();
-    path = path.united(tip);
+    return path.united(tip);
+}
+
+void NetworkTotalDataWindow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
     p.setBrush(QColor(0x1E, 0x1E, 0x22, 240));
-    p.drawPath(path);
+    p.drawPath(bubblePath());
 }
 
 // --- value pop-up
@@ -201,6 +208,7 @@ NetworkDataInfoView::NetworkDataInfoView(double x, double y) : QWidget(nullptr, 
 {
     setObjectName(QStringLiteral("NetworkDataInfoView"));
     setAttribute(Qt::WA_TranslucentBackground);
+    WindowShape::follow(this, [](const QSize &) { return bubblePath(); });
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dateLabel = new ValueLabel(this);
@@ -256,10 +264,8 @@ void NetworkDataInfoView::close()
     deleteLater();
 }
 
-void NetworkDataInfoView::paintEvent(QPaintEvent *)
+QPainterPath NetworkDataInfoView::bubblePath()
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const double arrow = 8;
     QPainterPath path;
     path.addRoundedRect(QRectF(0.5, arrow, kSide - 1, kSide - arrow - 0.5), 10, 10);
@@ -268,10 +274,16 @@ void NetworkDataInfoView::paintEvent(QPaintEvent *)
     tip.lineTo(kSide / 2.0, 0.5);
     tip.lineTo(kSide / 2.0 + 7, arrow + 1);
     tip.closeSubpath();
-    path = path.united(tip);
+    return path.united(tip);
+}
+
+void NetworkDataInfoView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 40), 1));
     p.setBrush(QColor(0x1E, 0x1E, 0x22, 235));
-    p.drawPath(path);
+    p.drawPath(bubblePath());
 }
 
 // --- factory

@@ -2,10 +2,12 @@
 
 #include "measurement/network/NetworkDataPopups.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
 class ValueLabel;
+class WindowShape;
 class QPushButton;
 class QLabel;
 
@@ -43,7 +45,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The bubble and its pointer: painted, and the window's shape without a compositor.
+    QPainterPath bubblePath() const;
+
     NetworkTotalDataWindowDelegate *m_delegate = nullptr;
+    WindowShape *m_shape = nullptr;
     QPointer<QLabel> m_dateLabel;
     QPointer<QPushButton> m_refresh;
     double m_x, m_y;
@@ -74,6 +80,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QPainterPath bubblePath();
+
     QPointer<ValueLabel> m_dateLabel;
     QPointer<ValueLabel> m_valueLabel;
 };

@@ -5,6 +5,7 @@
 #include "uikit/Localization.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
+#include "uikit/WindowShape.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,7 @@ public:
         : MovableWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        WindowShape::followRounded(this, 12);
     }
 
 protected:

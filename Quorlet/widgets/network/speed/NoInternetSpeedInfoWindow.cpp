@@ -5,6 +5,7 @@
 #include "widgets/network/common/NetworkSpeedLine.h"
 #include "widgets/system/common/ValueLabel.h"
 #include "widgets/system/hdd/SystemWidgetFonts.h"
+#include "uikit/WindowShape.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@ NoInternetSpeedInfoWindow::NoInternetSpeedInfoWindow(const QPointF &point)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    WindowShape::followRounded(this, 10);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("NoInternetSpeedInfoWindow"));
     m_currentWindow = this;

@@ -79,6 +79,9 @@ QImage twoColourCover()
 class MprisTest : public ::testing::Test
 {
 protected:
+    static constexpr int kLimitMs = 1000;
+    static constexpr int kLateMs = kLimitMs + 500;
+
     void SetUp() override
     {
         TestEnvironment::resetUserDefaults();
@@ -88,11 +91,15 @@ protected:
         m_client = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("mpris-client"));
         ASSERT_TRUE(m_client.isConnected());
         Mpris::setBusForTesting(m_client);
+        // An answer in time must be one on a loaded machine too: the limit is
+        // widened, and a late answer is delayed past it (kLateMs).
+        Mpris::setCallLimitForTesting(kLimitMs);
     }
     void TearDown() override
     {
         if (!PrivateBus::isAvailable())
             return;
+        Mpris::setCallLimitForTesting(0);
         Mpris::resetBusForTesting();
         QDBusConnection::disconnectFromBus(QStringLiteral("mpris-client"));
     }
@@ -199,7 +206,7 @@ TEST_F(MprisTest, OneGetAllReadsThePlayerAndSlowAnswersTimeOut)
     EXPECT_DOUBLE_EQ(s.duration, 200);
     EXPECT_DOUBLE_EQ(s.currentTime, 42);
 
-    fake.delayMs = 150;
+    fake.delayMs = kLateMs;
     s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
     EXPECT_EQ(s.error, Mpris::kTimedOut);
     EXPECT_EQ(s.currentTime, -1);
@@ -308,7 +315,7 @@ TEST_F(MprisTest, SlowPlayersAreAskedLessOften)
     ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
     SpotifyPlayerHelper helper;
     helper.isSpotify = true;
-    fake.delayMs = 150;
+    fake.delayMs = kLateMs;
     PlayerSnapshot s;
     for (int i = 0; i < 3; ++i) {
         s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
@@ -346,7 +353,7 @@ TEST_F(MprisTest, AnAnswerInTimeEndsTheCountOfMisses)
     ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
     SpotifyPlayerHelper helper;
     helper.isSpotify = true;
-    for (int delay : {150, 150, 0, 150, 150, 0}) {
+    for (int delay : {kLateMs, kLateMs, 0, kLateMs, kLateMs, 0}) {
         fake.delayMs = delay;
         const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
         EXPECT_EQ(s.error, delay ? Mpris::kTimedOut : 0) << delay;

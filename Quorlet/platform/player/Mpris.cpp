@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -175,18 +176,25 @@ QVariant readValue(const QDBusArgument &arg, int depth, int &budget)
     }
 }
 
+std::atomic<int> &callLimit()
+{
+    static std::atomic<int> limit{Mpris::kCallLimitMs};
+    return limit;
+}
+
 // Sends one message in the process-wide turn, within the limit.
 QDBusMessage send(QDBusMessage message, int *error)
 {
     message.setAutoStartService(false);
     QElapsedTimer waited;
     waited.start();
+    const int limit = Mpris::callLimitMs();
     QMutex &turn = callTurn();
-    if (!turn.tryLock(Mpris::kCallLimitMs)) {
+    if (!turn.tryLock(limit)) {
         *error = Mpris::kTimedOut;
         return {};
     }
-    const int left = Mpris::kCallLimitMs - int(waited.elapsed());
+    const int left = limit - int(waited.elapsed());
     if (left <= 0) {
         turn.unlock();
         *error = Mpris::kTimedOut;
@@ -290,6 +298,10 @@ QDBusConnection bus()
         return *testBus();
     return QDBusConnection::sessionBus();
 }
+
+int callLimitMs() { return callLimit().load(); }
+
+void setCallLimitForTesting(int ms) { callLimit() = ms > 0 ? ms : kCallLimitMs; }
 
 void setBusForTesting(const QDBusConnection &connection)
 {

@@ -20,6 +20,11 @@ namespace Mpris {
 inline constexpr int kTimedOut = 408; // no answer within the limit
 inline constexpr int kFailed = 988;   // no such player, or it answered with an error
 inline constexpr int kCallLimitMs = 100;
+// The limit in force: kCallLimitMs unless a test widens it (on a loaded
+// machine a fake player's answer in time can take longer than 100 ms; a
+// test of late answers then delays them past the wider limit). 0 restores it.
+int callLimitMs();
+void setCallLimitForTesting(int ms);
 
 QString prefix();          // "org.mpris.MediaPlayer2."
 QString spotifyBusName();  // "org.mpris.MediaPlayer2.spotify"

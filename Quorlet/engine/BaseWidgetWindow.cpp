@@ -6,14 +6,16 @@
 #include "platform/x11/CompositorWatch.h"
 #include "platform/x11/RootBackground.h"
 
-#include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <cmath>
 
@@ -24,29 +26,70 @@ bool BaseWidgetWindow::translucencyAvailable()
     return CompositorWatch::instance().isActive();
 }
 
+namespace {
+
+// Shows the content at a scale other than 1: the view's transform is the scale.
+class ScaledContentView : public QGraphicsView
+{
+public:
+    explicit ScaledContentView(QWidget *parent) : QGraphicsView(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The content is one widget clipped to its own rectangle: nothing is drawn
+        // outside what changed, so a change repaints just its rectangle, not two
+        // more points all round (which reached into the neighbouring views).
+        setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+        setContentsMargins(0, 0, 0, 0);
+        setScene(new QGraphicsScene(this));
+        // The window under it paints what shows through: nothing (translucent)
+        // or the desktop picture.
+        setStyleSheet(QStringLiteral("background: transparent"));
+        viewport()->setAutoFillBackground(false);
+    }
+
+protected:
+    // The widget's menu opens wherever the content is clicked: the window
+    // (the parent) answers, the content never sees the request.
+    void contextMenuEvent(QContextMenuEvent *event) override { event->ignore(); }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        // Lists inside the content (events, processes) take the wheel through
+        // the scene; the view itself never scrolls its content.
+        const QScrollBar *v = verticalScrollBar();
+        const QScrollBar *h = horizontalScrollBar();
+        if (v->maximum() == v->minimum() && h->maximum() == h->minimum()) {
+            QGraphicsView::wheelEvent(event);
+            return;
+        }
+        event->ignore();
+    }
+};
+
+} // namespace
+
 BaseWidgetWindow::BaseWidgetWindow(BaseWindowController *controller)
-    : QGraphicsView(static_cast<QWidget *>(nullptr)), m_controller(controller)
+    : QWidget(nullptr), m_controller(controller)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The content is one widget clipped to its own rectangle: nothing is drawn
-    // outside what changed, so a change repaints just its rectangle, not two
-    // more points all round (which reached into the neighbouring views).
-    setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
-    setViewportMargins(0, 0, 0, 0);
     setContentsMargins(0, 0, 0, 0);
-    setScene(new QGraphicsScene(this));
     // Always a window with an alpha channel: a compositor may start later.
     // Without one the X server shows the colour channels as painted, so the
-    // window then paints the desktop picture under itself (drawBackground).
+    // window then paints the desktop picture under itself (paintEvent).
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    // Never shown, so never under the pointer: it gets a copy of each press,
+    // move and release before the content does (interceptPointer), and what it
+    // leaves alone goes nowhere else.
+    m_pointerSurface = new QWidget(this);
+    m_pointerSurface->setObjectName(QStringLiteral("pointerSurface"));
+    m_pointerSurface->setAttribute(Qt::WA_NoMousePropagation);
+    m_pointerSurface->hide();
+    m_pointerSurface->installEventFilter(this);
     applyBackingMode();
     connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, &BaseWidgetWindow::applyBackingMode);
     connect(&RootBackground::instance(), &RootBackground::changed, this, [this] {
@@ -65,11 +108,10 @@ void BaseWidgetWindow::applyBackingMode()
         told = true;
         qInfo() << "[WIDGETS] no compositing manager: widget windows paint the desktop picture behind them";
     }
-    // The desktop picture covers every exposed pixel: the window's and the
-    // viewport's own background fills would only be painted over.
+    // The desktop picture covers every exposed pixel: the window's own
+    // background fill would only be painted over.
     m_opaque = opaque;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     m_backdrop = QImage();
     backdropChanged();
 }
@@ -80,7 +122,7 @@ void BaseWidgetWindow::setIsWhite(bool isWhite)
         return;
     m_isWhite = isWhite;
     if (m_opaque && m_backdrop.isNull())
-        viewport()->update();
+        update();
 }
 
 QColor BaseWidgetWindow::flatBackdropColor() const
@@ -92,7 +134,7 @@ QColor BaseWidgetWindow::flatBackdropColor() const
 void BaseWidgetWindow::backdropChanged()
 {
     m_backdropStale = true;
-    viewport()->update();
+    update();
 }
 
 void BaseWidgetWindow::grabBackdrop()
@@ -113,38 +155,38 @@ void BaseWidgetWindow::grabBackdrop()
     }
 }
 
-void BaseWidgetWindow::drawBackground(QPainter *painter, const QRectF &rect)
+void BaseWidgetWindow::paintEvent(QPaintEvent *event)
 {
-    if (!m_opaque) {
-        QGraphicsView::drawBackground(painter, rect);
+    // With a compositor the window is clear where the content leaves it so.
+    if (!m_opaque)
         return;
-    }
     if (m_backdropStale)
         grabBackdrop();
     // Only the exposed part: a needle frame repaints a small rectangle.
-    const QRect exposed = mapFromScene(rect).boundingRect().adjusted(-1, -1, 1, 1) & viewport()->rect();
-    painter->save();
-    painter->resetTransform();
+    const QRect exposed = event->rect() & rect();
+    QPainter painter(this);
     if (m_backdrop.isNull()) {
-        painter->fillRect(exposed, flatBackdropColor());
+        painter.fillRect(exposed, flatBackdropColor());
     } else {
         const double dpr = m_backdrop.devicePixelRatio();
         const QRectF source(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr);
-        painter->drawImage(QRectF(exposed), m_backdrop, source);
+        painter.drawImage(QRectF(exposed), m_backdrop, source);
     }
-    painter->restore();
 }
 
 void BaseWidgetWindow::moveEvent(QMoveEvent *event)
 {
-    QGraphicsView::moveEvent(event);
+    QWidget::moveEvent(event);
     if (m_opaque)
         backdropChanged();
 }
 
 void BaseWidgetWindow::resizeEvent(QResizeEvent *event)
 {
-    QGraphicsView::resizeEvent(event);
+    QWidget::resizeEvent(event);
+    m_pointerSurface->setGeometry(rect());
+    if (m_scaledView)
+        m_scaledView->setGeometry(rect());
     if (m_opaque)
         backdropChanged();
 }
@@ -153,41 +195,86 @@ BaseWidgetWindow::~BaseWidgetWindow() = default;
 
 void BaseWidgetWindow::setContentView(WidgetContentView *view)
 {
-    if (m_proxy) {
-        scene()->removeItem(m_proxy);
-        delete m_proxy;
-        m_proxy = nullptr;
+    if (m_content && m_content != view) {
+        removeScaledView();
+        delete m_content.data();
     }
+    m_content = view;
     if (!view)
         return;
     view->setAttribute(Qt::WA_TranslucentBackground);
-    m_proxy = scene()->addWidget(view);
-    m_proxy->setPos(0, 0);
-    // The look's opacity dims the proxied tree as one item: every element is
-    // drawn at that opacity, at whatever scale the view transform gives.
-    view->setAlphaValue(view->alphaValue()); // drops an effect it had while embedded elsewhere
-    m_proxy->setOpacity(view->alphaValue());
-    QGraphicsProxyWidget *proxy = m_proxy;
-    connect(view, &WidgetContentView::alphaValueChanged, proxy, [proxy](double alpha) { proxy->setOpacity(alpha); });
-    updateGeometryForScale();
+    placeContent();
 }
 
-WidgetContentView *BaseWidgetWindow::contentView() const
-{
-    return m_proxy ? qobject_cast<WidgetContentView *>(m_proxy->widget()) : nullptr;
-}
+WidgetContentView *BaseWidgetWindow::contentView() const { return m_content.data(); }
 
 WidgetContentView *BaseWidgetWindow::takeContentView()
 {
-    WidgetContentView *view = contentView();
+    WidgetContentView *view = m_content.data();
     if (!view)
         return nullptr;
-    m_proxy->setWidget(nullptr);
-    scene()->removeItem(m_proxy);
-    delete m_proxy;
-    m_proxy = nullptr;
+    removeScaledView();
+    m_content = nullptr;
     view->setParent(nullptr);
     return view;
+}
+
+void BaseWidgetWindow::removeScaledView()
+{
+    if (!m_scaledView)
+        return;
+    if (m_proxy) {
+        // The content leaves the proxy as it was: it is placed again or taken.
+        m_proxy->setWidget(nullptr);
+        delete m_proxy;
+        m_proxy = nullptr;
+    }
+    delete m_scaledView;
+    m_scaledView = nullptr;
+}
+
+void BaseWidgetWindow::placeContent()
+{
+    WidgetContentView *view = m_content.data();
+    if (!view)
+        return;
+    // Until the window is first shown the content stays in the graphics view:
+    // there it is a shown widget of its own, so its children get their resize
+    // events at once and are laid out as they change (a child of a window never
+    // shown would get them only when it is shown). Tests and previews render
+    // contents of windows that are never shown.
+    if (m_scale == 1.0 && m_shownOnce) {
+        removeScaledView();
+        if (view->parentWidget() != this) {
+            view->setParent(this);
+            view->stackUnder(m_pointerSurface);
+        }
+        // Shown as a child the view dims itself as one tree (an opacity effect
+        // while its alpha is below 1); a proxy's opacity did that before.
+        view->setAlphaValue(view->alphaValue());
+        view->move(0, 0);
+        view->show();
+        return;
+    }
+    if (!m_scaledView) {
+        if (view->parentWidget())
+            view->setParent(nullptr);
+        m_scaledView = new ScaledContentView(this);
+        m_scaledView->setGeometry(rect());
+        m_scaledView->stackUnder(m_pointerSurface);
+        m_proxy = m_scaledView->scene()->addWidget(view);
+        m_proxy->setPos(0, 0);
+        // The look's opacity dims the proxied tree as one item: every element is
+        // drawn at that opacity, at whatever scale the view transform gives.
+        view->setAlphaValue(view->alphaValue()); // drops an effect it had while embedded elsewhere
+        m_proxy->setOpacity(view->alphaValue());
+        QGraphicsProxyWidget *proxy = m_proxy;
+        connect(view, &WidgetContentView::alphaValueChanged, proxy, [proxy](double alpha) { proxy->setOpacity(alpha); });
+        if (isVisible())
+            m_scaledView->show();
+    }
+    m_scaledView->setTransform(QTransform::fromScale(m_scale, m_scale));
+    layOutContent();
 }
 
 void BaseWidgetWindow::setScale(double scale)
@@ -195,17 +282,16 @@ void BaseWidgetWindow::setScale(double scale)
     if (!(scale > 0) || !std::isfinite(scale))
         return;
     m_scale = scale;
-    setTransform(QTransform::fromScale(scale, scale));
-    updateGeometryForScale();
+    placeContent();
 }
 
-void BaseWidgetWindow::updateGeometryForScale()
+void BaseWidgetWindow::layOutContent()
 {
-    if (!m_proxy)
+    if (!m_proxy || !m_scaledView)
         return;
     const QSizeF design = m_proxy->size();
-    scene()->setSceneRect(QRectF(QPointF(0, 0), design));
-    setSceneRect(QRectF(QPointF(0, 0), design));
+    m_scaledView->scene()->setSceneRect(QRectF(QPointF(0, 0), design));
+    m_scaledView->setSceneRect(QRectF(QPointF(0, 0), design));
 }
 
 void BaseWidgetWindow::setFrame(const QRectF &yUpFrame, bool display)
@@ -216,7 +302,7 @@ void BaseWidgetWindow::setFrame(const QRectF &yUpFrame, bool display)
     const QRect qt = ScreenGeometry::toQt(yUpFrame).toAlignedRect();
     setGeometry(qt);
     if (display)
-        viewport()->update();
+        update();
 }
 
 QRectF BaseWidgetWindow::frame() const
@@ -226,11 +312,11 @@ QRectF BaseWidgetWindow::frame() const
 
 void BaseWidgetWindow::displayNow()
 {
-    // The content's own update goes through the scene and reaches the window
-    // only on later turns of the loop; painting the viewport draws the
-    // proxied content as it is now.
+    // The content's own update reaches the window only on a later turn of the
+    // loop (through the scene when scaled); painting the window now draws the
+    // content as it is now.
     if (isVisible())
-        viewport()->repaint();
+        repaint();
 }
 
 void BaseWidgetWindow::setLevel(WindowLevels::Level level)
@@ -265,14 +351,89 @@ void BaseWidgetWindow::applyNativeState()
     WindowLevels::prepareOnce(this, m_prepared, m_level, m_allDesktops);
 }
 
+void BaseWidgetWindow::setVisible(bool visible)
+{
+    // Before Qt shows the window, so the content is shown with it.
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        placeContent();
+    }
+    QWidget::setVisible(visible);
+}
+
 void BaseWidgetWindow::showEvent(QShowEvent *event)
 {
     applyNativeState();
-    QGraphicsView::showEvent(event);
+    watchNativeWindow();
+    QWidget::showEvent(event);
+}
+
+bool BaseWidgetWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WinIdChange)
+        watchNativeWindow();
+    return QWidget::event(event);
+}
+
+void BaseWidgetWindow::watchNativeWindow()
+{
+    QWindow *native = windowHandle();
+    if (!native || m_watchedNativeWindow == native)
+        return;
+    if (m_watchedNativeWindow)
+        m_watchedNativeWindow->removeEventFilter(this);
+    m_watchedNativeWindow = native;
+    native->installEventFilter(this);
 }
 
 static QPointF yUpGlobal(const QPointF &qtGlobal) { return ScreenGeometry::fromQt(QRectF(qtGlobal, QSizeF(0, 0))).topLeft(); }
 
+bool BaseWidgetWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool pointer =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (watched == m_pointerSurface && pointer) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            mousePressEvent(mouse);
+            break;
+        case QEvent::MouseMove:
+            mouseMoveEvent(mouse);
+            break;
+        default:
+            mouseReleaseEvent(mouse);
+            break;
+        }
+        m_intercepted = mouse->isAccepted();
+        return true;
+    }
+    if (watched == m_watchedNativeWindow && watched == windowHandle() && pointer)
+        return interceptPointer(static_cast<QMouseEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool BaseWidgetWindow::interceptPointer(QMouseEvent *event)
+{
+    // Moves matter to the window only while it drags itself; the content
+    // follows the pointer on its own.
+    if (event->type() == QEvent::MouseMove && !m_dragging)
+        return false;
+    if (m_routing)
+        return false;
+    QMouseEvent copy(event->type(), event->position(), event->scenePosition(), event->globalPosition(), event->button(),
+                     event->buttons(), event->modifiers(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
+    m_routing = true;
+    m_intercepted = false;
+    QCoreApplication::sendEvent(m_pointerSurface, &copy);
+    m_routing = false;
+    return m_intercepted;
+}
+
+// Presses, moves and releases reach these through the pointer surface, before
+// the content: accepted means the window took the event for itself.
 void BaseWidgetWindow::mousePressEvent(QMouseEvent *event)
 {
     if (m_controller && event->button() == Qt::LeftButton) {
@@ -280,24 +441,27 @@ void BaseWidgetWindow::mousePressEvent(QMouseEvent *event)
             m_controller->prepareMenuForOpening();
             if (QMenu *menu = m_controller->widgetControlMenu())
                 menu->popup(event->globalPosition().toPoint());
+            event->accept();
             return;
         }
         if (m_controller->isInEditingMode()) {
             m_dragging = true;
             m_controller->mouseDownAtGlobalPosition(yUpGlobal(event->globalPosition()));
+            event->accept();
             return;
         }
     }
-    QGraphicsView::mousePressEvent(event);
+    event->ignore();
 }
 
 void BaseWidgetWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_dragging && m_controller) {
         m_controller->mouseDraggedWithScreenPosition(yUpGlobal(event->globalPosition()));
+        event->accept();
         return;
     }
-    QGraphicsView::mouseMoveEvent(event);
+    event->ignore();
 }
 
 void BaseWidgetWindow::mouseReleaseEvent(QMouseEvent *event)
@@ -305,29 +469,29 @@ void BaseWidgetWindow::mouseReleaseEvent(QMouseEvent *event)
     if (m_dragging && m_controller) {
         m_dragging = false;
         m_controller->mouseUpInWorkingLocation();
+        event->accept();
         return;
     }
-    QGraphicsView::mouseReleaseEvent(event);
+    event->ignore();
 }
 
+// Reached when the content leaves a double click alone: the content answers
+// first (a calendar's month label returns to the current month); one it
+// leaves alone starts editing.
 void BaseWidgetWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (m_controller && !m_controller->isInEditingMode()) {
-        // The content view answers first (a calendar's month label returns to
-        // the current month); a double click it leaves alone starts editing.
-        event->ignore();
-        QGraphicsView::mouseDoubleClickEvent(event);
-        if (!event->isAccepted())
-            m_controller->mouseDoubleClicked();
+        m_controller->mouseDoubleClicked();
+        event->accept();
         return;
     }
-    QGraphicsView::mouseDoubleClickEvent(event);
+    event->ignore();
 }
 
 void BaseWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!m_controller) {
-        QGraphicsView::contextMenuEvent(event);
+        QWidget::contextMenuEvent(event);
         return;
     }
     m_controller->prepareMenuForOpening();
@@ -337,20 +501,14 @@ void BaseWidgetWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void BaseWidgetWindow::enterEvent(QEnterEvent *event)
 {
-    QGraphicsView::enterEvent(event);
+    QWidget::enterEvent(event);
     if (m_controller)
         m_controller->mouseEnter();
 }
 
 void BaseWidgetWindow::wheelEvent(QWheelEvent *event)
 {
-    // Lists inside the content (events, processes) take the wheel through the
-    // scene; the window itself never scrolls its content.
-    const QScrollBar *v = verticalScrollBar();
-    const QScrollBar *h = horizontalScrollBar();
-    if (v->maximum() == v->minimum() && h->maximum() == h->minimum()) {
-        QGraphicsView::wheelEvent(event);
-        return;
-    }
+    // Lists inside the content (events, processes) take the wheel; the window
+    // itself never scrolls its content.
     event->ignore();
 }

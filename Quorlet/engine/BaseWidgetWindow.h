@@ -2,20 +2,24 @@
 
 #include "platform/x11/WindowLevels.h"
 
-#include <QGraphicsView>
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QWidget>
 
 class BaseWindowController;
 class QGraphicsProxyWidget;
+class QGraphicsView;
 class WidgetContentView;
 
-// The borderless window of one desktop widget. The content view is shown
-// through one graphics proxy; the view's transform is the widget's scale, so
-// text, strokes and hit tests scale together and the window is the scaled size.
+// The borderless window of one desktop widget. At scale 1 the content view is
+// a plain child of the window once the window has been shown: one backing
+// store, Qt's ordinary repaint. At any other scale (and before the first show)
+// it is shown through a graphics proxy in a child graphics view whose
+// transform is the widget's scale, so text, strokes and hit tests scale
+// together and the window is the scaled size.
 // Frames are y-up global points; the platform converter turns them into Qt's.
-class BaseWidgetWindow : public QGraphicsView
+class BaseWidgetWindow : public QWidget
 {
     Q_OBJECT
 public:
@@ -59,8 +63,20 @@ public:
     QImage backdrop() const { return m_backdrop; }
     QColor flatBackdropColor() const;
 
+    // The widget every press, move and release over the window reaches before
+    // the content does (event filters watch it there). It is never shown: the
+    // window hands it a copy of each such event first.
+    QWidget *viewport() const { return m_pointerSurface; }
+    // The graphics view the content is shown through; null at scale 1 once
+    // the window has been shown.
+    QGraphicsView *scaledView() const { return m_scaledView; }
+
+    void setVisible(bool visible) override;
+
 protected:
-    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -76,15 +92,30 @@ private:
     void applyNativeState();
     // Translucent with a compositor, else the desktop picture as background.
     void applyBackingMode();
-    void updateGeometryForScale();
+    // Hosts the content directly at scale 1, through the scaled view otherwise.
+    void placeContent();
+    void removeScaledView();
+    void layOutContent();
+    void watchNativeWindow();
+    // A pointer event the native window received, before Qt delivers it to
+    // the widget under the pointer: true when the window took it for itself.
+    bool interceptPointer(QMouseEvent *event);
     void backdropChanged();
     void grabBackdrop();
 
     BaseWindowController *m_controller;
+    QPointer<WidgetContentView> m_content;
+    QGraphicsView *m_scaledView = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
+    QWidget *m_pointerSurface = nullptr;
+    QPointer<QObject> m_watchedNativeWindow;
+    // Set while the pointer surface handles a copy the window handed it.
+    bool m_routing = false;
+    bool m_intercepted = false;
     double m_scale = 1.0;
     bool m_blockChangePosition = false;
     bool m_prepared = false;
+    bool m_shownOnce = false;
     bool m_dragging = false;
     WindowLevels::Level m_level = WindowLevels::Level::BelowNormal;
     bool m_allDesktops = false;

@@ -62,6 +62,11 @@ QScrollArea *HDDContentView::scrollView()
         doc->setObjectName(QStringLiteral("documentView"));
         doc->setAttribute(Qt::WA_TranslucentBackground);
         m_scroll->setWidget(doc);
+        // setWidget turns the document's fill on, which makes Qt take it for
+        // opaque and skip what lies under it (the design's background and,
+        // without a compositor, the window's desktop picture), while the
+        // translucent document paints nothing there itself.
+        doc->setAutoFillBackground(false);
         const double inset = scrollTopInset();
         m_scroll->setGeometry(QRectF(0, inset, width(), height() - inset).toRect());
         m_scroll->show();

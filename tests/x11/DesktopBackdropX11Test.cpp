@@ -220,6 +220,15 @@ int pointCount(const QRect &window)
     return n;
 }
 
+// The window shows its square where it lies, and the picture around it.
+bool showsSquareOver(const QWidget &window, const QImage &picture)
+{
+    const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
+    const QImage shot = screenImage();
+    return near(shot.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
+        && matchingPoints(shot, picture, at) >= pointCount(at) * 95 / 100;
+}
+
 class X11BackdropChild : public ::testing::Test
 {
 protected:
@@ -261,12 +270,7 @@ TEST_F(X11BackdropChild, TheDesktopPictureShowsBehindAWidgetAndFollowsItsChanges
     // move and the repaint reach the server on later turns, later still on a
     // busy machine); the assertions below say what was wrong if it never does.
     // The desktop alone matches the picture, so the square must be there too.
-    const auto arrived = [&] {
-        const QRect at(window.mapToGlobal(QPoint(0, 0)), window.size());
-        const QImage s = screenImage();
-        return near(s.pixel(SquareView::square().center() + at.topLeft()), qRgb(0xD0, 0x20, 0xC0))
-            && matchingPoints(s, first, at) >= pointCount(at) * 95 / 100;
-    };
+    const auto arrived = [&] { return showsSquareOver(window, first); };
     spinUntil(arrived, 15000);
     const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
 
@@ -477,21 +481,14 @@ TEST_F(X11BackdropChild, ACompositorStoppedAndStartedUnderARunningWidget)
     window.show();
     ASSERT_TRUE(spinUntil([&] { return window.windowHandle()->isExposed(); }));
     window.move(300, 260);
-    settle(800);
-    const QRect placed(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const QPoint centre = SquareView::square().center() + placed.topLeft();
-    auto showsThePicture = [&] {
-        const QImage shot = screenImage();
-        return near(shot.pixel(centre), qRgb(0xD0, 0x20, 0xC0))
-               && matchingPoints(shot, picture, placed) >= pointCount(placed) * 95 / 100;
-    };
+    const auto showsThePicture = [&] { return showsSquareOver(window, picture); };
     EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "blended by the compositor";
 
     compositor->terminate();
     ASSERT_TRUE(compositor->waitForFinished(20000));
     EXPECT_TRUE(spinUntil([] { return !BaseWidgetWindow::translucencyAvailable(); }, 20000));
     EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "after the compositor stopped";
-    screenImage().copy(placed.adjusted(-20, -20, 20, 20))
+    screenImage().copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).adjusted(-20, -20, 20, 20))
         .save(screenshotDir() + QStringLiteral("/x11-backdrop-compositor-stopped.png"));
 
     compositor->start(xcompmgr, {});

@@ -120,25 +120,39 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
         30000)) << out.text.toStdString();
     EXPECT_EQ(out.count(QStringLiteral("skinStore.show {\"source\":\"first start\"}")), 1) << out.text.toStdString();
 
-    auto visibleWindow = [&]() {
+    // Every shown window of the app's name: besides the main window, the
+    // "keeps running" hint that the first close leaves (a tool window with no
+    // title of its own), until the main window's return closes it.
+    auto visibleWindows = [&]() {
         return run(env, QStringLiteral("xdotool"),
                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                     QStringLiteral("^Quorlet$")})
-            .section(QLatin1Char('\n'), 0, 0)
-            .trimmed();
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     };
     // Closed (Ctrl+W), it goes; a second launch hands over to the first,
     // leaves, and the window is back.
     spinUntil([] { return false; }, 1000);
     run(env, QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
     run(env, QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")});
-    ASSERT_TRUE(spinUntil([&] { return visibleWindow().isEmpty(); }, 10000)) << out.text.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return !visibleWindows().contains(windowId); }, 10000)) << out.text.toStdString();
     int secondExit = -1;
     run(env, app, {}, &secondExit);
     EXPECT_EQ(secondExit, 0);
     ASSERT_TRUE(spinUntil([&] { return out.count(QStringLiteral("open_app_twice")) == 1; }, 10000))
         << out.text.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return !(windowId = visibleWindow()).isEmpty(); }, 10000));
+    // The window comes back (as a new X window: a closed top-level gives its
+    // native window up) and the hint goes.
+    auto mainWindowShown = [&]() {
+        const QStringList shown = visibleWindows();
+        if (shown.size() != 1)
+            return QString();
+        const QString shell = run(env, QStringLiteral("xdotool"),
+                                  {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), shown.first()});
+        const int width = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
+        return width >= 600 ? shown.first() : QString();
+    };
+    ASSERT_TRUE(spinUntil([&] { return !(windowId = mainWindowShown()).isEmpty(); }, 10000))
+        << visibleWindows().join(QLatin1Char(' ')).toStdString();
 
     // Where the window is: the third card of the first row (cards 255 x 306
     // with 16 between, 32 from the left). Which kind stands there depends on

@@ -34,7 +34,10 @@ void WindowShape::apply()
             m_window->clearMask();
         return;
     }
-    if (m_window->width() <= 0 || m_window->height() <= 0)
+    // A mask is only wanted on screen: the region of a large pill is
+    // hundreds of rectangles, and every widget keeps an editing panel that
+    // most days is never shown.
+    if (!m_window->isVisible() || m_window->width() <= 0 || m_window->height() <= 0)
         return;
     const QRegion region(m_shape(m_window->size()).toFillPolygon().toPolygon());
     if (region != m_window->mask())
@@ -50,5 +53,7 @@ bool WindowShape::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         apply();
+    else if (watched == m_window && event->type() == QEvent::Hide && !m_window->mask().isEmpty())
+        m_window->clearMask();
     return QObject::eventFilter(watched, event);
 }

@@ -18,8 +18,9 @@ class WindowShape : public QObject
 public:
     using Shape = std::function<QPainterPath(const QSize &size)>;
 
-    // Lives as the window's child; the shape is taken again on every resize
-    // and show, and when the compositor comes or goes.
+    // Lives as the window's child; the shape is taken on every show and
+    // resize while shown, and when the compositor comes or goes; a hidden
+    // window keeps no mask.
     static WindowShape *follow(QWidget *window, Shape shape);
     static WindowShape *followRounded(QWidget *window, double radius);
 

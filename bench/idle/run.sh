@@ -20,6 +20,8 @@
 #   KIND=0 bench/idle/run.sh build       one kind's eight designs alone (0 clock ...
 #                                        13 network speed, as in the design table)
 #   bench/idle/per_kind.sh build         every kind alone, one table
+#   HOOK='perf record -p $APP_PID -- sleep 10' bench/idle/run.sh build
+#                                        a command against the settled app
 #
 # Nothing leaves the machine: QUORLET_OFFLINE=1 and a throw-away HOME.
 set -euo pipefail
@@ -219,6 +221,9 @@ sleep "$SETTLE"
 q_settled=$(cpu_seconds "$APP_PID" 2>/dev/null || echo nan)
 c_settled=$(cpu_seconds "$CONKY_PID" 2>/dev/null || echo nan)
 [ -n "$FLOOR_PID" ] && f_settled=$(cpu_seconds "$FLOOR_PID" 2>/dev/null || echo nan)
+# A look inside the settled app (perf record, strace -c, a copy of smaps),
+# given its pid; its time counts in the run.
+if [ -n "${HOOK:-}" ]; then APP_PID=$APP_PID bash -c "$HOOK"; fi
 sleep "$((DURATION - SETTLE))"
 
 report() { # name pid xserver-pid xserver-baseline

@@ -21,21 +21,50 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
     if (!m_valid || scale != m_scale || size != m_size || offset != m_offset) {
         const QSize pixels(int(std::ceil(size.width() * scale + offset.x())),
                            int(std::ceil(size.height() * scale + offset.y())));
-        if (m_image.size() != pixels)
-            m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(Qt::transparent);
-        QPainter cache(&m_image);
+        QImage full(pixels, QImage::Format_ARGB32_Premultiplied);
+        full.fill(Qt::transparent);
+        QPainter cache(&full);
         cache.setRenderHints(p.renderHints());
         cache.translate(offset);
         cache.scale(scale, scale);
         paint(cache);
         cache.end();
+        // Only the drawn part is kept: a dial's ring or a gauge's arc leaves
+        // wide clear margins, and the picture stays in memory all day.
+        m_origin = drawnBounds(full);
+        m_image = m_origin == full.rect() ? std::move(full) : full.copy(m_origin);
         m_scale = scale;
         m_size = size;
         m_offset = offset;
         m_valid = true;
     }
     drawInBands(p, scale);
+}
+
+QRect PaintCache::drawnBounds(const QImage &image)
+{
+    // The smallest rectangle outside which every pixel is clear.
+    const int w = image.width();
+    const int h = image.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && qAlpha(line[first]) == 0)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void PaintCache::drawInBands(QPainter &p, double scale)
@@ -60,7 +89,7 @@ void PaintCache::drawInBands(QPainter &p, double scale)
     constexpr int kBandRows = 64;
     for (int row = 0; row < m_image.height(); row += kBandRows) {
         const int rows = std::min(kBandRows, m_image.height() - row);
-        p.drawImage(QPoint(0, row), m_image, QRect(0, row, m_image.width(), rows));
+        p.drawImage(m_origin.topLeft() + QPoint(0, row), m_image, QRect(0, row, m_image.width(), rows));
     }
     p.restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 #include <functional>
 
@@ -27,8 +28,10 @@ public:
 
 private:
     void drawInBands(QPainter &p, double scale);
+    static QRect drawnBounds(const QImage &image);
 
-    QImage m_image;
+    QImage m_image;   // the drawn part only
+    QRect m_origin;   // where it lies in the view's device pixels
     QSizeF m_size;
     double m_scale = 0;
     QPointF m_offset; // where the view lands within its first device pixel

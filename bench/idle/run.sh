@@ -222,7 +222,7 @@ q_settled=$(cpu_seconds "$APP_PID" 2>/dev/null || echo nan)
 c_settled=$(cpu_seconds "$CONKY_PID" 2>/dev/null || echo nan)
 [ -n "$FLOOR_PID" ] && f_settled=$(cpu_seconds "$FLOOR_PID" 2>/dev/null || echo nan)
 # A look inside the settled app (perf record, strace -c, a copy of smaps),
-# given its pid; its time counts in the run.
+# given its pid. It lengthens the run: read the figures of runs without one.
 if [ -n "${HOOK:-}" ]; then APP_PID=$APP_PID bash -c "$HOOK"; fi
 sleep "$((DURATION - SETTLE))"
 

@@ -9,6 +9,7 @@
 #include "uikit/HoverButtons.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLFont.h"
+#include "uikit/QRLLabel.h"
 #include "uikit/TextFieldCells.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,10 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 QFont family(const char *name, double size, QFont::Weight w = QFont::Normal)
@@ -430,4 +434,62 @@ TEST(Formatter, AcceptsAnyKeystrokeAndReadsTheNumberAtTheEnd)
     EXPECT_EQ(f.validate(typed, pos), QValidator::Acceptable);
     EXPECT_EQ(f.numberFromString(QStringLiteral("42")), 42.0);
     EXPECT_FALSE(f.numberFromString(QStringLiteral("x")).has_value());
+}
+
+// Lines are drawn from laid-out shapes kept between paints. Each variant of a
+// line (its text, face, size, box, alignment, elision, outline) drawn after
+// all the others must look exactly as when it is the first line ever drawn: a
+// kept shape never stands in for another line.
+TEST(StyledText, KeptShapesAreTheLineDrawnAndNoOther)
+{
+    struct Variant
+    {
+        const char *name;
+        QString text;
+        QRLTextStyle style;
+        QRectF rect;
+    };
+    QRLTextStyle base;
+    base.font = QRLFont::rubikMediumWithSize(18);
+    base.color = QColor(20, 20, 20);
+    QRLTextStyle bigger = base;
+    bigger.font.setPointSizeF(19);
+    QRLTextStyle right = base;
+    right.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    QRLTextStyle clipped = base;
+    clipped.elide = false;
+    QRLTextStyle outlined = base;
+    outlined.strokeColor = QColor(200, 0, 0);
+    outlined.strokeWidthAttribute = -6;
+    QRLTextStyle wider = outlined;
+    wider.strokeWidthAttribute = -12;
+    const QRectF box(4, 4, 150, 30);
+    const QList<Variant> variants{
+        {"plain", QStringLiteral("CPU 42%"), base, box},
+        {"other text", QStringLiteral("CPU 43%"), base, box},
+        {"bigger", QStringLiteral("CPU 42%"), bigger, box},
+        {"right", QStringLiteral("CPU 42%"), right, box},
+        {"moved", QStringLiteral("CPU 42%"), base, box.translated(0.5, 3)},
+        {"elided", QStringLiteral("A line far too long for its box"), base, QRectF(4, 4, 90, 30)},
+        {"clipped", QStringLiteral("A line far too long for its box"), clipped, QRectF(4, 4, 90, 30)},
+        {"outlined", QStringLiteral("CPU 42%"), outlined, box},
+        {"wider outline", QStringLiteral("CPU 42%"), wider, box},
+    };
+    auto draw = [](const Variant &v) {
+        QImage image(170, 44, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        drawStyledText(p, v.rect, v.text, v.style);
+        return image;
+    };
+    // Each first drawing on a thread of its own, where nothing is kept yet.
+    QList<QImage> first;
+    for (const Variant &v : variants) {
+        QImage image;
+        std::thread([&] { image = draw(v); }).join();
+        first << image;
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < variants.size(); ++i)
+            EXPECT_EQ(draw(variants[i]), first[i]) << variants[i].name << ", round " << round;
 }

@@ -1,9 +1,9 @@
 #include "themes/BaseSkin.h"
 
+#include "core/AppConfig.h"
 #include "measurement/CPUService.h"
 #include "measurement/SystemInfoManager.h"
 #include "measurement/UpdateFrequencyManager.h"
-#include "shell/core/AppConfig.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/Localization.h"
 

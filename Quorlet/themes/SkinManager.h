@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/ConfigService.h"
 #include "engine/WidgetManager.h"
 #include "measurement/SystemInfoManager.h"
-#include "shell/core/ConfigService.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelSkin.h"
 

@@ -1,5 +1,6 @@
 #include "mainwindow/AppWindowManager.h"
 
+#include "engine/OmbrelSkin.h"
 #include "engine/WidgetManager.h"
 #include "measurement/BatteryInfo.h"
 #include "measurement/FANService.h"
@@ -8,7 +9,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/LoginItem.h"
-#include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
 #include "themes/WallpaperServiceInterface.h"
 

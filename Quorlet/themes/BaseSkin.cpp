@@ -350,3 +350,37 @@ QString widgetTypeTitle(qint64 type)
                                      "RAM", "CPU", "Events", "Weather", "Stock", "Network Data", "Network Speed"};
     return (type >= 0 && type <= 13) ? QString::fromLatin1(titles[type]) : QString();
 }
+
+// --- the engine's view of the designs --------------------------------------------
+
+namespace {
+
+class ThemeDesigns : public WidgetDesigns
+{
+public:
+    QString nibName(int design, int type) const override { return BaseSkinHelper::nibName(design, type); }
+    std::optional<int> baseSkin(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::baseSkin(type, nibName);
+    }
+    std::optional<QSizeF> variantSize(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::variantSize(type, nibName);
+    }
+    QList<BaseSkinWidgetItem> designLayouts(int design, int type) const override
+    {
+        return BaseSkinHelper::designLayouts(design, type);
+    }
+    std::shared_ptr<BaseSkin> baseSkinForTypeNibName(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::baseSkinForTypeNibName(type, nibName);
+    }
+};
+
+} // namespace
+
+void installThemeDesigns()
+{
+    static const ThemeDesigns designs;
+    WidgetDesigns::install(&designs);
+}

@@ -4,6 +4,7 @@
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/DemoWidget.h"
+#include "engine/OmbrelSkin.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
@@ -13,7 +14,6 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
 #include "support/TestEnvironment.h"
-#include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
 
 #include <QCoreApplication>

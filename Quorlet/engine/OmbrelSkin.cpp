@@ -1,10 +1,10 @@
-#include "themes/OmbrelSkin.h"
+#include "engine/OmbrelSkin.h"
 
 #include "appearance/WidgetAppereanceInfo.h"
+#include "engine/WidgetDesigns.h"
 #include "engine/WidgetScaleBounds.h"
 #include "engine/WidgetSettings.h"
 #include "platform/KeyedArchive.h"
-#include "themes/BaseSkin.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -27,7 +27,7 @@ bool finiteRect(const QRectF &r)
 
 std::shared_ptr<BaseSkin> WidgetsSkinInfos::baseSkin() const
 {
-    return BaseSkinHelper::baseSkinForTypeNibName(type(), nibName());
+    return WidgetDesigns::installed().baseSkinForTypeNibName(type(), nibName());
 }
 
 WidgetsSkinInfoItem::WidgetsSkinInfoItem(int type, const QString &nibName, bool isWhite, const QRectF &frame,

@@ -15,7 +15,7 @@
 #include "platform/system/RunningApplications.h"
 #include "platform/system/Sensors.h"
 #include "platform/system/Volumes.h"
-#include "widgets/system/processes/ProcessesViewModel.h"
+#include "widgets/processes/ProcessesViewModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The stock-quote service's answers: every decoder on the same bytes, and what
 // a widget then makes of a decoded record.
-#include "stocks/TwelveDataRecords.h"
+#include "widgets/stocks/TwelveDataRecords.h"
 
 #include <QCoreApplication>
 

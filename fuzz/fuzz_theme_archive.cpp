@@ -1,9 +1,9 @@
 // Theme files: a user theme record (".qSkin") and a shared custom theme, both
 // keyed archives, read as the theme stores read them. With
 // QUORLET_FUZZ_SEED_DIR set, a valid record of each is first written there.
+#include "engine/OmbrelSkin.h"
 #include "engine/WidgetSettings.h"
 #include "shell/WidgetKinds.h"
-#include "themes/OmbrelSkin.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
 

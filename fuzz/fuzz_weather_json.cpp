@@ -1,10 +1,10 @@
 // The weather and place services' answers: forecasts of both services,
 // place searches and reverse geocoding.
-#include "weather/location/ReverseGeocoder.h"
-#include "weather/model/JsonDecoding.h"
-#include "weather/model/OWAWeatherData.h"
-#include "weather/model/WeatherKitResponseData.h"
-#include "weather/services/OpenWeatherApiService.h"
+#include "widgets/weather/location/ReverseGeocoder.h"
+#include "widgets/weather/model/JsonDecoding.h"
+#include "widgets/weather/model/OWAWeatherData.h"
+#include "widgets/weather/model/WeatherKitResponseData.h"
+#include "widgets/weather/services/OpenWeatherApiService.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

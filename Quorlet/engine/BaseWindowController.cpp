@@ -1,14 +1,14 @@
 #include "engine/BaseWindowController.h"
 
+#include "core/AnalityManager.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BluryWindow.h"
-#include "engine/editing/EditingModeBackWindowController.h"
+#include "engine/NoDataView.h"
 #include "engine/WidgetContentView.h"
-#include "measurement/NoDataView.h"
+#include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
-#include "shell/core/AnalityManager.h"
 #include "uikit/Localization.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "engine/DemoWidget.h"
 
+#include "engine/WidgetDesigns.h"
 #include "engine/WidgetFactory.h"
-#include "themes/SkinManager.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +43,7 @@ DemoWindowController::DemoWindowController(int type, const QString &nibName,
 
 WidgetContentView *DemoWindowController::makeContentView()
 {
-    const auto size = BaseSkinHelper::variantSize(m_type, nibName());
+    const auto size = WidgetDesigns::installed().variantSize(m_type, nibName());
     return new DemoContentView(nibName(), size.value_or(QSizeF(264, 40)));
 }
 
@@ -59,7 +59,7 @@ namespace DemoWidget {
 void registerKind(int type)
 {
     WidgetFactory::registerKind(type, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
-        if (!BaseSkinHelper::variantSize(ctx.type, ctx.nibName))
+        if (!WidgetDesigns::installed().variantSize(ctx.type, ctx.nibName))
             return nullptr;
         return std::make_unique<DemoWindowController>(ctx.type, ctx.nibName, ctx.screenDelegate);
     });

@@ -1,10 +1,10 @@
 #include "engine/ScreenInfoManager.h"
 
+#include "core/AnalityManager.h"
 #include "engine/ScreenSet.h"
 #include "engine/UserProfileService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
-#include "shell/core/AnalityManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>

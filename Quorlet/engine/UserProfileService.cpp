@@ -1,8 +1,9 @@
 #include "engine/UserProfileService.h"
 
 #include "engine/ScreenSet.h"
+#include "engine/ThemeDefaults.h"
+#include "engine/WidgetDesigns.h"
 #include "platform/UserDefaults.h"
-#include "themes/SkinManager.h"
 
 #include <cmath>
 
@@ -73,8 +74,8 @@ QVariantMap OMBWidgetInfo::toMap() const
 
 std::optional<int> OMBWidgetInfo::baseSkin() const
 {
-    for (int design = 1; design <= BaseSkinHelper::kDesignCount; ++design) {
-        const QString name = BaseSkinHelper::nibName(design, widgetType);
+    for (int design = 1; design <= WidgetDesigns::kDesignCount; ++design) {
+        const QString name = WidgetDesigns::installed().nibName(design, widgetType);
         if (!name.isEmpty() && name == nibName)
             return design;
     }
@@ -83,7 +84,7 @@ std::optional<int> OMBWidgetInfo::baseSkin() const
 
 std::optional<int> OMBWidgetInfo::baseSkinFor(int type, const QString &nibName)
 {
-    return BaseSkinHelper::baseSkin(type, nibName);
+    return WidgetDesigns::installed().baseSkin(type, nibName);
 }
 
 namespace DisplayInfo {
@@ -111,7 +112,7 @@ QRectF relativePositionForFrame(const QRectF &screenFrame, const QRectF &rect)
 
 } // namespace DisplayInfo
 
-UserProfileService::UserProfileService(SkinManager *skinManager) : m_skinManager(skinManager) {}
+UserProfileService::UserProfileService(ThemeDefaults *skinManager) : m_skinManager(skinManager) {}
 
 QString UserProfileService::rectText(const QRectF &r)
 {
@@ -261,7 +262,7 @@ QString UserProfileService::nibNameForType(int type) const
         return *v;
     if (auto v = defaults().optionalString(nibNameKeyToWidgetOfType(type)))
         return *v;
-    return m_skinManager ? m_skinManager->nibNameWidget(type) : BaseSkinHelper::nibName(1, type);
+    return m_skinManager ? m_skinManager->nibNameWidget(type) : WidgetDesigns::installed().nibName(1, type);
 }
 
 void UserProfileService::saveNibName(const QString &name, int type)

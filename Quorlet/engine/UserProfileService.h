@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-class SkinManager;
+class ThemeDefaults;
 
 // One widget of the older per-kind model (also the per-widget record of older
 // themes). A typed record: values are checked when it is built from stored data.
@@ -57,10 +57,10 @@ QRectF relativePositionForFrame(const QRectF &screenFrame, const QRectF &rect);
 class UserProfileService
 {
 public:
-    explicit UserProfileService(SkinManager *skinManager = nullptr);
+    explicit UserProfileService(ThemeDefaults *skinManager = nullptr);
 
-    SkinManager *skinManager() const { return m_skinManager; }
-    void setSkinManager(SkinManager *skinManager) { m_skinManager = skinManager; }
+    ThemeDefaults *skinManager() const { return m_skinManager; }
+    void setSkinManager(ThemeDefaults *skinManager) { m_skinManager = skinManager; }
 
     static constexpr unsigned long selectedSkin() { return 1; }
 
@@ -122,5 +122,5 @@ public:
     QList<OMBWidgetInfo> widgetInfos() const;
 
 private:
-    SkinManager *m_skinManager = nullptr;
+    ThemeDefaults *m_skinManager = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "engine/WidgetLayoutTable.h"
 
-#include "themes/BaseSkin.h"
+#include "engine/WidgetDesigns.h"
 
 #include <QDebug>
 
@@ -8,11 +8,11 @@ WidgetLayoutCatalogue::WidgetLayoutCatalogue(int type, const std::vector<Row> &r
 {
     for (size_t r = 0; r < rows.size(); ++r) {
         const Row &row = rows[r];
-        const QList<BaseSkinWidgetItem> items = BaseSkinHelper::designLayouts(row.design, type);
+        const QList<BaseSkinWidgetItem> items = WidgetDesigns::installed().designLayouts(row.design, type);
         // The design's own layout comes first, its additional ones after it.
         const BaseSkinWidgetItem *item = nullptr;
         for (const BaseSkinWidgetItem &candidate : items) {
-            const bool own = candidate.nibName == BaseSkinHelper::nibName(row.design, type);
+            const bool own = candidate.nibName == WidgetDesigns::installed().nibName(row.design, type);
             if (own != row.additional) {
                 item = &candidate;
                 break;

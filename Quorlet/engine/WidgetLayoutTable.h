@@ -9,9 +9,10 @@
 
 // The layouts one widget kind builds. Their names ("RAMWindow", "RAMWindow2",
 // ..., extra ones such as "WeatherWindow1_1") and design sizes come from the
-// design catalogue (themes/BaseSkin.h), so a kind's views and the sizes that
-// themes and the main window place widgets by cannot disagree; a kind says
-// only which designs it draws and which view class draws each.
+// design catalogue (themes/BaseSkin.h, reached through engine/WidgetDesigns.h),
+// so a kind's views and the sizes that themes and the main window place
+// widgets by cannot disagree; a kind says only which designs it draws and
+// which view class draws each.
 //
 // A layout's variant is the number of the design it belongs to. Sizes are the
 // catalogue's before they follow this machine (one drive, at most eight

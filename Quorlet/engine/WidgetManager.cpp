@@ -2,11 +2,14 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWidgetWindow.h"
-#include "engine/StoredList.h"
-#include "engine/WidgetContentView.h"
 #include "engine/BaseWindowController.h"
+#include "engine/OmbrelSkin.h"
 #include "engine/ScreenSet.h"
+#include "engine/StoredList.h"
+#include "engine/ThemeDefaults.h"
 #include "engine/UserProfileService.h"
+#include "engine/WidgetContentView.h"
+#include "engine/WidgetDesigns.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "engine/WidgetSettings.h"
@@ -15,8 +18,6 @@
 #include "engine/templates/WidgetCustomizationRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "themes/OmbrelSkin.h"
-#include "themes/SkinManager.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -232,7 +233,7 @@ bool WidgetManager::showSavedWindows()
     return true;
 }
 
-void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManager *skinManager)
+void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const ThemeDefaults *skinManager)
 {
     m_restoring = true;
     const bool restored = showSavedWindows();
@@ -285,7 +286,7 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManage
 
 WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState> state)
 {
-    if (const auto size = BaseSkinHelper::variantSize(state->type(), state->nibName())) {
+    if (const auto size = WidgetDesigns::installed().variantSize(state->type(), state->nibName())) {
         QRectF f = state->frame();
         const double k = state->scale();
         if (state->type() == 4 && f.height() != size->height())
@@ -417,7 +418,7 @@ void WidgetManager::screenParametersDidChange()
         BaseWindowController *controller = e.router->widget();
         if (!controller)
             continue;
-        if (const auto size = BaseSkinHelper::variantSize(e.state->type(), controller->nibName());
+        if (const auto size = WidgetDesigns::installed().variantSize(e.state->type(), controller->nibName());
             size && size->width() > 0)
             k = f.width() / size->width();
         // The new screens may have none under the stored frame: the window

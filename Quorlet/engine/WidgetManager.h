@@ -19,7 +19,7 @@ class QScreen;
 class WidgetsSkinInfoItem;
 class FAN_Manager;
 class ScriptPlayer;
-class SkinManager;
+class ThemeDefaults;
 class StockPriceManager;
 class SystemInfoManager;
 class TrafficCounter;
@@ -104,7 +104,7 @@ public:
 
     // Start-up: the stored layout, else the older profile's placed widgets at
     // the current theme's default frames and scales.
-    void crateFromInfos(const QList<OMBWidgetInfo> &infos, SkinManager *skinManager);
+    void crateFromInfos(const QList<OMBWidgetInfo> &infos, const ThemeDefaults *skinManager);
     // Restores the stored layout; false when nothing usable is stored.
     bool showSavedWindows();
     WidgetRouter *showWidget(std::shared_ptr<WidgetManagerWidgetState> state);

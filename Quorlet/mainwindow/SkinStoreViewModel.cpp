@@ -1,7 +1,7 @@
 #include "mainwindow/SkinStoreViewModel.h"
 
-#include "shell/core/AppConfig.h"
-#include "shell/core/ConfigService.h"
+#include "core/AppConfig.h"
+#include "core/ConfigService.h"
 
 bool SkinStoreViewModel::needShowPluginView() const
 {

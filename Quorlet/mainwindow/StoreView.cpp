@@ -1,11 +1,11 @@
 #include "mainwindow/StoreView.h"
 
 #include "engine/WidgetManager.h"
+#include "mainwindow/SettingView.h"
 #include "mainwindow/ThemeView.h"
 #include "mainwindow/WallpaperView.h"
 #include "mainwindow/WidgetsListViewModel.h"
 #include "mainwindow/WidgetsView.h"
-#include "shell/SettingView.h"
 #include "themes/SkinManager.h"
 
 StoreView::StoreView(QWidget *parent)

@@ -1,6 +1,10 @@
 #include "mainwindow/StoreWindow.h"
 
+#include "core/UsageEvents.h"
+#include "mainwindow/AppWindowManager.h"
+#include "mainwindow/PluginMark.h"
 #include "mainwindow/SkinStoreViewModel.h"
+#include "mainwindow/StartInfoWindow.h"
 #include "mainwindow/StoreView.h"
 #include "mainwindow/WidgetsView.h"
 #include "measurement/ExtensionDataProvider.h"
@@ -8,10 +12,6 @@
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
-#include "shell/AppWindowManager.h"
-#include "shell/StartInfoWindow.h"
-#include "shell/StatusItemController.h"
-#include "shell/UsageEvents.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/DarkControls.h"
 #include "uikit/ImageHelpers.h"
@@ -177,7 +177,7 @@ QString StoreWindowController::tabImageName(int tab, int currentTab, bool plugin
         return stem + QStringLiteral("_on");
     // The same rule as the tray icon's plugin mark.
     if (tab == StoreView::Settings
-        && StatusItemController::needShowPlugin(pluginRunning, needShowPluginView, settingOpened))
+        && needShowPluginMark(pluginRunning, needShowPluginView, settingOpened))
         return QStringLiteral("settings_off_plugin");
     return stem + QStringLiteral("_off");
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "mainwindow/StartInfoWindow.h"
 #include "mainwindow/StoreView.h"
-#include "shell/StartInfoWindow.h"
 #include "uikit/MovableWindows.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ActionReceiverWindow.h"
-#include "themes/OmbrelSkin.h"
+#include "engine/OmbrelSkin.h"
+#include "uikit/ActionReceiverWindow.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "mainwindow/ThemeView.h"
 
+#include "core/AppConfiguration.h"
+#include "core/UsageEvents.h"
 #include "mainwindow/SavePresetView.h"
 #include "mainwindow/ThemePreviewWindow.h"
 #include "measurement/AlignedTimer.h"
 #include "platform/UserDefaults.h"
-#include "shell/UsageEvents.h"
-#include "shell/core/AppConfiguration.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "uikit/ElidingLabel.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/ThemeViewModel.h"
 
+#include "core/UsageEvents.h"
+#include "mainwindow/AppWindowManager.h"
 #include "mainwindow/ThemePreviewWindow.h"
-#include "shell/AppWindowManager.h"
-#include "shell/UsageEvents.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "themes/SkinManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/OmbrelSkin.h"
 #include "mainwindow/ThemePreviewWindow.h"
-#include "themes/OmbrelSkin.h"
 
 #include <QImage>
 #include <QList>

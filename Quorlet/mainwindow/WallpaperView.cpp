@@ -1,8 +1,8 @@
 #include "mainwindow/WallpaperView.h"
 
+#include "core/RateUs.h"
+#include "core/UsageEvents.h"
 #include "mainwindow/WallpaperService.h"
-#include "shell/RateUs.h"
-#include "shell/UsageEvents.h"
 #include "themes/SkinManager.h"
 #include "uikit/Localization.h"
 #include "uikit/ScrollViews.h"

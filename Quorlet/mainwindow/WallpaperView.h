@@ -2,7 +2,7 @@
 
 #include "mainwindow/StoreView.h"
 #include "mainwindow/WallpaperDownloadService.h"
-#include "shell/ActionReceiverWindow.h"
+#include "uikit/ActionReceiverWindow.h"
 
 #include <QPointer>
 #include <QVariantMap>

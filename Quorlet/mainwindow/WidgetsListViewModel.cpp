@@ -1,15 +1,15 @@
 #include "mainwindow/WidgetsListViewModel.h"
 
+#include "core/RateUs.h"
+#include "core/UsageEvents.h"
+#include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/templates/SavedWidgetCollectionItemObject.h"
 #include "engine/templates/SavedWidgetsManager.h"
+#include "mainwindow/AppWindowManager.h"
 #include "platform/UserDefaults.h"
-#include "shell/AppWindowManager.h"
-#include "shell/RateUs.h"
-#include "shell/UsageEvents.h"
 #include "themes/BaseSkin.h"
-#include "themes/PreviewWidgetFactory.h"
 
 #include <QDebug>
 #include <algorithm>

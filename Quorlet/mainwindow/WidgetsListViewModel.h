@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/templates/SavedWidgetsManager.h"
-#include "shell/AppWindowManager.h"
+#include "mainwindow/AppWindowManager.h"
 
 #include "engine/WidgetManager.h"
 

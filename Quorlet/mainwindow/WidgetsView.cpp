@@ -2,12 +2,12 @@
 
 #include "uikit/ImageHelpers.h"
 
+#include "core/UsageEvents.h"
 #include "engine/templates/SavedWidgetsManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
-#include "shell/UsageEvents.h"
 #include "uikit/Localization.h"
 #include "uikit/LoopingVideoView.h"
 #include "uikit/QRLFont.h"

@@ -1,6 +1,7 @@
 #include "shell/AppRouter.h"
 
-#include "appearance/customization/CustomizationWindowController.h"
+#include "core/UsageEvents.h"
+#include "customization/CustomizationWindowController.h"
 #include "engine/WidgetRouter.h"
 #include "mainwindow/SkinStoreViewModel.h"
 #include "mainwindow/StoreWindow.h"
@@ -8,7 +9,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
-#include "shell/UsageEvents.h"
 #include "themes/SkinManager.h"
 #include "uikit/Localization.h"
 

@@ -3,8 +3,8 @@
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingBackgroundWindow.h"
 #include "engine/templates/WidgetCustomizationRouter.h"
-#include "shell/ActionReceiverWindow.h"
-#include "shell/AppWindowManager.h"
+#include "mainwindow/AppWindowManager.h"
+#include "uikit/ActionReceiverWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,12 +1,13 @@
 #include "shell/StatusItemController.h"
 
+#include "core/ConfigService.h"
+#include "core/UsageEvents.h"
+#include "mainwindow/PluginMark.h"
 #include "measurement/ExtensionDataProvider.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "shell/AppRouter.h"
 #include "shell/AppereanceInfo.h"
-#include "shell/UsageEvents.h"
-#include "shell/core/ConfigService.h"
 #include "uikit/Localization.h"
 
 #include <QAction>
@@ -35,9 +36,7 @@ QString StatusItemController::iconName(bool showPlugin, bool dark)
 
 bool StatusItemController::needShowPlugin(bool pluginRunning, bool showAtSettings, bool settingOpened)
 {
-    if (pluginRunning)
-        return false;
-    return showAtSettings && !settingOpened;
+    return needShowPluginMark(pluginRunning, showAtSettings, settingOpened);
 }
 
 bool StatusItemController::needShowPlugin() const

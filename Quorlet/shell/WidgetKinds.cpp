@@ -1,16 +1,16 @@
 #include "shell/WidgetKinds.h"
 
-#include "calendar/CalendarWidgetKind.h"
-#include "calendar/events/EventsWidgetKind.h"
-#include "clock/ClockWidgetKind.h"
-#include "measurement/network/NetworkMeasurementKinds.h"
-#include "player/PlayerWindow.h"
-#include "stocks/StockWidgetSettings.h"
-#include "stocks/StockWindow.h"
-#include "weather/widget/WeatherWindow.h"
-#include "widgets/network/data/NetworkDataWindow.h"
-#include "widgets/network/speed/NetworkSpeedWindow.h"
-#include "widgets/system/SystemWidgets.h"
+#include "widgets/NetworkMeasurementKinds.h"
+#include "widgets/SystemWidgets.h"
+#include "widgets/calendar/CalendarWidgetKind.h"
+#include "widgets/clock/ClockWidgetKind.h"
+#include "widgets/events/EventsWidgetKind.h"
+#include "widgets/networkdata/NetworkDataWindow.h"
+#include "widgets/networkspeed/NetworkSpeedWindow.h"
+#include "widgets/player/PlayerWindow.h"
+#include "widgets/stocks/StockWidgetSettings.h"
+#include "widgets/stocks/StockWindow.h"
+#include "widgets/weather/widget/WeatherWindow.h"
 
 void registerWidgetKinds()
 {

@@ -1,9 +1,9 @@
 #include "themes/BaseSkin.h"
 
+#include "core/AppConfig.h"
 #include "measurement/CPUService.h"
 #include "measurement/SystemInfoManager.h"
 #include "measurement/UpdateFrequencyManager.h"
-#include "shell/core/AppConfig.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/Localization.h"
 
@@ -349,4 +349,38 @@ QString widgetTypeTitle(qint64 type)
     static const char *titles[14] = {"Clock", "Calendar", "Battery", "Player", "HDD", "Processes", "FAN",
                                      "RAM", "CPU", "Events", "Weather", "Stock", "Network Data", "Network Speed"};
     return (type >= 0 && type <= 13) ? QString::fromLatin1(titles[type]) : QString();
+}
+
+// --- the engine's view of the designs --------------------------------------------
+
+namespace {
+
+class ThemeDesigns : public WidgetDesigns
+{
+public:
+    QString nibName(int design, int type) const override { return BaseSkinHelper::nibName(design, type); }
+    std::optional<int> baseSkin(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::baseSkin(type, nibName);
+    }
+    std::optional<QSizeF> variantSize(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::variantSize(type, nibName);
+    }
+    QList<BaseSkinWidgetItem> designLayouts(int design, int type) const override
+    {
+        return BaseSkinHelper::designLayouts(design, type);
+    }
+    std::shared_ptr<BaseSkin> baseSkinForTypeNibName(int type, const QString &nibName) const override
+    {
+        return BaseSkinHelper::baseSkinForTypeNibName(type, nibName);
+    }
+};
+
+} // namespace
+
+void installThemeDesigns()
+{
+    static const ThemeDesigns designs;
+    WidgetDesigns::install(&designs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetDesigns.h"
 #include "measurement/SystemInfoManager.h"
 
 #include <QImage>
@@ -15,15 +16,6 @@
 class OmbrelThemeInfo;
 class SystemInfoManager;
 class WidgetConfig;
-
-// One widget variant that a base skin offers.
-struct BaseSkinWidgetItem
-{
-    int type = 0;
-    QString nibName;
-    QSizeF size; // unscaled design size in points
-    QString previewName; // image name of its preview picture
-};
 
 // One of the eight widget designs: which layout each kind uses in it, the
 // kind's unscaled size, its preview picture, whether the design offers the
@@ -113,7 +105,7 @@ private:
 // machine offers (the widget engine sizes stored widgets with it); the second
 // is the catalogue of the widget list, limited to what this machine offers.
 namespace BaseSkinHelper {
-inline constexpr int kDesignCount = 8;
+inline constexpr int kDesignCount = WidgetDesigns::kDesignCount;
 // The layout name of a kind in a design (1..8): "CPUWindow", "CPUWindow2", ...
 QString nibName(int design, int type);
 QSizeF originalSize(int design, int type);
@@ -143,6 +135,10 @@ QList<BaseSkinWidgetItem> getAllWidgetsFor(const BaseSkin &skin, int type);
 // layout name; none otherwise.
 std::shared_ptr<BaseSkin> baseSkinForTypeNibName(int type, const QString &nibName);
 } // namespace BaseSkinHelper
+
+// Gives the engine these designs (WidgetDesigns). Every program that links
+// the themes runs it before main (themes/install).
+void installThemeDesigns();
 
 // Display title of a kind, English: "Clock" ... "Network Speed"; empty otherwise.
 QString widgetTypeTitle(qint64 type);

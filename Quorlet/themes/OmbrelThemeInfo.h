@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/OmbrelSkin.h"
 #include "engine/UserProfileService.h" // OMBWidgetInfo
-#include "themes/OmbrelSkin.h"
 #include "themes/ThemeLayouts.h"
 
 #include <QImage>

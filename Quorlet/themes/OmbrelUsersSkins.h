@@ -1,6 +1,6 @@
 #pragma once
 
-#include "themes/OmbrelSkin.h"
+#include "engine/OmbrelSkin.h"
 
 #include <QImage>
 #include <QList>

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/ConfigService.h"
+#include "engine/OmbrelSkin.h"
+#include "engine/ThemeDefaults.h"
 #include "engine/WidgetManager.h"
 #include "measurement/SystemInfoManager.h"
-#include "shell/core/ConfigService.h"
 #include "themes/BaseSkin.h"
-#include "themes/OmbrelSkin.h"
 
 #include <QImage>
 #include <QList>
@@ -30,7 +31,7 @@ class WidgetManager;
 // It answers the widget engine's questions about the current theme, saves
 // the desktop as a user theme and draws the desktop's widget layer.
 // Main thread.
-class SkinManager : public QObject
+class SkinManager : public QObject, public ThemeDefaults
 {
     Q_OBJECT
 public:
@@ -74,12 +75,12 @@ public:
     void updateCurrentSkin(std::shared_ptr<OmbrelSkin> theme) { setCurrentTheme(std::move(theme)); }
 
     std::shared_ptr<OmbrelThemeInfo> themeForName(const QString &name) const;
-    virtual QString nibNameWidget(int type) const;
+    QString nibNameWidget(int type) const override;
     // The frame of the current theme's first item of the kind (y-up points);
     // the zero rectangle when it has none.
-    virtual QRectF defaultPositionToWidget(int type) const;
+    QRectF defaultPositionToWidget(int type) const override;
     // The scale of that item; 1.0 when there is none.
-    virtual double scaleOfWidget(int type) const;
+    double scaleOfWidget(int type) const override;
     QSizeF originalSizeOfWidget(const QString &nibName) const;
     bool isWidgetAvailable(int type, const QString &nibName) const;
     QList<std::shared_ptr<OmbrelThemeInfo>> skinsWithWidget(int type, const QString &nibName) const;

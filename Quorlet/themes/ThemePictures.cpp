@@ -1,9 +1,9 @@
 #include "themes/ThemePictures.h"
 
+#include "engine/PreviewWidgetFactory.h"
 #include "platform/LocalFile.h"
 #include "platform/time/WallClock.h"
 #include "themes/OmbrelThemeInfo.h"
-#include "themes/PreviewWidgetFactory.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

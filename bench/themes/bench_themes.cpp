@@ -2,8 +2,8 @@
 // reading a folder of twenty user theme files (each with a 1200 x 750 picture
 // and twelve widgets), as the app does at start on a worker.
 // Run: build/bench/quorlet_bench_themes
+#include "core/AppConfig.h"
 #include "platform/ScreenGeometry.h"
-#include "shell/core/AppConfig.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"

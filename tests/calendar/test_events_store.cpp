@@ -1,14 +1,14 @@
 // The calendar store over iCalendar files and the event manager on top of it:
 // which items each day lists, around clock changes, with hostile files, and
 // how file changes reach the widgets.
-#include "calendar/EventManager.h"
-#include "calendar/events/EventsViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/calendar/ICalendarFileStore.h"
 #include "platform/time/DayChange.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "widgets/common/EventManager.h"
+#include "widgets/events/EventsViewModel.h"
 
 #include <QDir>
 #include <QDirIterator>

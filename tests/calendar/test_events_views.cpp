@@ -2,22 +2,22 @@
 // days and settings rows, the rows' texts and the eight skins as drawn.
 #include "../clock/ClockTestSupport.h"
 
-#include "calendar/CalendarContentView.h"
-#include "calendar/events/EventsContentView.h"
-#include "calendar/events/EventsEditWidgetController.h"
-#include "calendar/events/EventsViewModel.h"
-#include "calendar/events/EventsWidgetKind.h"
-#include "engine/WidgetFactory.h"
 #include "engine/BaseWindowController.h"
-#include "themes/PreviewWidgetFactory.h"
+#include "engine/PreviewWidgetFactory.h"
+#include "engine/WidgetFactory.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
-#include "uikit/MovableWindows.h"
 #include "uikit/ImageHelpers.h"
+#include "uikit/MovableWindows.h"
 #include "uikit/QRLLabel.h"
 #include "uikit/ScaledControls.h"
+#include "widgets/calendar/CalendarContentView.h"
+#include "widgets/events/EventsContentView.h"
+#include "widgets/events/EventsEditWidgetController.h"
+#include "widgets/events/EventsViewModel.h"
+#include "widgets/events/EventsWidgetKind.h"
 
 #include <QApplication>
 #include <QDir>

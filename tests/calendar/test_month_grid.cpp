@@ -1,14 +1,14 @@
 #include "../clock/ClockTestSupport.h"
 
 #include "appearance/WidgetAppereanceInfo.h"
-#include "calendar/CWCalendarView.h"
-#include "calendar/CalendarContentView.h"
-#include "calendar/CalendarViewModel.h"
-#include "calendar/MonthGrid.h"
 #include "platform/time/WallClock.h"
 #include "support/TestEnvironment.h"
 #include "uikit/CapHeightLabel.h"
 #include "uikit/QRLLabel.h"
+#include "widgets/calendar/CWCalendarView.h"
+#include "widgets/calendar/CalendarContentView.h"
+#include "widgets/calendar/CalendarViewModel.h"
+#include "widgets/calendar/MonthGrid.h"
 
 #include <gtest/gtest.h>
 

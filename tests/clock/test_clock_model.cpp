@@ -1,12 +1,12 @@
-#include "clock/ClockContentView.h"
-#include "clock/ClockViews.h"
-#include "clock/ClockWidgetSettings.h"
-#include "clock/ClockWidgetViewModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/time/DayChange.h"
 #include "platform/time/WallClock.h"
 #include "support/TestEnvironment.h"
 #include "uikit/TimeText.h"
+#include "widgets/clock/ClockContentView.h"
+#include "widgets/clock/ClockViews.h"
+#include "widgets/clock/ClockWidgetSettings.h"
+#include "widgets/clock/ClockWidgetViewModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

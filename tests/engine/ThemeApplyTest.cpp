@@ -2,6 +2,7 @@
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/DemoWidget.h"
+#include "engine/OmbrelSkin.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
@@ -9,7 +10,6 @@
 #include "engine/WidgetSettings.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
-#include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
 
 #include <QCoreApplication>

@@ -3,12 +3,12 @@
 // show as typed, and no wallpaper is read from such a path, shown or applied,
 // nor does anything wait on it.
 #include "engine/UserProfileService.h"
+#include "mainwindow/AppWindowManager.h"
 #include "mainwindow/ThemePreviewWindow.h"
 #include "mainwindow/ThemeView.h"
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
 #include "platform/desktop/DesktopPictureSetter.h"
-#include "shell/AppWindowManager.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"

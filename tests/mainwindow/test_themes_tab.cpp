@@ -4,6 +4,7 @@
 // the desktop-picture setter's choice, commands and root picture.
 #include "EventLog.h"
 #include "engine/UserProfileService.h"
+#include "mainwindow/AppWindowManager.h"
 #include "mainwindow/SavePresetView.h"
 #include "mainwindow/ThemePreviewWindow.h"
 #include "mainwindow/ThemeView.h"
@@ -13,7 +14,6 @@
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopPictureSetter.h"
 #include "platform/x11/RootBackground.h"
-#include "shell/AppWindowManager.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"

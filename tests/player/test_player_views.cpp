@@ -2,14 +2,14 @@
 
 #include "appearance/FontResolver.h"
 #include "appearance/WidgetAppereanceInfo.h"
-#include "player/ColorArtwork.h"
-#include "player/PlayerContentView.h"
-#include "player/PlayerSlider.h"
-#include "player/PlayerTitleLabel.h"
-#include "player/PlayerVariants.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ScaledControls.h"
-#include "widgets/system/common/ValueLabel.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/player/ColorArtwork.h"
+#include "widgets/player/PlayerContentView.h"
+#include "widgets/player/PlayerSlider.h"
+#include "widgets/player/PlayerTitleLabel.h"
+#include "widgets/player/PlayerVariants.h"
 
 #include <QMouseEvent>
 #include <QPainter>

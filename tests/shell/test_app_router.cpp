@@ -1,14 +1,14 @@
 #include "engine/UserProfileService.h"
+#include "mainwindow/AppWindowManager.h"
+#include "mainwindow/StartInfoWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "shell/ActionReceiverWindow.h"
 #include "shell/AppRouter.h"
-#include "shell/AppWindowManager.h"
-#include "shell/StartInfoWindow.h"
 #include "shell/StatusItemController.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
+#include "uikit/ActionReceiverWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -3,21 +3,21 @@
 // main window place widgets by must never disagree (a widget would be cut, or
 // stand off its frame).
 #include "engine/BaseWindowController.h"
+#include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetContentView.h"
 #include "shell/WidgetKinds.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
-#include "themes/PreviewWidgetFactory.h"
 
-#include "calendar/events/EventsWidgetSettings.h"
-#include "clock/ClockWidgetSettings.h"
 #include "engine/WidgetManagerWidgetState.h"
-#include "measurement/network/NetworkDataSettings.h"
-#include "measurement/network/NetworkSpeedSettings.h"
 #include "platform/UserDefaults.h"
-#include "player/PlayerWidgetSettings.h"
-#include "stocks/StockWidgetSettings.h"
-#include "weather/widget/WeatherWidgetSettings.h"
+#include "widgets/clock/ClockWidgetSettings.h"
+#include "widgets/events/EventsWidgetSettings.h"
+#include "widgets/networkdata/NetworkDataSettings.h"
+#include "widgets/networkspeed/NetworkSpeedSettings.h"
+#include "widgets/player/PlayerWidgetSettings.h"
+#include "widgets/stocks/StockWidgetSettings.h"
+#include "widgets/weather/widget/WeatherWidgetSettings.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -4,16 +4,16 @@
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/DemoWidget.h"
+#include "engine/OmbrelSkin.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
+#include "mainwindow/AppWindowManager.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
-#include "shell/AppWindowManager.h"
 #include "support/TestEnvironment.h"
-#include "themes/OmbrelSkin.h"
 #include "themes/SkinManager.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "stocks/StockPriceValue.h"
-#include "stocks/TwelveDataRecords.h"
 #include "support/TestEnvironment.h"
 #include "weather/WeatherTestSupport.h" // LogCapture: log lines and usage events
+#include "widgets/stocks/StockPriceValue.h"
+#include "widgets/stocks/TwelveDataRecords.h"
 
 #include <QFile>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "stocks/FetchURLData.h"
+#include "platform/FetchURLData.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/StreamingHttpServer.h"

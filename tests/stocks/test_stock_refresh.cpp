@@ -4,13 +4,13 @@
 #include "StockTestSupport.h"
 
 #include "platform/system/SystemWake.h"
-#include "stocks/StockWindow.h"
-#include "stocks/TwelveDataStockPriceManager.h"
-#include "stocks/views/StockPriceGraphs.h"
-#include "stocks/views/StockWidgetContentView.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "uikit/WidgetNoDataView.h"
+#include "widgets/stocks/StockWindow.h"
+#include "widgets/stocks/TwelveDataStockPriceManager.h"
+#include "widgets/stocks/views/StockPriceGraphs.h"
+#include "widgets/stocks/views/StockWidgetContentView.h"
 
 #include <QDBusConnection>
 #include <gtest/gtest.h>

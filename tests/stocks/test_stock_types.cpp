@@ -1,5 +1,5 @@
-#include "stocks/StockPriceValue.h"
-#include "stocks/Ticker.h"
+#include "widgets/stocks/StockPriceValue.h"
+#include "widgets/stocks/Ticker.h"
 
 #include <QJsonDocument>
 #include <cmath>

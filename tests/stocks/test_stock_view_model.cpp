@@ -1,11 +1,11 @@
 #include "StockTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/system/SystemWake.h"
-#include "stocks/StockViewModel.h"
-#include "stocks/TwelveDataStockPriceManager.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "uikit/ViewModelDelegates.h"
+#include "widgets/stocks/StockViewModel.h"
+#include "widgets/stocks/TwelveDataStockPriceManager.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -2,19 +2,19 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
-#include "stocks/StockWindow.h"
-#include "stocks/TwelveDataStockPriceManager.h"
-#include "stocks/views/PriceChangeViews.h"
-#include "stocks/views/StockGraphMath.h"
-#include "stocks/views/StockLooks.h"
-#include "stocks/views/StockPriceGraphs.h"
-#include "stocks/views/StockSkins.h"
-#include "stocks/views/StockViewKit.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ElidingLabel.h"
 #include "uikit/QRLFont.h"
 #include "uikit/QRLLabel.h"
+#include "widgets/stocks/StockWindow.h"
+#include "widgets/stocks/TwelveDataStockPriceManager.h"
+#include "widgets/stocks/views/PriceChangeViews.h"
+#include "widgets/stocks/views/StockGraphMath.h"
+#include "widgets/stocks/views/StockLooks.h"
+#include "widgets/stocks/views/StockPriceGraphs.h"
+#include "widgets/stocks/views/StockSkins.h"
+#include "widgets/stocks/views/StockViewKit.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "StockTestSupport.h"
 #include "platform/NotificationCenter.h"
-#include "stocks/StockWidgetSettings.h"
+#include "widgets/stocks/StockWidgetSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,17 +3,17 @@
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
 #include "engine/BaseWidgetWindow.h"
+#include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetFactory.h"
 #include "platform/NotificationCenter.h"
 #include "shell/FontRegistry.h"
-#include "stocks/EditStockWindowController.h"
-#include "stocks/StockWindow.h"
-#include "stocks/views/StockSkins.h"
-#include "themes/PreviewWidgetFactory.h"
 #include "uikit/EditWidgetWindowController.h"
 #include "uikit/MovableWindows.h"
 #include "uikit/Switches.h"
 #include "uikit/WidgetNoDataView.h"
+#include "widgets/stocks/EditStockWindowController.h"
+#include "widgets/stocks/StockWindow.h"
+#include "widgets/stocks/views/StockSkins.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "StockTestSupport.h"
-#include "stocks/TwelveDataStockPriceManager.h"
+#include "widgets/stocks/TwelveDataStockPriceManager.h"
 
 #include <QByteArray>
 #include <QLocale>

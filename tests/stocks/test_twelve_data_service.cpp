@@ -1,8 +1,8 @@
 #include "StockTestSupport.h"
 #include "platform/Offline.h"
-#include "stocks/TwelveDataStockPriceManager.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
+#include "widgets/stocks/TwelveDataStockPriceManager.h"
 
 #include <QMutex>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Built-in theme places against numbers worked out by hand from the layout
 // formulas, the snapping rule and the design sizes.
+#include "core/AppConfig.h"
 #include "platform/ScreenGeometry.h"
-#include "shell/core/AppConfig.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"

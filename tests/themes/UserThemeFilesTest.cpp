@@ -1,10 +1,10 @@
 // User theme records and their files: the exact keys, both item forms, the
 // layout on other displays, bad files, order across rewrites.
 #include "appearance/FileDates.h"
+#include "core/AppConfig.h"
 #include "engine/WidgetSettings.h"
 #include "platform/KeyedArchive.h"
 #include "platform/ScreenGeometry.h"
-#include "shell/core/AppConfig.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"

@@ -1,12 +1,12 @@
 #include "WeatherTestSupport.h"
 
+#include "platform/FetchURLData.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/StreamingHttpServer.h"
-#include "stocks/FetchURLData.h"
-#include "weather/services/OpenWeatherApiService.h"
-#include "weather/services/WeatherCacheService.h"
-#include "weather/services/WeatherExchangeQueue.h"
+#include "widgets/weather/services/OpenWeatherApiService.h"
+#include "widgets/weather/services/WeatherCacheService.h"
+#include "widgets/weather/services/WeatherExchangeQueue.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>

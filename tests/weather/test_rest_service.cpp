@@ -4,10 +4,10 @@
 #include "platform/system/SystemWake.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
-#include "weather/services/OpenWeatherApiService.h"
-#include "weather/services/WeatherCacheService.h"
-#include "weather/services/WeatherExchangeQueue.h"
-#include "weather/services/WeatherKitRestService.h"
+#include "widgets/weather/services/OpenWeatherApiService.h"
+#include "widgets/weather/services/WeatherCacheService.h"
+#include "widgets/weather/services/WeatherExchangeQueue.h"
+#include "widgets/weather/services/WeatherKitRestService.h"
 
 #include <QDBusConnection>
 #include <QJsonDocument>

@@ -1,18 +1,18 @@
 #include "WeatherTestSupport.h"
 
+#include "core/ConfigService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/system/SystemWake.h"
-#include "shell/core/ConfigService.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
-#include "weather/WeatherManager.h"
-#include "weather/location/GeoLocationManager.h"
-#include "weather/location/IPLocationManager.h"
-#include "weather/services/OpenWeatherApiService.h"
-#include "weather/services/WeatherCacheService.h"
-#include "weather/services/WeatherExchangeQueue.h"
-#include "weather/services/WeatherKitRestService.h"
+#include "widgets/weather/WeatherManager.h"
+#include "widgets/weather/location/GeoLocationManager.h"
+#include "widgets/weather/location/IPLocationManager.h"
+#include "widgets/weather/services/OpenWeatherApiService.h"
+#include "widgets/weather/services/WeatherCacheService.h"
+#include "widgets/weather/services/WeatherExchangeQueue.h"
+#include "widgets/weather/services/WeatherKitRestService.h"
 
 #include <QDBusConnection>
 #include <QJsonArray>

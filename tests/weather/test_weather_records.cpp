@@ -1,11 +1,11 @@
 #include "WeatherTestSupport.h"
 
-#include "weather/model/JsonDecoding.h"
-#include "weather/model/OWAWeatherData.h"
-#include "weather/model/WeatherKitResponseData.h"
-#include "weather/services/OpenWeatherApiService.h"
-#include "weather/services/WeatherCacheService.h"
-#include "weather/services/WeatherConditions.h"
+#include "widgets/weather/model/JsonDecoding.h"
+#include "widgets/weather/model/OWAWeatherData.h"
+#include "widgets/weather/model/WeatherKitResponseData.h"
+#include "widgets/weather/services/OpenWeatherApiService.h"
+#include "widgets/weather/services/WeatherCacheService.h"
+#include "widgets/weather/services/WeatherConditions.h"
 
 #include <cmath>
 #include <limits>

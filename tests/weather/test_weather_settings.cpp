@@ -2,7 +2,7 @@
 
 #include "platform/Offline.h"
 #include "platform/UserDefaults.h"
-#include "weather/services/WeatherSettings.h"
+#include "widgets/weather/services/WeatherSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,20 +3,20 @@
 // month, and a double click elsewhere still reaches the widget engine (it
 // starts editing mode). The parent test starts Xvfb and openbox and runs this
 // program again as a child on that display.
-#include "calendar/CWCalendarView.h"
-#include "calendar/CalendarContentView.h"
-#include "calendar/CalendarWidgetKind.h"
-#include "calendar/CalendarWindow.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
-#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
+#include "widgets/calendar/CWCalendarView.h"
+#include "widgets/calendar/CalendarContentView.h"
+#include "widgets/calendar/CalendarWidgetKind.h"
+#include "widgets/calendar/CalendarWindow.h"
 
 #include <QCoreApplication>
 #include <QFile>

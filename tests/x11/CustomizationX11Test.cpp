@@ -7,13 +7,14 @@
 // on that display.
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetElementAppereanceConfig.h"
-#include "appearance/customization/CustomizationWindowController.h"
+#include "customization/CustomizationWindowController.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "engine/editing/EditingModeBackWindowController.h"
+#include "mainwindow/AppWindowManager.h"
 #include "measurement/BatteryUsageService.h"
 #include "measurement/CPUService.h"
 #include "measurement/HDDService.h"
@@ -22,7 +23,6 @@
 #include "measurement/SystemInfoManager.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
-#include "shell/AppWindowManager.h"
 #include "shell/FontRegistry.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"
@@ -30,7 +30,7 @@
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
 #include "uikit/Switches.h"
-#include "widgets/system/SystemWidgets.h"
+#include "widgets/SystemWidgets.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,8 +3,12 @@
 // background pixmap behind itself) and once with xcompmgr (the window is
 // translucent). The parent tests start the session and run this program again
 // as a child on that display; the child tests do the work.
+#include "appearance/ElementKey.h"
+#include "appearance/WidgetAppereanceInfo.h"
+#include "appearance/WidgetElementAppereanceConfig.h"
 #include "engine/BaseWidgetWindow.h"
 #include "engine/BaseWindowController.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
@@ -15,17 +19,13 @@
 #include "measurement/RAMService.h"
 #include "measurement/SystemInfoManager.h"
 #include "shell/FontRegistry.h"
-#include "appearance/ElementKey.h"
-#include "appearance/WidgetAppereanceInfo.h"
-#include "appearance/WidgetElementAppereanceConfig.h"
-#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
-#include "widgets/system/SystemWidgets.h"
-#include "widgets/system/cpu/CPUWindow.h"
-#include "widgets/system/hdd/HDDWindow.h"
-#include "widgets/system/ram/RAMWindow.h"
+#include "widgets/SystemWidgets.h"
+#include "widgets/cpu/CPUWindow.h"
+#include "widgets/disk/HDDWindow.h"
+#include "widgets/memory/RAMWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

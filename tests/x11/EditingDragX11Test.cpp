@@ -6,6 +6,7 @@
 #include "engine/BaseWindowController.h"
 #include "engine/DemoWidget.h"
 #include "engine/DragIndicatorWindow.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/UserProfileService.h" // the older profile records crateFromInfos takes
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
@@ -14,11 +15,10 @@
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
-#include "shell/ActionReceiverWindow.h"
-#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
+#include "uikit/ActionReceiverWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

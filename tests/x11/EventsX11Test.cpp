@@ -2,20 +2,20 @@
 // it lists today's items, an edited file shows at once, and the wheel
 // scrolls its list. The parent test starts Xvfb and openbox and runs this
 // program again as a child on that display.
-#include "calendar/EventManager.h"
-#include "calendar/events/EventsContentView.h"
-#include "calendar/events/EventsWidgetKind.h"
-#include "calendar/events/EventsWindow.h"
 #include "engine/BaseWidgetWindow.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
 #include "platform/calendar/ICalendarFileStore.h"
-#include "engine/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
+#include "widgets/common/EventManager.h"
+#include "widgets/events/EventsContentView.h"
+#include "widgets/events/EventsWidgetKind.h"
+#include "widgets/events/EventsWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,11 +5,11 @@
 // and openbox and runs this program again as a child; the child also leaves
 // a picture of all eight variants.
 #include "engine/BaseWidgetWindow.h"
-#include "measurement/network/NetworkDataViewModel.h"
-#include "widgets/network/data/NetworkDataCharts.h"
-#include "widgets/network/data/NetworkDataPopupViews.h"
-#include "widgets/network/data/NetworkDataWindow.h"
-#include "widgets/system/common/ValueLabel.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/networkdata/NetworkDataCharts.h"
+#include "widgets/networkdata/NetworkDataPopupViews.h"
+#include "widgets/networkdata/NetworkDataViewModel.h"
+#include "widgets/networkdata/NetworkDataWindow.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -6,9 +6,9 @@
 #include "engine/BaseWidgetWindow.h"
 #include "engine/editing/EditingModeActionWindowController.h"
 #include "measurement/TrafficSpeedManager.h"
-#include "measurement/network/NetworkSpeedViewModel.h"
 #include "platform/ScreenGeometry.h"
-#include "widgets/network/speed/NetworkSpeedWindow.h"
+#include "widgets/networkspeed/NetworkSpeedViewModel.h"
+#include "widgets/networkspeed/NetworkSpeedWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 // test starts Xvfb and openbox and runs this program again as a child.
 #include "engine/BaseWidgetWindow.h"
 #include "platform/ScreenGeometry.h"
-#include "stocks/EditStockWindowController.h"
-#include "stocks/StockWindow.h"
 #include "support/XSession.h"
 #include "uikit/MovableWindows.h"
+#include "widgets/stocks/EditStockWindowController.h"
+#include "widgets/stocks/StockWindow.h"
 
 #include <QDir>
 #include <QGuiApplication>

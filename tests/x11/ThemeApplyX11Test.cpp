@@ -10,6 +10,7 @@
 #include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
+#include "mainwindow/AppWindowManager.h"
 #include "measurement/BatteryUsageService.h"
 #include "measurement/CPUService.h"
 #include "measurement/HDDService.h"
@@ -20,7 +21,6 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
-#include "shell/AppWindowManager.h"
 #include "shell/FontRegistry.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"
@@ -30,7 +30,7 @@
 #include "themes/OmbrelUsersSkins.h"
 #include "themes/SkinManager.h"
 #include "themes/UsersSkinManager.h"
-#include "widgets/system/SystemWidgets.h"
+#include "widgets/SystemWidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>

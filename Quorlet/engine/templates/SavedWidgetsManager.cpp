@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/BaseWindowController.h"
+#include "engine/PreviewWidgetFactory.h"
 #include "engine/StoredList.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetFactory.h"
@@ -11,7 +12,6 @@
 #include "engine/templates/WidgetCustomizationRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "themes/PreviewWidgetFactory.h"
 
 #include <QDebug>
 #include <QJsonArray>

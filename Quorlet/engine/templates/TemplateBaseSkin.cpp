@@ -1,6 +1,6 @@
 #include "engine/templates/TemplateBaseSkin.h"
 
-#include "themes/SkinManager.h"
+#include "engine/WidgetDesigns.h"
 #include "uikit/Localization.h"
 
 TemplateBaseSkin TemplateBaseSkin::forDesign(int design)
@@ -20,7 +20,7 @@ TemplateBaseSkin TemplateBaseSkin::forDesign(int design)
 
 std::optional<TemplateBaseSkin> TemplateBaseSkin::forWidget(int type, const QString &nibName)
 {
-    if (const auto design = BaseSkinHelper::baseSkin(type, nibName))
+    if (const auto design = WidgetDesigns::installed().baseSkin(type, nibName))
         return forDesign(*design);
     return std::nullopt;
 }
@@ -28,7 +28,7 @@ std::optional<TemplateBaseSkin> TemplateBaseSkin::forWidget(int type, const QStr
 QList<TemplateBaseSkin> TemplateBaseSkin::allSkins()
 {
     QList<TemplateBaseSkin> skins;
-    for (int design = 1; design <= BaseSkinHelper::kDesignCount; ++design)
+    for (int design = 1; design <= WidgetDesigns::kDesignCount; ++design)
         skins.append(forDesign(design));
     return skins;
 }

@@ -5,9 +5,9 @@
 // the light switch reports the form shown, and the window's placement.
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetElementAppereanceConfig.h"
-#include "appearance/customization/CustomizationEvents.h"
-#include "appearance/customization/CustomizationWindowController.h"
-#include "appearance/customization/EditorFontListView.h"
+#include "customization/CustomizationEvents.h"
+#include "customization/CustomizationWindowController.h"
+#include "customization/EditorFontListView.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetManager.h"
@@ -15,16 +15,16 @@
 #include "engine/WidgetRouter.h"
 #include "engine/templates/SavedWidgetCollectionItemObject.h"
 #include "engine/templates/SavedWidgetsManager.h"
-#include "shell/AppRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "shell/AppRouter.h"
 #include "shell/FontRegistry.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLView.h"
 #include "uikit/Switches.h"
-#include "widgets/system/SystemWidgets.h"
+#include "widgets/SystemWidgets.h"
 
 #include <QCoreApplication>
 #include <QPointer>

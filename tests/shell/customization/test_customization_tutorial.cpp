@@ -2,7 +2,7 @@
 // user's file from the setting, else the bundled one) loops while the overlay
 // is on screen and stops when the overlay, or the window holding it, is
 // hidden or minimised; without a video the area stays empty and OK still works.
-#include "appearance/customization/CustomizationTutorView.h"
+#include "customization/CustomizationTutorView.h"
 #include "platform/UserDefaults.h"
 #include "platform/media/VideoLoop.h"
 #include "support/EventLoop.h"

@@ -8,12 +8,12 @@
 #include "support/TestEnvironment.h"
 #include "uikit/BorderedText.h"
 #include "uikit/QRLFont.h"
-#include "weather/model/OWAWeatherData.h"
-#include "weather/views/WeatherContentView.h"
-#include "weather/views/WeatherGraphViews.h"
-#include "weather/views/WeatherLooks.h"
-#include "weather/views/WeatherVariants.h"
-#include "widgets/system/hdd/SystemWidgetFonts.h"
+#include "widgets/common/SystemWidgetFonts.h"
+#include "widgets/weather/model/OWAWeatherData.h"
+#include "widgets/weather/views/WeatherContentView.h"
+#include "widgets/weather/views/WeatherGraphViews.h"
+#include "widgets/weather/views/WeatherLooks.h"
+#include "widgets/weather/views/WeatherVariants.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,19 +1,19 @@
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
+#include "engine/EngineTestSupport.h"
+#include "engine/PreviewWidgetFactory.h"
+#include "engine/WidgetFactory.h"
+#include "engine/WidgetManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "uikit/EditWidgetWindowController.h"
-#include "weather/views/WeatherContentView.h"
-#include "weather/views/WeatherVariants.h"
-#include "weather/widget/WeatherViewModel.h"
-#include "weather/widget/WeatherWidgetSettings.h"
-#include "weather/widget/WeatherWindow.h"
-#include "engine/EngineTestSupport.h"
-#include "engine/WidgetFactory.h"
-#include "engine/WidgetManager.h"
-#include "themes/PreviewWidgetFactory.h"
+#include "widgets/weather/views/WeatherContentView.h"
+#include "widgets/weather/views/WeatherVariants.h"
+#include "widgets/weather/widget/WeatherViewModel.h"
+#include "widgets/weather/widget/WeatherWidgetSettings.h"
+#include "widgets/weather/widget/WeatherWindow.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "measurement/network/NetworkDataPopups.h"
-#include "widgets/network/common/NetworkSpeedLine.h"
-#include "widgets/network/data/NetworkDataCharts.h"
-#include "widgets/network/data/NetworkDataLines.h"
+#include "widgets/common/NetworkSpeedLine.h"
+#include "widgets/networkdata/NetworkDataCharts.h"
+#include "widgets/networkdata/NetworkDataLines.h"
+#include "widgets/networkdata/NetworkDataPopups.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,17 +1,17 @@
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
 #include "appearance/WidgetAppereanceInfo.h"
-#include "measurement/network/NetworkDataViewModel.h"
 #include "platform/UserDefaults.h"
 #include "support/TestEnvironment.h"
-#include "widgets/network/data/EditNetworkDataWindowController.h"
-#include "widgets/network/data/NetworkDataCharts.h"
-#include "widgets/network/data/NetworkDataContentView.h"
-#include "widgets/network/data/NetworkDataLooks.h"
-#include "widgets/network/data/NetworkDataPopupViews.h"
-#include "widgets/network/data/NetworkDataWindow.h"
-#include "widgets/system/common/ShapeViews.h"
-#include "widgets/system/common/ValueLabel.h"
+#include "widgets/common/ShapeViews.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/networkdata/EditNetworkDataWindowController.h"
+#include "widgets/networkdata/NetworkDataCharts.h"
+#include "widgets/networkdata/NetworkDataContentView.h"
+#include "widgets/networkdata/NetworkDataLooks.h"
+#include "widgets/networkdata/NetworkDataPopupViews.h"
+#include "widgets/networkdata/NetworkDataViewModel.h"
+#include "widgets/networkdata/NetworkDataWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "appearance/WidgetOpacityAppereanceConfig.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "support/TestEnvironment.h"
-#include "widgets/system/cpu/CPUContentView.h"
+#include "widgets/cpu/CPUContentView.h"
 
 #include <gtest/gtest.h>
 

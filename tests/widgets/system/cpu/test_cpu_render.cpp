@@ -4,8 +4,8 @@
 #include "CpuTestFonts.h"
 
 #include "support/TestEnvironment.h"
+#include "widgets/cpu/CPUContentView.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
-#include "widgets/system/cpu/CPUContentView.h"
 
 #include <QDir>
 #include <QImage>

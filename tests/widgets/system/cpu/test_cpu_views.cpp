@@ -4,15 +4,15 @@
 
 #include "support/TestEnvironment.h"
 #include "uikit/ColorHex.h"
-#include "widgets/system/common/ArcGauges.h"
-#include "widgets/system/common/CPULoadGraphic.h"
-#include "widgets/system/common/CPULoadLine.h"
-#include "widgets/system/common/CPULoadView.h"
-#include "widgets/system/common/ShapeViews.h"
-#include "widgets/system/common/ValueLabel.h"
-#include "widgets/system/cpu/CPUContentVariants.h"
-#include "widgets/system/cpu/CPUViewModel.h"
-#include "widgets/system/cpu/CPUWindow.h"
+#include "widgets/common/ArcGauges.h"
+#include "widgets/common/CPULoadGraphic.h"
+#include "widgets/common/CPULoadLine.h"
+#include "widgets/common/CPULoadView.h"
+#include "widgets/common/ShapeViews.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/cpu/CPUContentVariants.h"
+#include "widgets/cpu/CPUViewModel.h"
+#include "widgets/cpu/CPUWindow.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "widgets/system/common/LoadMath.h"
+#include "widgets/common/LoadMath.h"
 
 #include <gtest/gtest.h>
 

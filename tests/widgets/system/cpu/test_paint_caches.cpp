@@ -2,12 +2,12 @@
 // holds now, at the resolution it is drawn at — never a stale picture.
 #include "CpuTestFonts.h"
 
-#include "widgets/system/common/ArcGauges.h"
-#include "widgets/system/common/CPULoadGraphic.h"
-#include "widgets/system/common/PaintCache.h"
-#include "widgets/system/common/ValueLabel.h"
-#include "widgets/system/common/LoadMath.h"
 #include "support/EventLoop.h"
+#include "widgets/common/ArcGauges.h"
+#include "widgets/common/CPULoadGraphic.h"
+#include "widgets/common/LoadMath.h"
+#include "widgets/common/PaintCache.h"
+#include "widgets/common/ValueLabel.h"
 
 #include <QImage>
 #include <QPainter>

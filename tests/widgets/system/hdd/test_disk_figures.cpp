@@ -1,4 +1,4 @@
-#include "widgets/system/hdd/DiskFigures.h"
+#include "widgets/disk/DiskFigures.h"
 
 #include <gtest/gtest.h>
 

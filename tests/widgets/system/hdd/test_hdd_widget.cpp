@@ -7,13 +7,13 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/system/Volumes.h"
 #include "support/TestEnvironment.h"
-#include "widgets/system/hdd/DiskFigures.h"
-#include "widgets/system/hdd/DiskInfoLine.h"
-#include "widgets/system/hdd/DiskInfoView.h"
-#include "widgets/system/hdd/HDDContentView.h"
-#include "widgets/system/hdd/HDDLooks.h"
-#include "widgets/system/hdd/HDDViewModel.h"
-#include "widgets/system/hdd/HDDWindow.h"
+#include "widgets/common/DiskInfoLine.h"
+#include "widgets/disk/DiskFigures.h"
+#include "widgets/disk/DiskInfoView.h"
+#include "widgets/disk/HDDContentView.h"
+#include "widgets/disk/HDDLooks.h"
+#include "widgets/disk/HDDViewModel.h"
+#include "widgets/disk/HDDWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/system/processes/ProcessesContentView.h"
+#include "widgets/processes/ProcessesContentView.h"
 
 #include <QString>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "support/PrivateBus.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ViewModelDelegates.h"
-#include "widgets/system/processes/ProcessesViewModel.h"
+#include "widgets/processes/ProcessesViewModel.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -4,8 +4,8 @@
 #include "ProcessesTestSupport.h"
 
 #include "support/TestEnvironment.h"
+#include "widgets/processes/ProcessesVariants.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
-#include "widgets/system/processes/ProcessesVariants.h"
 
 #include <QDir>
 #include <QMap>

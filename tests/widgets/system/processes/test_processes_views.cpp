@@ -10,9 +10,9 @@
 #include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
 #include "support/TestEnvironment.h"
 #include "uikit/PriceChangeLabel.h"
+#include "widgets/processes/ProcessesVariants.h"
+#include "widgets/processes/ProcessesWindow.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
-#include "widgets/system/processes/ProcessesVariants.h"
-#include "widgets/system/processes/ProcessesWindow.h"
 
 #include "uikit/ShapeViews.h"
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "widgets/system/ram/RamFormatting.h"
+#include "widgets/memory/RamFormatting.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -2,19 +2,19 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "appearance/WidgetLabelAppereanceConfig.h"
-#include "uikit/BorderedText.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "measurement/RAMService.h"
 #include "measurement/SystemInfoManager.h"
 #include "platform/system/MemInfo.h"
 #include "support/TestEnvironment.h"
-#include "widgets/system/hdd/DiskInfoLine.h"
-#include "widgets/system/ram/RAMViewModel.h"
-#include "widgets/system/ram/RAMWindow.h"
-#include "widgets/system/ram/RamContentView.h"
-#include "widgets/system/ram/RamLooks.h"
-#include "widgets/system/ram/RamViews.h"
-#include "widgets/system/ram/RamFormatting.h"
+#include "uikit/BorderedText.h"
+#include "widgets/common/DiskInfoLine.h"
+#include "widgets/memory/RAMViewModel.h"
+#include "widgets/memory/RAMWindow.h"
+#include "widgets/memory/RamContentView.h"
+#include "widgets/memory/RamFormatting.h"
+#include "widgets/memory/RamLooks.h"
+#include "widgets/memory/RamViews.h"
 
 #include <QDir>
 #include <QFile>

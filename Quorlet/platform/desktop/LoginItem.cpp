@@ -1,0 +1,89 @@
+#include "platform/desktop/LoginItem.h"
+
+#include "platform/desktop/AppIdentity.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+QString LoginItem::autostartFilePath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/autostart/") + AppIdentity::autorunIdentifier() + QStringLiteral(".desktop");
+}
+
+QString LoginItem::defaultHelperPath()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + AppIdentity::autorunExecutableName();
+}
+
+QString LoginItem::quoteExecArgument(const QString &argument)
+{
+    // Inside double quotes the characters " ` $ \ take a backslash; a literal
+    // percent sign is written %%. The Exec value is a string value as well, so
+    // every backslash produced so far is doubled once more.
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString LoginItem::desktopEntry(const QString &helperPath)
+{
+    if (!QDir::isAbsolutePath(helperPath))
+        return QString();
+    for (const QChar c : helperPath) {
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    }
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Quorlet\n"
+                          "Comment=Starts Quorlet at login\n"
+                          "Exec=%1\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(quoteExecArgument(helperPath));
+}
+
+bool LoginItem::setEnabled(bool enabled, const QString &helperPath)
+{
+    const QString path = autostartFilePath();
+    if (!enabled) {
+        if (QFile::exists(path) && !QFile::remove(path)) {
+            qWarning().noquote() << "[AUTORUN] could not remove" << path;
+            return false;
+        }
+        return true;
+    }
+    const QString helper = helperPath.isEmpty() ? defaultHelperPath() : helperPath;
+    const QString entry = desktopEntry(helper);
+    if (entry.isEmpty()) {
+        qWarning().noquote() << "[AUTORUN] the helper path cannot be used in an autostart entry:" << helper;
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
+        qWarning().noquote() << "[AUTORUN] could not write" << path;
+        return false;
+    }
+    return true;
+}
+
+bool LoginItem::isEnabled()
+{
+    return QFile::exists(autostartFilePath());
+}

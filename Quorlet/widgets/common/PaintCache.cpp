@@ -1,0 +1,95 @@
+#include "widgets/common/PaintCache.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint)
+{
+    const QTransform device = p.deviceTransform();
+    const bool axisAligned = device.type() <= QTransform::TxScale && device.m11() > 0
+                             && qFuzzyCompare(device.m11(), device.m22());
+    if (!axisAligned || size.isEmpty()) {
+        paint(p);
+        return;
+    }
+    const double scale = device.m11();
+    // The picture is drawn on the same pixel grid as a direct drawing: the
+    // fraction of a pixel by which the view lands off the grid goes into the
+    // picture, and the copy lands on whole pixels.
+    const QPointF offset(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    if (!m_valid || scale != m_scale || size != m_size || offset != m_offset) {
+        const QSize pixels(int(std::ceil(size.width() * scale + offset.x())),
+                           int(std::ceil(size.height() * scale + offset.y())));
+        QImage full(pixels, QImage::Format_ARGB32_Premultiplied);
+        full.fill(Qt::transparent);
+        QPainter cache(&full);
+        cache.setRenderHints(p.renderHints());
+        cache.translate(offset);
+        cache.scale(scale, scale);
+        paint(cache);
+        cache.end();
+        // Only the drawn part is kept: a dial's ring or a gauge's arc leaves
+        // wide clear margins, and the picture stays in memory all day.
+        m_origin = drawnBounds(full);
+        m_image = m_origin == full.rect() ? std::move(full) : full.copy(m_origin);
+        m_scale = scale;
+        m_size = size;
+        m_offset = offset;
+        m_valid = true;
+    }
+    drawInBands(p, scale);
+}
+
+QRect PaintCache::drawnBounds(const QImage &image)
+{
+    // The smallest rectangle outside which every pixel is clear.
+    const int w = image.width();
+    const int h = image.height();
+    int top = h, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < w && qAlpha(line[first]) == 0)
+            ++first;
+        if (first == w)
+            continue;
+        int last = w - 1;
+        while (qAlpha(line[last]) == 0)
+            --last;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void PaintCache::drawInBands(QPainter &p, double scale)
+{
+    Q_UNUSED(scale);
+    // The picture is copied pixel for pixel: under a scaling painter the copy
+    // would go through the scaled image path, whose antialiased band edges
+    // land a hair off whole pixels and leave a seam row one level lighter.
+    // The painter is set to whole device pixels for the copy instead.
+    const QTransform device = p.deviceTransform();
+    const QTransform world = p.worldTransform();
+    bool invertible = false;
+    const QTransform toDevice = device.inverted(&invertible);
+    if (!invertible)
+        return;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) * toDevice * world);
+    // Qt's raster engine hands a copy of more than about a hundred rows to its
+    // thread pool in slices and waits for them; for a picture this small the
+    // wake-ups cost more than the copy. Bands of 64 rows stay on this thread.
+    // The copy lands pixel for pixel, so the bands meet without seams.
+    constexpr int kBandRows = 64;
+    for (int row = 0; row < m_image.height(); row += kBandRows) {
+        const int rows = std::min(kBandRows, m_image.height() - row);
+        p.drawImage(m_origin.topLeft() + QPoint(0, row), m_image, QRect(0, row, m_image.width(), rows));
+    }
+    p.restore();
+}

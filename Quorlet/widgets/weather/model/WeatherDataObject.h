@@ -1,0 +1,88 @@
+#pragma once
+
+#include "widgets/weather/model/WeatherLocation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+// One reading: the current conditions or one day of the forecast. Readings
+// are immutable once made.
+class WeatherItemObject
+{
+public:
+    virtual ~WeatherItemObject() = default;
+    virtual double tempC() const = 0;
+    virtual bool isDay() const = 0;
+    // The service's condition text or condition word.
+    virtual QString textValue() const = 0;
+    virtual QDateTime date() const = 0;
+    // The forecast service's status number, when the reading carries one
+    // (the other readings derive it from textValue).
+    virtual std::optional<int> conditionNumber() const { return std::nullopt; }
+};
+using WeatherItemPtr = std::shared_ptr<const WeatherItemObject>;
+
+// Temperatures a weather reading can plausibly show, in degrees Celsius. A
+// service's number outside them (1e308, below absolute zero) is no
+// temperature: readings hold NaN for it, which every view shows as nothing.
+constexpr double kLowestWeatherCelsius = -150.0;
+constexpr double kHighestWeatherCelsius = 150.0;
+inline bool isWeatherCelsius(double celsius)
+{
+    return celsius >= kLowestWeatherCelsius && celsius <= kHighestWeatherCelsius; // false for NaN
+}
+inline double weatherCelsiusOrNaN(double celsius)
+{
+    return isWeatherCelsius(celsius) ? celsius : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A service's answer: the current reading, one reading per day and the name
+// of the place it is for.
+class WeatherDataObject
+{
+public:
+    virtual ~WeatherDataObject() = default;
+    virtual WeatherItemPtr current() const = 0;
+    virtual QList<WeatherItemPtr> forecast() const = 0;
+    virtual QString location() const = 0;
+    virtual void setLocation(const QString &location) = 0;
+    // An independent copy (the readings are shared: they never change).
+    virtual std::shared_ptr<WeatherDataObject> copy() const = 0;
+};
+using WeatherDataPtr = std::shared_ptr<WeatherDataObject>;
+
+// One place found by a place search.
+struct SearchedCities
+{
+    QString name;
+    QString region;
+    QString country;
+    float lat = 0;
+    float lon = 0;
+
+    // The part of name before its first comma.
+    QString cityName() const { return name.section(QLatin1Char(','), 0, 0); }
+};
+
+using WeatherCompletion = std::function<void(WeatherDataPtr)>;
+using SearchCompletion = std::function<void(QList<SearchedCities>)>;
+
+// A source of weather. Completions run later, on the main thread, exactly once.
+class WeatherService
+{
+public:
+    virtual ~WeatherService() = default;
+    virtual void requestWeather(const WeatherLocation &place, WeatherCompletion completion) = 0;
+};
+
+class SearchWeatherLocationService
+{
+public:
+    virtual ~SearchWeatherLocationService() = default;
+    virtual void searchLocations(const QString &text, SearchCompletion completion) = 0;
+};

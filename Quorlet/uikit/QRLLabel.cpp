@@ -40,6 +40,7 @@ public:
     TextShapes &shapes(const QRectF &rect, const QString &text, const QRLTextStyle &style)
     {
         // Fonts registered later may change which faces draw a family.
+        watchFontRegistrations();
         const int generation = fontGeneration().load(std::memory_order_relaxed);
         if (generation != m_generation) {
             m_entries.clear();
@@ -86,12 +87,17 @@ private:
     {
         // Outline points (24 bytes each): a few hundred short lines.
         m_entries.setMaxCost(40000);
+    }
+
+    static void watchFontRegistrations()
+    {
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (!app)
+            return; // no fonts to register without one; asked again on the next line drawn
         static std::once_flag watching;
-        std::call_once(watching, [] {
-            if (auto *app = QCoreApplication::instance(); app && qobject_cast<QGuiApplication *>(app))
-                QObject::connect(qobject_cast<QGuiApplication *>(app), &QGuiApplication::fontDatabaseChanged, app,
-                                 [] { fontGeneration().fetch_add(1, std::memory_order_relaxed); },
-                                 Qt::DirectConnection);
+        std::call_once(watching, [app] {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app,
+                             [] { fontGeneration().fetch_add(1, std::memory_order_relaxed); }, Qt::DirectConnection);
         });
     }
 

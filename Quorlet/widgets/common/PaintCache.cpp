@@ -32,7 +32,10 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
         // Only the drawn part is kept: a dial's ring or a gauge's arc leaves
         // wide clear margins, and the picture stays in memory all day.
         m_origin = drawnBounds(full);
-        m_image = m_origin == full.rect() ? std::move(full) : full.copy(m_origin);
+        if (m_origin.isEmpty())
+            m_image = QImage(); // nothing drawn (copy() of an empty rectangle would keep it all)
+        else
+            m_image = m_origin == full.rect() ? std::move(full) : full.copy(m_origin);
         m_scale = scale;
         m_size = size;
         m_offset = offset;

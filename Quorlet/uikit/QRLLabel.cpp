@@ -47,7 +47,7 @@ public:
             m_generation = generation;
         }
         Key key{text,
-                style.font.key(),
+                style.font,
                 {rect.x(), rect.y(), rect.width(), rect.height()},
                 int(style.alignment),
                 style.elide};
@@ -68,7 +68,7 @@ private:
     struct Key
     {
         QString text;
-        QString font;
+        QFont font; // compared whole: family, size, weight, spacing, style
         std::array<double, 4> rect;
         int alignment;
         bool elide;

@@ -22,6 +22,9 @@
 #   bench/idle/per_kind.sh build         every kind alone, one table
 #   HOOK='perf record -p $APP_PID -- sleep 10' bench/idle/run.sh build
 #                                        a command against the settled app
+#   WRAP='perf record -o /tmp/start.data --' bench/idle/run.sh build
+#                                        the app started under a tool (its
+#                                        figures then include the tool's pid)
 #
 # Nothing leaves the machine: QUORLET_OFFLINE=1 and a throw-away HOME.
 set -euo pipefail
@@ -202,7 +205,9 @@ if command -v dbus-daemon >/dev/null && [ -x "$FAKE_PLAYER" ]; then
   PIDS+=($!)
 fi
 
-"$APP" >"$WORK/quorlet.log" 2>&1 &
+# WRAP (e.g. 'perf record -o /tmp/start.data --call-graph dwarf --') runs the app
+# under a tool from its first instruction: start-up is otherwise out of reach.
+${WRAP:-} "$APP" >"$WORK/quorlet.log" 2>&1 &
 APP_PID=$!
 PIDS+=($APP_PID)
 DISPLAY=":$((DISPLAY_NUMBER + 1))" conky -c "$WORK/conky.conf" >"$WORK/conky.log" 2>&1 &

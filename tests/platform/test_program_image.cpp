@@ -57,3 +57,40 @@ TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
     EXPECT_EQ(std::memcmp(anon, bytes.constData(), size_t(kBytes)), 0);
     munmap(anon, size_t(kBytes));
 }
+
+namespace {
+// Relocated at load (pointers into the program, a virtual table): were any of
+// it dropped, it would come back from the file unrelocated.
+const char *const kRelocatedNames[] = {"first", "second", "third"};
+struct Shape
+{
+    virtual ~Shape() = default;
+    virtual int corners() const { return 0; }
+};
+struct Square : Shape
+{
+    int corners() const override { return 4; }
+};
+int cornersOf(const Shape &s) { return s.corners(); }
+// Constant data compiled in, read back from the file after its pages go.
+constexpr char kConstantText[] = "constant data compiled into the program";
+} // namespace
+
+TEST(ProgramImage, ProgramPagesGoAndCodeAndRelocatedDataStayIntact)
+{
+    Square square;
+    const Shape *shape = &square;
+    const QByteArray before(kConstantText);
+    ASSERT_EQ(cornersOf(*shape), 4);
+
+    EXPECT_GT(ProgramImage::releaseProgramPages(), 0);
+
+    // Code runs again from the file, relocated pointers and vtables still hold.
+    EXPECT_EQ(cornersOf(*shape), 4);
+    EXPECT_STREQ(kRelocatedNames[0], "first");
+    EXPECT_STREQ(kRelocatedNames[2], "third");
+    EXPECT_EQ(QByteArray(kConstantText), before);
+    // A second release finds the same segments and changes nothing either.
+    EXPECT_GT(ProgramImage::releaseProgramPages(), 0);
+    EXPECT_EQ(cornersOf(*shape), 4);
+}

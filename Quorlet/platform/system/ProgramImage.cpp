@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <elf.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,9 +19,11 @@ struct Mapping
     std::uintptr_t stop = 0;
 };
 
-// The private, read-only mappings of files, from /proc/self/maps. Dropping the
-// pages of such a mapping loses nothing: they were never written, so they come
-// back from the file as they were.
+// The private, read-only mappings of files (data or code), from /proc/self/maps.
+// Dropping the pages of such a mapping loses nothing when they were never
+// written: they come back from the file as they were. A mapping made
+// read-only after it was written (relocated data) looks the same here, so
+// callers name only ranges they know were never written.
 QList<Mapping> readOnlyFileMappings()
 {
     QList<Mapping> out;
@@ -31,7 +35,7 @@ QList<Mapping> readOnlyFileMappings()
     for (const QByteArray &line : text.split('\n')) {
         // "start-end perms offset dev inode path"
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] != "r--p" || !fields[5].startsWith('/'))
+        if (fields.size() < 6 || (fields[1] != "r--p" && fields[1] != "r-xp") || !fields[5].startsWith('/'))
             continue;
         const QList<QByteArray> range = fields[0].split('-');
         if (range.size() != 2)
@@ -70,6 +74,63 @@ qsizetype releasePages(const QList<Range> &ranges)
             released += qsizetype(end - begin);
     }
     return released;
+}
+
+namespace {
+struct ProgramSegments
+{
+    QList<Range> readOnly;
+    std::uintptr_t relroStart = 0;
+    std::uintptr_t relroStop = 0;
+    bool codeWritten = false;
+};
+
+int collectProgramSegments(dl_phdr_info *info, size_t, void *data)
+{
+    // The program itself comes first, with no name.
+    auto &out = *static_cast<ProgramSegments *>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+        const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+        if (ph.p_type == PT_LOAD && !(ph.p_flags & PF_W)) {
+            out.readOnly.append({reinterpret_cast<const void *>(start), qsizetype(ph.p_memsz)});
+        } else if (ph.p_type == PT_GNU_RELRO) {
+            out.relroStart = start;
+            out.relroStop = start + ph.p_memsz;
+        } else if (ph.p_type == PT_DYNAMIC) {
+            for (auto *d = reinterpret_cast<const ElfW(Dyn) *>(start); d->d_tag != DT_NULL; ++d)
+                if (d->d_tag == DT_TEXTREL || (d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_TEXTREL)))
+                    out.codeWritten = true;
+        }
+    }
+    return 1; // the program only
+}
+} // namespace
+
+qsizetype releaseProgramPages()
+{
+    ProgramSegments segments;
+    dl_iterate_phdr(collectProgramSegments, &segments);
+    if (segments.codeWritten)
+        return 0;
+    QList<Range> ranges;
+    for (const Range &r : std::as_const(segments.readOnly)) {
+        const auto start = reinterpret_cast<std::uintptr_t>(r.data);
+        const std::uintptr_t stop = start + std::uintptr_t(r.size);
+        // The relocated data lies in a segment of its own after these; the
+        // cut keeps it out even where a linker put it beside one of them.
+        const std::uintptr_t cutStart = std::clamp(segments.relroStart, start, stop);
+        const std::uintptr_t cutStop = std::clamp(segments.relroStop, start, stop);
+        if (segments.relroStop <= start || segments.relroStart >= stop || cutStart >= cutStop) {
+            ranges.append(r);
+            continue;
+        }
+        if (cutStart > start)
+            ranges.append({r.data, qsizetype(cutStart - start)});
+        if (stop > cutStop)
+            ranges.append({reinterpret_cast<const void *>(cutStop), qsizetype(stop - cutStop)});
+    }
+    return releasePages(ranges);
 }
 
 } // namespace ProgramImage

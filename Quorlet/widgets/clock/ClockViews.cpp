@@ -38,6 +38,7 @@ void ClockLineView2::setShapeColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    m_dot.invalidate();
     update();
 }
 
@@ -45,9 +46,11 @@ void ClockLineView2::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
-    p.drawEllipse(QRectF(rect()));
+    m_dot.draw(p, size(), [this](QPainter &q) {
+        q.setPen(Qt::NoPen);
+        q.setBrush(m_color);
+        q.drawEllipse(QRectF(rect()));
+    });
 }
 
 // --- ClockDialView

@@ -34,6 +34,9 @@ protected:
 
 private:
     QColor m_color = Qt::white;
+    // It moves some twenty times a second and never changes between colours:
+    // each move copies the circle instead of rasterising it again.
+    PaintCache m_dot;
 };
 
 // A dial: a ring with hour ticks in the shape colour (skin 2), or a filled

@@ -19,6 +19,19 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
     // picture, and the copy lands on whole pixels.
     const QPointF offset(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
     if (!m_valid || scale != m_scale || size != m_size || offset != m_offset) {
+        // Drawn straight onto the painter, the part's shapes blend one by one
+        // over what lies beneath: the same pixels as a copy of the picture
+        // unless the painter dims or composes the copy itself.
+        if (!m_drawnDirectly && p.opacity() >= 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+            m_drawnDirectly = true;
+            p.save();
+            // What a fresh painter on the picture would start with.
+            p.setPen(QPen());
+            p.setBrush(Qt::NoBrush);
+            paint(p);
+            p.restore();
+            return;
+        }
         const QSize pixels(int(std::ceil(size.width() * scale + offset.x())),
                            int(std::ceil(size.height() * scale + offset.y())));
         QImage full(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -14,11 +14,19 @@ class QPainter;
 // the rasteriser again. Gauges repaint many times a second while their needle
 // moves; their tracks and arcs change once a second at most.
 //
-// The owner calls invalidate() whenever what the part shows changes.
+// The owner calls invalidate() whenever what the part shows changes. The first
+// paint after a change draws directly (unless the painter dims or composes the
+// copy): a label whose text changes every second repaints once per change, and
+// a picture made for one copy costs more than the drawing. The picture is made
+// when a second repaint shows the same part.
 class PaintCache
 {
 public:
-    void invalidate() { m_valid = false; }
+    void invalidate()
+    {
+        m_valid = false;
+        m_drawnDirectly = false;
+    }
     bool isValid() const { return m_valid; }
 
     // Draws the part into `p` over (0, 0, size); `paint` redraws it, in the
@@ -36,4 +44,5 @@ private:
     double m_scale = 0;
     QPointF m_offset; // where the view lands within its first device pixel
     bool m_valid = false;
+    bool m_drawnDirectly = false; // since the last invalidate()
 };

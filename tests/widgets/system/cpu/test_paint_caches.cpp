@@ -96,6 +96,51 @@ TEST(PaintCache, RotatedPaintersAreDrawnToDirectly)
     EXPECT_FALSE(cache.isValid());
 }
 
+// A part that changes as often as it is repainted (a label whose text changes
+// every second) is drawn, not pictured: the picture is made on the second
+// repaint of the same part, and never costs the painter its state.
+TEST(PaintCache, PictureIsMadeOnTheSecondRepaintOfTheSamePart)
+{
+    int paints = 0;
+    const auto paint = [&](QPainter &q) {
+        ++paints;
+        q.translate(5, 5);
+        q.setPen(QPen(Qt::red, 3));
+        q.fillRect(QRectF(0, 0, 10, 10), Qt::blue);
+    };
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    const QPen pen(Qt::green, 2);
+    p.setPen(pen);
+    PaintCache cache;
+    struct Step
+    {
+        bool invalidateFirst;
+        int paintsAfter;
+        bool pictured;
+    };
+    // Drawn, pictured, copied; after a change drawn again, then pictured.
+    for (const Step &step : {Step{false, 1, false}, Step{false, 2, true}, Step{false, 2, true}, Step{true, 3, false},
+                             Step{false, 4, true}}) {
+        if (step.invalidateFirst)
+            cache.invalidate();
+        cache.draw(p, QSizeF(30, 30), paint);
+        EXPECT_EQ(paints, step.paintsAfter);
+        EXPECT_EQ(cache.isValid(), step.pictured);
+        EXPECT_EQ(p.transform(), QTransform());
+        EXPECT_EQ(p.pen(), pen);
+    }
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::blue));
+
+    // Dimmed, the part is pictured at once: dimming each shape alone would
+    // show where they overlap.
+    PaintCache dimmed;
+    p.setOpacity(0.5);
+    dimmed.draw(p, QSizeF(30, 30), paint);
+    EXPECT_TRUE(dimmed.isValid());
+}
+
 TEST(OutlinedValueLabel, RepaintsFollowTextColourAndScale)
 {
     CpuTestFonts::install();

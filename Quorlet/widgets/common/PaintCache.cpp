@@ -18,12 +18,21 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
     // fraction of a pixel by which the view lands off the grid goes into the
     // picture, and the copy lands on whole pixels.
     const QPointF offset(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
-    if (!m_valid || scale != m_scale || size != m_size || offset != m_offset) {
+    const bool sameGrid = scale == m_scale && size == m_size && offset == m_offset;
+    if (!m_valid || !sameGrid) {
         // Drawn straight onto the painter, the part's shapes blend one by one
         // over what lies beneath: the same pixels as a copy of the picture
-        // unless the painter dims or composes the copy itself.
-        if (!m_drawnDirectly && p.opacity() >= 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        // unless the painter dims or composes the copy itself. A part that
+        // lands on another fraction of a pixel at each repaint (a moving dot
+        // at a scale of 1.5) is never pictured.
+        const bool plainPainter = p.opacity() >= 1.0 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+        if (plainPainter && !(m_drawnDirectly && sameGrid)) {
             m_drawnDirectly = true;
+            m_valid = false;
+            m_image = QImage();
+            m_scale = scale;
+            m_size = size;
+            m_offset = offset;
             p.save();
             // What a fresh painter on the picture would start with.
             p.setPen(QPen());

@@ -18,7 +18,7 @@ class QPainter;
 // paint after a change draws directly (unless the painter dims or composes the
 // copy): a label whose text changes every second repaints once per change, and
 // a picture made for one copy costs more than the drawing. The picture is made
-// when a second repaint shows the same part.
+// when a second repaint shows the same part on the same pixel grid.
 class PaintCache
 {
 public:
@@ -44,5 +44,5 @@ private:
     double m_scale = 0;
     QPointF m_offset; // where the view lands within its first device pixel
     bool m_valid = false;
-    bool m_drawnDirectly = false; // since the last invalidate()
+    bool m_drawnDirectly = false; // since the last invalidate(), on the grid above
 };

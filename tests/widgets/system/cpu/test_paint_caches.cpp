@@ -133,6 +133,19 @@ TEST(PaintCache, PictureIsMadeOnTheSecondRepaintOfTheSamePart)
     }
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::blue));
 
+    // Moving by half a pixel at each repaint (a dot at a scale of 1.5), the part
+    // is drawn every time and never pictured.
+    PaintCache moving;
+    paints = 0;
+    for (int step = 0; step < 4; ++step) {
+        p.save();
+        p.translate(step % 2 ? 0.5 : 0.0, 0);
+        moving.draw(p, QSizeF(30, 30), paint);
+        p.restore();
+        EXPECT_EQ(paints, step + 1);
+        EXPECT_FALSE(moving.isValid());
+    }
+
     // Dimmed, the part is pictured at once: dimming each shape alone would
     // show where they overlap.
     PaintCache dimmed;

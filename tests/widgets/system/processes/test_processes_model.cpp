@@ -1,5 +1,6 @@
 // Rows of the processes widget: order, shares, totals and the sort preference.
 #include "measurement/ExtensionDataProvider.h"
+#include "measurement/UpdateFrequencyManager.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -180,6 +181,10 @@ TEST(ProcessesViewModel, OnlyThePluginsStateSignalRefreshes)
     PrivateBus bus;
     ASSERT_TRUE(bus.start());
     DistributedNotificationCenter::useBusAddressForTesting(bus.address());
+    // The list also refreshes on whole multiples of its period (4 s by
+    // default), which the bus round trips below could straddle: with a day's
+    // period every refresh counted here comes from a signal.
+    UpdateFrequencyManager::setRate(86400, UpdateFrequencyManager::Process);
     {
         ProcessesViewModel model(figures({}), [] { return std::vector<RunningApplication>{app(1, "One", 1)}; });
         Listener listener;

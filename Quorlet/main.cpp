@@ -63,9 +63,9 @@ int main(int argc, char *argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
                      &AppDelegate::applicationWillTerminateFromSignal);
     delegate.applicationDidFinishLaunching();
-    // Loading and building the widgets ran and read much of the program once,
-    // and drawing their first frames reads more: each time, what the day
-    // needs comes back from the program file as it is used.
+    // Loading and building the widgets ran and read much of the program and
+    // its libraries once, and drawing their first frames reads more: each
+    // time, what the day needs comes back from the files as it is used.
     ProgramImage::releaseProgramPages();
     QTimer::singleShot(1500, [] { ProgramImage::releaseProgramPages(); });
     const int result = app.exec();

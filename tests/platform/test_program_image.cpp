@@ -1,8 +1,11 @@
-// Releasing the resident pages of data compiled into the program: only a
+// Releasing the resident pages of the program and its libraries: only a
 // read-only file mapping may be dropped (its pages come back from the file);
 // heap or writable memory dropped the same way would read back as zeros.
 #include "platform/system/ProgramImage.h"
 
+#include <QBuffer>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
@@ -82,14 +85,28 @@ TEST(ProgramImage, ProgramPagesGoAndCodeAndRelocatedDataStayIntact)
     const Shape *shape = &square;
     const QByteArray before(kConstantText);
     ASSERT_EQ(cornersOf(*shape), 4);
+    // The libraries' pages go too: their code, tables and relocated data
+    // (Qt's meta-objects, the locale data, a regular expression's engine).
+    QBuffer buffer;
+    const QString className = QString::fromLatin1(buffer.metaObject()->className());
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString number = german.toString(1234.5, 'f', 1);
+    const QRegularExpression digits(QStringLiteral("\\d+"));
+    const QString match = digits.match(QStringLiteral("at 1500 ms")).captured();
 
-    EXPECT_GT(ProgramImage::releaseProgramPages(), 0);
+    const qsizetype released = ProgramImage::releaseProgramPages();
+    EXPECT_GT(released, 0);
 
     // Code runs again from the file, relocated pointers and vtables still hold.
     EXPECT_EQ(cornersOf(*shape), 4);
     EXPECT_STREQ(kRelocatedNames[0], "first");
     EXPECT_STREQ(kRelocatedNames[2], "third");
     EXPECT_EQ(QByteArray(kConstantText), before);
+    EXPECT_EQ(QString::fromLatin1(buffer.metaObject()->className()), className);
+    EXPECT_EQ(QLocale(QLocale::German, QLocale::Germany).toString(1234.5, 'f', 1), number);
+    EXPECT_EQ(number, QStringLiteral("1.234,5"));
+    EXPECT_EQ(QRegularExpression(QStringLiteral("\\d+")).match(QStringLiteral("at 1500 ms")).captured(), match);
+    EXPECT_EQ(match, QStringLiteral("1500"));
     // A second release finds the same segments and changes nothing either.
     EXPECT_GT(ProgramImage::releaseProgramPages(), 0);
     EXPECT_EQ(cornersOf(*shape), 4);

@@ -77,7 +77,8 @@ qsizetype releasePages(const QList<Range> &ranges)
 }
 
 namespace {
-struct ProgramSegments
+// One loaded object's (the program's or a library's) read-only segments.
+struct ObjectSegments
 {
     QList<Range> readOnly;
     std::uintptr_t relroStart = 0;
@@ -85,10 +86,10 @@ struct ProgramSegments
     bool codeWritten = false;
 };
 
-int collectProgramSegments(dl_phdr_info *info, size_t, void *data)
+int collectSegments(dl_phdr_info *info, size_t, void *data)
 {
-    // The program itself comes first, with no name.
-    auto &out = *static_cast<ProgramSegments *>(data);
+    auto &objects = *static_cast<QList<ObjectSegments> *>(data);
+    ObjectSegments out;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr) &ph = info->dlpi_phdr[i];
         const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
@@ -103,32 +104,35 @@ int collectProgramSegments(dl_phdr_info *info, size_t, void *data)
                     out.codeWritten = true;
         }
     }
-    return 1; // the program only
+    objects.append(out);
+    return 0; // every object
 }
 } // namespace
 
 qsizetype releaseProgramPages()
 {
-    ProgramSegments segments;
-    dl_iterate_phdr(collectProgramSegments, &segments);
-    if (segments.codeWritten)
-        return 0;
+    QList<ObjectSegments> objects;
+    dl_iterate_phdr(collectSegments, &objects);
     QList<Range> ranges;
-    for (const Range &r : std::as_const(segments.readOnly)) {
-        const auto start = reinterpret_cast<std::uintptr_t>(r.data);
-        const std::uintptr_t stop = start + std::uintptr_t(r.size);
-        // The relocated data lies in a segment of its own after these; the
-        // cut keeps it out even where a linker put it beside one of them.
-        const std::uintptr_t cutStart = std::clamp(segments.relroStart, start, stop);
-        const std::uintptr_t cutStop = std::clamp(segments.relroStop, start, stop);
-        if (segments.relroStop <= start || segments.relroStart >= stop || cutStart >= cutStop) {
-            ranges.append(r);
+    for (const ObjectSegments &segments : std::as_const(objects)) {
+        if (segments.codeWritten)
             continue;
+        for (const Range &r : segments.readOnly) {
+            const auto start = reinterpret_cast<std::uintptr_t>(r.data);
+            const std::uintptr_t stop = start + std::uintptr_t(r.size);
+            // The relocated data lies in a segment of its own after these; the
+            // cut keeps it out even where a linker put it beside one of them.
+            const std::uintptr_t cutStart = std::clamp(segments.relroStart, start, stop);
+            const std::uintptr_t cutStop = std::clamp(segments.relroStop, start, stop);
+            if (segments.relroStop <= start || segments.relroStart >= stop || cutStart >= cutStop) {
+                ranges.append(r);
+                continue;
+            }
+            if (cutStart > start)
+                ranges.append({r.data, qsizetype(cutStart - start)});
+            if (stop > cutStop)
+                ranges.append({reinterpret_cast<const void *>(cutStop), qsizetype(stop - cutStop)});
         }
-        if (cutStart > start)
-            ranges.append({r.data, qsizetype(cutStart - start)});
-        if (stop > cutStop)
-            ranges.append({reinterpret_cast<const void *>(cutStop), qsizetype(stop - cutStop)});
     }
     return releasePages(ranges);
 }

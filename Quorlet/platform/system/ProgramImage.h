@@ -20,12 +20,13 @@ struct Range
 // is left alone. Returns the bytes released.
 qsizetype releasePages(const QList<Range> &ranges);
 
-// Lets go of the resident pages of the program's own read-only segments: its
-// symbol tables, its code and its constant data (the shipped fonts among it).
-// Start-up runs and reads much of them once; what runs all day comes back
-// from the program file on first use. The part of the data the loader
-// relocated (made read-only after it was written) is kept, and so is all of
-// it in a program whose code was written to at load. Returns the bytes released.
+// Lets go of the resident pages of the read-only segments of the program and
+// of every library it loaded: symbol tables, code and constant data (the
+// shipped fonts, the libraries' tables). Start-up runs and reads much of them
+// once; what runs all day comes back from the files on first use. The part
+// of each object's data the loader relocated (made read-only after it was
+// written) is kept, and so is all of an object whose code was written to at
+// load. Returns the bytes released.
 qsizetype releaseProgramPages();
 
 } // namespace ProgramImage

@@ -61,6 +61,32 @@ TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
     munmap(anon, size_t(kBytes));
 }
 
+TEST(ProgramImage, PagesWrittenBeforeTheMappingWasMadeReadOnlyStay)
+{
+    // Code a library patches at run time (or a debugger's breakpoint): the
+    // mapping reads as a read-only file mapping again, but the written page is
+    // the process's own copy and dropping it would bring back the file's bytes.
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    const QByteArray bytes = pattern();
+    ASSERT_EQ(file.write(bytes), kBytes);
+    ASSERT_TRUE(file.flush());
+    void *map = mmap(nullptr, size_t(kBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE, int(file.handle()), 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char *data = static_cast<char *>(map);
+    const qsizetype page = sysconf(_SC_PAGESIZE);
+    std::memset(data + 2 * page, 0x5a, size_t(page)); // the third page, patched
+    ASSERT_EQ(mprotect(map, size_t(kBytes), PROT_READ), 0);
+    QByteArray expected = bytes;
+    expected.replace(2 * page, page, QByteArray(page, char(0x5a)));
+    ASSERT_EQ(std::memcmp(data, expected.constData(), size_t(kBytes)), 0); // the rest paged in
+
+    const qsizetype released = ProgramImage::releasePages({{data, kBytes}});
+    EXPECT_EQ(released, kBytes - page);
+    EXPECT_EQ(std::memcmp(data, expected.constData(), size_t(kBytes)), 0);
+    munmap(map, size_t(kBytes));
+}
+
 namespace {
 // Relocated at load (pointers into the program, a virtual table): were any of
 // it dropped, it would come back from the file unrelocated.

@@ -3,12 +3,15 @@
 #include <QFile>
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace ProgramImage {
 
@@ -22,8 +25,8 @@ struct Mapping
 // The private, read-only mappings of files (data or code), from /proc/self/maps.
 // Dropping the pages of such a mapping loses nothing when they were never
 // written: they come back from the file as they were. A mapping made
-// read-only after it was written (relocated data) looks the same here, so
-// callers name only ranges they know were never written.
+// read-only after it was written (relocated data) looks the same here; its
+// written pages are told apart page by page (PageKinds below).
 QList<Mapping> readOnlyFileMappings()
 {
     QList<Mapping> out;
@@ -50,28 +53,102 @@ QList<Mapping> readOnlyFileMappings()
 }
 } // namespace
 
+namespace {
+// A page of a private file mapping that was ever written (a debugger's
+// breakpoint, code a library patched at run time, data made read-only after
+// it was written) is this process's own copy: dropped, it would come back as
+// the file's bytes. /proc/self/pagemap tells such copies (present or swapped
+// and not a file page) from the file's own pages.
+class PageKinds
+{
+public:
+    PageKinds()
+        : m_fd(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC))
+    {
+    }
+    ~PageKinds()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PageKinds(const PageKinds &) = delete;
+    PageKinds &operator=(const PageKinds &) = delete;
+
+    bool readable() const { return m_fd >= 0; }
+
+    // Whether each page from `first` on may be dropped; false where unknown.
+    bool droppable(std::uintptr_t first, std::size_t count, std::size_t pageSize, std::vector<bool> &out) const
+    {
+        constexpr std::uint64_t present = std::uint64_t(1) << 63;
+        constexpr std::uint64_t swapped = std::uint64_t(1) << 62;
+        constexpr std::uint64_t filePage = std::uint64_t(1) << 61;
+        out.assign(count, false);
+        std::uint64_t entries[512];
+        for (std::size_t done = 0; done < count;) {
+            const std::size_t want = std::min<std::size_t>(count - done, std::size(entries));
+            const off_t at = off_t((first / pageSize + done) * sizeof(std::uint64_t));
+            const ssize_t got = ::pread(m_fd, entries, want * sizeof(std::uint64_t), at);
+            if (got <= 0 || got % ssize_t(sizeof(std::uint64_t)) != 0)
+                return false;
+            const std::size_t n = std::size_t(got) / sizeof(std::uint64_t);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint64_t e = entries[i];
+                // Never touched, or the file's own page: either comes back from the file.
+                out[done + i] = (e & present) ? (e & filePage) != 0 : (e & swapped) == 0;
+            }
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
+} // namespace
+
 qsizetype releasePages(const QList<Range> &ranges)
 {
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || ranges.isEmpty())
         return 0;
+    const PageKinds kinds;
+    if (!kinds.readable())
+        return 0; // written pages could not be told apart: keep everything
     const QList<Mapping> mappings = readOnlyFileMappings();
-    const std::uintptr_t mask = ~(std::uintptr_t(page) - 1);
+    const std::uintptr_t pageSize = std::uintptr_t(page);
+    const std::uintptr_t mask = ~(pageSize - 1);
     qsizetype released = 0;
+    std::vector<bool> droppable;
     for (const Range &r : ranges) {
         if (!r.data || r.size <= 0)
             continue;
         const auto first = reinterpret_cast<std::uintptr_t>(r.data);
         // Whole pages inside the range only: the pages at its ends may hold other data.
-        const std::uintptr_t begin = (first + std::uintptr_t(page) - 1) & mask;
+        const std::uintptr_t begin = (first + pageSize - 1) & mask;
         const std::uintptr_t end = (first + std::uintptr_t(r.size)) & mask;
         if (end <= begin)
             continue;
         const bool readOnlyFile = std::any_of(mappings.begin(), mappings.end(), [&](const Mapping &m) {
             return begin >= m.start && end <= m.stop;
         });
-        if (readOnlyFile && madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED) == 0)
-            released += qsizetype(end - begin);
+        const std::size_t count = (end - begin) / pageSize;
+        if (!readOnlyFile || !kinds.droppable(begin, count, pageSize, droppable))
+            continue;
+        // One call per run of droppable pages; the process's own copies stay.
+        for (std::size_t i = 0; i < count;) {
+            if (!droppable[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < count && droppable[j])
+                ++j;
+            const std::uintptr_t runStart = begin + i * pageSize;
+            const std::size_t runBytes = (j - i) * pageSize;
+            if (madvise(reinterpret_cast<void *>(runStart), runBytes, MADV_DONTNEED) == 0)
+                released += qsizetype(runBytes);
+            i = j;
+        }
     }
     return released;
 }

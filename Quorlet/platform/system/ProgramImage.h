@@ -16,8 +16,9 @@ struct Range
 
 // Lets go of the resident pages of each range that lies in a read-only mapping
 // of a file: the kernel drops them now and reads them back from the file if
-// they are touched again. Anything else (heap, writable or anonymous memory)
-// is left alone. Returns the bytes released.
+// they are touched again. Anything else (heap, writable or anonymous memory,
+// and any page of the mapping the process wrote, such as patched code or a
+// debugger's breakpoint) is left alone. Returns the bytes released.
 qsizetype releasePages(const QList<Range> &ranges);
 
 // Lets go of the resident pages of the read-only segments of the program and

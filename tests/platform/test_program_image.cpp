@@ -25,26 +25,44 @@ QByteArray pattern()
         bytes[i] = char((i * 7 + 3) & 0xff);
     return bytes;
 }
+
+// A private mapping of a file holding pattern(), as the loader maps a library.
+class ProgramImageFile : public ::testing::Test
+{
+protected:
+    void map(int protection)
+    {
+        ASSERT_TRUE(m_file.open());
+        ASSERT_EQ(m_file.write(bytes), kBytes);
+        ASSERT_TRUE(m_file.flush());
+        void *mapped = mmap(nullptr, size_t(kBytes), protection, MAP_PRIVATE, int(m_file.handle()), 0);
+        ASSERT_NE(mapped, MAP_FAILED);
+        data = static_cast<char *>(mapped);
+    }
+    void TearDown() override
+    {
+        if (data)
+            munmap(data, size_t(kBytes));
+    }
+
+    const QByteArray bytes = pattern();
+    const qsizetype page = sysconf(_SC_PAGESIZE);
+    char *data = nullptr;
+
+private:
+    QTemporaryFile m_file;
+};
 } // namespace
 
-TEST(ProgramImage, ReadOnlyFileMappingIsReleasedAndReadsBackTheSame)
+TEST_F(ProgramImageFile, ReadOnlyFileMappingIsReleasedAndReadsBackTheSame)
 {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    const QByteArray bytes = pattern();
-    ASSERT_EQ(file.write(bytes), kBytes);
-    ASSERT_TRUE(file.flush());
-    void *map = mmap(nullptr, size_t(kBytes), PROT_READ, MAP_PRIVATE, int(file.handle()), 0);
-    ASSERT_NE(map, MAP_FAILED);
-    const char *data = static_cast<const char *>(map);
+    ASSERT_NO_FATAL_FAILURE(map(PROT_READ));
     ASSERT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0); // paged in
 
     // Not page-aligned at either end: only the whole pages inside go.
-    const qsizetype page = sysconf(_SC_PAGESIZE);
     const qsizetype released = ProgramImage::releasePages({{data + 100, kBytes - 200}});
     EXPECT_EQ(released, kBytes - 2 * page);
     EXPECT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0);
-    munmap(map, size_t(kBytes));
 }
 
 TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
@@ -61,22 +79,14 @@ TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
     munmap(anon, size_t(kBytes));
 }
 
-TEST(ProgramImage, PagesWrittenBeforeTheMappingWasMadeReadOnlyStay)
+TEST_F(ProgramImageFile, PagesWrittenBeforeTheMappingWasMadeReadOnlyStay)
 {
     // Code a library patches at run time (or a debugger's breakpoint): the
     // mapping reads as a read-only file mapping again, but the written page is
     // the process's own copy and dropping it would bring back the file's bytes.
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    const QByteArray bytes = pattern();
-    ASSERT_EQ(file.write(bytes), kBytes);
-    ASSERT_TRUE(file.flush());
-    void *map = mmap(nullptr, size_t(kBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE, int(file.handle()), 0);
-    ASSERT_NE(map, MAP_FAILED);
-    char *data = static_cast<char *>(map);
-    const qsizetype page = sysconf(_SC_PAGESIZE);
+    ASSERT_NO_FATAL_FAILURE(map(PROT_READ | PROT_WRITE));
     std::memset(data + 2 * page, 0x5a, size_t(page)); // the third page, patched
-    ASSERT_EQ(mprotect(map, size_t(kBytes), PROT_READ), 0);
+    ASSERT_EQ(mprotect(data, size_t(kBytes), PROT_READ), 0);
     QByteArray expected = bytes;
     expected.replace(2 * page, page, QByteArray(page, char(0x5a)));
     ASSERT_EQ(std::memcmp(data, expected.constData(), size_t(kBytes)), 0); // the rest paged in
@@ -84,7 +94,6 @@ TEST(ProgramImage, PagesWrittenBeforeTheMappingWasMadeReadOnlyStay)
     const qsizetype released = ProgramImage::releasePages({{data, kBytes}});
     EXPECT_EQ(released, kBytes - page);
     EXPECT_EQ(std::memcmp(data, expected.constData(), size_t(kBytes)), 0);
-    munmap(map, size_t(kBytes));
 }
 
 namespace {

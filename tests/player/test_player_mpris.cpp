@@ -595,8 +595,9 @@ TEST_F(MprisTest, EveryVariantShowsAndControlsThePlayer)
         }, 15000));
         EXPECT_FALSE(vm->artworkToPlayingTrack().isNull());
         const auto titles = view->findChildren<PlayerTitleLabel *>();
-        if (!titles.isEmpty())
+        if (!titles.isEmpty()) {
             EXPECT_EQ(titles.first()->text(), QString("Artist - Song"));
+        }
         EXPECT_TRUE(vm->isPlaying());
         EXPECT_GE(vm->currentTime(), 42u);
         EXPECT_TRUE(view->playingSlider->sliderEnabled()); // the fake can seek

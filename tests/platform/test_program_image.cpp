@@ -65,6 +65,19 @@ TEST_F(ProgramImageFile, ReadOnlyFileMappingIsReleasedAndReadsBackTheSame)
     EXPECT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0);
 }
 
+TEST_F(ProgramImageFile, ARunWithFewerResidentPagesThanAskedStays)
+{
+    ASSERT_NO_FATAL_FAILURE(map(PROT_READ));
+    ASSERT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0); // all 16 pages in
+    const qsizetype pages = kBytes / page;
+
+    EXPECT_EQ(ProgramImage::releasePages({{data, kBytes}}, int(pages) + 1), 0);
+    EXPECT_EQ(ProgramImage::releasePages({{data, kBytes}}, int(pages)), kBytes);
+    // Nothing resident is left to release.
+    EXPECT_EQ(ProgramImage::releasePages({{data, kBytes}}), 0);
+    EXPECT_EQ(std::memcmp(data, bytes.constData(), size_t(kBytes)), 0);
+}
+
 TEST(ProgramImage, HeapAndWritableMemoryAreLeftAlone)
 {
     const QByteArray bytes = pattern();
@@ -142,7 +155,8 @@ TEST(ProgramImage, ProgramPagesGoAndCodeAndRelocatedDataStayIntact)
     EXPECT_EQ(number, QStringLiteral("1.234,5"));
     EXPECT_EQ(QRegularExpression(QStringLiteral("\\d+")).match(QStringLiteral("at 1500 ms")).captured(), match);
     EXPECT_EQ(match, QStringLiteral("1500"));
-    // A second release finds the same segments and changes nothing either.
-    EXPECT_GT(ProgramImage::releaseProgramPages(), 0);
+    // A second release, of what came back meanwhile, changes nothing either.
+    ProgramImage::releaseProgramPages();
     EXPECT_EQ(cornersOf(*shape), 4);
+    EXPECT_STREQ(kRelocatedNames[1], "second");
 }

@@ -76,13 +76,16 @@ public:
 
     bool readable() const { return m_fd >= 0; }
 
-    // Whether each page from `first` on may be dropped; false where unknown.
-    bool droppable(std::uintptr_t first, std::size_t count, std::size_t pageSize, std::vector<bool> &out) const
+    enum Kind : char { Keep, Absent, Resident };
+
+    // What each page from `first` on is: the process's own copy (Keep), never
+    // touched (Absent) or the file's own page in memory (Resident).
+    bool kinds(std::uintptr_t first, std::size_t count, std::size_t pageSize, std::vector<Kind> &out) const
     {
         constexpr std::uint64_t present = std::uint64_t(1) << 63;
         constexpr std::uint64_t swapped = std::uint64_t(1) << 62;
         constexpr std::uint64_t filePage = std::uint64_t(1) << 61;
-        out.assign(count, false);
+        out.assign(count, Keep);
         std::uint64_t entries[512];
         for (std::size_t done = 0; done < count;) {
             const std::size_t want = std::min<std::size_t>(count - done, std::size(entries));
@@ -93,8 +96,10 @@ public:
             const std::size_t n = std::size_t(got) / sizeof(std::uint64_t);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::uint64_t e = entries[i];
-                // Never touched, or the file's own page: either comes back from the file.
-                out[done + i] = (e & present) ? (e & filePage) != 0 : (e & swapped) == 0;
+                if (e & present)
+                    out[done + i] = (e & filePage) ? Resident : Keep;
+                else
+                    out[done + i] = (e & swapped) ? Keep : Absent;
             }
             done += n;
         }
@@ -106,19 +111,19 @@ private:
 };
 } // namespace
 
-qsizetype releasePages(const QList<Range> &ranges)
+qsizetype releasePages(const QList<Range> &ranges, int leastPages)
 {
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || ranges.isEmpty())
         return 0;
-    const PageKinds kinds;
-    if (!kinds.readable())
+    const PageKinds pages;
+    if (!pages.readable())
         return 0; // written pages could not be told apart: keep everything
     const QList<Mapping> mappings = readOnlyFileMappings();
     const std::uintptr_t pageSize = std::uintptr_t(page);
     const std::uintptr_t mask = ~(pageSize - 1);
     qsizetype released = 0;
-    std::vector<bool> droppable;
+    std::vector<PageKinds::Kind> kinds;
     for (const Range &r : ranges) {
         if (!r.data || r.size <= 0)
             continue;
@@ -132,17 +137,22 @@ qsizetype releasePages(const QList<Range> &ranges)
             return begin >= m.start && end <= m.stop;
         });
         const std::size_t count = (end - begin) / pageSize;
-        if (!readOnlyFile || !kinds.droppable(begin, count, pageSize, droppable))
+        if (!readOnlyFile || !pages.kinds(begin, count, pageSize, kinds))
             continue;
-        // One call per run of droppable pages; the process's own copies stay.
+        // One call per run between the process's own copies, which stay.
         for (std::size_t i = 0; i < count;) {
-            if (!droppable[i]) {
+            if (kinds[i] == PageKinds::Keep) {
                 ++i;
                 continue;
             }
             std::size_t j = i;
-            while (j < count && droppable[j])
-                ++j;
+            int resident = 0;
+            for (; j < count && kinds[j] != PageKinds::Keep; ++j)
+                resident += kinds[j] == PageKinds::Resident;
+            if (resident < std::max(1, leastPages)) {
+                i = j;
+                continue;
+            }
             const std::uintptr_t runStart = begin + i * pageSize;
             const std::size_t runBytes = (j - i) * pageSize;
             if (madvise(reinterpret_cast<void *>(runStart), runBytes, MADV_DONTNEED) == 0)
@@ -211,7 +221,10 @@ qsizetype releaseProgramPages()
                 ranges.append({reinterpret_cast<const void *>(cutStop), qsizetype(stop - cutStop)});
         }
     }
-    return releasePages(ranges);
+    // A call that frees a few pages costs more than they are worth (each one
+    // flushes the address translations of every thread), and such pages are
+    // mostly the busiest, which come straight back.
+    return releasePages(ranges, 16);
 }
 
 } // namespace ProgramImage

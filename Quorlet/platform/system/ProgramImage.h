@@ -18,8 +18,9 @@ struct Range
 // of a file: the kernel drops them now and reads them back from the file if
 // they are touched again. Anything else (heap, writable or anonymous memory,
 // and any page of the mapping the process wrote, such as patched code or a
-// debugger's breakpoint) is left alone. Returns the bytes released.
-qsizetype releasePages(const QList<Range> &ranges);
+// debugger's breakpoint) is left alone, and so is a run of pages holding fewer
+// than `leastPages` resident ones. Returns the bytes released.
+qsizetype releasePages(const QList<Range> &ranges, int leastPages = 1);
 
 // Lets go of the resident pages of the read-only segments of the program and
 // of every library it loaded: symbol tables, code and constant data (the

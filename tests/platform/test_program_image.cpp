@@ -26,10 +26,22 @@ QByteArray pattern()
     return bytes;
 }
 
+// Without it nothing is released (written pages could not be told apart);
+// some sandboxes hide it.
+bool pagemapReadable()
+{
+    return ::access("/proc/self/pagemap", R_OK) == 0;
+}
+
 // A private mapping of a file holding pattern(), as the loader maps a library.
 class ProgramImageFile : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        if (!pagemapReadable())
+            GTEST_SKIP() << "/proc/self/pagemap is not readable here: releases keep everything";
+    }
     void map(int protection)
     {
         ASSERT_TRUE(m_file.open());
@@ -143,7 +155,9 @@ TEST(ProgramImage, ProgramPagesGoAndCodeAndRelocatedDataStayIntact)
     const QString match = digits.match(QStringLiteral("at 1500 ms")).captured();
 
     const qsizetype released = ProgramImage::releaseProgramPages();
-    EXPECT_GT(released, 0);
+    if (pagemapReadable()) {
+        EXPECT_GT(released, 0);
+    }
 
     // Code runs again from the file, relocated pointers and vtables still hold.
     EXPECT_EQ(cornersOf(*shape), 4);

@@ -1,6 +1,5 @@
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/Queues.h"
-#include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/desktop/TerminationSignals.h"
 #include "platform/system/ProgramImage.h"
@@ -36,23 +35,12 @@ int main(int argc, char *argv[])
         return 0;
     // Holding the bus name lets the launch-at-login helper tell this process
     // from anyone else who posts to it. A Quorlet that holds it already (one
-    // started with another runtime folder) is the one that runs.
+    // started with another runtime folder, or one without its socket) is the
+    // one that runs: it is asked to come forward over the bus.
     DistributedNotificationCenter &bus = DistributedNotificationCenter::defaultCenter();
-    if (!bus.registerName(AppIdentity::bundleIdentifier())) {
-        const QString owner = bus.ownerOf(AppIdentity::bundleIdentifier());
-        if (!owner.isEmpty() && owner != bus.uniqueName()) {
-            const quint32 pid = bus.ownerPid(AppIdentity::bundleIdentifier());
-            if (SingleInstance::runsThisProgram(pid)) {
-                qInfo().noquote() << "[APP] Quorlet already runs as" << owner << "(pid" << pid
-                                  << ") on the session bus: leaving it to run";
-                return 0;
-            }
-            // Some other program took the name: leaving would mean never starting.
-            qWarning().noquote() << "[APP]" << AppIdentity::bundleIdentifier() << "is held by" << owner << "(pid"
-                                 << pid << "), which is no Quorlet: starting without the name; the launch-at-login "
-                                            "helper cannot tell this Quorlet from it";
-        }
-    }
+    if (!instance.claimBusName(bus))
+        return 0;
+    instance.listenOnBus(bus);
 
     FontRegistry::registerShippedFonts();
     FontRegistry::installResolverHooks();

@@ -1,5 +1,9 @@
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/SingleInstance.h"
 #include "support/EventLoop.h"
+#include "support/PrivateBus.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -241,4 +246,133 @@ TEST(SingleInstanceTest, ThisProgramIsToldFromOthers)
     EXPECT_FALSE(SingleInstance::runsThisProgram(quint32(other.processId())));
     other.kill();
     other.waitForFinished();
+}
+
+namespace {
+// A socket bound at path and closed without removing it: what a crash leaves.
+bool leaveDeadSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path - 1);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+} // namespace
+
+// Root's Quorlet (sudo -E) leaves its socket in the user's own runtime folder:
+// the user may not connect to it. One that no one listens on is replaced and
+// the next launch finds the new instance; one that a process still listens on
+// is left alone. Root prepares both folders, the rest runs as nobody.
+TEST(SingleInstanceTest, AnotherUsersSocketInOurPrivateFolder)
+{
+    if (::getuid() == 0 && !qEnvironmentVariableIsSet("QUORLET_TEST_UNPRIVILEGED")) {
+        const struct passwd *nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        for (const char *name : {"dead", "live"}) {
+            const QByteArray folder = QFile::encodeName(dir.filePath(name));
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+            ASSERT_EQ(::chown(folder.constData(), uid, gid_t(-1)), 0);
+        }
+        ASSERT_TRUE(leaveDeadSocket(dir.filePath("dead/q.sock")));
+        QLocalServer live;
+        live.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(live.listen(dir.filePath("live/q.sock")));
+        qputenv("QUORLET_TEST_FOLDER", QFile::encodeName(dir.path()));
+        const bool ran = Unprivileged::runInChild();
+        qunsetenv("QUORLET_TEST_FOLDER");
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath("live/q.sock"))) << "a socket someone listens on was removed";
+        return;
+    }
+    const QString folder = qEnvironmentVariable("QUORLET_TEST_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "needs root to leave a socket of another user";
+
+    const QString dead = folder + "/dead/q.sock";
+    QLocalSocket probe;
+    probe.connectToServer(dead);
+    ASSERT_FALSE(probe.waitForConnected(1000));
+    ASSERT_EQ(probe.error(), QLocalSocket::SocketAccessError) << "the fixture is no socket of another user";
+    SingleInstance first(dead);
+    ASSERT_TRUE(first.claim());
+    EXPECT_TRUE(first.isPrimary()) << "the dead socket was not replaced";
+    EXPECT_TRUE(SingleInstance::isRunning(dead));
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+    SingleInstance second(dead);
+    EXPECT_FALSE(second.claim()) << "a second launch ran beside the first";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
+
+    const QString live = folder + "/live/q.sock";
+    SingleInstance beside(live);
+    EXPECT_TRUE(beside.claim());
+    EXPECT_FALSE(beside.isPrimary());
+    EXPECT_TRUE(QFileInfo::exists(live));
+}
+
+namespace {
+// Run below as the second launch: a Quorlet of its own on the test's bus.
+TEST(SingleInstanceChild, SecondLaunchOnTheBus)
+{
+    const QString address = qEnvironmentVariable("QUORLET_TEST_BUS");
+    if (address.isEmpty())
+        GTEST_SKIP() << "runs as the second launch of ASecondLaunchOnTheBusBringsTheFirstForward";
+    DistributedNotificationCenter::useBusAddressForTesting(address);
+    SingleInstance instance(qEnvironmentVariable("QUORLET_TEST_SOCKET"));
+    ASSERT_TRUE(instance.claim());
+    std::printf("%s\n", instance.claimBusName(DistributedNotificationCenter::defaultCenter()) ? "RUNS" : "LEAVES");
+    std::fflush(stdout);
+}
+} // namespace
+
+// The first Quorlet holds the bus name but has no socket a later launch can
+// reach (it could not listen, or it was started with another runtime folder):
+// the later launch still leaves only after asking it to come forward, and
+// only this program may ask.
+TEST(SingleInstanceTest, ASecondLaunchOnTheBusBringsTheFirstForward)
+{
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    PrivateBus privateBus;
+    ASSERT_TRUE(privateBus.start());
+    DistributedNotificationCenter::useBusAddressForTesting(privateBus.address());
+    auto &bus = DistributedNotificationCenter::defaultCenter();
+    ASSERT_TRUE(bus.isConnected());
+
+    QTemporaryDir dir;
+    SingleInstance first(dir.filePath("first.sock"));
+    ASSERT_TRUE(first.claimBusName(bus));
+    first.listenOnBus(bus);
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORLET_TEST_BUS", privateBus.address());
+    env.insert("QUORLET_TEST_SOCKET", dir.filePath("second.sock"));
+    second.setProcessEnvironment(env);
+    second.start(QFileInfo("/proc/self/exe").canonicalFilePath(), {"--gtest_filter=SingleInstanceChild.SecondLaunchOnTheBus"});
+    // The first goes on running its event loop meanwhile, as the app does.
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_TRUE(second.readAllStandardOutput().contains("LEAVES"));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; })) << "the first was not asked to come forward";
+
+    // Another program on the bus cannot bring it forward.
+    QProcess stranger;
+    QProcessEnvironment strangerEnv = QProcessEnvironment::systemEnvironment();
+    strangerEnv.insert("DBUS_SESSION_BUS_ADDRESS", privateBus.address());
+    stranger.setProcessEnvironment(strangerEnv);
+    stranger.start("gdbus", {"emit", "--session", "--object-path", "/org/quorlet/Notifications", "--signal",
+                             "org.quorlet.Notifications.notification",
+                             "'" + SingleInstance::reopenNotification() + "'", "@a{sv} {}"});
+    if (stranger.waitForFinished(10000) && stranger.exitCode() == 0) {
+        TestEventLoop::spin(300);
+        EXPECT_EQ(reopened, 1) << "a stranger brought Quorlet forward";
+    }
+    DistributedNotificationCenter::useBusAddressForTesting(QString());
 }

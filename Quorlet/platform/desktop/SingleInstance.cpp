@@ -1,7 +1,11 @@
 #include "platform/desktop/SingleInstance.h"
 
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/desktop/AppIdentity.h"
+
 #include <QDebug>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +13,20 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QUuid>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <cstring>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -22,6 +35,9 @@ namespace {
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClaimLockTimeoutMs = 5000;
+// How long a later launch waits for the running one to answer over the bus.
+constexpr int kBusAnswerTimeoutMs = 2000;
+const QString kTokenKey = QStringLiteral("request");
 
 // A folder only we may enter: ours, a real directory, no access for others.
 // Made when absent; a folder of ours with looser modes is tightened.
@@ -69,6 +85,93 @@ private:
     int m_fd = -1;
     bool m_locked = false;
 };
+
+// Whether a process listens on the unix socket whose file is (dev, ino). The
+// kernel's socket diagnostics name the file each listening socket is bound
+// to by device and inode, which holds also when the file was renamed into
+// place after binding (as QLocalServer does with access options), where the
+// path it was bound with is no longer the file's. Nothing when the kernel
+// does not tell.
+std::optional<bool> hasListener(dev_t dev, ino_t ino)
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return std::nullopt;
+    const timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    struct
+    {
+        nlmsghdr header;
+        unix_diag_req request;
+    } query = {};
+    query.header.nlmsg_len = sizeof query;
+    query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.request.sdiag_family = AF_UNIX;
+    query.request.udiag_states = 1u << 10; // TCP_LISTEN
+    query.request.udiag_show = UDIAG_SHOW_VFS;
+    sockaddr_nl kernel = {};
+    kernel.nl_family = AF_NETLINK;
+    if (::sendto(fd, &query, sizeof query, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel) < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The kernel's dev_t: 12 bits of major above 20 bits of minor.
+    const unsigned wantedMajor = major(dev);
+    const unsigned wantedMinor = minor(dev);
+    alignas(nlmsghdr) char buffer[32 * 1024];
+    std::optional<bool> answer; // set once the dump has said yes or ended
+    bool failed = false;
+    // A machine with very many listening sockets still answers in a few thousand messages.
+    for (int round = 0; round < 4096 && !answer && !failed; ++round) {
+        const ssize_t length = ::recv(fd, buffer, sizeof buffer, 0);
+        if (length <= 0)
+            break;
+        int left = int(length);
+        for (auto *message = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(message, left) && !answer && !failed;
+             message = NLMSG_NEXT(message, left)) {
+            if (message->nlmsg_type == NLMSG_DONE) {
+                answer = false;
+            } else if (message->nlmsg_type == NLMSG_ERROR
+                       || message->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg))) {
+                failed = true;
+            } else {
+                const auto *socketInfo = static_cast<const unix_diag_msg *>(NLMSG_DATA(message));
+                int attributes = int(message->nlmsg_len) - int(NLMSG_LENGTH(sizeof *socketInfo));
+                for (auto *attribute = reinterpret_cast<const rtattr *>(socketInfo + 1); RTA_OK(attribute, attributes);
+                     attribute = RTA_NEXT(attribute, attributes)) {
+                    if (attribute->rta_type != UNIX_DIAG_VFS || RTA_PAYLOAD(attribute) < sizeof(unix_diag_vfs))
+                        continue;
+                    unix_diag_vfs file;
+                    std::memcpy(&file, RTA_DATA(attribute), sizeof file);
+                    if (file.udiag_vfs_ino == ino && (file.udiag_vfs_dev >> 20) == wantedMajor
+                        && (file.udiag_vfs_dev & 0xfffff) == wantedMinor)
+                        answer = true;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return answer;
+}
+
+// A socket file at path that we may not connect to, in a folder only we may
+// enter, that no process listens on: what a Quorlet started as another user
+// with our runtime folder (sudo -E) leaves behind, or a file someone with the
+// right to put it there left. Nobody but us needs it: it may be replaced.
+bool isDeadSocketInOurFolder(const QString &path)
+{
+    struct stat folder;
+    struct stat file;
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray parent = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::lstat(parent.constData(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::getuid()
+        || (folder.st_mode & 077) != 0)
+        return false;
+    if (::lstat(native.constData(), &file) != 0 || !S_ISSOCK(file.st_mode))
+        return false;
+    return hasListener(file.st_dev, file.st_ino) == std::optional<bool>(false);
+}
 
 // A socket's path must fit the kernel's address (108 bytes with its end):
 // a longer one can be neither bound nor reached, and every launch would run.
@@ -173,7 +276,14 @@ SingleInstance::Peer SingleInstance::notifyRunningInstance()
             // A socket file nobody listens on: left by a process that died.
             return Peer::Stale;
         default:
-            // Someone may be there: leave the file alone.
+            // We may not connect (another user's socket). In our own private
+            // folder with no one listening it is dead all the same; anywhere
+            // else, or with a listener, someone may be there: leave it alone.
+            if (isDeadSocketInOurFolder(m_socketPath)) {
+                qInfo().noquote() << "[APP]" << m_socketPath
+                                  << "is another user's socket that no one listens on: replacing it";
+                return Peer::Stale;
+            }
             return Peer::Foreign;
         }
     }
@@ -227,6 +337,76 @@ bool SingleInstance::claim()
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     return true;
+}
+
+QString SingleInstance::reopenNotification()
+{
+    return AppIdentity::bundleIdentifier() + QStringLiteral(".reopen");
+}
+
+QString SingleInstance::reopenedNotification()
+{
+    return AppIdentity::bundleIdentifier() + QStringLiteral(".reopened");
+}
+
+bool SingleInstance::claimBusName(DistributedNotificationCenter &bus)
+{
+    const QString name = AppIdentity::bundleIdentifier();
+    if (!bus.isConnected() || bus.registerName(name))
+        return true;
+    const QString owner = bus.ownerOf(name);
+    if (owner.isEmpty() || owner == bus.uniqueName())
+        return true;
+    const quint32 pid = bus.ownerPid(name);
+    if (!runsThisProgram(pid)) {
+        // Some other program took the name: leaving would mean never starting.
+        qWarning().noquote() << "[APP]" << name << "is held by" << owner << "(pid" << pid
+                             << "), which is no Quorlet: starting without the name; the launch-at-login "
+                                "helper cannot tell this Quorlet from it";
+        return true;
+    }
+    // The running one answers once it has checked who asks (which needs this
+    // process still on the bus); it is waited for a short while.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool answered = false;
+    QEventLoop wait;
+    QObject answers;
+    bus.addObserverFrom(reopenedNotification(), name, &answers,
+                        [&](const Notification &note, const DistributedSender &) {
+                            if (note.userInfo.value(kTokenKey).toString() != token)
+                                return;
+                            answered = true;
+                            wait.quit();
+                        });
+    bus.post(reopenNotification(), {{AppIdentity::objectKey(), name}, {kTokenKey, token}});
+    if (!answered) {
+        QTimer::singleShot(kBusAnswerTimeoutMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (answered)
+        qInfo().noquote() << "[APP] Quorlet already runs as" << owner << "(pid" << pid
+                          << ") on the session bus: it came forward";
+    else
+        qWarning().noquote() << "[APP] Quorlet already runs as" << owner << "(pid" << pid
+                             << ") on the session bus but did not answer the request to come forward";
+    return false;
+}
+
+void SingleInstance::listenOnBus(DistributedNotificationCenter &bus)
+{
+    bus.addObserver(reopenNotification(), this,
+                    [this, &bus](const Notification &note, const DistributedSender &sender) {
+                        if (!runsThisProgram(sender.pid)) {
+                            qWarning().noquote() << "[APP] refused a request to come forward from"
+                                                 << sender.uniqueBusName << "(pid" << sender.pid
+                                                 << "), which is no Quorlet";
+                            return;
+                        }
+                        Q_EMIT reopenRequested();
+                        bus.post(reopenedNotification(),
+                                 {{AppIdentity::objectKey(), AppIdentity::bundleIdentifier()},
+                                  {kTokenKey, note.userInfo.value(kTokenKey).toString().left(64)}});
+                    });
 }
 
 void SingleInstance::onNewConnection()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class DistributedNotificationCenter;
 class QLocalServer;
 class QLocalSocket;
 
@@ -30,6 +31,22 @@ public:
     bool claim();
     bool isPrimary() const { return m_server != nullptr; }
     QString socketPath() const { return m_socketPath; }
+
+    // The application's well-known name on the session bus. True when this
+    // process goes on: it holds the name now, there is no bus, or a program
+    // that is no Quorlet holds it. False when a Quorlet of ours holds it (one
+    // started with another runtime folder, or one that could not listen on
+    // its socket): that one has been asked over the bus to come forward, and
+    // this process should quit.
+    bool claimBusName(DistributedNotificationCenter &bus);
+    // Hears the request to come forward of a later launch that reaches this
+    // process over the bus only (reopenRequested); only this very program
+    // may ask.
+    void listenOnBus(DistributedNotificationCenter &bus);
+    // The notification a later launch posts on the bus for the running one.
+    static QString reopenNotification();
+    // Its answer, from the holder of the bus name.
+    static QString reopenedNotification();
 
     // The uid of the process at the other end of a connected local socket, or -1.
     static long peerUid(const QLocalSocket &socket);

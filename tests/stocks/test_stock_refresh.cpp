@@ -88,6 +88,32 @@ TEST_F(StockRefresh, TheChartKeepsItsHistoryUntilTheNewOneArrives)
     EXPECT_EQ(server.requestCount(QStringLiteral("/quote")), 2);
 }
 
+// The service refuses one history on a refresh (out of credits after four
+// answers): the quote is new, the chart stays as it was drawn.
+TEST_F(StockRefresh, AFailedHistoryOnRefreshKeepsTheDrawnChart)
+{
+    server.setResponse("/quote?symbol=AAPL", FakeHttpServer::json(fixture("quote_aapl_closed.json")));
+    open(QStringLiteral("StockWindow3"), {Ticker(QStringLiteral("Apple Inc."), QStringLiteral("AAPL"))});
+    auto *graph = dynamic_cast<StockPriceGraph *>(
+        window->stockContentView()->findChild<QWidget *>(QStringLiteral("graphView")));
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return graph->history().size() == 3; }));
+
+    server.setResponse("/time_series", FakeHttpServer::json(fixture("error_429.json"), 429));
+    viewModel->refreshStock();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return log.events("TwelveData.error").size() == 1; }));
+    EXPECT_EQ(log.events("TwelveData.error").first().value("code").toInt(), 429);
+    // Its delivery is on its way to the main thread: give it time to blank the chart.
+    TestEventLoop::spin(300);
+    EXPECT_EQ(graph->history().size(), 3) << "the refused history blanked the chart";
+    EXPECT_EQ(viewModel->singleStock()->history().size(), 3);
+
+    // The next history that comes is drawn.
+    server.setResponse("/time_series", FakeHttpServer::json(fixture("time_series_daily_month.json")));
+    viewModel->refreshStock();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return graph->history().size() == 24; }));
+}
+
 TEST_F(StockRefresh, OneFailingTickerLeavesTheOthersShown)
 {
     // The unknown ticker fails at once, the others answer a little later.

@@ -453,7 +453,10 @@ TEST(StockDesigns, Design2PricesNeverLoseDigitsSilently)
     {
         const char *close;
         bool elided; // too long even at the smallest size
-    } cases[] = {{"189.98", false}, {"15234567.89", false}, {"1e300", true}};
+    } cases[] = {{"189.98", false},
+                 {"15234567.89", false},
+                 // A text that is no number is shown as it came, cut off with a mark.
+                 {"No price for this instrument at this hour", true}};
     for (const char *layout : {"StockWindow2", "StockWindow2_1"}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(layout) + " " + c.close);

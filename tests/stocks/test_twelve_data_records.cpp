@@ -89,6 +89,48 @@ TEST(TWDStockQuotaValue, ChangeAndPriceTextsAndDirection)
     }
 }
 
+// Numbers that read but that no market has are no data: a price beyond a
+// trillion, a change beyond 10,000 % either way, such history points.
+TEST(TWDStockQuotaValue, NumbersNoMarketHasAreNoData)
+{
+    struct Case
+    {
+        const char *text;
+        const char *price;  // the price shown for a close of text
+        const char *change; // the change shown for a change of text
+        int color;
+    };
+    const Case cases[] = {
+        {"1e300", "", "", 2},
+        {"-1e300", "", "", 2},
+        {"1e308", "", "", 2},
+        {"1000000000001", "", "", 2},
+        {"1e12", "1000000000000.00", "", 2},
+        {"10000.01", "10000.01", "", 2},
+        {"-10000.01", "-10000.01", "", 2},
+        {"10000", "10000.00", "10000.00%", 1},
+        {"-99.5", "-99.50", "-99.50%", 0},
+        {"N/A", "N/A", "N/A", 2},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const TWDStockQuotaValue v = quota(text, text).value();
+        EXPECT_EQ(v.priceString(), QString::fromUtf8(c.price)) << c.text;
+        EXPECT_EQ(v.change(), QString::fromUtf8(c.change)) << c.text;
+        EXPECT_EQ(v.changeColor(), c.color) << c.text;
+
+        // A current price no market has leaves the close shown.
+        TWDStockQuotaValue priced = quota(QStringLiteral("1"), QStringLiteral("187.44")).value();
+        priced.updateWithPrice(TWDStockPrice{text});
+        EXPECT_EQ(priced.priceString(), *c.price ? QString::fromUtf8(c.price) : QStringLiteral("187.44")) << c.text;
+
+        // Such a close makes no point of a history.
+        const QList<StockPriceHistory> points =
+            TwelveDataStockPriceManager::historyPoints({{QStringLiteral("2024-03-01"), text}});
+        EXPECT_EQ(points.size(), *c.price && QByteArray(c.text) != "N/A" ? 1 : 0) << c.text;
+    }
+}
+
 TEST(TWDStockQuotaValue, TickerGivesTheExchangePrefixAndIdentity)
 {
     TWDStockQuotaValue plain = quota(QStringLiteral("1"), QStringLiteral("1")).value();

@@ -50,7 +50,32 @@ QString decimalText(const QString &text, int decimals)
     return QString::fromLatin1(buffer, int(ptr - buffer));
 }
 
+std::optional<double> readQuotedPrice(const QString &text)
+{
+    const std::optional<double> value = readDecimal(text);
+    if (!value || std::fabs(*value) > kMaximumQuotedPrice)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> readPercentChange(const QString &text)
+{
+    const std::optional<double> value = readDecimal(text);
+    if (!value || std::fabs(*value) > kMaximumPercentChange)
+        return std::nullopt;
+    return value;
+}
+
 namespace {
+
+// A number no market has is shown as no number at all; any other text as it
+// came, a number with two decimals.
+QString priceText(const QString &text)
+{
+    if (readDecimal(text) && !readQuotedPrice(text))
+        return QString();
+    return decimalText(text, 2);
+}
 
 // Reads members of one JSON object, remembering the first failure.
 class Reader
@@ -277,11 +302,15 @@ TWDStockQuotaValue::TWDStockQuotaValue(const StockPriceValue &value)
     : m_ticker(value.ticker())
     , m_fullName(value.fullName())
     , m_changeColor(value.changeColor())
-    , m_priceString(decimalText(value.priceString(), 2))
+    , m_priceString(priceText(value.priceString()))
     , m_tickerWithExchange(value.ticker())
 {
     const QString change = value.change();
-    if (const std::optional<double> number = readDecimal(change)) {
+    if (readDecimal(change) && !readPercentChange(change)) {
+        // A number, but none a market has: no change to show.
+        m_change.clear();
+        m_changeColor = int(StockPriceValueChangeColor::Unchanged);
+    } else if (const std::optional<double> number = readPercentChange(change)) {
         m_change = decimalText(change, 2) + QLatin1Char('%');
         m_changeColor = int(*number > 0 ? StockPriceValueChangeColor::Rose
                             : *number < 0 ? StockPriceValueChangeColor::Fell
@@ -300,4 +329,10 @@ void TWDStockQuotaValue::updateWithTicker(const Ticker &ticker)
     m_tickerWithExchange = ticker.tickerWithExchange();
 }
 
-void TWDStockQuotaValue::updateWithPrice(const TWDStockPrice &price) { m_priceString = decimalText(price.price, 2); }
+void TWDStockQuotaValue::updateWithPrice(const TWDStockPrice &price)
+{
+    // A current price no market has leaves the close shown.
+    if (readDecimal(price.price) && !readQuotedPrice(price.price))
+        return;
+    m_priceString = decimalText(price.price, 2);
+}

@@ -21,6 +21,16 @@ std::optional<double> readDecimal(const QString &text);
 // whatever the user's locale; the text unchanged when it is no number.
 QString decimalText(const QString &text, int decimals);
 
+// Numbers no market has: a price or history point beyond this magnitude, or
+// a change beyond this many per cent either way, is no data. (A share, a
+// currency pair or a coin is quoted far below a trillion; a day's move of a
+// hundredfold is beyond anything traded.)
+constexpr double kMaximumQuotedPrice = 1e12;
+constexpr double kMaximumPercentChange = 10000.0;
+// The price or per-cent change a text spells, when it is one a market can have.
+std::optional<double> readQuotedPrice(const QString &text);
+std::optional<double> readPercentChange(const QString &text);
+
 class TWDStockQuotaValue;
 
 // The answer to a quote request.
@@ -122,14 +132,14 @@ public:
     void setChange(const QString &v) { m_change = v; }
     void setChangeColor(int v) { m_changeColor = v; }
     void setPriceString(const QString &v) { m_priceString = v; }
-    // The quote's own history (empty when its request failed).
+    // The quote's own history, once its request has brought one.
     void setHistory(const QList<StockPriceHistory> &v)
     {
         m_history = v;
         m_hasOwnHistory = true;
     }
-    // Whether the history request of this quote has been answered; until
-    // then a widget may draw the history it already has.
+    // Whether the history request of this quote has brought a history;
+    // until then (and when it failed) a widget draws the one it already has.
     bool hasOwnHistory() const { return m_hasOwnHistory; }
     // A history shown until the quote's own arrives.
     void setInterimHistory(const QList<StockPriceHistory> &v) { m_history = v; }

@@ -120,7 +120,11 @@ void requestHistory(const RunPtr &run, const Ticker &ticker, const ValuePtr &val
                 else
                     handleDecodingError(*run->service, *body, error);
             }
-            {
+            // A request that failed (no answer, the service's error, out of
+            // credits) or an answer without one point to draw brings no
+            // history: the quote is left without one of its own, so that a
+            // widget keeps the chart it draws until a history arrives.
+            if (!points.isEmpty()) {
                 QMutexLocker locker(&run->lock);
                 value->setHistory(points);
             }
@@ -359,7 +363,7 @@ QList<StockPriceHistory> TwelveDataStockPriceManager::historyPoints(const QList<
     QList<StockPriceHistory> points;
     points.reserve(values.size());
     for (const TWDHistoryResult::Values &v : values) {
-        const std::optional<double> price = readDecimal(v.close);
+        const std::optional<double> price = readQuotedPrice(v.close);
         const std::optional<qint64> seconds = historyDate(v.datetime);
         const std::optional<StockPriceHistory> point = StockPriceHistory::makeWithSeconds(
             price, seconds ? std::optional<double>(double(*seconds)) : std::nullopt);

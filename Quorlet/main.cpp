@@ -1,4 +1,5 @@
 #include "platform/DistributedNotificationCenter.h"
+#include "platform/LogFile.h"
 #include "platform/Queues.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/desktop/TerminationSignals.h"
@@ -12,6 +13,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Started by the launch-at-login helper, whose log file this process's
+    // standard error stream is: kept to its bound for as long as it runs.
+    if (qEnvironmentVariableIsSet(LogFile::environmentVariable())) {
+        LogFile::keepStandardErrorBounded(qEnvironmentVariable(LogFile::environmentVariable()));
+        qunsetenv(LogFile::environmentVariable());
+    }
     // Widgets are X11 windows with EWMH hints; under Wayland go through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -1,15 +1,15 @@
 #include "AutorunHelper.h"
 
+#include "platform/LogFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-// The helper has no window: its log lines go to a private file in the cache folder.
+// The helper has no window: its log lines go to a private file in the cache
+// folder, kept to a bound with one older file beside it. The Quorlet it
+// starts writes to the same file and is told so, to keep it bounded too.
 void redirectLogToFile()
 {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
@@ -17,13 +17,9 @@ void redirectLogToFile()
         cache = QDir::homePath() + QStringLiteral("/.cache");
     const QString folder = cache + QStringLiteral("/Quorlet");
     QDir().mkpath(folder);
-    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/autorun.log"));
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::dup2(fd, STDERR_FILENO);
-    ::close(fd);
+    const QString path = folder + QStringLiteral("/autorun.log");
+    if (LogFile::redirectStandardError(path))
+        qputenv(LogFile::environmentVariable(), QFile::encodeName(path));
 }
 } // namespace
 

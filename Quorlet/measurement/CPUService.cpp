@@ -25,9 +25,12 @@ CPUService::CPUService(std::unique_ptr<CpuTickSource> source, const CpuTopology 
 std::optional<std::vector<float>> CPUService::CPUData()
 {
     if (!m_source->read(m_current)) {
-        qWarning() << "Error!";
+        // Asked every second: a source that stays unreadable is said once.
+        if (!m_readFailing.exchange(true))
+            qWarning() << "Error!";
         return std::nullopt;
     }
+    m_readFailing.store(false);
     std::vector<float> loads;
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -3,6 +3,7 @@
 #include "platform/system/CpuTicks.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,4 +36,5 @@ private:
     std::vector<CpuTicks> m_previous;
     std::vector<CpuTicks> m_current;
     std::mutex m_lock;
+    std::atomic<bool> m_readFailing{false};
 };

@@ -139,8 +139,12 @@ void CoreDataManager::saveContext()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     if (!db.commit()) {
-        report(QStringLiteral("save"), db.lastError().text());
+        // Saved every minute: a store that stays closed is said once.
+        if (m_saveFailure.changedTo(db.lastError().text()))
+            report(QStringLiteral("save"), db.lastError().text());
         db.rollback();
+    } else if (m_saveFailure.ended()) {
+        qInfo().noquote() << "[TRAFFIC] saved again to" << m_path;
     }
     m_inTransaction = false;
 }

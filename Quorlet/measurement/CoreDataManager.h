@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LastingFailure.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -49,4 +51,5 @@ private:
     QString m_connection;
     bool m_usable = false;
     bool m_inTransaction = false;
+    LastingFailure m_saveFailure;
 };

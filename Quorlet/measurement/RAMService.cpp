@@ -20,11 +20,14 @@ RAMService::RAMService(std::unique_ptr<MemInfoReader> reader)
 void RAMService::sample(float &freeGiB, float &totalGiB)
 {
     if (!m_reader->read(m_info)) {
-        qWarning() << "Error. Failed to get VM statistics";
+        // Asked every second: a file that stays unreadable is said once.
+        if (!m_readFailing.exchange(true))
+            qWarning() << "Error. Failed to get VM statistics";
         freeGiB = 0;
         totalGiB = 0;
         return;
     }
+    m_readFailing.store(false);
     freeGiB = float(double(m_info.reclaimable()) / gib);
     totalGiB = std::ceil(float(double(m_info.total) / gib));
 }

@@ -3,6 +3,7 @@
 #include "platform/system/MemInfo.h"
 
 #include <QVariantMap>
+#include <atomic>
 #include <memory>
 
 // Memory figures in GiB: free = what programs can take without swapping
@@ -21,4 +22,5 @@ public:
 private:
     std::unique_ptr<MemInfoReader> m_reader;
     MemInfo m_info;
+    std::atomic<bool> m_readFailing{false};
 };

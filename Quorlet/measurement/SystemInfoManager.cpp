@@ -71,6 +71,10 @@ float SystemInfoManager::getCPUUsageForCore(unsigned long index) const
 {
     const unsigned long count = cpuCoresCount();
     if (index >= count) {
+        // Views ask for every core every second: said once per core count.
+        if (m_saidOverCount == count)
+            return 0.f;
+        m_saidOverCount = count;
         qWarning().noquote() << QStringLiteral(
                                     "SystemInfoManager error: attempt get usage to core:%1 that over cores count: %2")
                                     .arg(index)

@@ -95,6 +95,8 @@ private:
     std::shared_ptr<BatteryUsageService> m_battery;
     std::shared_ptr<ProcessesCPUService> m_processes;
     std::optional<std::vector<float>> m_lastCPUUsageInfo;
+    // The core count a view last asked beyond, said once per count.
+    mutable std::optional<unsigned long> m_saidOverCount;
     std::vector<SystemInfoManagerDelegate *> m_delegates;
     QTimer m_timer;
     friend class SystemInfoManagerDelegate;

@@ -225,7 +225,10 @@ void WidgetTrafficDataDatabaseStorage::appendJournal(const QList<TraficValues> &
     const QByteArray path = QFile::encodeName(journalPath());
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        qWarning().noquote() << "[TRAFFIC] cannot write the journal" << journalPath() << ":" << std::strerror(errno);
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (m_journalWrite.changedTo(reason))
+            qWarning().noquote() << "[TRAFFIC] cannot write the journal" << journalPath() << ":" << reason
+                                 << "(said again when this changes)";
         return;
     }
     // A record cut off by a kill would shift every later one: it goes first.
@@ -233,15 +236,25 @@ void WidgetTrafficDataDatabaseStorage::appendJournal(const QList<TraficValues> &
     if (::fstat(fd, &st) == 0 && st.st_size % kJournalRecord != 0)
         (void)::ftruncate(fd, st.st_size - st.st_size % kJournalRecord);
     qsizetype done = 0;
+    QString failure;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            failure = n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("nothing written");
             break;
+        }
         done += n;
     }
     ::close(fd);
+    if (!failure.isEmpty()) {
+        if (m_journalWrite.changedTo(failure))
+            qWarning().noquote() << "[TRAFFIC] cannot write the journal" << journalPath() << ":" << failure
+                                 << "(said again when this changes)";
+    } else if (m_journalWrite.ended()) {
+        qInfo().noquote() << "[TRAFFIC] the journal" << journalPath() << "is written again";
+    }
 }
 
 QList<TraficValues> WidgetTrafficDataDatabaseStorage::readJournal() const
@@ -251,9 +264,13 @@ QList<TraficValues> WidgetTrafficDataDatabaseStorage::readJournal() const
     if (!file.exists())
         return ticks;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kJournalMaxBytes) {
-        qWarning().noquote() << "[TRAFFIC] the journal" << journalPath() << "cannot be read; it is left out";
+        const QString reason = file.isOpen() ? QStringLiteral("too large") : file.errorString();
+        if (m_journalRead.changedTo(reason))
+            qWarning().noquote() << "[TRAFFIC] the journal" << journalPath() << "cannot be read (" + reason
+                                        + "); it is left out";
         return ticks;
     }
+    m_journalRead.ended();
     const QByteArray bytes = file.read(kJournalMaxBytes);
     ticks.reserve(bytes.size() / kJournalRecord);
     for (qsizetype at = 0; at + kJournalRecord <= bytes.size(); at += kJournalRecord) {
@@ -278,10 +295,14 @@ void WidgetTrafficDataDatabaseStorage::compactJournal(double after)
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(journalBytes(kept)) < 0 || !file.commit())
-        qWarning().noquote() << "[TRAFFIC] cannot rewrite the journal" << path << ":" << file.errorString();
-    else
+    if (!file.open(QIODevice::WriteOnly) || file.write(journalBytes(kept)) < 0 || !file.commit()) {
+        if (m_journalRewrite.changedTo(file.errorString()))
+            qWarning().noquote() << "[TRAFFIC] cannot rewrite the journal" << path << ":" << file.errorString()
+                                 << "(said again when this changes)";
+    } else {
+        m_journalRewrite.ended();
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 // --- database ----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LastingFailure.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -86,6 +88,11 @@ public:
 private:
     UserDefaults &defaults() const;
     QString m_databaseKey;
+    // The journal is written every two seconds: a folder that stays closed
+    // is said once, not at every tick.
+    LastingFailure m_journalWrite;
+    LastingFailure m_journalRewrite;
+    mutable LastingFailure m_journalRead;
 };
 
 // The four histories of one widget (the last 60 seconds, 600 minutes, 100

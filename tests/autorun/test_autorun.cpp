@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,11 +70,18 @@ protected:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void startHelper()
+    // logToCache: the helper writes its own log file in this cache folder,
+    // as when started at login.
+    void startHelper(const QString &logToCache = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        env.insert(QStringLiteral("QUORLET_AUTORUN_LOG_TO_STDERR"), QStringLiteral("1"));
+        if (logToCache.isEmpty()) {
+            env.insert(QStringLiteral("QUORLET_AUTORUN_LOG_TO_STDERR"), QStringLiteral("1"));
+        } else {
+            env.remove(QStringLiteral("QUORLET_AUTORUN_LOG_TO_STDERR"));
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), logToCache);
+        }
         env.insert(QStringLiteral("QUORLET_TEST_MARKER"), m_marker);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         m_autorun.setProcessEnvironment(env);
@@ -168,6 +176,50 @@ TEST_F(AutorunTest, NoQuorletBesideItEndsWithALogLine)
     ASSERT_TRUE(m_autorun.waitForFinished(15000));
     EXPECT_NE(m_autorun.exitCode(), 0);
     EXPECT_TRUE(outputContains("Result file path: (null)"));
+}
+
+// The helper's log, which the Quorlet it starts writes to as well, never
+// grows past its bound: a log over it moves aside at the start (one older
+// file kept), and the Quorlet started is told which file to keep bounded.
+TEST_F(AutorunTest, TheLogMovesAsideWhenOverItsBound)
+{
+    const QString cache = m_dir.path() + QStringLiteral("/cache");
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/Quorlet")));
+    const QString log = cache + QStringLiteral("/Quorlet/autorun.log");
+    const QByteArray day(3 * 1024 * 1024, 'x');
+    {
+        QFile older(log + QStringLiteral(".1"));
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("the oldest lines\n");
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(day);
+    }
+    // The stand-in Quorlet writes down the log it was told of.
+    const QString quorlet = m_dir.path() + QStringLiteral("/Quorlet");
+    QFile script(quorlet);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$QUORLET_LOG_FILE\" > \"$QUORLET_TEST_MARKER\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    startHelper(cache);
+    ASSERT_TRUE(waitFor([this]() { return QFile::exists(m_marker); }));
+    QFile marker(m_marker);
+    ASSERT_TRUE(waitFor([&]() { return QFileInfo(m_marker).size() > 0; }));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(marker.readAll()).trimmed(), log);
+
+    QFile moved(log + QStringLiteral(".1"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.size(), day.size()) << "the old log was not moved aside, or the oldest was kept";
+    QFile current(log);
+    ASSERT_TRUE(waitFor([&]() { return QFileInfo(log).size() > 0; }));
+    ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+    EXPECT_LT(current.size(), 64 * 1024);
+    EXPECT_TRUE(current.readAll().contains("Autolaunch app started"));
+    EXPECT_EQ(QDir(cache + QStringLiteral("/Quorlet")).entryList(QDir::Files),
+              QStringList({QStringLiteral("autorun.log"), QStringLiteral("autorun.log.1")}));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "MeasurementFixtures.h"
 #include "support/TestEnvironment.h"
 
+#include "measurement/CPUService.h"
+#include "measurement/RAMService.h"
 #include "measurement/TrafficSpeedManager.h"
 #include "measurement/WidgetTrafficDataManager.h"
 #include "platform/NotificationCenter.h"
@@ -390,6 +392,96 @@ TEST(DataTrafficStore, GapRowsTicksAndRestart)
     EXPECT_EQ(rows[1].date, rows[0].date);
     EXPECT_EQ(rows[4].date, rows[0].date->addSecs(180));
     EXPECT_EQ(again.datesAndValues(60).second.first(), 600);
+}
+
+namespace {
+// The lines logged while it lives.
+class LinesLogged
+{
+public:
+    LinesLogged()
+    {
+        s_self = this;
+        m_previous = qInstallMessageHandler(&LinesLogged::handler);
+    }
+    ~LinesLogged()
+    {
+        qInstallMessageHandler(m_previous);
+        s_self = nullptr;
+    }
+    int count(const char *text) const { return int(m_lines.filter(QLatin1String(text)).size()); }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        if (s_self)
+            s_self->m_lines << message;
+    }
+    static inline LinesLogged *s_self = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
+
+class FailingTicks : public CpuTickSource
+{
+public:
+    bool fail = true;
+    bool read(std::vector<CpuTicks> &out) override
+    {
+        out = {CpuTicks{}};
+        return !fail;
+    }
+};
+
+class FailingMemInfo : public MemInfoReader
+{
+public:
+    bool read(MemInfo &) override { return false; }
+};
+} // namespace
+
+// A failure that lasts is said when it starts (and again when it ends or
+// changes), not at every tick: the journal written every two seconds where
+// it cannot be, a /proc file that stays unreadable.
+TEST_F(TrafficHistory, ALastingFailureIsSaidOnce)
+{
+    const QString key = QStringLiteral("K10");
+    WidgetTrafficDataDatabase database(key, now);
+    const QString journal = database.storage().journalPath();
+    QFile::remove(journal);
+    ASSERT_TRUE(QDir().mkpath(journal)); // in the way of the journal for as long as it stays
+    {
+        LinesLogged log;
+        for (int i = 0; i < 47; ++i) {
+            database.add(1000);
+            clock += 1;
+        }
+        EXPECT_EQ(log.count("cannot write the journal"), 1);
+        ASSERT_TRUE(QDir(journal).removeRecursively());
+        for (int i = 0; i < 10; ++i) {
+            database.add(1000);
+            clock += 1;
+        }
+        EXPECT_EQ(log.count("cannot write the journal"), 1);
+        EXPECT_EQ(log.count("is written again"), 1);
+    }
+
+    LinesLogged log;
+    auto ticks = std::make_unique<FailingTicks>();
+    FailingTicks *source = ticks.get();
+    CPUService cpu(std::move(ticks), CpuTopology{});
+    RAMService ram(std::make_unique<FailingMemInfo>());
+    float freeGiB = 0, totalGiB = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i == 20)
+            source->fail = false; // works for a while, then fails again
+        if (i == 25)
+            source->fail = true;
+        cpu.CPUData();
+        ram.sample(freeGiB, totalGiB);
+    }
+    EXPECT_EQ(log.count("Error!"), 2);
+    EXPECT_EQ(log.count("Failed to get VM statistics"), 1);
 }
 
 TEST(DataTrafficStore, UnusableStoreIsLoggedAndSkipped)

@@ -41,7 +41,8 @@ std::optional<QRectF> mainScreenFrame()
 AppWindowManager::LoginItemHooks AppWindowManager::defaultLoginItemHooks()
 {
     LoginItemHooks hooks;
-    hooks.setLoginItemEnabled = [](bool enabled) { return LoginItem::setEnabled(enabled); };
+    hooks.setLoginItemEnabled = [](bool enabled, QString *why) { return LoginItem::setEnabled(enabled, QString(), why); };
+    hooks.isLoginItemEnabled = []() { return LoginItem::isEnabled(); };
     hooks.isHelperRunning = []() {
         return !DistributedNotificationCenter::defaultCenter().ownerOf(AppIdentity::autorunIdentifier()).isEmpty();
     };
@@ -172,12 +173,22 @@ bool AppWindowManager::appAutorunEnabled() const
     return m_userProfileService && m_userProfileService->appAutorunEnabled();
 }
 
-void AppWindowManager::setAppAutorunEnabled(bool on)
+QString AppWindowManager::setAppAutorunEnabled(bool on)
 {
-    if (m_hooks.setLoginItemEnabled)
-        m_hooks.setLoginItemEnabled(on);
+    QString why;
+    bool stored = on;
+    if (m_hooks.setLoginItemEnabled && !m_hooks.setLoginItemEnabled(on, &why)) {
+        // The switch shows what will happen at the next login.
+        stored = m_hooks.isLoginItemEnabled ? m_hooks.isLoginItemEnabled() : !on;
+        if (why.isEmpty())
+            why = on ? QStringLiteral("the autostart entry could not be written")
+                     : QStringLiteral("the autostart entry could not be removed");
+    } else {
+        why.clear();
+    }
     if (m_userProfileService)
-        m_userProfileService->setAppAutorunEnabled(on);
+        m_userProfileService->setAppAutorunEnabled(stored);
+    return why;
 }
 
 bool AppWindowManager::isPreferedSpotifyPlayer() const
@@ -277,8 +288,7 @@ QList<std::shared_ptr<WidgetsSkinInfoItem>> AppWindowManager::skinItems() const
 void AppWindowManager::checkAutoLaunchApp()
 {
     const bool helperRunning = m_hooks.isHelperRunning && m_hooks.isHelperRunning();
-    if (m_hooks.setLoginItemEnabled)
-        m_hooks.setLoginItemEnabled(appAutorunEnabled());
+    setAppAutorunEnabled(appAutorunEnabled());
     if (helperRunning && m_hooks.tellHelperToQuit) {
         qInfo("[AUTORUN] the launch-at-login helper runs: telling it to quit");
         m_hooks.tellHelperToQuit();

@@ -44,7 +44,10 @@ public:
     // What the launch-at-login part needs from the outside world; tests fake it.
     struct LoginItemHooks
     {
-        std::function<bool(bool enabled)> setLoginItemEnabled;
+        // Writes or removes the entry; false, with the reason in *why, when it could not.
+        std::function<bool(bool enabled, QString *why)> setLoginItemEnabled;
+        // Whether the entry is on disk: what the switch shows after a failed change.
+        std::function<bool()> isLoginItemEnabled;
         std::function<bool()> isHelperRunning;
         std::function<void()> tellHelperToQuit;
     };
@@ -83,7 +86,10 @@ public:
     bool appMultipleDesktopSupport() const;
     void setAppMultipleDesktopSupport(bool on);
     bool appAutorunEnabled() const;
-    void setAppAutorunEnabled(bool on);
+    // Registers or removes the login item and stores the switch. When the
+    // item cannot be changed the switch stores what is on disk, and the
+    // reason comes back for the user (empty on success).
+    QString setAppAutorunEnabled(bool on);
     bool isPreferedSpotifyPlayer() const;
     void setIsPreferedSpotifyPlayer(bool on);
 

@@ -41,10 +41,9 @@ SettingViewModel::SettingViewModel(SkinManager *skinManager, AppWindowManager *w
 }
 
 bool SettingViewModel::isAutostartap() const { return m_appWindowManager && m_appWindowManager->appAutorunEnabled(); }
-void SettingViewModel::setIsAutostartap(bool on)
+QString SettingViewModel::setIsAutostartap(bool on)
 {
-    if (m_appWindowManager)
-        m_appWindowManager->setAppAutorunEnabled(on);
+    return m_appWindowManager ? m_appWindowManager->setAppAutorunEnabled(on) : QString();
 }
 bool SettingViewModel::isWidgetsOnAllScreens() const
 {
@@ -158,6 +157,11 @@ SettingView::SettingView(QWidget *parent)
         "QComboBox QAbstractItemView { color: white; background: #2C2C2E; selection-background-color: #3A3A3C; }"));
     grid->addWidget(m_timeFormatButton, 4, 1, Qt::AlignRight);
     grid->setColumnStretch(0, 1);
+    m_loginNote = new QLabel(this);
+    m_loginNote->setWordWrap(true);
+    m_loginNote->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.6); font-size: 12px;"));
+    m_loginNote->hide();
+    grid->addWidget(m_loginNote, 5, 0, 1, 2);
     auto *gridHolder = new QWidget(this);
     gridHolder->setLayout(grid);
     gridHolder->setMaximumWidth(520);
@@ -280,7 +284,14 @@ void SettingView::didChangeSwitcher(QRSwitch *sender)
     if (!m_viewModel || !sender)
         return;
     if (sender == m_startapSwitcher) {
-        m_viewModel->setIsAutostartap(sender->isOn());
+        const QString why = m_viewModel->setIsAutostartap(sender->isOn());
+        // A change that could not be made: the switch goes back to what is
+        // on disk, and the note says why.
+        m_startapSwitcher->setIsOn(m_viewModel->isAutostartap(), true);
+        m_loginNote->setText(why.isEmpty() ? QString()
+                                           : qrlLocalized(QStringLiteral("Launch at login could not be changed: %1"))
+                                                 .arg(why));
+        m_loginNote->setVisible(!why.isEmpty());
         UsageEvents::log(QStringLiteral("settings.changeStartap"));
     } else if (sender == m_onAllDesktopSwitcher) {
         m_viewModel->setIsWidgetsOnAllScreens(sender->isOn());

@@ -26,7 +26,8 @@ public:
     SettingViewModel(SkinManager *skinManager, AppWindowManager *windowManager, QObject *parent = nullptr);
 
     bool isAutostartap() const;
-    void setIsAutostartap(bool on);
+    // Empty, or why launch at login could not be changed.
+    QString setIsAutostartap(bool on);
     bool isWidgetsOnAllScreens() const;
     void setIsWidgetsOnAllScreens(bool on);
     bool isGridOff() const;
@@ -71,6 +72,8 @@ public:
     QPushButton *feedbackButton() const { return m_feedbackButton; }
     QPushButton *updatesButton() const { return m_updatesButton; }
     QLabel *updatesNote() const { return m_updatesNote; }
+    // Says why launch at login could not be changed; hidden otherwise.
+    QLabel *loginNote() const { return m_loginNote; }
 
     void configurateSettings();
     void didChangeSwitcher(QRSwitch *sender);
@@ -93,4 +96,5 @@ private:
     QPushButton *m_feedbackButton = nullptr;
     QPushButton *m_updatesButton = nullptr;
     QLabel *m_updatesNote = nullptr;
+    QLabel *m_loginNote = nullptr;
 };

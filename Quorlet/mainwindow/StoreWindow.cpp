@@ -16,6 +16,7 @@
 #include "uikit/DarkControls.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
+#include "uikit/Switches.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -360,9 +361,13 @@ void StoreWindowController::showStartInfo()
     hint->setHasTray(hasTray());
     AppWindowManager *manager = m_viewModel ? m_viewModel->windowManager() : nullptr;
     QPointer<AppWindowManager> weakManager(manager);
-    hint->showLaunchAtLogin(true, [weakManager](bool on) {
-        if (weakManager)
-            weakManager->setAppAutorunEnabled(on);
+    QPointer<StartInfoWindow> weakHint(hint);
+    hint->showLaunchAtLogin(true, [weakManager, weakHint](bool on) {
+        if (!weakManager)
+            return;
+        // A change that could not be made leaves the switch as it is on disk.
+        if (!weakManager->setAppAutorunEnabled(on).isEmpty() && weakHint)
+            weakHint->launchAtLoginSwitch()->setIsOn(weakManager->appAutorunEnabled(), true);
     });
     m_startInfo = hint;
     hint->show();

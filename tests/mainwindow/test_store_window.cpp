@@ -36,7 +36,7 @@ protected:
         TestEnvironment::resetUserDefaults();
         profile = std::make_unique<UserProfileService>(nullptr);
         AppWindowManager::LoginItemHooks hooks;
-        hooks.setLoginItemEnabled = [](bool) { return true; };
+        hooks.setLoginItemEnabled = [](bool, QString *) { return true; };
         windowManager = std::make_unique<AppWindowManager>(profile.get(), nullptr, &skins, nullptr, hooks);
         router = std::make_unique<AppRouter>(windowManager.get(), &skins, nullptr, nullptr, nullptr, nullptr,
                                              nullptr, nullptr, nullptr);

@@ -1,12 +1,17 @@
 #include "mainwindow/AppWindowManager.h"
+#include "mainwindow/SettingView.h"
 #include "measurement/SMC.h"
 #include "platform/UserDefaults.h"
 #include "platform/desktop/LoginItem.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
+#include "uikit/Switches.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QSettings>
 #include <cstring>
@@ -57,6 +62,51 @@ TEST(LoginItemFile, WrittenQuotedAndRemoved)
     EXPECT_TRUE(LoginItem::setEnabled(false));
 }
 
+// A folder where the autostart entry belongs: launch at login is off, and
+// the switch says so and why, whatever was stored or chosen.
+TEST(AppWindowManagerLogin, TheSwitchShowsTheEntryOnDiskWhenItCannotBeWritten)
+{
+    TestEnvironment::resetUserDefaults();
+    const QString path = LoginItem::autostartFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    auto cleanUp = qScopeGuard([&] { QDir(path).removeRecursively(); });
+    EXPECT_FALSE(LoginItem::isEnabled());
+    QString why;
+    EXPECT_FALSE(LoginItem::setEnabled(true, QStringLiteral("/opt/quorlet/autorun"), &why));
+    EXPECT_TRUE(why.contains(path)) << why.toStdString();
+    EXPECT_TRUE(LoginItem::setEnabled(false)) << "a folder is no entry to remove";
+    EXPECT_TRUE(QFileInfo(path).isDir());
+
+    // Stored on from an earlier session: the start shows what is on disk.
+    UserDefaults::standard().setBool(QStringLiteral("OBKAutorunEnabled"), true);
+    UserProfileService profile(nullptr);
+    SkinManager skins;
+    AppWindowManager::LoginItemHooks hooks = AppWindowManager::defaultLoginItemHooks();
+    hooks.isHelperRunning = [] { return false; };
+    AppWindowManager manager(&profile, nullptr, &skins, nullptr, hooks);
+    EXPECT_FALSE(manager.appAutorunEnabled());
+
+    // Turned on in the settings tab: it slides back and the tab says why.
+    SettingView view;
+    view.setViewModel(std::make_unique<SettingViewModel>(&skins, &manager));
+    view.startapSwitcher()->setIsOn(true, false);
+    view.didChangeSwitcher(view.startapSwitcher());
+    EXPECT_FALSE(view.startapSwitcher()->isOn());
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("OBKAutorunEnabled")));
+    EXPECT_FALSE(view.loginNote()->isHidden());
+    EXPECT_TRUE(view.loginNote()->text().contains(path)) << view.loginNote()->text().toStdString();
+
+    // Once the folder is gone the switch works again and the note goes.
+    QDir(path).removeRecursively();
+    view.startapSwitcher()->setIsOn(true, false);
+    view.didChangeSwitcher(view.startapSwitcher());
+    EXPECT_TRUE(view.startapSwitcher()->isOn());
+    EXPECT_TRUE(LoginItem::isEnabled());
+    EXPECT_TRUE(view.loginNote()->isHidden());
+    LoginItem::setEnabled(false);
+}
+
 struct FakeLoginHooks
 {
     QList<bool> registered;
@@ -66,7 +116,7 @@ struct FakeLoginHooks
     AppWindowManager::LoginItemHooks hooks()
     {
         AppWindowManager::LoginItemHooks h;
-        h.setLoginItemEnabled = [this](bool on) {
+        h.setLoginItemEnabled = [this](bool on, QString *) {
             registered << on;
             return true;
         };

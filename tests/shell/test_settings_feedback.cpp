@@ -45,7 +45,7 @@ protected:
         TestEnvironment::resetUserDefaults();
         profile = std::make_unique<UserProfileService>(nullptr);
         AppWindowManager::LoginItemHooks hooks;
-        hooks.setLoginItemEnabled = [this](bool on) {
+        hooks.setLoginItemEnabled = [this](bool on, QString *) {
             loginItem = on;
             return true;
         };

@@ -58,32 +58,38 @@ QString LoginItem::desktopEntry(const QString &helperPath)
         .arg(quoteExecArgument(helperPath));
 }
 
-bool LoginItem::setEnabled(bool enabled, const QString &helperPath)
+bool LoginItem::setEnabled(bool enabled, const QString &helperPath, QString *why)
 {
     const QString path = autostartFilePath();
+    const auto fail = [why](const QString &reason) {
+        qWarning().noquote() << "[AUTORUN]" << reason;
+        if (why)
+            *why = reason;
+        return false;
+    };
+    const QFileInfo place(path);
     if (!enabled) {
-        if (QFile::exists(path) && !QFile::remove(path)) {
-            qWarning().noquote() << "[AUTORUN] could not remove" << path;
-            return false;
+        // Only an entry is removed; whatever else sits there starts nothing.
+        if (isEnabled() || place.isSymLink()) {
+            if (!QFile::remove(path))
+                return fail(QStringLiteral("could not remove %1").arg(path));
         }
         return true;
     }
     const QString helper = helperPath.isEmpty() ? defaultHelperPath() : helperPath;
     const QString entry = desktopEntry(helper);
-    if (entry.isEmpty()) {
-        qWarning().noquote() << "[AUTORUN] the helper path cannot be used in an autostart entry:" << helper;
-        return false;
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (entry.isEmpty())
+        return fail(QStringLiteral("the helper path cannot be used in an autostart entry: %1").arg(helper));
+    if (place.exists() && !place.isFile())
+        return fail(QStringLiteral("%1 is a folder or another thing that is not a file").arg(path));
+    QDir().mkpath(place.absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
-        qWarning().noquote() << "[AUTORUN] could not write" << path;
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
+        return fail(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
     return true;
 }
 
 bool LoginItem::isEnabled()
 {
-    return QFile::exists(autostartFilePath());
+    return QFileInfo(autostartFilePath()).isFile();
 }

@@ -12,8 +12,11 @@ public:
     // The helper beside this executable.
     static QString defaultHelperPath();
 
-    // Writes (on) or removes (off) the entry. False when it could not.
-    static bool setEnabled(bool enabled, const QString &helperPath = QString());
+    // Writes (on) or removes (off) the entry. False when it could not, and
+    // then *why says so in words for the user.
+    static bool setEnabled(bool enabled, const QString &helperPath = QString(), QString *why = nullptr);
+    // Whether an entry is there: a file (or a link to one), not a folder or
+    // anything else in its place.
     static bool isEnabled();
 
     // The entry's text for a helper path; empty when the path cannot be

@@ -23,6 +23,9 @@
 #include "widgets/weather/widget/WeatherWindow.h"
 
 #include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,107 @@ TEST(WeatherRowsOverTime, EachRowNamesTheLocalWeekday)
         EXPECT_EQ(row->dayLabel->text(), weekday(c.localDay));
         EXPECT_EQ(forecast->date().date(), c.localDay);
     }
+}
+
+namespace {
+
+// The forecast service's answer for a place (its zone's name, and the zone
+// its local time is in), updated at a moment, with a forecast of seven days
+// from firstDay: the captured answer with its place, times and dates changed.
+QJsonObject forecastAnswer(const char *zoneId, const QTimeZone &zone, const QDateTime &updated, QDate firstDay)
+{
+    QJsonObject answer = QJsonDocument::fromJson(WeatherTest::fixture(QStringLiteral("forecast_moscow_3days.json"))).object();
+    QJsonObject location = answer.value("location").toObject();
+    location.insert("tz_id", QString::fromLatin1(zoneId));
+    location.insert("localtime_epoch", updated.toSecsSinceEpoch());
+    location.insert("localtime", updated.toTimeZone(zone).toString("yyyy-MM-dd H:mm"));
+    answer.insert("location", location);
+    QJsonObject current = answer.value("current").toObject();
+    current.insert("last_updated_epoch", updated.toSecsSinceEpoch());
+    answer.insert("current", current);
+    QJsonObject forecast = answer.value("forecast").toObject();
+    const QJsonObject dayTemplate = forecast.value("forecastday").toArray().first().toObject();
+    QJsonArray days;
+    for (int i = 0; i < 7; ++i) {
+        QJsonObject day = dayTemplate;
+        const QDate date = firstDay.addDays(i);
+        day.insert("date", date.toString("yyyy-MM-dd"));
+        day.insert("date_epoch", QDateTime(date, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
+        days.append(day);
+    }
+    forecast.insert("forecastday", days);
+    answer.insert("forecast", forecast);
+    return answer;
+}
+
+QStringList rowTexts(const OWAWeatherData &data)
+{
+    QStringList texts;
+    for (const WeatherItemPtr &item : data.forecast()) {
+        std::unique_ptr<WeatherItemView> row(WeatherRows::make(QStringLiteral("WeatherItemView")));
+        row->confgurateWithItem(item, Qt::white, true);
+        texts << row->dayLabel->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+// Each forecast row is named from its own date, the day it is at the place:
+// not from the moment of the reading plus whole days of seconds, which loses
+// a day across a daylight-saving change and names the user's day, not the
+// place's.
+TEST(WeatherRowsOverTime, ForecastRowsAreNamedFromTheirOwnDates)
+{
+    SystemWidgetTestSupport::installFonts();
+    struct Case
+    {
+        const char *userZone;
+        const char *placeZone;
+        QTimeZone placeClock; // the zone of the place's local time
+        QDateTime updated;
+        QDate firstDay; // the place's date at that moment
+    };
+    const QTimeZone la("America/Los_Angeles");
+    const Case cases[] = {
+        // 23:30 on Saturday 13 March 2027 in Los Angeles; the clocks go forward that night.
+        {"America/Los_Angeles", "America/Los_Angeles", la, QDateTime(QDate(2027, 3, 13), QTime(23, 30), la),
+         QDate(2027, 3, 13)},
+        // 20:30 on Friday 18 December 2026 in Los Angeles is already Saturday in Reykjavik.
+        {"America/Los_Angeles", "Atlantic/Reykjavik", QTimeZone("Atlantic/Reykjavik"),
+         QDateTime(QDate(2026, 12, 18), QTime(20, 30), la), QDate(2026, 12, 19)},
+        // A zone name the system does not know: the place's offset (13 hours
+        // ahead) comes from its local time; Saturday 22:00 in Berlin is Sunday there.
+        {"Europe/Berlin", "Pacific/Nowhere", QTimeZone(13 * 3600),
+         QDateTime(QDate(2026, 10, 24), QTime(20, 0), QTimeZone::utc()), QDate(2026, 10, 25)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.userZone) + " / " + c.placeZone);
+        LocalZone zone(c.userZone);
+        const auto data =
+            OWAWeatherData::fromAnswer(forecastAnswer(c.placeZone, c.placeClock, c.updated, c.firstDay));
+        QStringList expected;
+        for (int i = 0; i < 7; ++i)
+            expected << weekday(c.firstDay.addDays(i));
+        EXPECT_EQ(rowTexts(*data), expected);
+    }
+
+    // Today's row is the place's today, wherever the user is.
+    LocalZone zone("Pacific/Kiritimati");
+    const QTimeZone reykjavik("Atlantic/Reykjavik");
+    const QDate before = QDateTime::currentDateTimeUtc().toTimeZone(reykjavik).date();
+    const auto data = OWAWeatherData::fromAnswer(
+        forecastAnswer("Atlantic/Reykjavik", reykjavik, QDateTime::currentDateTimeUtc(), before));
+    QList<bool> today;
+    for (const WeatherItemPtr &item : data->forecast())
+        today << WeatherItemView::isToday(*item);
+    if (QDateTime::currentDateTimeUtc().toTimeZone(reykjavik).date() == before) { // not across the place's midnight
+        EXPECT_EQ(today, (QList<bool>{true, false, false, false, false, false, false}));
+    }
+
+    // Previews count calendar days from the user's today.
+    const auto preview = OWAWeatherData::initWithTest(true);
+    EXPECT_EQ(WeatherItemView::rowDate(*preview->forecast().at(6)), QDate::currentDate().addDays(6));
 }
 
 namespace {

@@ -8,15 +8,49 @@
 using namespace JsonDecoding;
 
 OWAWeatherData::WeatherItem::WeatherItem(double tempC, int conditionNumber, bool isDay, double tempF,
-                                         std::optional<QString> condition, double time)
+                                         std::optional<QString> condition, double time, std::optional<QDate> day,
+                                         const QTimeZone &zone)
     : m_tempC(tempC)
     , m_conditionNumber(conditionNumber)
     , m_isDay(isDay)
     , m_tempF(tempF)
     , m_condition(std::move(condition))
     , m_time(time)
+    , m_day(day)
+    , m_zone(zone)
 {
 }
+
+namespace {
+
+// A date as the service writes it ("2027-03-14"), or nothing.
+std::optional<QDate> serviceDate(const QString &text)
+{
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid() || (text.size() > 10 && text.at(10) != QLatin1Char(' ')))
+        return std::nullopt;
+    return date;
+}
+
+// The place's zone: by its name, else from its local time and the same
+// moment in seconds ("localtime" "2026-12-19 4:30" at "localtime_epoch").
+QTimeZone zoneOfPlace(const QString &name, const QString &localTime, qint64 localEpoch)
+{
+    const QTimeZone named(name.toUtf8());
+    if (!name.isEmpty() && named.isValid())
+        return named;
+    const QDateTime wall = QDateTime::fromString(localTime, QStringLiteral("yyyy-MM-dd H:mm"));
+    if (!wall.isValid())
+        return QTimeZone();
+    const qint64 offset = QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch() - localEpoch;
+    // Zones are whole quarters of an hour from UTC, within a day.
+    const qint64 quarters = (offset + (offset >= 0 ? 450 : -450)) / 900;
+    if (quarters < -14 * 4 || quarters > 14 * 4)
+        return QTimeZone();
+    return QTimeZone(int(quarters * 900));
+}
+
+} // namespace
 
 QDateTime OWAWeatherData::WeatherItem::date() const
 {
@@ -55,9 +89,10 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::fromAnswer(const QJsonObject &an
     string(location, "country", lp);
     number(location, "lat", lp);
     number(location, "lon", lp);
-    string(location, "tz_id", lp);
-    integer(location, "localtime_epoch", lp);
-    string(location, "localtime", lp);
+    const QString zoneName = string(location, "tz_id", lp);
+    const qint64 localEpoch = integer(location, "localtime_epoch", lp);
+    const QString localTime = string(location, "localtime", lp);
+    const QTimeZone zone = zoneOfPlace(zoneName, localTime, localEpoch);
 
     auto condition = [](const QJsonObject &owner, const QString &path) {
         const QJsonObject c = object(owner, "condition", path);
@@ -82,11 +117,12 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::fromAnswer(const QJsonObject &an
     auto data = std::shared_ptr<OWAWeatherData>(new OWAWeatherData);
     const double base = double(updated);
     data->m_current = std::make_shared<WeatherItem>(tempC, statusForConditionCode(currentCondition.second),
-                                                    isDay != 0, tempF, currentCondition.first, base);
+                                                    isDay != 0, tempF, currentCondition.first, base,
+                                                    serviceDate(localTime), zone);
     for (qsizetype i = 0; i < days.size(); ++i) {
         const QString dp = QStringLiteral("forecast.forecastday[%1]").arg(i);
         const QJsonObject element = objectAt(days, i, QStringLiteral("forecast.forecastday"));
-        string(element, "date", dp);
+        const std::optional<QDate> date = serviceDate(string(element, "date", dp));
         integer(element, "date_epoch", dp);
         const QJsonObject day = object(element, "day", dp);
         const QString dayPath = dp + QStringLiteral(".day");
@@ -96,7 +132,8 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::fromAnswer(const QJsonObject &an
         // Only the first week is shown, whatever the service sent.
         if (data->m_forecast.size() < kMaximumDays)
             data->m_forecast << std::make_shared<WeatherItem>(avgC, statusForConditionCode(dayCondition.second), true,
-                                                              avgF, dayCondition.first, base + double(i) * 86400.0);
+                                                              avgF, dayCondition.first, base + double(i) * 86400.0,
+                                                              date, zone);
     }
     data->m_location = string(location, "name", lp);
     return data;
@@ -107,8 +144,10 @@ std::shared_ptr<OWAWeatherData> OWAWeatherData::initWithTest(bool)
     auto data = std::shared_ptr<OWAWeatherData>(new OWAWeatherData);
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     data->m_current = std::make_shared<WeatherItem>(20, 1000, true, 68, QStringLiteral("-"), now);
+    const QDate today = QDate::currentDate();
     for (int k = 0; k < kMaximumDays; ++k)
-        data->m_forecast << std::make_shared<WeatherItem>(20, 1000, true, 68, QStringLiteral("-"), now + k * 86400.0);
+        data->m_forecast << std::make_shared<WeatherItem>(20, 1000, true, 68, QStringLiteral("-"), now + k * 86400.0,
+                                                          today.addDays(k));
     data->m_location = QStringLiteral("New York");
     return data;
 }

@@ -14,13 +14,18 @@ public:
     {
     public:
         WeatherItem(double tempC, int conditionNumber, bool isDay, double tempF, std::optional<QString> condition,
-                    double time);
+                    double time, std::optional<QDate> day = std::nullopt, const QTimeZone &zone = QTimeZone());
 
         double tempC() const override { return m_tempC; }
         bool isDay() const override { return m_isDay; }
         QString textValue() const override { return m_condition.value_or(QString()); }
         QDateTime date() const override;
         std::optional<int> conditionNumber() const override { return m_conditionNumber; }
+        std::optional<QDate> day() const override { return m_day; }
+        std::optional<QTimeZone> placeZone() const override
+        {
+            return m_zone.isValid() ? std::optional<QTimeZone>(m_zone) : std::nullopt;
+        }
 
         double tempF() const { return m_tempF; }
         double time() const { return m_time; }
@@ -32,6 +37,8 @@ public:
         double m_tempF;
         std::optional<QString> m_condition;
         double m_time; // seconds since 1970
+        std::optional<QDate> m_day;
+        QTimeZone m_zone;
     };
 
     // Builds the record from a decoded forecast answer; throws

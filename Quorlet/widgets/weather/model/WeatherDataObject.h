@@ -2,9 +2,11 @@
 
 #include "widgets/weather/model/WeatherLocation.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -24,6 +26,13 @@ public:
     // The forecast service's status number, when the reading carries one
     // (the other readings derive it from textValue).
     virtual std::optional<int> conditionNumber() const { return std::nullopt; }
+    // The calendar day the reading stands for where the place is (a forecast
+    // day's own date), when known. Rows are named from it: the reading's
+    // moment plus whole days of seconds falls on the wrong day across a
+    // daylight-saving change, and names the user's day, not the place's.
+    virtual std::optional<QDate> day() const { return std::nullopt; }
+    // The place's time zone, when known: today's row is the place's today.
+    virtual std::optional<QTimeZone> placeZone() const { return std::nullopt; }
 };
 using WeatherItemPtr = std::shared_ptr<const WeatherItemObject>;
 

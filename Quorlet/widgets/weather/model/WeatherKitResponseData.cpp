@@ -9,24 +9,40 @@ namespace {
 class WeatherKitResponseItem : public WeatherItemObject
 {
 public:
-    WeatherKitResponseItem(double tempC, bool isDay, QString textValue, QDateTime date)
+    WeatherKitResponseItem(double tempC, bool isDay, QString textValue, QDateTime date,
+                           std::optional<QDate> day = std::nullopt)
         : m_tempC(tempC)
         , m_isDay(isDay)
         , m_textValue(std::move(textValue))
         , m_date(std::move(date))
+        , m_day(day)
     {
     }
     double tempC() const override { return m_tempC; }
     bool isDay() const override { return m_isDay; }
     QString textValue() const override { return m_textValue; }
     QDateTime date() const override { return m_date; }
+    std::optional<QDate> day() const override { return m_day; }
 
 private:
     double m_tempC;
     bool m_isDay;
     QString m_textValue;
     QDateTime m_date;
+    std::optional<QDate> m_day;
 };
+
+// The day a daily forecast starts: its "forecastStart" is the first moment
+// of that day where the place is, written in UTC. The place's zone is not
+// in the answer; half a day on from that moment lies inside the same day
+// for every zone from UTC-12 to UTC+12, and its UTC date is the day's.
+std::optional<QDate> forecastDay(const QString &start)
+{
+    const QDateTime moment = QDateTime::fromString(start, Qt::ISODate);
+    if (!moment.isValid() || moment.timeSpec() == Qt::LocalTime)
+        return std::nullopt;
+    return moment.toUTC().addSecs(12 * 3600).date();
+}
 
 constexpr int kMaximumDays = 7;
 
@@ -54,11 +70,12 @@ std::shared_ptr<WeatherKitResponseData> WeatherKitResponseData::fromAnswer(const
         const QString dp = QStringLiteral("forecastDaily.days[%1]").arg(j);
         const QJsonObject day = objectAt(days, j, QStringLiteral("forecastDaily.days"));
         const QString dayCode = string(day, "conditionCode", dp);
-        string(day, "forecastStart", dp);
+        const QString start = string(day, "forecastStart", dp);
         const float maximum = float(weatherCelsiusOrNaN(number(day, "temperatureMax", dp)));
         if (data->m_forecast.size() < kMaximumDays)
             data->m_forecast << std::make_shared<WeatherKitResponseItem>(double(maximum), true, dayCode,
-                                                                         now.addSecs(qint64(j) * 86400));
+                                                                         now.addSecs(qint64(j) * 86400),
+                                                                         forecastDay(start));
     }
     return data;
 }

@@ -26,20 +26,22 @@ namespace {
 class WeatherItemMockObject : public WeatherItemObject
 {
 public:
-    WeatherItemMockObject(double tempC, bool isDay, QString text, QDateTime date)
-        : m_tempC(tempC), m_isDay(isDay), m_text(std::move(text)), m_date(std::move(date))
+    WeatherItemMockObject(double tempC, bool isDay, QString text, QDateTime date, QDate day)
+        : m_tempC(tempC), m_isDay(isDay), m_text(std::move(text)), m_date(std::move(date)), m_day(day)
     {
     }
     double tempC() const override { return m_tempC; }
     bool isDay() const override { return m_isDay; }
     QString textValue() const override { return m_text; }
     QDateTime date() const override { return m_date; }
+    std::optional<QDate> day() const override { return m_day; }
 
 private:
     double m_tempC;
     bool m_isDay;
     QString m_text;
     QDateTime m_date;
+    QDate m_day;
 };
 
 void setText(QWidget *label, const QString &text)
@@ -57,7 +59,8 @@ MockWeatherDataObject::MockWeatherDataObject()
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < 7; ++i)
         m_forecast << std::make_shared<WeatherItemMockObject>(rows[i].temp, true, QString::fromLatin1(rows[i].text),
-                                                              now.addSecs(qint64(i) * 86400));
+                                                              now.addSecs(qint64(i) * 86400),
+                                                              now.date().addDays(i));
     m_current = m_forecast.first();
     m_location = QStringLiteral("Location");
 }
@@ -285,13 +288,23 @@ QString WeatherItemView::dayText(const WeatherItemObject &item)
             text += QStringLiteral(".0");
         return text;
     }
-    // The weekday where the user is, whatever zone the reading's date was made in.
-    return appDateLocale().toString(item.date().toLocalTime(), QStringLiteral("ddd")).left(2);
+    return appDateLocale().toString(rowDate(item), QStringLiteral("ddd")).left(2);
 }
 
-bool WeatherItemView::isDateToday(const QDateTime &date)
+QDate WeatherItemView::rowDate(const WeatherItemObject &item)
 {
-    return date.toLocalTime().date() == QDate::currentDate();
+    // The day the service gave, else the day the reading's moment falls on here.
+    if (const std::optional<QDate> day = item.day())
+        return *day;
+    return item.date().toLocalTime().date();
+}
+
+bool WeatherItemView::isToday(const WeatherItemObject &item)
+{
+    const std::optional<QTimeZone> zone = item.placeZone();
+    const QDate today = item.day() && zone ? QDateTime::currentDateTimeUtc().toTimeZone(*zone).date()
+                                           : QDate::currentDate();
+    return rowDate(item) == today;
 }
 
 void WeatherItemView::confgurateWithItem(const WeatherItemPtr &item, const QColor &color, bool needMarkToday)
@@ -306,10 +319,10 @@ void WeatherItemView::confgurateWithItem(const WeatherItemPtr &item, const QColo
         tempLabel->show();
     const QString day = dayText(*item);
     if (m_selectColor) {
-        setIsToday(needMarkToday && isDateToday(item->date()));
+        setIsToday(needMarkToday && isToday(*item));
         updateTodayBackground();
     } else if (needMarkToday) {
-        setIsToday(isDateToday(item->date()));
+        setIsToday(isToday(*item));
         if (auto *layer = qobject_cast<QRLView *>(m_todayBackground.data())) {
             QColor c = color;
             c.setAlphaF(m_isToday ? 0.1f : 0.0f);
@@ -359,7 +372,7 @@ void showTodayLabels(WeatherItemView *row, bool today)
 void WeatherItemView4::confgurateWithItem(const WeatherItemPtr &item, const QColor &color, bool)
 {
     WeatherItemView::confgurateWithItem(item, color, false);
-    const bool today = isDateToday(item->date());
+    const bool today = isToday(*item);
     if (auto *shape = qobject_cast<BacgkroundShapeView *>(todayBackground()))
         shape->setIsToday(today);
     showTodayLabels(this, today);
@@ -369,7 +382,7 @@ void WeatherItemView5::confgurateWithItem(const WeatherItemPtr &item, const QCol
 {
     WeatherItemView::confgurateWithItem(item, color, false);
     setCornerRadius(0);
-    const bool today = isDateToday(item->date());
+    const bool today = isToday(*item);
     if (backgroundView)
         backgroundView->setVisible(today);
     showTodayLabels(this, today);

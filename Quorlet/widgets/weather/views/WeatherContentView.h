@@ -129,7 +129,9 @@ public:
     // The day text of a reading: short weekday, or with the user default
     // "qrl_show_originalDate" the seconds from now to its date.
     static QString dayText(const WeatherItemObject &item);
-    static bool isDateToday(const QDateTime &date);
+    // The day a row stands for, and whether it is today where the place is.
+    static QDate rowDate(const WeatherItemObject &item);
+    static bool isToday(const WeatherItemObject &item);
 
 protected:
     void updateTodayBackground();

@@ -171,9 +171,9 @@ void WeatherContentView::configure(const WeatherDataPtr &, const QColor &) {}
 
 void WeatherContentView::makePreviewData()
 {
-    auto data = std::make_shared<MockWeatherDataObject>();
-    configure(data, Qt::white);
-    updateWithData(data, Qt::white);
+    // In the form the preview is drawn in: white condition pictures on a
+    // light card could not be seen.
+    makePreviewDataIsWhite(m_lookIsWhite);
 }
 
 void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
@@ -182,6 +182,10 @@ void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
     const QColor color = isWhite ? QColor(Qt::white) : QColor(Qt::black);
     configure(data, color);
     updateWithData(data, color);
+    // A preview's picture is taken at once: the place name cannot wait for
+    // the turn of the event loop that updateWithData leaves it to.
+    if (data->forecast().size() > 6)
+        setLocation(data->location());
 }
 
 std::shared_ptr<WidgetAppereanceInfo> WeatherContentView::defaultAppereance() const
@@ -196,6 +200,7 @@ QStringList WeatherContentView::sortTitles() const
 
 void WeatherContentView::applyLook(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
+    m_lookIsWhite = isWhite;
     ::updateAppereance(this, appearance, isWhite);
 }
 

@@ -62,6 +62,8 @@ public:
     virtual void configureWithItem(const WeatherItemPtr &item, const QString &baseNameImage, bool isWhite);
     virtual void configure(const WeatherDataPtr &data, const QColor &color);
 
+    // The preview week in the form last applied (a preview is given its
+    // look before its data), place name included at once.
     void makePreviewData() override;
     void makePreviewDataIsWhite(bool isWhite);
 
@@ -82,6 +84,7 @@ protected:
 
 private:
     QString m_variant;
+    bool m_lookIsWhite = true;
     QColor m_fill = Qt::transparent;
     QColor m_stroke = Qt::transparent;
     double m_corner = 0;

@@ -181,6 +181,11 @@ void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
     auto data = std::make_shared<MockWeatherDataObject>();
     const QColor color = isWhite ? QColor(Qt::white) : QColor(Qt::black);
     configure(data, color);
+    // A single-reading variant shows the reading's condition as its window
+    // would (text or picture in the form); it is not left to the window,
+    // whose own record would come later and in place of the preview's.
+    if (!isForecast() && data->current())
+        configureWithItem(data->current(), WeatherLooks::alternativeIconsName(m_variant), isWhite);
     updateWithData(data, color);
     // A preview's picture is taken at once: the place name cannot wait for
     // the turn of the event loop that updateWithData leaves it to.

@@ -826,6 +826,20 @@ WidgetsView::WidgetsView(QWidget *parent)
     m_segment->setFixedSize(260, 34);
     top->addWidget(m_segment);
     top->addStretch(1);
+    // The theme choice and Reset stand in the top line, beside the light
+    // switch: in the filter area they took the room of the kind pills, whose
+    // rows then ran over each other or into further lines.
+    m_choices = new QWidget(this);
+    auto *choices = new QHBoxLayout(m_choices);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(8);
+    m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), m_choices);
+    m_resetButton->hide();
+    m_stylePopUp = pillButton(anyTheme(), m_choices);
+    choices->addWidget(m_resetButton);
+    choices->addWidget(m_stylePopUp);
+    top->addWidget(m_choices);
+    top->addSpacing(12);
     m_lightSwitcher = new WidgetLightSwitcher(this);
     m_lightSwitcher->setFixedSize(m_lightSwitcher->sizeHint());
     top->addWidget(m_lightSwitcher);
@@ -853,20 +867,8 @@ WidgetsView::WidgetsView(QWidget *parent)
     m_filterArea = new QWidget(this);
     auto *filter = new QHBoxLayout(m_filterArea);
     filter->setContentsMargins(0, 0, 0, 0);
-    filter->setSpacing(16);
     m_pillRows = new KindPillRows(m_filterArea);
     filter->addWidget(m_pillRows, 1, Qt::AlignTop);
-    m_stylePopUp = pillButton(anyTheme(), m_filterArea);
-    m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), m_filterArea);
-    m_resetButton->hide();
-    // The theme choice and, under it, Reset: side by side they took the room
-    // of the first row of kind pills, which then ran into each other.
-    auto *choices = new QVBoxLayout();
-    choices->setSpacing(8);
-    choices->addWidget(m_stylePopUp, 0, Qt::AlignRight | Qt::AlignTop);
-    choices->addWidget(m_resetButton, 0, Qt::AlignRight | Qt::AlignTop);
-    choices->addStretch(1);
-    filter->addLayout(choices);
     m_column->addWidget(m_filterArea);
 
     m_scroll = new QScrollArea(this);
@@ -972,6 +974,7 @@ void WidgetsView::updateViewSegmentState()
     const bool showFilters = m_viewModel->isDefaultWidgets() || m_viewModel->needHideWidgetsView();
     m_scrollTop = showFilters ? 26 : -80;
     m_filterArea->setVisible(showFilters);
+    m_choices->setVisible(showFilters);
     addWidgetsItems();
     updateListThemes();
 }
@@ -1186,6 +1189,6 @@ void WidgetsView::resizeEvent(QResizeEvent *event)
 
 void WidgetsView::layoutOverlays()
 {
-    const QRect popup = m_stylePopUp->geometry().translated(m_filterArea->pos());
+    const QRect popup(m_stylePopUp->mapTo(this, QPoint(0, 0)), m_stylePopUp->size());
     m_listThemes->move(std::max(0, popup.right() - m_listThemes->width()), popup.bottom() + 6);
 }

@@ -266,6 +266,7 @@ private:
     WidgetLightSwitcher *m_lightSwitcher = nullptr;
     QWidget *m_infoView = nullptr;
     QWidget *m_filterArea = nullptr;
+    QWidget *m_choices = nullptr;
     KindPillRows *m_pillRows = nullptr;
     QPushButton *m_stylePopUp = nullptr;
     QPushButton *m_resetButton = nullptr;

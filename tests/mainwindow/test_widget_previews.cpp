@@ -7,6 +7,7 @@
 #include "engine/PreviewWidgetFactory.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "mainwindow/AppWindowManager.h"
 #include "mainwindow/WidgetsListViewModel.h"
@@ -100,6 +101,9 @@ protected:
     }
     void TearDown() override
     {
+        // Other suites of this program count on the kinds they register alone.
+        for (int type = 0; type <= 13; ++type)
+            WidgetFactory::unregisterKind(type);
         WallClock::resetForTesting();
         BaseSkinAvailability::shaerd().resetForTesting();
     }

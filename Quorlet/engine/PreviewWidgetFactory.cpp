@@ -35,6 +35,7 @@ PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, 
         return preview;
     }
     preview.contentView = preview.controller->widgetContentView();
+    preview.showsLiveData = widgetManager != nullptr;
     // The form and look first: a controller that draws them also pushes its
     // view model's figures into the view (a player without a player shows
     // "-"), so the demonstration data goes in last, at once, before anyone
@@ -52,7 +53,8 @@ void PreviewWidgetFactory::setIsWhite(Preview &preview, bool isWhite)
     if (!preview.controller)
         return;
     preview.controller->setIsWhite(isWhite);
-    fillPreviewData(preview);
+    if (!preview.showsLiveData)
+        fillPreviewData(preview);
 }
 
 void PreviewWidgetFactory::fillPreviewData(Preview &preview)

@@ -28,6 +28,9 @@ public:
         std::unique_ptr<EmptyWindowControllerScreenDelegate> delegate;
         std::unique_ptr<BaseWindowController> controller;
         WidgetContentView *contentView = nullptr;
+        // Built with a widget manager: its view model shows this machine's
+        // figures once they come, so a change of form does not refill it.
+        bool showsLiveData = false;
     };
     // The form and look a preview is drawn in; no appearance means the
     // variant's default look.
@@ -44,8 +47,8 @@ public:
     static Preview makePreviewWidget(int type, const QString &nibName, WidgetManager *widgetManager = nullptr,
                                      std::shared_ptr<WidgetSettings> settings = nullptr,
                                      const std::optional<Look> &look = std::nullopt);
-    // Another form for a preview that stays on screen; its demonstration
-    // data is filled in again over what the controller pushed.
+    // Another form for a preview that stays on screen; a preview of
+    // demonstration data is filled again over what the controller pushed.
     static void setIsWhite(Preview &preview, bool isWhite);
     // The content view's demonstration data, now.
     static void fillPreviewData(Preview &preview);

@@ -501,9 +501,15 @@ void CustomizationWindowController::highlightElement(const std::optional<QString
             return;
         }
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+        if (alpha >= 1.0) {
+            // Drawn whole again without the effect: a view whose bars are
+            // child widgets (the CPU bars) stayed blank under an effect
+            // brought back to full opacity.
+            if (effect)
+                view->setGraphicsEffect(nullptr);
+            return;
+        }
         if (!effect) {
-            if (alpha >= 1.0)
-                return;
             effect = new QGraphicsOpacityEffect(view);
             view->setGraphicsEffect(effect);
         }

@@ -184,8 +184,11 @@ void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
     // A single-reading variant shows the reading's condition as its window
     // would (text or picture in the form); it is not left to the window,
     // whose own record would come later and in place of the preview's.
-    if (!isForecast() && data->current())
+    if (!isForecast() && data->current()) {
+        m_fillingPreview = true;
         configureWithItem(data->current(), WeatherLooks::alternativeIconsName(m_variant), isWhite);
+        m_fillingPreview = false;
+    }
     updateWithData(data, color);
     // A preview's picture is taken at once: the place name cannot wait for
     // the turn of the event loop that updateWithData leaves it to.

@@ -66,6 +66,8 @@ public:
     // look before its data), place name included at once.
     void makePreviewData() override;
     void makePreviewDataIsWhite(bool isWhite);
+    // True while the preview week is being filled in.
+    bool isFillingPreviewData() const { return m_fillingPreview; }
 
     std::shared_ptr<WidgetAppereanceInfo> defaultAppereance() const override;
     QStringList sortTitles() const override;
@@ -85,6 +87,7 @@ protected:
 private:
     QString m_variant;
     bool m_lookIsWhite = true;
+    bool m_fillingPreview = false;
     QColor m_fill = Qt::transparent;
     QColor m_stroke = Qt::transparent;
     double m_corner = 0;

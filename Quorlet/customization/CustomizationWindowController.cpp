@@ -391,14 +391,15 @@ void CustomizationWindowController::reloadElementPanels(EditorScrollContentView 
 
 void CustomizationWindowController::showPreview(const QString &nibName, int type, WidgetManager *widgetManager)
 {
-    PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(type, nibName, widgetManager);
+    std::optional<PreviewWidgetFactory::Look> look;
+    if (m_presenter && m_presenter->state())
+        look = PreviewWidgetFactory::Look{m_presenter->isWhite(), nullptr};
+    PreviewWidgetFactory::Preview preview = PreviewWidgetFactory::makePreviewWidget(type, nibName, widgetManager, nullptr, look);
     if (!preview.contentView || !preview.controller || !preview.controller->widgetWindow())
         return; // the old preview stays
     WidgetContentView *view = preview.controller->widgetWindow()->takeContentView();
     if (!view)
         return;
-    if (m_presenter && m_presenter->state())
-        preview.controller->setIsWhite(m_presenter->isWhite());
     // The old preview goes: its view first, then the controller that drove it.
     delete m_contentView.data();
     m_preview = std::move(preview);
@@ -469,8 +470,7 @@ void CustomizationWindowController::lighChange()
     if (m_presenter) {
         const bool white = !m_lightSwithcher->isLight();
         // The preview's own controller draws its form; the edited look follows.
-        if (m_preview.controller)
-            m_preview.controller->setIsWhite(white);
+        PreviewWidgetFactory::setIsWhite(m_preview, white);
         m_presenter->setIsWhite(white);
     }
     // The form now shown.
@@ -501,9 +501,15 @@ void CustomizationWindowController::highlightElement(const std::optional<QString
             return;
         }
         auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+        if (alpha >= 1.0) {
+            // Drawn whole again without the effect: a view whose bars are
+            // child widgets (the CPU bars) stayed blank under an effect
+            // brought back to full opacity.
+            if (effect)
+                view->setGraphicsEffect(nullptr);
+            return;
+        }
         if (!effect) {
-            if (alpha >= 1.0)
-                return;
             effect = new QGraphicsOpacityEffect(view);
             view->setGraphicsEffect(effect);
         }

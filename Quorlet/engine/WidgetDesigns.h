@@ -37,6 +37,9 @@ public:
     virtual QList<BaseSkinWidgetItem> designLayouts(int design, int type) const = 0;
     // The design (8 first) whose available widgets of the kind include that layout name.
     virtual std::shared_ptr<BaseSkin> baseSkinForTypeNibName(int type, const QString &nibName) const = 0;
+    // How many volumes this machine has, as the designs size disk widgets by
+    // it (and disk previews list as many); 0 when unknown.
+    virtual qint64 countDrivesInfo() const { return 0; }
 
     static void install(const WidgetDesigns *designs);
     // The installed designs; with none, a catalogue that offers nothing.

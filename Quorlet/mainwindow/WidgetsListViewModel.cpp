@@ -79,22 +79,20 @@ double previewPadding(const QString &themeTitle)
 QImage WidgetPreviewCache::preview(int type, const QString &nibName, bool isWhite)
 {
     const QString key = nibName + QLatin1Char('/') + QString::number(type) + (isWhite ? QStringLiteral("/w") : QStringLiteral("/d"));
+    const QString moment = PreviewWidgetFactory::pictureMoment(type);
     auto it = m_images.constFind(key);
-    if (it != m_images.constEnd())
-        return it.value();
+    if (it != m_images.constEnd() && it->moment == moment)
+        return it->image;
     // Two pixels per point keep the picture sharp on the card and in the drag
-    // window on screens of either ratio.
+    // window on screens of either ratio. The preview carries its own
+    // demonstration data: no service of this machine is asked.
     QImage image = PreviewWidgetFactory::renderPreview(type, nibName, isWhite, std::nullopt, 2.0);
-    if (image.isNull() && m_widgetManager) {
-        // A kind whose demo shows nothing (disks without a volume list) is
-        // shown with this machine's figures.
-        image = PreviewWidgetFactory::renderPreview(type, nibName, isWhite, std::nullopt, 2.0, m_widgetManager);
-    }
+    ++m_renders;
     if (!image.isNull())
         image.setDevicePixelRatio(2.0);
     else
         qInfo().noquote() << "[PREVIEW] no preview for" << nibName;
-    m_images.insert(key, image);
+    m_images.insert(key, Entry{moment, image});
     return image;
 }
 
@@ -118,6 +116,11 @@ QImage WidgetsListViewModel::WidgetObjectPreview::preview() const
 double WidgetsListViewModel::WidgetObjectPreview::previewPadding() const
 {
     return WidgetCardImages::previewPadding(m_themeTitle);
+}
+
+QString WidgetsListViewModel::WidgetObjectPreview::previewMoment() const
+{
+    return PreviewWidgetFactory::pictureMoment(m_type);
 }
 
 QString WidgetsListViewModel::WidgetObjectPreview::titleImageName() const
@@ -165,8 +168,6 @@ WidgetsListViewModel::WidgetsListViewModel(SkinManager *skinManager, AppWindowMa
     , m_savedWidgetsManager(savedWidgetsManager)
     , m_cache(std::make_shared<WidgetPreviewCache>())
 {
-    if (m_savedWidgetsManager)
-        m_cache->setWidgetManager(m_savedWidgetsManager->widgetManager());
 }
 
 WidgetsListViewModel::~WidgetsListViewModel() = default;

@@ -48,6 +48,9 @@ public:
     // "Beginning_dark_card_01"); empty where the design has none.
     virtual QString titleImageName() const = 0;
     virtual QString backgroundImageName() const = 0;
+    // The moment the preview shows, as a text that changes when it must be
+    // drawn again (a clock's minute); empty for a picture that never ages.
+    virtual QString previewMoment() const { return QString(); }
 };
 
 // What a card asks of the list while it is dragged and from its commands.
@@ -69,14 +72,21 @@ public:
 class WidgetPreviewCache
 {
 public:
-    // Kinds without demo data are drawn with this manager's data (may be null).
-    void setWidgetManager(WidgetManager *manager) { m_widgetManager = manager; }
+    // The picture of a variant in a form with its demonstration data, drawn
+    // again once the moment it shows has passed (see pictureMoment).
     QImage preview(int type, const QString &nibName, bool isWhite);
     int count() const { return int(m_images.size()); }
+    // How many pictures were drawn (not taken from the cache).
+    int renders() const { return m_renders; }
 
 private:
-    QHash<QString, QImage> m_images;
-    QPointer<WidgetManager> m_widgetManager;
+    struct Entry
+    {
+        QString moment;
+        QImage image;
+    };
+    QHash<QString, Entry> m_images;
+    int m_renders = 0;
 };
 
 // The model behind the widgets tab: which cards it lists, in which sections,
@@ -107,6 +117,7 @@ public:
         double previewPadding() const override;
         QString titleImageName() const override;
         QString backgroundImageName() const override;
+        QString previewMoment() const override;
 
     private:
         QString m_themeTitle;
@@ -125,6 +136,7 @@ public:
     SkinManager *skinManager() const { return m_skinManager; }
     AppWindowManager *windowManager() const { return m_windowManager; }
     SavedWidgetsManager *savedWidgetsManager() const { return m_savedWidgetsManager; }
+    const WidgetPreviewCache &previewCache() const { return *m_cache; }
 
     bool isDefaultWidgets() const { return m_isDefaultWidgets; }
     void setIsDefaultWidgets(bool on) { m_isDefaultWidgets = on; }

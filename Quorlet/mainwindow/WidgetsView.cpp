@@ -8,6 +8,7 @@
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "platform/time/WallClock.h"
 #include "uikit/Localization.h"
 #include "uikit/LoopingVideoView.h"
 #include "uikit/QRLFont.h"
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -126,6 +128,101 @@ void WidgetTypeButton::paintEvent(QPaintEvent *)
     const QRectF title(x, kTextPaddingTop, width() - x, height());
     p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+// ---- kind pill rows ----
+
+// The two rows of kind pills, placed by hand: a row wider than the room left
+// beside the theme choice goes on in a further line instead of pushing its
+// pills over each other (a layout cannot shrink fixed-width pills).
+class KindPillRows : public QWidget
+{
+public:
+    static constexpr int kSpacing = 8;
+
+    explicit KindPillRows(QWidget *parent)
+        : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void setRows(const QList<WidgetTypeButton *> &first, const QList<WidgetTypeButton *> &second)
+    {
+        m_first = first;
+        m_second = second;
+        for (WidgetTypeButton *b : first + second) {
+            b->setParent(this);
+            b->show();
+        }
+        place(width());
+        updateGeometry();
+    }
+    const QList<WidgetTypeButton *> &firstRow() const { return m_first; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return lines(width) * (32 + kSpacing) - kSpacing; }
+    QSize sizeHint() const override
+    {
+        // As wide as the rows would like, no wider than what is offered.
+        int widest = 0;
+        for (const auto &row : {m_first, m_second}) {
+            int w = 0;
+            for (WidgetTypeButton *b : row)
+                w += b->width() + kSpacing;
+            widest = std::max(widest, w - kSpacing);
+        }
+        return QSize(widest, heightForWidth(widest));
+    }
+    QSize minimumSizeHint() const override
+    {
+        int widest = 0;
+        for (WidgetTypeButton *b : m_first + m_second)
+            widest = std::max(widest, b->width());
+        return QSize(widest, heightForWidth(widest));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place(width());
+    }
+
+private:
+    // Lines used at a width, and (when asked) the pills placed in them.
+    int layOut(int width, bool move) const
+    {
+        int line = 0;
+        for (const auto &row : {m_first, m_second}) {
+            if (row.isEmpty())
+                continue;
+            int x = 0;
+            for (WidgetTypeButton *b : row) {
+                if (x > 0 && x + b->width() > width) {
+                    ++line;
+                    x = 0;
+                }
+                if (move)
+                    b->move(x, line * (32 + kSpacing));
+                x += b->width() + kSpacing;
+            }
+            ++line;
+        }
+        return std::max(line, 1);
+    }
+    int lines(int width) const { return layOut(width, false); }
+    void place(int width)
+    {
+        const int before = height();
+        layOut(width, true);
+        if (heightForWidth(width) != before)
+            updateGeometry();
+    }
+
+    QList<WidgetTypeButton *> m_first;
+    QList<WidgetTypeButton *> m_second;
+};
 
 // ---- drag preview window ----
 
@@ -251,12 +348,27 @@ bool WidgetCollectionItem::hasContextMenu() const
 
 QImage WidgetCollectionItem::preview()
 {
-    // Drawn when the card is first painted: cards scrolled out of sight cost nothing.
-    if (!m_previewLoaded && m_item) {
+    // Drawn when the card is first painted: cards scrolled out of sight cost
+    // nothing. A card that shows the time is drawn again once its moment passed.
+    if (m_item && (!m_previewLoaded || isPreviewStale())) {
+        m_previewMoment = m_item->previewMoment();
         m_preview = m_item->preview();
         m_previewLoaded = true;
     }
     return m_preview;
+}
+
+bool WidgetCollectionItem::isPreviewStale() const
+{
+    return m_item && m_previewLoaded && m_item->previewMoment() != m_previewMoment;
+}
+
+bool WidgetCollectionItem::refreshIfStale()
+{
+    if (!isPreviewStale())
+        return false;
+    update();
+    return true;
 }
 
 void WidgetCollectionItem::paintEvent(QPaintEvent *)
@@ -510,15 +622,23 @@ void ListThemesView::updateThemes(const QStringList &names)
         b->setCheckable(true);
         b->setChecked(i == 0 ? !m_selected : (m_selected && *m_selected == all.at(i)));
         const std::optional<QString> choice = i == 0 ? std::nullopt : std::optional<QString>(all.at(i));
-        connect(b, &QPushButton::clicked, this, [this, choice]() {
-            m_selected = choice;
-            if (didSelectSort)
-                didSelectSort(choice);
-        });
+        connect(b, &QPushButton::clicked, this, [this, choice]() { chooseRow(choice); });
         grid->addWidget(b, i / 2, i % 2);
     }
     // Two columns of 70-point rows.
     setFixedSize(380, ((int(all.size()) + 1) / 2) * 70 + 8);
+}
+
+void ListThemesView::chooseRow(const std::optional<QString> &name)
+{
+    // The selected row chosen again clears the choice.
+    if (name && m_selected == name)
+        m_selected.reset();
+    else
+        m_selected = name;
+    const std::optional<QString> chosen = m_selected;
+    if (didSelectSort)
+        didSelectSort(chosen);
 }
 
 // ---- tutorial ----
@@ -564,7 +684,28 @@ public:
     explicit WidgetsCollectionView(QWidget *parent)
         : QWidget(parent)
     {
+        // Cards that show the time are looked at when the minute turns, and
+        // only while the list is on screen.
+        m_minuteTimer.setSingleShot(true);
+        m_minuteTimer.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&m_minuteTimer, &QTimer::timeout, this, [this]() {
+            refreshStaleCards();
+            armMinuteTimer();
+        });
     }
+
+    // Repaints the visible cards whose picture has aged; how many did.
+    int refreshStaleCards()
+    {
+        int refreshed = 0;
+        for (WidgetCollectionItem *card : std::as_const(m_cards)) {
+            if (card->isVisible() && !card->visibleRegion().isEmpty() && card->refreshIfStale())
+                ++refreshed;
+        }
+        return refreshed;
+    }
+
+    bool isWatchingTheMinute() const { return m_minuteTimer.isActive(); }
 
     void reload(WidgetsListViewModel *model, bool isLightPreview)
     {
@@ -639,8 +780,26 @@ protected:
         if (event->oldSize().width() != width())
             relayout();
     }
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        armMinuteTimer();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_minuteTimer.stop();
+    }
 
 private:
+    void armMinuteTimer()
+    {
+        const QDateTime now = WallClock::localNow();
+        const qint64 intoMinute = (now.time().second() * 1000 + now.time().msec());
+        m_minuteTimer.start(int(std::clamp<qint64>(60000 - intoMinute + 50, 50, 60050)));
+    }
+
+    QTimer m_minuteTimer;
     struct Section
     {
         Header *header = nullptr;
@@ -667,6 +826,20 @@ WidgetsView::WidgetsView(QWidget *parent)
     m_segment->setFixedSize(260, 34);
     top->addWidget(m_segment);
     top->addStretch(1);
+    // The theme choice and Reset stand in the top line, beside the light
+    // switch: in the filter area they took the room of the kind pills, whose
+    // rows then ran over each other or into further lines.
+    m_choices = new QWidget(this);
+    auto *choices = new QHBoxLayout(m_choices);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(8);
+    m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), m_choices);
+    m_resetButton->hide();
+    m_stylePopUp = pillButton(anyTheme(), m_choices);
+    choices->addWidget(m_resetButton);
+    choices->addWidget(m_stylePopUp);
+    top->addWidget(m_choices);
+    top->addSpacing(12);
     m_lightSwitcher = new WidgetLightSwitcher(this);
     m_lightSwitcher->setFixedSize(m_lightSwitcher->sizeHint());
     top->addWidget(m_lightSwitcher);
@@ -694,27 +867,8 @@ WidgetsView::WidgetsView(QWidget *parent)
     m_filterArea = new QWidget(this);
     auto *filter = new QHBoxLayout(m_filterArea);
     filter->setContentsMargins(0, 0, 0, 0);
-    auto *rows = new QVBoxLayout();
-    rows->setSpacing(8);
-    m_firstRow = new QHBoxLayout();
-    m_secondRow = new QHBoxLayout();
-    m_firstRow->setSpacing(8);
-    m_secondRow->setSpacing(8);
-    rows->addLayout(m_firstRow);
-    rows->addLayout(m_secondRow);
-    filter->addLayout(rows);
-    filter->addStretch(1);
-    m_stylePopUp = pillButton(anyTheme(), m_filterArea);
-    m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), m_filterArea);
-    m_resetButton->hide();
-    // The theme choice and, under it, Reset: side by side they took the room
-    // of the first row of kind pills, which then ran into each other.
-    auto *choices = new QVBoxLayout();
-    choices->setSpacing(8);
-    choices->addWidget(m_stylePopUp, 0, Qt::AlignRight | Qt::AlignTop);
-    choices->addWidget(m_resetButton, 0, Qt::AlignRight | Qt::AlignTop);
-    choices->addStretch(1);
-    filter->addLayout(choices);
+    m_pillRows = new KindPillRows(m_filterArea);
+    filter->addWidget(m_pillRows, 1, Qt::AlignTop);
     m_column->addWidget(m_filterArea);
 
     m_scroll = new QScrollArea(this);
@@ -802,6 +956,8 @@ void WidgetsView::reloadData()
 }
 
 QList<WidgetCollectionItem *> WidgetsView::cards() const { return m_collection->cards(); }
+int WidgetsView::refreshStaleCards() { return m_collection->refreshStaleCards(); }
+bool WidgetsView::isWatchingTheMinute() const { return m_collection->isWatchingTheMinute(); }
 QList<Header *> WidgetsView::headers() const { return m_collection->headers(); }
 
 void WidgetsView::scrollToTop()
@@ -818,6 +974,7 @@ void WidgetsView::updateViewSegmentState()
     const bool showFilters = m_viewModel->isDefaultWidgets() || m_viewModel->needHideWidgetsView();
     m_scrollTop = showFilters ? 26 : -80;
     m_filterArea->setVisible(showFilters);
+    m_choices->setVisible(showFilters);
     addWidgetsItems();
     updateListThemes();
 }
@@ -875,27 +1032,19 @@ QList<bool> WidgetsView::firstRowSplit(const QStringList &sortedTitles, double t
 
 QList<WidgetTypeButton *> WidgetsView::firstRowButtons() const
 {
-    QList<WidgetTypeButton *> first;
-    for (int i = 0; i < m_firstRow->count(); ++i) {
-        if (auto *b = qobject_cast<WidgetTypeButton *>(m_firstRow->itemAt(i)->widget()))
-            first << b;
-    }
-    return first;
+    return m_pillRows->firstRow();
 }
 
 void WidgetsView::addWidgetsItems()
 {
+    m_pillRows->setRows({}, {});
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    for (QHBoxLayout *row : {m_firstRow, m_secondRow}) {
-        while (QLayoutItem *item = row->takeAt(0))
-            delete item;
-    }
     if (!m_viewModel)
         return;
     double total = 0;
     for (int k : m_viewModel->widgetsTypes()) {
-        auto *b = new WidgetTypeButton(m_filterArea);
+        auto *b = new WidgetTypeButton(m_pillRows);
         const QString key = QStringLiteral("widget%1").arg(k);
         b->setText(qrlLocalized(key));
         b->setImageName(key);
@@ -913,10 +1062,10 @@ void WidgetsView::addWidgetsItems()
     for (WidgetTypeButton *b : m_buttons)
         titles << b->text();
     const QList<bool> first = firstRowSplit(titles, threshold);
+    QList<WidgetTypeButton *> firstRow, secondRow;
     for (int i = 0; i < m_buttons.size(); ++i)
-        (first.at(i) ? m_firstRow : m_secondRow)->addWidget(m_buttons.at(i));
-    m_firstRow->addStretch(1);
-    m_secondRow->addStretch(1);
+        (first.at(i) ? firstRow : secondRow) << m_buttons.at(i);
+    m_pillRows->setRows(firstRow, secondRow);
 }
 
 void WidgetsView::updateListThemes()
@@ -1040,6 +1189,6 @@ void WidgetsView::resizeEvent(QResizeEvent *event)
 
 void WidgetsView::layoutOverlays()
 {
-    const QRect popup = m_stylePopUp->geometry().translated(m_filterArea->pos());
+    const QRect popup(m_stylePopUp->mapTo(this, QPoint(0, 0)), m_stylePopUp->size());
     m_listThemes->move(std::max(0, popup.right() - m_listThemes->width()), popup.bottom() + 6);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class KindPillRows;
 class LoopingVideoView;
 class QHBoxLayout;
 class QLabel;
@@ -104,6 +105,11 @@ public:
     QColor typeLabelBackground() const;
     bool hasContextMenu() const;
     bool isHoverShown() const { return m_hover; }
+    // Whether the picture shown is older than the moment its widget shows
+    // (a clock card after its minute); such a card is drawn again.
+    bool isPreviewStale() const;
+    // Repaints the card when its picture is stale; true when it did.
+    bool refreshIfStale();
     QWidget *customizeButton() const;
     QWidget *deleteButton() const;
 
@@ -134,6 +140,7 @@ private:
     QPushButton *m_customize = nullptr;
     QPushButton *m_delete = nullptr;
     QImage m_preview;
+    QString m_previewMoment;
     bool m_previewLoaded = false;
     bool m_hover = false;
     std::optional<QPoint> m_pressPos;
@@ -162,6 +169,9 @@ public:
     QStringList themes() const { return m_names; }
     void deselectTheme() { m_selected.reset(); }
     std::optional<QString> selected() const { return m_selected; }
+    // A row chosen (none: the "Any Theme" row): selects it, or clears the
+    // choice when it is the selected row; the delegate hears the result.
+    void chooseRow(const std::optional<QString> &name);
     // A design chosen, or none for "Any Theme".
     std::function<void(const std::optional<QString> &)> didSelectSort;
 
@@ -235,6 +245,10 @@ public:
     QWidget *infoView() const { return m_infoView; }
     QWidget *filterArea() const { return m_filterArea; }
     QList<WidgetCollectionItem *> cards() const;
+    // Repaints the visible cards whose picture is older than what their
+    // widget shows (run when the minute turns while the list is shown).
+    int refreshStaleCards();
+    bool isWatchingTheMinute() const;
     QList<Header *> headers() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     int scrollContentTop() const { return m_scrollTop; }
@@ -252,8 +266,8 @@ private:
     WidgetLightSwitcher *m_lightSwitcher = nullptr;
     QWidget *m_infoView = nullptr;
     QWidget *m_filterArea = nullptr;
-    QHBoxLayout *m_firstRow = nullptr;
-    QHBoxLayout *m_secondRow = nullptr;
+    QWidget *m_choices = nullptr;
+    KindPillRows *m_pillRows = nullptr;
     QPushButton *m_stylePopUp = nullptr;
     QPushButton *m_resetButton = nullptr;
     ListThemesView *m_listThemes = nullptr;

@@ -375,6 +375,7 @@ public:
     {
         return BaseSkinHelper::baseSkinForTypeNibName(type, nibName);
     }
+    qint64 countDrivesInfo() const override { return BaseSkinAvailability::shaerd().countDrivesInfo(); }
 };
 
 } // namespace

@@ -454,9 +454,11 @@ TEST_F(WidgetsList, TheTabHandsCardsTheLightSwitchesFormAndFiltersByKind)
     QList<QWidget *> controls{view.resetButton(), view.styleTypePopUp()};
     for (WidgetTypeButton *b : view.buttons())
         controls << b;
+    // (The theme choice and the pills have different parents: compare in the tab's coordinates.)
+    const auto frame = [&view](QWidget *w) { return QRect(w->mapTo(&view, QPoint(0, 0)), w->size()); };
     for (int i = 0; i < controls.size(); ++i)
         for (int j = i + 1; j < controls.size(); ++j)
-            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+            EXPECT_FALSE(frame(controls[i]).intersects(frame(controls[j])))
                 << controls[i]->objectName().toStdString() << qobject_cast<QAbstractButton *>(controls[i])->text().toStdString()
                 << " and " << qobject_cast<QAbstractButton *>(controls[j])->text().toStdString();
     view.hide();

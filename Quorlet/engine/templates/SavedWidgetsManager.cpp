@@ -145,21 +145,13 @@ SavedWidgetsManager::Item SavedWidgetsManager::addTemplate(const WidgetManagerWi
 
 QImage SavedWidgetsManager::renderPreview(const WidgetManagerWidgetState &state, AppereanceStyle style) const
 {
-    const PreviewWidgetFactory::Preview preview = makePreview(state);
-    if (!preview.controller)
-        return QImage();
-    BaseWindowController *controller = preview.controller.get();
-    WidgetContentView *view = preview.contentView;
-    controller->setIsWhite(isWhiteStyle(style));
-    const auto stored = state.appereanceConfig();
-    controller->setWidgetAppereance(stored ? WidgetAppereanceInfo::decode(*stored) : nullptr);
-    controller->updateAppereance();
-    view->ensurePolished();
-    if (QLayout *layout = view->layout())
-        layout->activate();
-    if (view->width() <= 0 || view->height() <= 0)
-        return QImage();
-    return view->renderImage(1.0);
+    PreviewWidgetFactory::Look look;
+    look.isWhite = isWhiteStyle(style);
+    if (const auto stored = state.appereanceConfig())
+        look.appereance = WidgetAppereanceInfo::decode(*stored);
+    const PreviewWidgetFactory::Preview preview =
+        PreviewWidgetFactory::makePreviewWidget(state.type(), state.nibName(), nullptr, state.settings(), look);
+    return PreviewWidgetFactory::picture(preview, 1.0);
 }
 
 bool SavedWidgetsManager::deleteSavedWidget(const SavedWidgetCollectionItemObject &item)

@@ -93,7 +93,8 @@ void setText(T *l, const QString &text)
 
 // --- CalendarContentView
 
-CalendarContentView::CalendarContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
+CalendarContentView::CalendarContentView(int variant, QWidget *parent)
+    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(CalendarLayouts::table().designSize(variant));
@@ -478,3 +479,9 @@ const WidgetLayoutTable<CalendarContentView> &table()
 }
 
 } // namespace CalendarLayouts
+
+void CalendarContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter, QRectF(rect()));
+}

@@ -5,6 +5,7 @@
 #include "uikit/AppearanceTargets.h"
 #include "uikit/WeakTarget.h"
 #include "widgets/common/CalendarArrowButton.h"
+#include "widgets/common/ShapeViews.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -28,7 +29,7 @@ public:
 // Base of the calendar skins: the month label, the grid and two buttons.
 // A double click on the month label returns to the current month; every other
 // press goes on to the widget window (dragging, editing mode).
-class CalendarContentView : public WidgetContentView
+class CalendarContentView : public WidgetContentView, public ContentBackground
 {
     Q_OBJECT
 public:
@@ -54,6 +55,8 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // The "background" element's fill and stroke, under the grid.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_variant;

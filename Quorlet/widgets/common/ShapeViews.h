@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // Plain painted shapes that the widget layouts place and the appearance model
 // colours through setShapeColor: plates, separator lines, frames, panels and
 // underlines. One class with a style rather than a class per look.
@@ -45,6 +47,29 @@ private:
     double m_radius = 0;
     double m_borderWidth = 1.0;
     double m_pictureOpacity = 1.0;
+};
+
+// The background a content view paints under its children when the
+// appearance model's "background" element is aimed at the view itself:
+// fill, 2-point stroke and corner radius, as BackgroundPanel draws them.
+// The view mixes it in and calls paintBackground from its paintEvent.
+class ContentBackground : public WidgetCustomizableBackgroundView
+{
+public:
+    explicit ContentBackground(QWidget *host) : m_host(host) {}
+    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
+    QColor backgroundFill() const { return m_fill; }
+    QColor backgroundStroke() const { return m_stroke; }
+    double backgroundCorner() const { return m_corner; }
+
+protected:
+    void paintBackground(QPainter &painter, const QRectF &rect) const;
+
+private:
+    QWidget *m_host;
+    QColor m_fill = QColor(255, 255, 255, 0);
+    QColor m_stroke = QColor(255, 255, 255, 0);
+    double m_corner = 0;
 };
 
 // The background panel of a content view: fill, 2-point stroke and corner

@@ -1,6 +1,5 @@
 #include "widgets/cpu/CPUContentVariants.h"
 
-#include "platform/Queues.h"
 #include "uikit/Localization.h"
 #include "widgets/common/ArcGauges.h"
 #include "widgets/common/CPULoadGraphic.h"
@@ -163,16 +162,14 @@ void CPUContentView2::updateTotalLoad(float load, const QString &aditionalText, 
 void CPUContentView2::makePreviewData()
 {
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] {
-        configureLoadWithCoresCount(8);
-        for (unsigned core = 0; core < 8; ++core) {
-            const bool hot = core == 0 || core == 3 || core == 6;
-            const float load = float(randomIn(hot ? 95.0 : 20.0, 100.0) / 100.0);
-            updateProgressLoad(load, core);
-            updateTotalLoad(load, QString(), true);
-        }
-        updateStatsWithIsActive(true, true, 50);
-    }, this);
+    configureLoadWithCoresCount(8);
+    for (unsigned core = 0; core < 8; ++core) {
+        const bool hot = core == 0 || core == 3 || core == 6;
+        const float load = float(randomIn(hot ? 95.0 : 20.0, 100.0) / 100.0);
+        updateProgressLoad(load, core);
+        updateTotalLoad(load, QString(), true);
+    }
+    updateStatsWithIsActive(true, true, 50);
 }
 
 void CPUContentView2::setScale(double scale)
@@ -211,8 +208,9 @@ void CPUContentView3::updateAppereanceWithColor(const QColor &color, bool isWhit
 
 void CPUContentView3::makePreviewData()
 {
+    // The family's fill, then a second sample right after it.
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] { runPreviewFill(); }, this);
+    runPreviewFill();
 }
 
 // --- variant 4 -------------------------------------------------------------
@@ -241,8 +239,9 @@ void CPUContentView4::updateAppereanceWithColor(const QColor &color, bool isWhit
 
 void CPUContentView4::makePreviewData()
 {
+    // The family's fill, then a second sample right after it.
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] { runPreviewFill(); }, this);
+    runPreviewFill();
 }
 
 // --- variant 5 -------------------------------------------------------------
@@ -317,12 +316,10 @@ void CPUContentView5::updateStatsWithIsActive(bool isActive, bool showNonExistVa
 void CPUContentView5::makePreviewData()
 {
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] {
-        for (int i = 0; i < 50; ++i) {
-            updateStatsWithIsActive(true, true, QRandomGenerator::global()->bounded(20, 50));
-            updateTotalLoad(float(randomIn(50.0, 100.0) / 100.0), QString(), true);
-        }
-    }, this);
+    for (int i = 0; i < 50; ++i) {
+        updateStatsWithIsActive(true, true, QRandomGenerator::global()->bounded(20, 50));
+        updateTotalLoad(float(randomIn(50.0, 100.0) / 100.0), QString(), true);
+    }
 }
 
 void CPUContentView5::setScale(double scale)
@@ -387,12 +384,10 @@ void CPUContentView6::updateAppereance(const std::shared_ptr<WidgetAppereanceInf
 void CPUContentView6::makePreviewData()
 {
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] {
-        for (int i = 0; i < 50; ++i) {
-            updateStatsWithIsActive(true, true, QRandomGenerator::global()->bounded(20, 50));
-            updateTotalLoad(float(randomIn(50.0, 100.0) / 100.0), QString(), true);
-        }
-    }, this);
+    for (int i = 0; i < 50; ++i) {
+        updateStatsWithIsActive(true, true, QRandomGenerator::global()->bounded(20, 50));
+        updateTotalLoad(float(randomIn(50.0, 100.0) / 100.0), QString(), true);
+    }
 }
 
 // --- variant 7 -------------------------------------------------------------
@@ -479,8 +474,9 @@ void CPUContentView7::updateAppereance(const std::shared_ptr<WidgetAppereanceInf
 
 void CPUContentView7::makePreviewData()
 {
+    // The family's fill, then a second sample right after it.
     CPUContentView::makePreviewData();
-    MainQueue::after(200, [this] { runPreviewFill(); }, this);
+    runPreviewFill();
 }
 
 void CPUContentView7::setScale(double scale)

@@ -8,7 +8,6 @@
 #include "appearance/WidgetLabelAppereanceConfig.h"
 #include "appearance/WidgetOpacityAppereanceConfig.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
-#include "platform/Queues.h"
 #include "widgets/common/CPULoadLine.h"
 #include "widgets/common/CPULoadView.h"
 #include "widgets/common/LoadMath.h"
@@ -126,7 +125,8 @@ void CPUContentView::updateTemperatureLabel(ValueLabel *label, qint64 temperatur
 
 void CPUContentView::makePreviewData()
 {
-    MainQueue::async([this] { runPreviewFill(); }, this);
+    // At once: a preview's picture is taken as soon as it is built.
+    runPreviewFill();
 }
 
 void CPUContentView::runPreviewFill()

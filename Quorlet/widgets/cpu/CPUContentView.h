@@ -43,8 +43,8 @@ public:
     virtual void updateStatsWithIsActive(bool isActive, bool showNonExistValues, qint64 temperature);
     virtual void updateLoadLabel(ValueLabel *label, const QString &aditionalText, bool isActive, float load);
     virtual void updateTemperatureLabel(ValueLabel *label, qint64 temperature, bool isActive);
-    // Sample values for previews: 8 cores at random loads, 50 degrees, 50 %.
-    // Runs on a later turn of the main loop.
+    // Sample values for previews: 8 cores at random loads, 50 degrees, 50 %,
+    // filled in at once (a variant adds its own samples after them).
     void makePreviewData() override;
 
     // Appearance.
@@ -61,7 +61,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // The family's preview fill, run now (makePreviewData queues it).
+    // The family's preview fill.
     void runPreviewFill();
     // Builds a named label in the view.
     ValueLabel *makeLabel(const char *name, const QRect &frame, Qt::Alignment alignment);

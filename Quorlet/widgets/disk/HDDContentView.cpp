@@ -37,7 +37,8 @@ private:
 };
 } // namespace
 
-HDDContentView::HDDContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
+HDDContentView::HDDContentView(int variant, QWidget *parent)
+    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(HDDLayouts::table().designSize(variant)); // with one volume
@@ -488,3 +489,9 @@ const WidgetLayoutTable<HDDContentView> &table()
 }
 
 } // namespace HDDLayouts
+
+void HDDContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter, QRectF(rect()));
+}

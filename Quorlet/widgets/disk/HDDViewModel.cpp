@@ -5,6 +5,9 @@
 #include "widgets/disk/DiskFigures.h"
 
 #include <QDebug>
+#include <QUrl>
+
+#include <algorithm>
 
 HDDViewModel::HDDViewModel(SystemInfoManager *systemInfoManager, QObject *parent)
     : BaseViewModel(parent), m_systemInfoManager(systemInfoManager)
@@ -34,8 +37,27 @@ QList<DriveStorageInfo> HDDViewModel::ordered(const QList<DriveStorageInfo> &dri
     return out;
 }
 
+void HDDViewModel::showDemoVolumes(int count)
+{
+    m_isDemo = true;
+    m_timer.stop();
+    // Three made-up volumes, the first half full: the figures a preview of
+    // the widget shows on any machine.
+    const QList<DriveStorageInfo> demo{
+        DriveStorageInfo(QUrl(QStringLiteral("file:///")), QStringLiteral("System"), 250.0, 500.0, false),
+        DriveStorageInfo(QUrl(QStringLiteral("file:///home")), QStringLiteral("Home"), 640.0, 1000.0, false),
+        DriveStorageInfo(QUrl(QStringLiteral("file:///media/backup")), QStringLiteral("Backup"), 1500.0, 2000.0, true),
+    };
+    RowModels models;
+    for (int i = 0; i < std::clamp(count, 1, int(demo.size())); ++i)
+        models.push_back(std::make_shared<DiskInfoViewModel>(demo.at(i)));
+    m_laststorageInfos = std::move(models);
+}
+
 void HDDViewModel::updateLastStorageInfos()
 {
+    if (m_isDemo)
+        return;
     const QList<DriveStorageInfo> drives =
         m_systemInfoManager ? m_systemInfoManager->getSystemDrivesInfo() : QList<DriveStorageInfo>();
     RowModels models;

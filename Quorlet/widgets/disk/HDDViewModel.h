@@ -22,6 +22,11 @@ public:
     explicit HDDViewModel(SystemInfoManager *systemInfoManager, QObject *parent = nullptr);
     ~HDDViewModel() override;
 
+    // A preview's model: a fixed list of made-up volumes (as many as given,
+    // at least one), never sampled again; no timer runs.
+    void showDemoVolumes(int count);
+    bool isDemo() const { return m_isDemo; }
+
     void updateHDDsinfo();
     void updateLastStorageInfos();
     const RowModels &storageInfos() const { return m_laststorageInfos; }
@@ -37,4 +42,5 @@ private:
     QPointer<SystemInfoManager> m_systemInfoManager;
     RowModels m_laststorageInfos;
     QTimer m_timer;
+    bool m_isDemo = false;
 };

@@ -76,7 +76,8 @@ BorderedTextField *stroked(QWidget *parent, const char *name, const QRect &frame
 
 // --- base
 
-RamContentView::RamContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
+RamContentView::RamContentView(int variant, QWidget *parent)
+    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(RamLayouts::table().designSize(variant));
@@ -449,3 +450,9 @@ const WidgetLayoutTable<RamContentView> &table()
 }
 
 } // namespace RamLayouts
+
+void RamContentView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintBackground(painter, QRectF(rect()));
+}

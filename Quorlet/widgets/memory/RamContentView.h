@@ -3,6 +3,7 @@
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
+#include "widgets/common/ShapeViews.h"
 
 #include <QImage>
 #include <QLabel>
@@ -19,7 +20,7 @@ class BorderedTextField;
 
 // Base of the memory content views. The window hands it raw figures; the base
 // turns them into texts once and every variant shows them its own way.
-class RamContentView : public WidgetContentView, public CustomizableWidgetContentView
+class RamContentView : public WidgetContentView, public CustomizableWidgetContentView, public ContentBackground
 {
     Q_OBJECT
 public:
@@ -43,6 +44,8 @@ public:
 protected:
     // The views of the variant's own keys ("opacity" and "background" are the base's).
     virtual QList<QWidget *> variantViews(const QString &key) const = 0;
+    // The "background" element's fill and stroke, under the figures.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_variant;

@@ -116,14 +116,17 @@ void InternetTraficTotalButton::layoutTitle()
     const QFontMetricsF fm(m_font);
     const double icon = m_imageName.isEmpty() ? 0 : std::round(fm.height() * 0.62);
     const double spacing = icon > 0 ? 5 : 0;
-    const double room = std::max(0.0, width() - icon - spacing);
+    // Within the contents rectangle: a button may reach over text drawn
+    // beside it (variant 7's stroked total) and keep its icon inset.
+    const QRectF area = contentsRect();
+    const double room = std::max(0.0, area.width() - icon - spacing);
     const double textW = m_title.isEmpty() ? 0 : std::min(std::ceil(fm.horizontalAdvance(m_title)) + 2, room);
     const double total = textW + spacing + icon;
-    double x = 0;
+    double x = area.x();
     if (m_alignment & Qt::AlignRight)
-        x = width() - total;
+        x = area.right() - total;
     else if (m_alignment & Qt::AlignHCenter)
-        x = (width() - total) / 2;
+        x = area.x() + (area.width() - total) / 2;
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setGeometry(QRectF(x, 0, textW, height()).toAlignedRect());
     m_label->setVisible(textW > 0);
@@ -722,8 +725,10 @@ NetworkDataContentView7::NetworkDataContentView7(QWidget *parent) : NetworkDataL
     totalDownloadTitleLabel = makeLabel("totalDownloadTitleLabel", QRectF(16, 14, 130, 22), Left, "title");
     totalDownloadTitleLabel->setText(caption());
     totalTitleLabel = makeLabel("totalTitleLabel", QRectF(140, 10, 136, 30), Right, "total");
-    // The total's button is the refresh sign beside the stroked total.
-    auto *button = makeTotalButton(QRectF(280, 13, 26, 24), Qt::AlignHCenter | Qt::AlignVCenter);
+    // The total and the refresh sign beside it are one button: it lies over
+    // the stroked total (which draws the text) and ends with the sign.
+    auto *button = makeTotalButton(QRectF(140, 10, 166, 30), Qt::AlignHCenter | Qt::AlignVCenter);
+    button->setContentsMargins(140, 0, 0, 0);
     button->setTitle(QString());
     button->setRefreshButtonImageName(QStringLiteral("refresh"));
     button->set(std::nullopt, QColor(Qt::white));

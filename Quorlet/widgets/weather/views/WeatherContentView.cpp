@@ -174,9 +174,9 @@ void WeatherContentView::configure(const WeatherDataPtr &, const QColor &) {}
 
 void WeatherContentView::makePreviewData()
 {
-    auto data = std::make_shared<MockWeatherDataObject>();
-    configure(data, Qt::white);
-    updateWithData(data, Qt::white);
+    // In the form the preview is drawn in: white condition pictures on a
+    // light card could not be seen.
+    makePreviewDataIsWhite(m_lookIsWhite);
 }
 
 void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
@@ -184,7 +184,19 @@ void WeatherContentView::makePreviewDataIsWhite(bool isWhite)
     auto data = std::make_shared<MockWeatherDataObject>();
     const QColor color = isWhite ? QColor(Qt::white) : QColor(Qt::black);
     configure(data, color);
+    // A single-reading variant shows the reading's condition as its window
+    // would (text or picture in the form); it is not left to the window,
+    // whose own record would come later and in place of the preview's.
+    if (!isForecast() && data->current()) {
+        m_fillingPreview = true;
+        configureWithItem(data->current(), WeatherLooks::alternativeIconsName(m_variant), isWhite);
+        m_fillingPreview = false;
+    }
     updateWithData(data, color);
+    // A preview's picture is taken at once: the place name cannot wait for
+    // the turn of the event loop that updateWithData leaves it to.
+    if (data->forecast().size() > 6)
+        setLocation(data->location());
 }
 
 std::shared_ptr<WidgetAppereanceInfo> WeatherContentView::defaultAppereance() const
@@ -199,6 +211,7 @@ QStringList WeatherContentView::sortTitles() const
 
 void WeatherContentView::applyLook(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
+    m_lookIsWhite = isWhite;
     ::updateAppereance(this, appearance, isWhite);
 }
 

@@ -62,8 +62,12 @@ public:
     virtual void configureWithItem(const WeatherItemPtr &item, const QString &baseNameImage, bool isWhite);
     virtual void configure(const WeatherDataPtr &data, const QColor &color);
 
+    // The preview week in the form last applied (a preview is given its
+    // look before its data), place name included at once.
     void makePreviewData() override;
     void makePreviewDataIsWhite(bool isWhite);
+    // True while the preview week is being filled in.
+    bool isFillingPreviewData() const { return m_fillingPreview; }
 
     std::shared_ptr<WidgetAppereanceInfo> defaultAppereance() const override;
     QStringList sortTitles() const override;
@@ -82,6 +86,8 @@ protected:
 
 private:
     QString m_variant;
+    bool m_lookIsWhite = true;
+    bool m_fillingPreview = false;
     QColor m_fill = Qt::transparent;
     QColor m_stroke = Qt::transparent;
     double m_corner = 0;

@@ -565,7 +565,8 @@ WeatherContentView7::WeatherContentView7(QWidget *parent)
 void WeatherContentView7::configureWithItem(const WeatherItemPtr &item, const QString &baseNameImage, bool isWhite)
 {
     WeatherSingleWithImageContentView::configureWithItem(item, baseNameImage, isWhite);
-    if (!item || !gradientView)
+    // The preview week shows its reading's condition but paints no glow.
+    if (!item || !gradientView || isFillingPreviewData())
         return;
     const double t = item->tempC();
     const bool warm = t > 0; // NaN and 0 are cold

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 #include "platform/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
@@ -571,5 +572,38 @@ TEST_F(NetworkDataWidget, SelectingABarChangesThatBarOnly)
         const QImage after = render(view.get(), 1.5);
         EXPECT_NE(after, before);
         writeGallery(after, QStringLiteral("netdata_v%1_selected").arg(variant));
+    }
+}
+
+// The total and its refresh sign are one button: a click on the total's
+// text, delivered through the window as a real click is, opens the pop-up
+// in every variant (variant 7 draws its total beside the sign).
+TEST_F(NetworkDataWidget, AClickOnTheTotalOpensThePopUpInEveryVariant)
+{
+    struct D : NetworkDataContentViewDelegate
+    {
+        int calls = 0;
+        void showTotalData(QWidget *, bool) override { ++calls; }
+    };
+    for (int variant = 1; variant <= 8; ++variant) {
+        SCOPED_TRACE(variant);
+        auto view = loadedVariant(variant, true);
+        D d;
+        view->delegate = &d;
+        view->show();
+        QWidget *title = variant == 7 ? static_cast<QWidget *>(static_cast<NetworkDataContentView7 *>(view.get())->totalTitleLabel)
+                                      : view->totalButton->findChild<QWidget *>(QStringLiteral("totalTitle"));
+        ASSERT_TRUE(title);
+        ASSERT_TRUE(title->isVisibleTo(view.get()));
+        const QPointF at = QPointF(title->mapTo(view.get(), title->rect().center()));
+        QWindow *window = view->windowHandle();
+        ASSERT_TRUE(window);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, at, window->mapToGlobal(at.toPoint()), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &event);
+        }
+        EXPECT_EQ(d.calls, 1);
+        view->hide();
     }
 }

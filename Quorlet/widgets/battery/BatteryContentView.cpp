@@ -45,6 +45,7 @@ void styleLabel(ValueLabel *label, int variant, const QString &key)
 BatteryContentView::BatteryContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(BatteryLayouts::table().designSize(variant));
 }
 
@@ -83,27 +84,6 @@ void BatteryContentView::updateAppereance(const std::shared_ptr<WidgetAppereance
 {
     m_isWhite = isWhite;
     ::updateAppereance(this, appearance, isWhite);
-}
-
-void BatteryContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void BatteryContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 ValueLabel *BatteryContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment)

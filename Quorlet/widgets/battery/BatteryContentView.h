@@ -22,8 +22,7 @@ class ValueLabel;
 // once after the layout is built. The intermediate classes below add the
 // level drawing, the percent label and the time label with its loader.
 class BatteryContentView : public WidgetContentView,
-                           public CustomizableWidgetContentView,
-                           public WidgetCustomizableBackgroundView
+                           public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -51,10 +50,6 @@ public:
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
 
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-    double backgroundCorner() const { return m_corner; }
-
 
 protected:
     // The views of the variant's own keys ("opacity" and "background" are the base's).
@@ -63,16 +58,12 @@ protected:
         Q_UNUSED(key)
         return {};
     }
-    void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment);
     bool lastIsWhite() const { return m_isWhite; }
     bool m_hasPowerSource = true;
 
 private:
     int m_variant;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
     bool m_isWhite = true;
 };
 

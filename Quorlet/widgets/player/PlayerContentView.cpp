@@ -23,6 +23,7 @@ PlayerContentView::PlayerContentView(int variant, const QSize &designSize, QWidg
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(designSize);
 }
 
@@ -303,31 +304,10 @@ void PlayerContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceI
     ::updateAppereance(this, appearance, isWhite);
 }
 
-void PlayerContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
 bool PlayerContentView::isInCustomizationWindow() const
 {
     const QWidget *top = window();
     return top && top->property("quorletCustomizationWindow").toBool();
-}
-
-void PlayerContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 // --- intermediates -------------------------------------------------------------

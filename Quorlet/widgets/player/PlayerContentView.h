@@ -46,8 +46,7 @@ public:
 // PlayerContentViewModel and reports presses to its delegate. Each variant
 // builds its controls in code at its design size.
 class PlayerContentView : public WidgetContentView,
-                          public CustomizableWidgetContentView,
-                          public WidgetCustomizableBackgroundView
+                          public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -110,9 +109,6 @@ public:
     QStringList sortTitles() const override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-    double backgroundCorner() const { return m_corner; }
     bool isInCustomizationWindow() const;
 
     // Bundle pictures for the buttons, drawn large and redrawn for the scale.
@@ -125,7 +121,6 @@ protected:
         return {};
     }
     virtual QString repeatSuffix() const { return {}; }
-    void paintEvent(QPaintEvent *event) override;
 
     // Shared helpers of the variants.
     void updateTrackTitle(PlayerTitleLabel *label, const std::optional<QString> &title);
@@ -152,9 +147,6 @@ private:
     QColor m_colorPlayButton = Qt::white;
     QRLWeakRef<PlayerContentViewDelegate> m_delegate;
     QRLWeakRef<PlayerContentViewDataSource> m_dataSource;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
     std::optional<bool> m_playing;
 };
 

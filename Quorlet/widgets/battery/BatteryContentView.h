@@ -134,6 +134,7 @@ class BatteryContentView2 : public MainBatteryContentView
 public:
     explicit BatteryContentView2(QWidget *parent = nullptr);
     QPointer<BatteryGlyphView> chargeIcon, iconPlus, iconMinus;
+    QPointer<MainBatteryView2> mainBatteryView; // the same view as batteryView
     void updateAppereanceWithColor(const QColor &, bool) override {}
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,
                                           qint64 estimatedSeconds) override;
@@ -170,6 +171,7 @@ class BatteryContentView4 : public BatteryLoaderContentView
     Q_OBJECT
 public:
     explicit BatteryContentView4(QWidget *parent = nullptr);
+    QPointer<MainBatteryView4> mainBatteryView; // the same view as batteryView
     void updateAppereanceWithColor(const QColor &, bool) override {}
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,
                                           qint64 estimatedSeconds) override;

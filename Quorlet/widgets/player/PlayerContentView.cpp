@@ -312,6 +312,38 @@ bool PlayerContentView::isInCustomizationWindow() const
 
 // --- intermediates -------------------------------------------------------------
 
+QList<QWidget *> PlayerContentView::viewsForKey(const QString &key, ViewsByKey table)
+{
+    for (const auto &[name, views] : table)
+        if (key == QLatin1String(name))
+            return views;
+    return {};
+}
+
+ScaledImageView *PlayerSourceContentView::placedSourceImage(const QRectF &frame)
+{
+    auto *image = placed(new ScaledImageView(this), "sourceButtonImage", frame);
+    image->setImage(buttonImage(QStringLiteral("music_source")));
+    image->setImageIsTemplate(true);
+    return image;
+}
+
+void PlayerSwitchingContentView::connectControls(QAbstractButton *menuButton)
+{
+    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
+    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
+    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
+    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
+    if (menuButton)
+        connect(menuButton, &QAbstractButton::clicked, this, [this, menuButton] { showPlaylistMenu(menuButton); });
+}
+
+void PlayerShuffleContentView::connectControls(QAbstractButton *menuButton)
+{
+    PlayerSwitchingContentView::connectControls(menuButton);
+    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
+}
+
 void PlayerSwitchingContentView::nextButtonAction()
 {
     if (auto *d = delegate())

@@ -778,7 +778,6 @@ void NetworkDataLoad8::showActive(int bar, bool active)
 
 // --- line graph
 
-namespace {
 // A selection strip of the graph: clear, or the selection colour.
 class NetworkDataGraphStrip : public NetworkDataBarView
 {
@@ -807,6 +806,7 @@ private:
     QColor m_background = Qt::transparent;
 };
 
+namespace {
 // The line and its area above the strips.
 class NetworkDataGraphLineView : public QWidget
 {

@@ -138,7 +138,7 @@ QList<QWidget *> PlayerContentView1::variantViews(const QString &key) const
                              {"slider", {playingSlider}},
                              {"music source", {sourceButtonTitle, sourceButtonImage}},
                              {"track name", {currentTrackTitle}},
-                             {"background", {currentTrackArtwork}}}});
+                             {"background", {currentTrackArtwork}}});
 }
 
 void PlayerContentView1::configureWith(PlayerSliderDelegate *sliderDelegate, const PlayerContentViewModel &model)
@@ -231,7 +231,7 @@ QList<QWidget *> PlayerContentView2::variantViews(const QString &key) const
                              {"slider", {playingSlider}},
                              {"music source", {sourceButtonTitle, sourceButtonImage}},
                              {"track name", {currentTrackTitle}},
-                             {"background", {shadowView}}}});
+                             {"background", {shadowView}}});
 }
 
 void PlayerContentView2::setScale(double scale)
@@ -299,7 +299,7 @@ QList<QWidget *> PlayerContentView3::variantViews(const QString &key) const
                              {"player buttons", {playButton, nextButton, previousButton}},
                              {"slider", {playingSlider}},
                              {"music source", {sourceButtonTitle, sourceButtonImage, playlistButton}},
-                             {"background", {const_cast<PlayerContentView3 *>(this)}}}});
+                             {"background", {const_cast<PlayerContentView3 *>(this)}}});
 }
 
 void PlayerContentView3::setScale(double scale)
@@ -342,7 +342,7 @@ QList<QWidget *> PlayerContentView4::variantViews(const QString &key) const
                              {"slider", {playingSlider}},
                              {"controls background", {backgroundAlphaView}},
                              {"track name", {currentTrackTitle}},
-                             {"background", {const_cast<PlayerContentView4 *>(this)}}}});
+                             {"background", {const_cast<PlayerContentView4 *>(this)}}});
 }
 
 void PlayerContentView4::setScale(double scale)
@@ -407,7 +407,7 @@ QList<QWidget *> PlayerContentView5::variantViews(const QString &key) const
                              {"track name", {currentTrackTitle, slashLabel}},
                              {"current time", {currentTimeLabel}},
                              {"duration time", {durationLabel}},
-                             {"background", {const_cast<PlayerContentView5 *>(this)}}}});
+                             {"background", {const_cast<PlayerContentView5 *>(this)}}});
 }
 
 void PlayerContentView5::setScale(double scale)
@@ -456,7 +456,7 @@ QList<QWidget *> PlayerContentView6::variantViews(const QString &key) const
                              {"track name", {currentTrackTitle}},
                              {"current time", {currentTimeLabel}},
                              {"duration time", {durationLabel}},
-                             {"background", {const_cast<PlayerContentView6 *>(this)}}}});
+                             {"background", {const_cast<PlayerContentView6 *>(this)}}});
 }
 
 void PlayerContentView6::setScale(double scale)
@@ -521,7 +521,7 @@ QList<QWidget *> PlayerContentView7::variantViews(const QString &key) const
                              {"slider", {playingSlider}},
                              {"track name", {currentTrackTitle}},
                              {"buttons", {playButton, nextButton, previousButton, repeatButton, playlistButton}},
-                             {"background", {emptyArtwork}}}});
+                             {"background", {emptyArtwork}}});
 }
 
 void PlayerContentView7::fixedImages()
@@ -600,7 +600,7 @@ QList<QWidget *> PlayerContentView8::variantViews(const QString &key) const
                              {"slider", {playingSlider}},
                              {"bottom", {playerBottomView8}},
                              {"track name", {currentTrackTitle}},
-                             {"background", {const_cast<PlayerContentView8 *>(this)}}}});
+                             {"background", {const_cast<PlayerContentView8 *>(this)}}});
 }
 
 void PlayerContentView8::updateAppereanceWithColor(const QColor &, bool, bool)

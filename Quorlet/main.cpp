@@ -3,13 +3,10 @@
 #include "platform/Queues.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/desktop/TerminationSignals.h"
-#include "platform/system/ProgramImage.h"
 #include "shell/AppDelegate.h"
 #include "shell/FontRegistry.h"
 #include "shell/OutsideServices.h"
 #include "shell/QRLApplication.h"
-
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -58,11 +55,6 @@ int main(int argc, char *argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
                      &AppDelegate::applicationWillTerminateFromSignal);
     delegate.applicationDidFinishLaunching();
-    // Loading and building the widgets ran and read much of the program and
-    // its libraries once, and drawing their first frames reads more: each
-    // time, what the day needs comes back from the files as it is used.
-    ProgramImage::releaseProgramPages();
-    QTimer::singleShot(1500, [] { ProgramImage::releaseProgramPages(); });
     const int result = app.exec();
     CrashReporter::stop();
     return result;

@@ -75,33 +75,11 @@ bool BaseWindowController::setUp()
         m_popoverHandler = content->findChild<NoDataView *>();
     m_window->setContentView(content);
     m_window->resize(content->size());
-    // The blur backing: a borderless, input-less window kept just below the widget.
-    m_blurWindow = std::make_unique<BluryWindow>();
-    m_blurWindow->setAlphaValue(1.0);
-    m_blurWindow->setParentWindow(m_window.get());
     m_window->installEventFilter(this);
     m_window->viewport()->installEventFilter(this);
     updateBlurView();
-    // The editing frame: its window reports the pointer back here.
-    m_editingWindowController = std::make_unique<EditingModeBackWindowController>(this);
-    m_editingWindowController->window()->setDragDelegate(this);
-    updateDragIndicatorPos();
     createWidgetControlMenu();
     windowDidLoad();
-    // Kinds add their settings buttons in windowDidLoad; customisation comes after them.
-    QPointer<BaseWindowController> self(this);
-    MainQueue::async([self] {
-        if (!self || !self->m_editingWindowController || !self->m_contentView || !self->m_contentView->hasAppereance())
-            return;
-        self->m_editingWindowController->addCustomizationButton([self] {
-            if (!self)
-                return;
-            self->openCustomizationController();
-            AnalityManager::logEvent(QStringLiteral("Customize_widget"),
-                                     {{QStringLiteral("type"), QStringLiteral("Button")},
-                                      {QStringLiteral("source"), QStringLiteral("desktop")}});
-        });
-    }, this);
     return true;
 }
 
@@ -295,6 +273,8 @@ void BaseWindowController::setIsInEditingMode(bool on)
     if (m_menu && m_menu->actions().size() >= 6)
         if (QAction *a = menuItem(TagEditing))
             a->setText(menuText(on ? "Stop Editing" : "Start Editing"));
+    if (on && !m_editingWindowController)
+        makeEditingWindowController();
     if (m_editingWindowController) {
         if (on)
             m_editingWindowController->startEditing(m_mouseOnWidget);
@@ -302,6 +282,34 @@ void BaseWindowController::setIsInEditingMode(bool on)
             m_editingWindowController->stopEditing();
         m_editingWindowController->reconfigurateView();
     }
+}
+
+EditingModeBackWindowController *BaseWindowController::makeEditingWindowController()
+{
+    if (!m_window)
+        return nullptr;
+    // The editing frame: its window reports the pointer back here.
+    m_editingWindowController = std::make_unique<EditingModeBackWindowController>(this);
+    EditingModeBackWindowController &editing = *m_editingWindowController;
+    editing.window()->setDragDelegate(this);
+    updateDragIndicatorPos();
+    editingWindowDidLoad(editing);
+    // Customisation comes after a kind's own settings button.
+    if (m_contentView && m_contentView->hasAppereance()) {
+        QPointer<BaseWindowController> self(this);
+        editing.addCustomizationButton([self] {
+            if (!self)
+                return;
+            self->openCustomizationController();
+            AnalityManager::logEvent(QStringLiteral("Customize_widget"),
+                                     {{QStringLiteral("type"), QStringLiteral("Button")},
+                                      {QStringLiteral("source"), QStringLiteral("desktop")}});
+        });
+    }
+    if (m_screenDelegate)
+        editing.setIsWrongPlace(!m_screenDelegate->canWidgetMoveToPosition(this, frame()));
+    editing.updateActionState();
+    return m_editingWindowController.get();
 }
 
 void BaseWindowController::setScale(double scale)
@@ -360,8 +368,17 @@ QRectF BaseWindowController::blurParrentFrame() const { return frame(); }
 
 void BaseWindowController::updateBlurView()
 {
-    if (!m_blurWindow)
-        return;
+    const bool wanted = m_locked && !m_isInEditingMode;
+    if (!m_blurWindow) {
+        if (!wanted || !m_window)
+            return;
+        // A borderless, input-less window kept just below the widget.
+        m_blurWindow = std::make_unique<BluryWindow>();
+        m_blurWindow->setAlphaValue(0.0); // shown below, once laid out
+        m_blurWindow->setParentWindow(m_window.get());
+        m_blurWindow->setLevel(WindowLevels::Level::AboveNormal);
+        m_blurWindow->setSupportMultipleDesktops(m_window->supportMultipleDesktops());
+    }
     const QRectF parent = blurParrentFrame();
     QRectF rect = parent.adjusted(-14, -14, 14, 14);
     if (!m_screenDelegate || !m_screenDelegate->canWidgetMoveToPosition(this, rect))
@@ -370,7 +387,7 @@ void BaseWindowController::updateBlurView()
     QColor tint = m_isWhite ? QColor(Qt::black) : QColor(Qt::white);
     tint.setAlphaF(0.2f);
     m_blurWindow->setColor(tint);
-    m_blurWindow->setAlphaValue(m_locked && !m_isInEditingMode ? 1.0 : 0.0);
+    m_blurWindow->setAlphaValue(wanted ? 1.0 : 0.0);
 }
 
 void BaseWindowController::setLongPressTimer(QTimer *timer)

@@ -103,7 +103,8 @@ public:
     virtual void updateAppereance();
     // The tinted backing under a locked widget: its frame follows the window
     // (grown by 14 points, or by 8 where 14 would be refused), its tint the
-    // form; shown only while locked and out of editing mode.
+    // form; shown only while locked and out of editing mode. The window is
+    // made the first time it is wanted: most widgets are never locked.
     void updateBlurView();
     BluryWindow *blurWindow() const { return m_blurWindow.get(); }
     // A kind that detects long presses keeps its timer here; the base stops it
@@ -143,7 +144,8 @@ public:
     QRectF widgetPositionForMove(const QPointF &yUpPoint) const;
 
     // Editing mode: the frame over the widget (tint, handles, action panel).
-    // It is made with the window and follows the widget on every move.
+    // It is made when editing mode first starts (many widgets never see it)
+    // and from then on follows the widget on every move; null before that.
     EditingModeBackWindowController *editingWindowController() const { return m_editingWindowController.get(); }
     DragIndicatorWindow *dragIndicatorWindow() const;
     void updateDragIndicatorPos();
@@ -170,6 +172,9 @@ protected:
     virtual QList<QAction *> widgetMenuItems() { return {}; }
     // Runs at the end of setUp(), when window, content view and menu exist.
     virtual void windowDidLoad() {}
+    // Runs once the editing frame exists, before the customisation button is
+    // added: a kind adds its settings button or adjusts the frame here.
+    virtual void editingWindowDidLoad(EditingModeBackWindowController &editing) { Q_UNUSED(editing); }
     virtual void windowStartMove() {}
     virtual void windowEndMove() {}
     // The frame the blur backing is laid around; the window frame by default.
@@ -212,4 +217,5 @@ private:
     bool m_isScaleInProgress = false;
     // Declared after the window: destroyed before it.
     std::unique_ptr<EditingModeBackWindowController> m_editingWindowController;
+    EditingModeBackWindowController *makeEditingWindowController();
 };

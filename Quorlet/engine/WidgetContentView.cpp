@@ -66,6 +66,49 @@ QImage WidgetContentView::renderImage(double scale) const
     return image;
 }
 
+void WidgetContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
+{
+    if (fill == m_card.fill && stroke == m_card.stroke && corner == m_card.corner)
+        return;
+    m_card.fill = fill;
+    m_card.stroke = stroke;
+    m_card.corner = corner;
+    if (m_card.drawn)
+        update();
+}
+
+void WidgetContentView::setBackgroundBorderWidth(double width)
+{
+    if (!std::isfinite(width) || width == m_card.borderWidth)
+        return;
+    m_card.borderWidth = std::max(0.0, width);
+    if (m_card.drawn)
+        update();
+}
+
+void WidgetContentView::paintBackgroundCard(QPainter &painter) const
+{
+    const bool filled = m_card.fill.isValid() && m_card.fill.alpha() > 0;
+    const bool stroked = m_card.stroke.isValid() && m_card.stroke.alpha() > 0 && m_card.borderWidth > 0;
+    if (!filled && !stroked)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(stroked ? QPen(m_card.stroke, m_card.borderWidth) : QPen(Qt::NoPen));
+    painter.setBrush(filled ? QBrush(m_card.fill) : QBrush(Qt::NoBrush));
+    const double inset = stroked ? m_card.borderWidth / 2 : m_card.insetWithoutBorder;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_card.corner, m_card.corner);
+    painter.restore();
+}
+
+void WidgetContentView::paintEvent(QPaintEvent *)
+{
+    if (!m_card.drawn)
+        return;
+    QPainter painter(this);
+    paintBackgroundCard(painter);
+}
+
 bool WidgetContentView::isInCustomizationWindow() const
 {
     const QWidget *w = window();

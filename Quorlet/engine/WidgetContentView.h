@@ -19,7 +19,7 @@ class WidgetAppereanceInfo;
 // directly in another widget through an opacity effect. (An effect on a
 // proxied view renders the tree through an off-screen pixmap that the proxy
 // does not draw, so the widget went blank.)
-class WidgetContentView : public QWidget, public WidgetAlphaView
+class WidgetContentView : public QWidget, public WidgetAlphaView, public WidgetCustomizableBackgroundView
 {
     Q_OBJECT
 public:
@@ -54,6 +54,15 @@ public:
     // (previews and screenshots; never through an off-screen window).
     QImage renderImage(double scale) const;
 
+    // The card a look gives the whole view (its "background" element): fill,
+    // border and corner radius. Every kind keeps it; the kinds that show a
+    // card (setDrawsBackgroundCard) draw it under their elements.
+    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
+    QColor backgroundFill() const { return m_card.fill; }
+    QColor backgroundStroke() const { return m_card.stroke; }
+    double backgroundCorner() const { return m_card.corner; }
+    double backgroundBorderWidth() const { return m_card.borderWidth; }
+
 Q_SIGNALS:
     void scaleChanged(double scale);
     void alphaValueChanged(double alpha);
@@ -63,7 +72,27 @@ protected:
     // content view itself, any other key the non-null views its variant gives.
     QList<QWidget *> elementViews(const QString &key, const QList<QWidget *> &variantViews) const;
 
+    void setDrawsBackgroundCard(bool on) { m_card.drawn = on; }
+    // 2 points unless a design gives another width; 0 draws no border.
+    void setBackgroundBorderWidth(double width);
+    // How far inside the edge a card without border is filled (some designs
+    // keep the fill one point in, where the border would sit).
+    void setBackgroundInsetWithoutBorder(double inset) { m_card.insetWithoutBorder = inset; }
+    void paintBackgroundCard(QPainter &painter) const;
+    // Draws the card of a kind that shows one.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    struct Card
+    {
+        QColor fill = Qt::transparent;
+        QColor stroke = Qt::transparent;
+        double corner = 0;
+        double borderWidth = 2.0;
+        double insetWithoutBorder = 0;
+        bool drawn = false;
+    };
+    Card m_card;
     bool m_isDemo = false;
     double m_scale = 1.0;
     double m_alpha = 1.0;

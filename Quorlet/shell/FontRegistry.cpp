@@ -1,9 +1,8 @@
 #include "shell/FontRegistry.h"
 
 #include "appearance/FontResolver.h"
-#include "platform/system/ProgramImage.h"
 #include "uikit/QRLFont.h"
-#include "uikit/ResourceBytes.h"
+#include "uikit/BundleFonts.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
-#include <QResource>
 #include <QtEndian>
 
 #include <algorithm>
@@ -239,25 +237,15 @@ const QStringList &FontRegistry::shippedFontFiles()
 
 QString FontRegistry::bundleFontDirectory()
 {
-    return QStringLiteral(":/fonts");
+    return ::bundleFontDirectory();
 }
 
 void FontRegistry::registerShippedFonts()
 {
     const RegistrationResult result = registerFonts(bundleFontDirectory(), shippedFontFiles());
     if (!result.missing.isEmpty())
-        qFatal("[FONTS] bundled font file missing: %s", qPrintable(result.missing.join(QStringLiteral(", "))));
-    // Registering reads every shipped file through (some 9 MB of the program
-    // image stay resident after it); drawing later reads a few tables and the
-    // glyphs it shows. The pages go now and come back from the program file
-    // as they are read again.
-    QList<ProgramImage::Range> ranges;
-    for (const QString &fileName : shippedFontFiles()) {
-        const QResource resource(bundleFontDirectory() + QLatin1Char('/') + fileName);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-            ranges.append({resource.data(), qsizetype(resource.size())});
-    }
-    ProgramImage::releasePages(ranges);
+        qFatal("[FONTS] bundled font file missing from %s: %s", qPrintable(bundleFontDirectory()),
+               qPrintable(result.missing.join(QStringLiteral(", "))));
 }
 
 FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &directory, const QStringList &files)
@@ -277,9 +265,18 @@ FontRegistry::RegistrationResult FontRegistry::registerFonts(const QString &dire
             continue; // registering a face twice is harmless; keep one record
         RegisteredFile record;
         record.fileName = fileName;
-        const QByteArray data = resourceBytes(path);
-        record.names = readFaceNames(data);
-        record.fontId = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+        // The names come from a mapping of the file (only the table directory,
+        // OS/2 and name tables are read); the font database then opens the file
+        // by its path, so no copy of a face stays on the heap.
+        if (file.open(QIODevice::ReadOnly)) {
+            if (uchar *mapped = file.map(0, file.size())) {
+                record.names = readFaceNames(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped),
+                                                                     qsizetype(file.size())));
+                file.unmap(mapped);
+            }
+            file.close();
+        }
+        record.fontId = QFontDatabase::addApplicationFont(path);
         if (record.fontId < 0) {
             qWarning("[FONTS] could not register %s", qPrintable(fileName));
             result.failed << fileName;

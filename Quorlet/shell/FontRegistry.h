@@ -57,7 +57,7 @@ public:
 
     // The shipped files, in registration order.
     static const QStringList &shippedFontFiles();
-    // ":/fonts"
+    // The folder of the shipped font files (uikit/BundleFonts.h).
     static QString bundleFontDirectory();
 
     // Registers every shipped file from the bundle. A shipped file that is

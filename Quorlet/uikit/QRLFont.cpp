@@ -1,6 +1,6 @@
 #include "uikit/QRLFont.h"
 
-#include "uikit/ResourceBytes.h"
+#include "uikit/BundleFonts.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -118,14 +118,13 @@ bool QRLFont::hasFamily(const QString &family)
 QFont QRLFont::getFont(QRLFontName name, double size)
 {
     const FontFile file = fileFor(name);
-    const QString path = QStringLiteral(":/fonts/%1").arg(QLatin1String(file.file));
+    const QString path = bundleFontDirectory() + QLatin1Char('/') + QLatin1String(file.file);
     if (QFile::exists(path)) {
         // Registering once per file keeps the application font list from growing.
         static QHash<QString, QString> registered;
         auto it = registered.find(path);
         if (it == registered.end()) {
-            const QByteArray data = resourceBytes(path);
-            const int id = data.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(data);
+            const int id = QFontDatabase::addApplicationFont(path);
             const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
             it = registered.insert(path, families.value(0));
         }

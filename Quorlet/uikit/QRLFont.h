@@ -22,7 +22,7 @@ enum class QRLFontName { sfProDisplayRegular = 0 };
 class QRLFont
 {
 public:
-    // The face of the named font file of the bundle (":/fonts/<file>") at
+    // The face of the named font file of the bundle (bundleFontDirectory()/<file>) at
     // `size`; when the file is not shipped, the family of that name (which the
     // font substitutions may map to a shipped face); never an invalid font.
     static QFont getFont(QRLFontName name, double size);

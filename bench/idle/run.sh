@@ -12,8 +12,11 @@
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
 # CPU seconds used (utime + stime from /proc/<pid>/stat), the CPU seconds its X
-# server spent meanwhile, peak resident memory (VmHWM) and the CPU rate once
-# start-up is over (from 10 s on), with the Quorlet/conky ratios.
+# server spent meanwhile, peak resident memory (VmHWM), the memory the system
+# pays for it at the end of the run (anonymous memory, which only this process
+# holds, and PSS, its fair share of every page it maps, from
+# /proc/<pid>/smaps_rollup) and the CPU rate once start-up is over (from 10 s
+# on), with the Quorlet/conky ratios.
 #
 #   bench/idle/run.sh [build-dir]        (default: build)
 #   DURATION=60 DISPLAY_NUMBER=97 bench/idle/run.sh build
@@ -178,6 +181,10 @@ cpu_seconds() { # utime + stime of a live process
 peak_rss_mb() {
   awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"
 }
+smaps_mb() { # pid field -> that smaps_rollup field in MB (Anonymous, Pss)
+  awk -v f="$2:" '$1 == f { printf "%.1f", $2 / 1024; found = 1 } END { if (!found) printf "nan" }' \
+    "/proc/$1/smaps_rollup" 2>/dev/null || printf "nan"
+}
 start_display() { # number -> sets XPID; the server's CPU so far goes to XBASE
   Xvfb ":$1" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb$1.log" 2>&1 &
   XPID=$!
@@ -235,30 +242,32 @@ report() { # name pid xserver-pid xserver-baseline
   if [ -d "/proc/$2" ]; then
     local x
     x=$(python3 -c "print(f'{$(cpu_seconds "$3") - $4:.2f}')")
-    echo "$1 $(cpu_seconds "$2") $x $(peak_rss_mb "$2")"
+    echo "$1 $(cpu_seconds "$2") $x $(peak_rss_mb "$2") $(smaps_mb "$2" Anonymous) $(smaps_mb "$2" Pss)"
   else
     echo "$1 exited early" >&2
-    echo "$1 nan nan nan"
+    echo "$1 nan nan nan nan nan"
   fi
 }
 rate() { # cpu-now cpu-at-settle -> CPU milliseconds per second once settled
   python3 -c "import math; a, b = float('$1'), float('$2'); d = $DURATION - $SETTLE; print('nan' if math.isnan(a - b) or d <= 0 else f'{1000 * (a - b) / d:.1f}')"
 }
-read -r _ q_cpu q_x q_rss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
-read -r _ c_cpu c_x c_rss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
-[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
+read -r _ q_cpu q_x q_rss q_anon q_pss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
+read -r _ c_cpu c_x c_rss c_anon c_pss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
+[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss f_anon f_pss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
 echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + 2 network data + clock skins 1 and 2 + calendar + 2 stock + player"
-printf "%-8s %10s %16s %14s %18s\n" "program" "CPU s" "its X server s" "peak RSS MB" "settled CPU ms/s"
-printf "%-8s %10s %16s %14s %18s\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$(rate "$q_cpu" "$q_settled")"
-printf "%-8s %10s %16s %14s %18s\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$(rate "$c_cpu" "$c_settled")"
-[ -n "$FLOOR_PID" ] && printf "%-8s %10s %16s %14s %18s   (ten plain Qt windows, 1 s repaints)\n" \
-  "qt-floor" "$f_cpu" "$f_x" "$f_rss" "$(rate "$f_cpu" "$f_settled")"
-python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" "$q_x" "$c_x" <<'PY'
+row="%-8s %10s %16s %14s %10s %8s %18s"
+printf "$row\n" "program" "CPU s" "its X server s" "peak RSS MB" "anon MB" "PSS MB" "settled CPU ms/s"
+printf "$row\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$q_anon" "$q_pss" "$(rate "$q_cpu" "$q_settled")"
+printf "$row\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$c_anon" "$c_pss" "$(rate "$c_cpu" "$c_settled")"
+[ -n "$FLOOR_PID" ] && printf "$row   (ten plain Qt windows, 1 s repaints)\n" \
+  "qt-floor" "$f_cpu" "$f_x" "$f_rss" "$f_anon" "$f_pss" "$(rate "$f_cpu" "$f_settled")"
+python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" "$q_x" "$c_x" "$q_anon" "$q_pss" <<'PY'
 import sys, math
-q, c, qr, cr, qx, cx = (float(v) for v in sys.argv[1:])
+q, c, qr, cr, qx, cx, qa, qp = (float(v) for v in sys.argv[1:])
 ratio = lambda a, b: "n/a" if b == 0 or math.isnan(a) or math.isnan(b) else f"{a / b:.2f}"
 print(f"ratio Quorlet/conky: CPU {ratio(q, c)}, CPU with X server {ratio(q + qx, c + cx)}, RSS {ratio(qr, cr)}")
-print(f"targets: CPU <= conky: {'met' if q <= c else 'missed'}; RSS < 60 MB: {'met' if qr < 60 else 'missed'}")
+print(f"targets: CPU <= conky: {'met' if q <= c else 'missed'}; anonymous <= 18 MB: {'met' if qa <= 18 else 'missed'}; "
+      f"PSS <= 30 MB: {'met' if qp <= 30 else 'missed'}")
 PY
 grep -E "^\[" "$WORK/quorlet.log" | sort | uniq -c | sort -rn | head -5 || true

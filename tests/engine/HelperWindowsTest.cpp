@@ -151,16 +151,15 @@ protected:
 TEST_F(Controllers, LockedWidgetStandsOnItsTintedBackingOutsideEditingMode)
 {
     BaseWindowController *cpu = place(QRectF(100, 100, 264, 40));
-    BluryWindow *blur = cpu->blurWindow();
-    ASSERT_TRUE(blur);
-    EXPECT_DOUBLE_EQ(blur->alphaValue(), 0.0);
-    EXPECT_FALSE(blur->isVisible());
+    EXPECT_EQ(cpu->blurWindow(), nullptr) << "an unlocked widget has no backing window";
 
     cpu->menuItem(BaseWindowController::TagLock)->trigger(); // outside editing mode: asks for it first
     EXPECT_EQ(shell.editingStarts, 1);
     manager->setIsEditingMode(true);
-    EXPECT_DOUBLE_EQ(blur->alphaValue(), 0.0);
+    EXPECT_TRUE(!cpu->blurWindow() || cpu->blurWindow()->alphaValue() == 0.0);
     manager->setIsEditingMode(false);
+    BluryWindow *blur = cpu->blurWindow();
+    ASSERT_TRUE(blur);
     EXPECT_DOUBLE_EQ(blur->alphaValue(), 1.0);
     EXPECT_TRUE(blur->isVisible());
     EXPECT_EQ(cpu->widgetWindow()->level(), WindowLevels::Level::AboveNormal);

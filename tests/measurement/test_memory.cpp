@@ -12,8 +12,8 @@ TEST(MemInfo, CapturedFiles)
         float total;
         double freeGiB;
     } cases[] = {
-        // MemTotal 24682084 kB is 23.5 GiB, shown as 24; free is MemAvailable.
-        {"vm8", 24.f, -1},
+        // MemTotal 24682084 kB is 23.5 GiB, shown as 24; free is MemAvailable, 20061816 kB.
+        {"vm8", 24.f, 20061816.0 / (1024 * 1024)},
         // Without MemAvailable: free + buffers + cached + reclaimable slab = 1048576 kB.
         {"old-kernel", 4.f, 1.0},
     };
@@ -21,9 +21,7 @@ TEST(MemInfo, CapturedFiles)
         RAMService service(std::make_unique<MemInfoReader>(machine(c.root)));
         const QVariantMap data = service.ramData();
         EXPECT_FLOAT_EQ(data.value("totalRAM").toFloat(), c.total) << c.root;
-        if (c.freeGiB >= 0) {
-            EXPECT_FLOAT_EQ(data.value("freeRAM").toFloat(), float(c.freeGiB)) << c.root;
-        }
+        EXPECT_FLOAT_EQ(data.value("freeRAM").toFloat(), float(c.freeGiB)) << c.root;
     }
     MemInfo info;
     MemInfoReader reader(machine("vm8"));

@@ -302,7 +302,7 @@ TEST(StockLists, RowsFollowTheQuotesAndTakeTheLook)
     EXPECT_EQ(view->heightForItem(view->scrolLView()), 20.0);
     // Hairline border at every scale.
     view->setScale(2.0);
-    EXPECT_EQ(view->borderWidth(), 0.5);
+    EXPECT_EQ(view->backgroundBorderWidth(), 0.5);
 }
 
 TEST(StockLists, Design4SeparatorsFollowScaleAndForm)

@@ -45,6 +45,7 @@ void styleLabel(ValueLabel *label, int variant, const QString &key)
 BatteryContentView::BatteryContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(BatteryLayouts::table().designSize(variant));
 }
 
@@ -83,27 +84,6 @@ void BatteryContentView::updateAppereance(const std::shared_ptr<WidgetAppereance
 {
     m_isWhite = isWhite;
     ::updateAppereance(this, appearance, isWhite);
-}
-
-void BatteryContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void BatteryContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 ValueLabel *BatteryContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment)
@@ -300,7 +280,8 @@ QList<QWidget *> BatteryContentView1::variantViews(const QString &key) const
 BatteryContentView2::BatteryContentView2(QWidget *parent) : MainBatteryContentView(2, parent)
 {
     iconPlus = placed(new BatteryGlyphView(BatteryGlyphView::Glyph::Plus, this), "iconPlus", QRectF(8, 4, 16, 16));
-    batteryView = placed(new MainBatteryView2(this), "batteryView", QRectF(4, 24, 24, 192));
+    mainBatteryView = placed(new MainBatteryView2(this), "batteryView", QRectF(4, 24, 24, 192));
+    batteryView = mainBatteryView.data();
     iconMinus = placed(new BatteryGlyphView(BatteryGlyphView::Glyph::Minus, this), "iconMinus",
                        QRectF(8, 220, 16, 16));
     chargeIcon = placed(new BatteryGlyphView(BatteryGlyphView::Glyph::Bolt, this), "chargeIcon",
@@ -320,7 +301,8 @@ void BatteryContentView2::setScale(double scale)
     MainBatteryContentView::setScale(scale);
     chargeIcon->setScale(this->scale());
     // The outline stays one screen point.
-    static_cast<MainBatteryView2 *>(batteryView.data())->setScale(this->scale());
+    if (mainBatteryView)
+        mainBatteryView->setScale(this->scale());
 }
 
 QList<QWidget *> BatteryContentView2::variantViews(const QString &key) const
@@ -392,9 +374,9 @@ QList<QWidget *> BatteryContentView3::variantViews(const QString &key) const
 
 BatteryContentView4::BatteryContentView4(QWidget *parent) : BatteryLoaderContentView(4, parent)
 {
-    auto *level = placed(new MainBatteryView4(this), "batteryView", QRectF(rect()));
-    level->setCornerRadius(8);
-    batteryView = level;
+    mainBatteryView = placed(new MainBatteryView4(this), "batteryView", QRectF(rect()));
+    mainBatteryView->setCornerRadius(8);
+    batteryView = mainBatteryView.data();
     percentBatteryCapacityLabel = makeLabel("percentBatteryCapacityLabel", {16, 12, 76, 30}, Left);
     styleLabel(percentBatteryCapacityLabel, 4, "actual charge");
     chargeIcon = placed(new BatteryGlyphView(BatteryGlyphView::Glyph::Bolt, this), "chargeIcon",
@@ -421,7 +403,8 @@ void BatteryContentView4::customizeBackgroundWithColor(const QColor &fill, const
 {
     BatteryLoaderContentView::customizeBackgroundWithColor(fill, stroke, corner);
     // The level fills the card: it follows the card's corners.
-    static_cast<MainBatteryView4 *>(batteryView.data())->setCornerRadius(corner);
+    if (mainBatteryView)
+        mainBatteryView->setCornerRadius(corner);
 }
 
 QList<QWidget *> BatteryContentView4::variantViews(const QString &key) const

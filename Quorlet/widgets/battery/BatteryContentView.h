@@ -11,7 +11,9 @@ class BatteryGlyphView;
 class BatteryTimeLoader;
 class BorderedTextField;
 class MainBatteryView;
+class MainBatteryView2;
 class MainBatteryView3;
+class MainBatteryView4;
 class ShapeView;
 class StockBorderShapeView2;
 class ValueLabel;
@@ -22,8 +24,7 @@ class ValueLabel;
 // once after the layout is built. The intermediate classes below add the
 // level drawing, the percent label and the time label with its loader.
 class BatteryContentView : public WidgetContentView,
-                           public CustomizableWidgetContentView,
-                           public WidgetCustomizableBackgroundView
+                           public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -51,10 +52,6 @@ public:
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
 
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-    double backgroundCorner() const { return m_corner; }
-
 
 protected:
     // The views of the variant's own keys ("opacity" and "background" are the base's).
@@ -63,16 +60,12 @@ protected:
         Q_UNUSED(key)
         return {};
     }
-    void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment);
     bool lastIsWhite() const { return m_isWhite; }
     bool m_hasPowerSource = true;
 
 private:
     int m_variant;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
     bool m_isWhite = true;
 };
 
@@ -143,6 +136,7 @@ class BatteryContentView2 : public MainBatteryContentView
 public:
     explicit BatteryContentView2(QWidget *parent = nullptr);
     QPointer<BatteryGlyphView> chargeIcon, iconPlus, iconMinus;
+    QPointer<MainBatteryView2> mainBatteryView; // the same view as batteryView
     void updateAppereanceWithColor(const QColor &, bool) override {}
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,
                                           qint64 estimatedSeconds) override;
@@ -179,6 +173,7 @@ class BatteryContentView4 : public BatteryLoaderContentView
     Q_OBJECT
 public:
     explicit BatteryContentView4(QWidget *parent = nullptr);
+    QPointer<MainBatteryView4> mainBatteryView; // the same view as batteryView
     void updateAppereanceWithColor(const QColor &, bool) override {}
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,
                                           qint64 estimatedSeconds) override;

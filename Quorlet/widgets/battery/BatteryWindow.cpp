@@ -36,8 +36,11 @@ void BatteryWindow::windowDidLoad()
     updateInterface();
     if (m_content)
         m_content->startAnimationLoader();
-    if (auto *editing = editingWindowController())
-        editing->setIsGoBeyond(m_content && m_content->variant() == 6);
+}
+
+void BatteryWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    editing.setIsGoBeyond(m_content && m_content->variant() == 6);
 }
 
 void BatteryWindow::updateAppereance()

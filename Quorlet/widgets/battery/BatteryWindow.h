@@ -32,6 +32,7 @@ public:
 protected:
     WidgetContentView *makeContentView() override;
     void windowDidLoad() override;
+    void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
 
 private:
     std::unique_ptr<BatteryViewModel> m_viewModel;

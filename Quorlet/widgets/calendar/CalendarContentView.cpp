@@ -94,8 +94,11 @@ void setText(T *l, const QString &text)
 // --- CalendarContentView
 
 CalendarContentView::CalendarContentView(int variant, QWidget *parent)
-    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
+    : WidgetContentView(parent), m_variant(variant)
 {
+    // The look's "background" is this view's own card.
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(CalendarLayouts::table().designSize(variant));
 }
@@ -480,8 +483,3 @@ const WidgetLayoutTable<CalendarContentView> &table()
 
 } // namespace CalendarLayouts
 
-void CalendarContentView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintBackground(painter, QRectF(rect()));
-}

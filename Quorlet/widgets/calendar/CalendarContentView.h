@@ -29,7 +29,7 @@ public:
 // Base of the calendar skins: the month label, the grid and two buttons.
 // A double click on the month label returns to the current month; every other
 // press goes on to the widget window (dragging, editing mode).
-class CalendarContentView : public WidgetContentView, public ContentBackground
+class CalendarContentView : public WidgetContentView
 {
     Q_OBJECT
 public:
@@ -56,7 +56,6 @@ public:
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The "background" element's fill and stroke, under the grid.
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_variant;

@@ -83,18 +83,20 @@ void ClockWindow::windowDidLoad()
             m_secondsUpdateTimer.start(ms);
         }
     }
-    if (EditingModeBackWindowController *editing = editingWindowController()) {
-        QPointer<ClockWindow> self(this);
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettings();
-        });
-    }
     QPointer<ClockWindow> self(this);
     MainQueue::async([self] {
         if (self)
             self->updateAppereance();
     }, this);
+}
+
+void ClockWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<ClockWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettings();
+    });
 }
 
 void ClockWindow::armSecondTick()

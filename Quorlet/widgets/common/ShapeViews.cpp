@@ -112,29 +112,6 @@ void BackgroundPanel::setAlphaValue(double alpha)
     update();
 }
 
-void ContentBackground::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    if (fill == m_fill && stroke == m_stroke && corner == m_corner)
-        return;
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    if (m_host)
-        m_host->update();
-}
-
-void ContentBackground::paintBackground(QPainter &painter, const QRectF &rect) const
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_stroke.alpha() > 0 ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), m_corner, m_corner);
-    painter.restore();
-}
-
 void BackgroundPanel::paintEvent(QPaintEvent *)
 {
     if ((m_fill.alpha() == 0 && m_stroke.alpha() == 0) || m_alpha <= 0)

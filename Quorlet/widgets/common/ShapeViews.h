@@ -49,29 +49,6 @@ private:
     double m_pictureOpacity = 1.0;
 };
 
-// The background a content view paints under its children when the
-// appearance model's "background" element is aimed at the view itself:
-// fill, 2-point stroke and corner radius, as BackgroundPanel draws them.
-// The view mixes it in and calls paintBackground from its paintEvent.
-class ContentBackground : public WidgetCustomizableBackgroundView
-{
-public:
-    explicit ContentBackground(QWidget *host) : m_host(host) {}
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-    QColor backgroundStroke() const { return m_stroke; }
-    double backgroundCorner() const { return m_corner; }
-
-protected:
-    void paintBackground(QPainter &painter, const QRectF &rect) const;
-
-private:
-    QWidget *m_host;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
-};
-
 // The background panel of a content view: fill, 2-point stroke and corner
 // radius from the appearance model's background element.
 class BackgroundPanel : public QWidget, public WidgetCustomizableBackgroundView, public WidgetAlphaView

@@ -93,6 +93,8 @@ CPUContentView::CPUContentView(int variant, const QSize &designSize, QWidget *pa
 {
     setObjectName(QStringLiteral("cpuContentView"));
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     resize(designSize);
 }
 
@@ -186,30 +188,10 @@ void CPUContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo
     ::updateAppereance(this, appearance, isWhite);
 }
 
-void CPUContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
 void CPUContentView::setScale(double scale)
 {
     WidgetContentView::setScale(scale);
     // The no-data mark is drawn, so it follows the scale without help.
-}
-
-void CPUContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_corner, m_corner);
 }
 
 ValueLabel *CPUContentView::makeLabel(const char *name, const QRect &frame, Qt::Alignment alignment)

@@ -17,8 +17,7 @@ class ValueLabel;
 // each variant overrides only what it shows. The outlets are children of the
 // view, found by their objectName when a look is applied.
 class CPUContentView : public WidgetContentView,
-                       public CustomizableWidgetContentView,
-                       public WidgetCustomizableBackgroundView
+                       public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -54,14 +53,10 @@ public:
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     bool isWhite() const { return m_isWhite; }
 
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-
     void setScale(double scale) override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    // The family's preview fill.
+    // The family\'s preview fill.
     void runPreviewFill();
     // Builds a named label in the view.
     ValueLabel *makeLabel(const char *name, const QRect &frame, Qt::Alignment alignment);
@@ -72,9 +67,6 @@ protected:
 private:
     int m_variant;
     QPointer<QWidget> m_noDataView;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
     bool m_isWhite = true;
 };
 

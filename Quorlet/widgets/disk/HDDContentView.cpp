@@ -38,8 +38,11 @@ private:
 } // namespace
 
 HDDContentView::HDDContentView(int variant, QWidget *parent)
-    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
+    : WidgetContentView(parent), m_variant(variant)
 {
+    // The look's "background" is this view's own card.
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(HDDLayouts::table().designSize(variant)); // with one volume
 }
@@ -490,8 +493,3 @@ const WidgetLayoutTable<HDDContentView> &table()
 
 } // namespace HDDLayouts
 
-void HDDContentView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintBackground(painter, QRectF(rect()));
-}

@@ -35,7 +35,7 @@ public:
 // Base of the disk content views: one row per volume in a scroll view. Rows
 // are rebuilt only when the count or the size is wrong; a regular refresh
 // only swaps the row models.
-class HDDContentView : public WidgetContentView, public CustomizableWidgetContentView, public ContentBackground
+class HDDContentView : public WidgetContentView, public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -73,7 +73,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override;
     // The "background" element's fill and stroke, under the rows.
-    void paintEvent(QPaintEvent *event) override;
     virtual QList<QWidget *> variantViews(const QString &key) const;
     // Row outlets over all rows, rows without it skipped.
     QList<QWidget *> rowOutlets(const std::function<QWidget *(DiskInfoView *)> &outlet) const;

@@ -400,6 +400,8 @@ void QRLEventsContentScrollView::resizeEvent(QResizeEvent *event)
 EventsContentView::EventsContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     resize(EventsLayouts::table().designSize(variant));
 }
 
@@ -535,28 +537,6 @@ QList<EventCell *> EventsContentView::cells(const QRLContentScrollView *list)
             if (auto *c = qobject_cast<EventCell *>(w))
                 out << c;
     return out;
-}
-
-void EventsContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    if (fill == m_fill && stroke == m_stroke && corner == m_corner)
-        return;
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void EventsContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setBrush(m_fill);
-    p.setPen(m_stroke.alpha() ? QPen(m_stroke, 2) : Qt::NoPen);
-    p.drawRoundedRect(r, m_corner, m_corner);
 }
 
 void EventsContentView::wheelEvent(QWheelEvent *event)

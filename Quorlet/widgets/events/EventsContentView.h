@@ -129,8 +129,7 @@ private:
 // the look re-applied after each reload so new rows get it too.
 class EventsContentView : public WidgetContentView,
                           public QRLContentScrollViewDataSource,
-                          public CustomizableWidgetContentView,
-                          public WidgetCustomizableBackgroundView
+                          public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -161,7 +160,6 @@ public:
     std::shared_ptr<WidgetAppereanceInfo> defaultAppereance() const override;
     QStringList sortTitles() const override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
     // The list's data source.
     double heightForItem(QRLContentScrollView *list) override;
@@ -182,7 +180,6 @@ protected:
     void checkAccess(EventsViewModel *viewModel, QList<QRLEventsContentScrollView *> lists);
     // The views a key paints besides the content view's own keys.
     virtual QList<QWidget *> variantViews(const QString &key) const;
-    void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     QList<QWidget *> rowViews(const QRLContentScrollView *list, QPointer<QRLLabel> EventCell::*label) const;
 
@@ -196,9 +193,6 @@ private:
     QPointer<QRLEventsContentScrollView> m_todayContentsScroll;
     QRLWeakRef<EventsContentViewDataSource> m_delegate;
     QList<QRLEvent> m_todayEvents;
-    QColor m_fill = QColor(0, 0, 0, 0);
-    QColor m_stroke = QColor(0, 0, 0, 0);
-    double m_corner = 0;
 };
 
 class EventsContentView1 : public EventsContentView

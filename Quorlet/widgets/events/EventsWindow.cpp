@@ -65,12 +65,15 @@ void EventsWindow::windowDidLoad()
         self->eventsDidUpdate();
         self->updateAppereance();
     }, this);
-    if (EditingModeBackWindowController *editing = editingWindowController()) {
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettings();
-        });
-    }
+}
+
+void EventsWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<EventsWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettings();
+    });
 }
 
 void EventsWindow::eventsDidUpdate()

@@ -39,6 +39,7 @@ protected:
     WidgetContentView *makeContentView() override;
     QList<QAction *> widgetMenuItems() override;
     void windowDidLoad() override;
+    void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
 
 private:
     std::unique_ptr<EventsViewModel> m_viewModel;

@@ -66,6 +66,7 @@ BorderedTextField *borderedLabel(QWidget *parent, const char *name, const QRectF
 FanContentView::FanContentView(int variant, QWidget *parent) : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(FanLayouts::table().designSize(variant));
 }
 
@@ -134,35 +135,6 @@ void FanContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo
     ::updateAppereance(this, appearance, isWhite);
     if (auto *noData = qobject_cast<NoDataView *>(m_noDataView.data()))
         noData->setWhite(isWhite);
-}
-
-void FanContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void FanContentView::setBorderWidth(double width)
-{
-    if (m_borderWidth == width)
-        return;
-    m_borderWidth = width;
-    update();
-}
-
-void FanContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0 && m_borderWidth > 0;
-    p.setPen(stroked ? QPen(m_stroke, m_borderWidth) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? m_borderWidth / 2 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 ValueLabel *FanContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment,
@@ -275,14 +247,14 @@ QList<QWidget *> FanContentView1::variantViews(const QString &key) const
 
 FanContentView2::FanContentView2(QWidget *parent) : FanContentView1(2, parent)
 {
-    setBorderWidth(1.0);
+    setBackgroundBorderWidth(1.0);
 }
 
 void FanContentView2::setScale(double scale)
 {
     FanContentView1::setScale(scale);
     const double width = 1.0 / this->scale();
-    setBorderWidth(std::isfinite(width) ? width : 1.0);
+    setBackgroundBorderWidth(std::isfinite(width) ? width : 1.0);
 }
 
 // --- variant 4

@@ -28,8 +28,7 @@ public:
 // Base of the fan content views: the window hands it the view model after
 // every sample; each variant shows the speed and the load its own way.
 class FanContentView : public WidgetContentView,
-                       public CustomizableWidgetContentView,
-                       public WidgetCustomizableBackgroundView
+                       public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -55,10 +54,6 @@ public:
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
 
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundStroke() const { return m_stroke; }
-    double borderWidth() const { return m_borderWidth; }
-
     // Texts shared by the variants: whole percent of a load ("-" when it is
     // not finite), the speed as a whole number and a blank ("- " when not
     // finite), and the word under the key "FAN".
@@ -70,12 +65,10 @@ public:
 
 protected:
     virtual QList<QWidget *> variantViews(const QString &key) const = 0;
-    void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment, const QString &lookKey);
     // The data source's alpha for unavailable labels; 1 without a data source.
     double nonAvailableAlpha() const;
     static void setAlpha(const QList<QWidget *> &views, double alpha);
-    void setBorderWidth(double width);
 
     QPointer<QWidget> m_noDataView;
 
@@ -83,10 +76,6 @@ private:
     int m_variant;
     FanContentViewDataSource *m_datasource = nullptr;
     QPointer<QObject> m_datasourceOwner;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
-    double m_borderWidth = 2.0;
 };
 
 // "FAN 75 %" and the speed in rpm on one line.

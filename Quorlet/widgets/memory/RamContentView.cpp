@@ -77,8 +77,11 @@ BorderedTextField *stroked(QWidget *parent, const char *name, const QRect &frame
 // --- base
 
 RamContentView::RamContentView(int variant, QWidget *parent)
-    : WidgetContentView(parent), ContentBackground(this), m_variant(variant)
+    : WidgetContentView(parent), m_variant(variant)
 {
+    // The look's "background" is this view's own card.
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(RamLayouts::table().designSize(variant));
 }
@@ -451,8 +454,3 @@ const WidgetLayoutTable<RamContentView> &table()
 
 } // namespace RamLayouts
 
-void RamContentView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintBackground(painter, QRectF(rect()));
-}

@@ -20,7 +20,7 @@ class BorderedTextField;
 
 // Base of the memory content views. The window hands it raw figures; the base
 // turns them into texts once and every variant shows them its own way.
-class RamContentView : public WidgetContentView, public CustomizableWidgetContentView, public ContentBackground
+class RamContentView : public WidgetContentView, public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -45,7 +45,6 @@ protected:
     // The views of the variant's own keys ("opacity" and "background" are the base's).
     virtual QList<QWidget *> variantViews(const QString &key) const = 0;
     // The "background" element's fill and stroke, under the figures.
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_variant;

@@ -592,7 +592,8 @@ void NetworkDataLoad5::showValue(int bar)
 
 void NetworkDataLoad5::showActive(int bar, bool active)
 {
-    if (auto *cell = static_cast<NetworkDataLoad5Cell *>(m_lines.value(bar)))
+    // Its bars are the cells its makeLine made.
+    if (auto *cell = dynamic_cast<NetworkDataLoad5Cell *>(m_lines.value(bar)))
         cell->set(m_cells, litCells(bar), active, m_color, m_background);
 }
 
@@ -777,7 +778,6 @@ void NetworkDataLoad8::showActive(int bar, bool active)
 
 // --- line graph
 
-namespace {
 // A selection strip of the graph: clear, or the selection colour.
 class NetworkDataGraphStrip : public NetworkDataBarView
 {
@@ -806,6 +806,7 @@ private:
     QColor m_background = Qt::transparent;
 };
 
+namespace {
 // The line and its area above the strips.
 class NetworkDataGraphLineView : public QWidget
 {
@@ -937,30 +938,35 @@ QRectF NetworkDataGraph::stripFrame(int index) const
     return QRectF(index * strip, 0, strip, height());
 }
 
+QList<QWidget *> NetworkDataGraph::lines() const
+{
+    return {m_strips.cbegin(), m_strips.cend()};
+}
+
 void NetworkDataGraph::createLines()
 {
     // One strip per value, from the graph's real width; none before layout.
     const int n = width() > 0 ? int(m_values.size()) : 0;
-    while (m_lines.size() > n)
-        delete m_lines.takeLast();
-    while (m_lines.size() < n) {
+    while (m_strips.size() > n)
+        delete m_strips.takeLast();
+    while (m_strips.size() < n) {
         auto *strip = new NetworkDataGraphStrip(this);
         strip->setAttribute(Qt::WA_TransparentForMouseEvents);
         strip->show();
-        m_lines << strip;
+        m_strips << strip;
     }
-    for (int i = 0; i < m_lines.size(); ++i)
-        static_cast<NetworkDataGraphStrip *>(m_lines[i])->setFrame(stripFrame(i));
+    for (int i = 0; i < m_strips.size(); ++i)
+        m_strips[i]->setFrame(stripFrame(i));
     // The line lies above the strips.
     m_graphLayer->setGeometry(rect());
     m_graphLayer->raise();
-    if (m_active >= 0 && m_active < m_lines.size())
+    if (m_active >= 0 && m_active < m_strips.size())
         showActive(m_active, true);
 }
 
 void NetworkDataGraph::showActive(int index, bool active)
 {
-    if (auto *strip = static_cast<NetworkDataGraphStrip *>(m_lines.value(index)))
+    if (NetworkDataGraphStrip *strip = m_strips.value(index))
         strip->setBackground(active ? m_fill : QColor(Qt::transparent));
 }
 

@@ -53,6 +53,7 @@ private:
 
 class NetworkDataLine;
 class NetworkSpeedLine;
+class NetworkDataGraphStrip;
 
 // The bar chart of received bytes per period: `createLines` bar views
 // (`lines`), each showing its share of the maximum. A click on a bar selects
@@ -295,7 +296,7 @@ public:
     int activeIndex() const { return m_active; }
     // The selection strips, one per value, left to right; only the selected
     // one has a background.
-    const QList<QWidget *> &lines() const { return m_lines; }
+    QList<QWidget *> lines() const;
     QRectF stripFrame(int index) const;
     // Points of the series in view coordinates (y down).
     QList<QPointF> points() const;
@@ -323,7 +324,7 @@ private:
     void showActive(int index, bool active);
     void updateGraph();
 
-    QList<QWidget *> m_lines;
+    QList<NetworkDataGraphStrip *> m_strips;
     QWidget *m_graphLayer = nullptr;
 
     QList<double> m_values;

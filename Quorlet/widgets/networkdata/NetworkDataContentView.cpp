@@ -196,6 +196,8 @@ NetworkDataContentView::NetworkDataContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
+    setBackgroundBorderWidth(1.0); // a hairline: see setScale
     resize(NetworkDataLayouts::table().designSize(variant));
 }
 
@@ -248,6 +250,8 @@ void NetworkDataContentView::totalWindowDidOpen(const QColor &, bool)
 void NetworkDataContentView::setScale(double scale)
 {
     WidgetContentView::setScale(scale);
+    // The card's border stays a hairline on screen whatever the scale.
+    setBackgroundBorderWidth(std::max(0.5, 1.0 / std::max(this->scale(), 0.1)));
     if (totalButton)
         totalButton->setScale(this->scale());
 }
@@ -280,28 +284,6 @@ QList<QWidget *> NetworkDataContentView::viewsforAppereanceKey(const QString &ke
 void NetworkDataContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite)
 {
     ::updateAppereance(this, appearance, isWhite);
-}
-
-void NetworkDataContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void NetworkDataContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    const double w = stroked ? std::max(0.5, 1.0 / std::max(scale(), 0.1)) : 0;
-    p.setPen(stroked ? QPen(m_stroke, w) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = w / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 ValueLabel *NetworkDataContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment,

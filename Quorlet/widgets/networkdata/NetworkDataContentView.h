@@ -107,8 +107,7 @@ public:
 // Root of the network-data variants: the total's caption and button and the
 // hooks through which the window hands over scale, colours and data.
 class NetworkDataContentView : public WidgetContentView,
-                               public CustomizableWidgetContentView,
-                               public WidgetCustomizableBackgroundView
+                               public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -143,7 +142,6 @@ public:
     QStringList sortTitles() const override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
     // Chart hooks the two bases fill in: the series delivered once per update.
     virtual void setChartData(const QList<QDateTime> &dates, const QList<double> &values, double chartPeriod)
@@ -157,16 +155,12 @@ protected:
         Q_UNUSED(key)
         return {};
     }
-    void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment, const char *lookKey);
     InternetTraficTotalButton *makeTotalButton(const QRectF &frame, Qt::Alignment alignment);
     QList<double> previewValues() const;
 
 private:
     int m_variant;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
 };
 
 // Variants drawing a bar chart.

@@ -76,13 +76,6 @@ QList<QAction *> NetworkDataWindow::widgetMenuItems()
 void NetworkDataWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
-    if (auto *editing = editingWindowController()) {
-        QPointer<NetworkDataWindow> self(this);
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettingsWindow();
-        });
-    }
     if (m_content) {
         m_content->delegate = this;
         if (m_viewModel)
@@ -94,6 +87,15 @@ void NetworkDataWindow::windowDidLoad()
     NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kNetworkSettingsDidUpdateNotification), this,
                                                     [this](const Notification &) { updateSetting(); },
                                                     NotificationCenter::Delivery::MainThread);
+}
+
+void NetworkDataWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<NetworkDataWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettingsWindow();
+    });
 }
 
 void NetworkDataWindow::setScale(double scale)

@@ -60,6 +60,7 @@ protected:
     WidgetContentView *makeContentView() override;
     QList<QAction *> widgetMenuItems() override;
     void windowDidLoad() override;
+    void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
 
 private:
     std::unique_ptr<NetworkDataViewModel> m_viewModel;

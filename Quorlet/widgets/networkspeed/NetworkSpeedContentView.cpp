@@ -120,6 +120,7 @@ NetworkSpeedContentView::NetworkSpeedContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(NetworkSpeedLayouts::table().designSize(variant));
 }
 
@@ -222,27 +223,6 @@ void NetworkSpeedContentView::reapplyAppereance()
 {
     if (m_appearance)
         updateAppereance(m_appearance, m_appearanceIsWhite);
-}
-
-void NetworkSpeedContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void NetworkSpeedContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 ValueLabel *NetworkSpeedContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment,

@@ -59,8 +59,7 @@ QString sentTitle(const QString &unit);
 // and values and the no-internet panel, and the operations through which the
 // window hands titles, colours and speeds to a variant.
 class NetworkSpeedContentView : public WidgetContentView,
-                                public CustomizableWidgetContentView,
-                                public WidgetCustomizableBackgroundView
+                                public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -89,8 +88,6 @@ public:
     QStringList sortTitles() const override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
 
 protected:
     virtual QList<QWidget *> variantViews(const QString &key) const
@@ -98,7 +95,6 @@ protected:
         Q_UNUSED(key)
         return {};
     }
-    void paintEvent(QPaintEvent *event) override;
     ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment, const char *lookKey);
     // The panel over `frame` with the sign centred in it.
     void makeNoInternetView(const QRectF &frame, double cornerRadius);
@@ -112,9 +108,6 @@ private:
     int m_variant;
     std::shared_ptr<WidgetAppereanceInfo> m_appearance;
     bool m_appearanceIsWhite = true;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
 };
 
 // Two level lines driven by the view model's fractions.

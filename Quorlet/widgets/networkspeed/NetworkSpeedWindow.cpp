@@ -63,13 +63,6 @@ QList<QAction *> NetworkSpeedWindow::widgetMenuItems()
 void NetworkSpeedWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
-    if (auto *editing = editingWindowController()) {
-        QPointer<NetworkSpeedWindow> self(this);
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettings();
-        });
-    }
     const double received = m_viewModel ? m_viewModel->speedReceived() : 0;
     const double sent = m_viewModel ? m_viewModel->speedSent() : 0;
     if (m_content)
@@ -77,6 +70,15 @@ void NetworkSpeedWindow::windowDidLoad()
     NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(kNetworkSpeedSettingsDidUpdateNotification),
                                                     this, [this](const Notification &) { updateSetting(); },
                                                     NotificationCenter::Delivery::MainThread);
+}
+
+void NetworkSpeedWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<NetworkSpeedWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettings();
+    });
 }
 
 void NetworkSpeedWindow::willShowMenu()

@@ -23,6 +23,7 @@ PlayerContentView::PlayerContentView(int variant, const QSize &designSize, QWidg
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(designSize);
 }
 
@@ -303,34 +304,45 @@ void PlayerContentView::updateAppereance(const std::shared_ptr<WidgetAppereanceI
     ::updateAppereance(this, appearance, isWhite);
 }
 
-void PlayerContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
 bool PlayerContentView::isInCustomizationWindow() const
 {
     const QWidget *top = window();
     return top && top->property("quorletCustomizationWindow").toBool();
 }
 
-void PlayerContentView::paintEvent(QPaintEvent *)
+// --- intermediates -------------------------------------------------------------
+
+QList<QWidget *> PlayerContentView::viewsForKey(const QString &key, ViewsByKey table)
 {
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1 : 0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
+    for (const auto &[name, views] : table)
+        if (key == QLatin1String(name))
+            return views;
+    return {};
 }
 
-// --- intermediates -------------------------------------------------------------
+ScaledImageView *PlayerSourceContentView::placedSourceImage(const QRectF &frame)
+{
+    auto *image = placed(new ScaledImageView(this), "sourceButtonImage", frame);
+    image->setImage(buttonImage(QStringLiteral("music_source")));
+    image->setImageIsTemplate(true);
+    return image;
+}
+
+void PlayerSwitchingContentView::connectControls(QAbstractButton *menuButton)
+{
+    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
+    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
+    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
+    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
+    if (menuButton)
+        connect(menuButton, &QAbstractButton::clicked, this, [this, menuButton] { showPlaylistMenu(menuButton); });
+}
+
+void PlayerShuffleContentView::connectControls(QAbstractButton *menuButton)
+{
+    PlayerSwitchingContentView::connectControls(menuButton);
+    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
+}
 
 void PlayerSwitchingContentView::nextButtonAction()
 {

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <optional>
 
+class ScaledImageView;
+
 class BorderScaleImageView;
 class NSBackgroundShapeView;
 class PlayerSlider;
@@ -46,8 +48,7 @@ public:
 // PlayerContentViewModel and reports presses to its delegate. Each variant
 // builds its controls in code at its design size.
 class PlayerContentView : public WidgetContentView,
-                          public CustomizableWidgetContentView,
-                          public WidgetCustomizableBackgroundView
+                          public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -110,9 +111,6 @@ public:
     QStringList sortTitles() const override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor backgroundFill() const { return m_fill; }
-    double backgroundCorner() const { return m_corner; }
     bool isInCustomizationWindow() const;
 
     // Bundle pictures for the buttons, drawn large and redrawn for the scale.
@@ -125,7 +123,6 @@ protected:
         return {};
     }
     virtual QString repeatSuffix() const { return {}; }
-    void paintEvent(QPaintEvent *event) override;
 
     // Shared helpers of the variants.
     void updateTrackTitle(PlayerTitleLabel *label, const std::optional<QString> &title);
@@ -144,6 +141,9 @@ protected:
         return w;
     }
     void updateTimeLabels(ValueLabel *current, ValueLabel *duration, const PlayerContentViewModel &model);
+    // A variant's views by look key, from its table of keys and views.
+    using ViewsByKey = std::initializer_list<std::pair<const char *, QList<QWidget *>>>;
+    static QList<QWidget *> viewsForKey(const QString &key, ViewsByKey table);
 
 private:
     int m_variant;
@@ -152,9 +152,6 @@ private:
     QColor m_colorPlayButton = Qt::white;
     QRLWeakRef<PlayerContentViewDelegate> m_delegate;
     QRLWeakRef<PlayerContentViewDataSource> m_dataSource;
-    QColor m_fill = QColor(255, 255, 255, 0);
-    QColor m_stroke = QColor(255, 255, 255, 0);
-    double m_corner = 0;
     std::optional<bool> m_playing;
 };
 
@@ -168,6 +165,9 @@ public:
     QPointer<ScaledButton> previousButton;
     void nextButtonAction();
     void previousButtonAction();
+    // The play, repeat, previous and next buttons, and the button that opens
+    // the playlist or source menu (where the variant has one), to their actions.
+    void connectControls(QAbstractButton *menuButton = nullptr);
     void updateAppereanceWithColor(const QColor &color, bool isWhite, bool isPlaying) override;
     void setScale(double scale) override;
 };
@@ -180,6 +180,8 @@ public:
     using PlayerSwitchingContentView::PlayerSwitchingContentView;
     QPointer<ScaledButton> shuffleButton;
     void shuffleButtonAction();
+    // The controls of the variants before, and the shuffle button.
+    void connectControls(QAbstractButton *menuButton = nullptr);
     void updateShuffleWithAlpha(double alpha) override;
     void setScale(double scale) override;
 };
@@ -191,13 +193,15 @@ class PlayerSourceContentView : public PlayerShuffleContentView
 public:
     using PlayerShuffleContentView::PlayerShuffleContentView;
     QPointer<ValueLabel> sourceButtonTitle;
-    QPointer<QRLImageView> sourceButtonImage;
+    QPointer<ScaledImageView> sourceButtonImage;
     // An invisible button over the picture and the title: a click opens the source menu.
     QPointer<QAbstractButton> sourceButton;
     void sourceButtonAction();
     void didChangedCurrentPlaylistWithViewModel(const PlayerContentViewModel &model) override;
     void updateSourceWithSourceButtonTitle(ValueLabel *label, const PlayerContentViewModel &model);
     QString sourceTitle() const;
+    // The source's picture at a frame, drawn in the form's colour.
+    ScaledImageView *placedSourceImage(const QRectF &frame);
     // Lays the source button over the picture and the title (called by each variant after placing them).
     void makeSourceButton();
     void setScale(double scale) override;

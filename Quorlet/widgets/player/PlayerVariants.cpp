@@ -114,9 +114,7 @@ void PlayerContentBottomView8::customizeBackgroundWithColor(const QColor &, cons
 PlayerContentView1::PlayerContentView1(QWidget *parent)
     : PlayerSourceContentView(1, PlayerLayouts::table().designSize(1), parent)
 {
-    sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 14, 16, 16});
-    static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
-    sourceButtonImage->setImageIsTemplate(true);
+    sourceButtonImage = placedSourceImage({16, 14, 16, 16});
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 12, 140, 20}, Left, QStringLiteral("music source"));
     makeSourceButton();
     shadowView = placed(new PlayerPanelView(this), "shadowView", {76, 44, 96, 96});
@@ -129,29 +127,18 @@ PlayerContentView1::PlayerContentView1(QWidget *parent)
     playButton = makeButton("playButton", QStringLiteral("play"), {108, 200, 32, 32});
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {156, 204, 24, 24});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {200, 206, 20, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
+    connectControls();
     artworkRule();
 }
 
 QList<QWidget *> PlayerContentView1::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton};
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("music source"))
-        return {sourceButtonTitle, sourceButtonImage};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("background"))
-        return {currentTrackArtwork};
-    return {};
+    return viewsForKey(key, {{"repeat & shuffle", {repeatButton, shuffleButton}},
+                             {"player buttons", {playButton, nextButton, previousButton}},
+                             {"slider", {playingSlider}},
+                             {"music source", {sourceButtonTitle, sourceButtonImage}},
+                             {"track name", {currentTrackTitle}},
+                             {"background", {currentTrackArtwork}}});
 }
 
 void PlayerContentView1::configureWith(PlayerSliderDelegate *sliderDelegate, const PlayerContentViewModel &model)
@@ -166,8 +153,8 @@ void PlayerContentView1::setScale(double scale)
     PlayerSourceContentView::setScale(scale);
     if (playButton)
         playButton->setScale(scale);
-    if (auto *image = qobject_cast<ScaledImageView *>(sourceButtonImage.data()))
-        image->setScale(scale);
+    if (sourceButtonImage)
+        sourceButtonImage->setScale(scale);
 }
 
 void PlayerContentView1::updateScale(double scale)
@@ -223,9 +210,7 @@ PlayerContentView2::PlayerContentView2(QWidget *parent)
     currentTrackArtwork2->setImageScaling(QRLImageScaling::AspectFill);
     currentTrackArtwork2->setCornerRadius(8);
     currentTrackTitle = makeTitleLabel("currentTrackTitle", {16, 134, 192, 20}, Center, QStringLiteral("track name"));
-    sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 158, 16, 16});
-    static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
-    sourceButtonImage->setImageIsTemplate(true);
+    sourceButtonImage = placedSourceImage({16, 158, 16, 16});
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 156, 130, 20}, Left, QStringLiteral("music source"));
     makeSourceButton();
     playlistButton = makeButton("playlistButton", QStringLiteral("playlist"), {188, 156, 20, 20});
@@ -235,30 +220,18 @@ PlayerContentView2::PlayerContentView2(QWidget *parent)
     playButton = makeButton("playButton", QStringLiteral("play"), {96, 190, 32, 32});
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {144, 194, 24, 24});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {188, 196, 20, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
     // Its playlist menu lists nothing yet but the source.
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
 }
 
 QList<QWidget *> PlayerContentView2::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton, playlistButton};
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("music source"))
-        return {sourceButtonTitle, sourceButtonImage};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("background"))
-        return {shadowView};
-    return {};
+    return viewsForKey(key, {{"repeat & shuffle", {repeatButton, shuffleButton, playlistButton}},
+                             {"player buttons", {playButton, nextButton, previousButton}},
+                             {"slider", {playingSlider}},
+                             {"music source", {sourceButtonTitle, sourceButtonImage}},
+                             {"track name", {currentTrackTitle}},
+                             {"background", {shadowView}}});
 }
 
 void PlayerContentView2::setScale(double scale)
@@ -266,8 +239,8 @@ void PlayerContentView2::setScale(double scale)
     PlayerSourceContentView::setScale(scale);
     if (playlistButton)
         playlistButton->setScale(scale);
-    if (auto *image = qobject_cast<ScaledImageView *>(sourceButtonImage.data()))
-        image->setScale(scale);
+    if (sourceButtonImage)
+        sourceButtonImage->setScale(scale);
 }
 
 void PlayerContentView2::didChangedTrackWithViewModel(const PlayerContentViewModel &model)
@@ -307,9 +280,7 @@ void PlayerContentView2::makePreviewData()
 PlayerContentView3::PlayerContentView3(QWidget *parent)
     : PlayerSourceContentView(3, PlayerLayouts::table().designSize(3), parent)
 {
-    sourceButtonImage = placed(new ScaledImageView(this), "sourceButtonImage", {16, 12, 16, 16});
-    static_cast<ScaledImageView *>(sourceButtonImage.data())->setImage(buttonImage(QStringLiteral("music_source")));
-    sourceButtonImage->setImageIsTemplate(true);
+    sourceButtonImage = placedSourceImage({16, 12, 16, 16});
     sourceButtonTitle = makeValueLabel("sourceButtonTitle", {36, 10, 180, 20}, Left, QStringLiteral("music source"));
     makeSourceButton();
     playlistButton = makeButton("playlistButton", QStringLiteral("playlist"), {260, 10, 20, 20});
@@ -319,27 +290,16 @@ PlayerContentView3::PlayerContentView3(QWidget *parent)
     playButton = makeButton("playButton", QStringLiteral("play"), {132, 52, 32, 32});
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {184, 56, 24, 24});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {260, 58, 20, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
 }
 
 QList<QWidget *> PlayerContentView3::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton};
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("music source"))
-        return {sourceButtonTitle, sourceButtonImage, playlistButton};
-    if (key == QLatin1String("background"))
-        return {const_cast<PlayerContentView3 *>(this)};
-    return {};
+    return viewsForKey(key, {{"repeat & shuffle", {repeatButton, shuffleButton}},
+                             {"player buttons", {playButton, nextButton, previousButton}},
+                             {"slider", {playingSlider}},
+                             {"music source", {sourceButtonTitle, sourceButtonImage, playlistButton}},
+                             {"background", {const_cast<PlayerContentView3 *>(this)}}});
 }
 
 void PlayerContentView3::setScale(double scale)
@@ -347,8 +307,8 @@ void PlayerContentView3::setScale(double scale)
     PlayerSourceContentView::setScale(scale);
     if (playlistButton)
         playlistButton->setScale(scale);
-    if (auto *image = qobject_cast<ScaledImageView *>(sourceButtonImage.data()))
-        image->setScale(scale);
+    if (sourceButtonImage)
+        sourceButtonImage->setScale(scale);
 }
 
 // --- variant 4 -----------------------------------------------------------------
@@ -369,34 +329,20 @@ PlayerContentView4::PlayerContentView4(QWidget *parent)
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {240, 64, 24, 24});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {288, 66, 20, 20});
     playlistButton = makeButton("playlistButton", QStringLiteral("music_source"), {328, 66, 20, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
     didChangedTrackWithViewModel(MockPlayerContentViewModel());
 }
 
 QList<QWidget *> PlayerContentView4::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("cover back"))
-        return {currentTrackArtwork3};
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton};
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("music source icon"))
-        return {playlistButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("controls background"))
-        return {backgroundAlphaView};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("background"))
-        return {const_cast<PlayerContentView4 *>(this)};
-    return {};
+    return viewsForKey(key, {{"cover back", {currentTrackArtwork3}},
+                             {"repeat & shuffle", {repeatButton, shuffleButton}},
+                             {"player buttons", {playButton, nextButton, previousButton}},
+                             {"music source icon", {playlistButton}},
+                             {"slider", {playingSlider}},
+                             {"controls background", {backgroundAlphaView}},
+                             {"track name", {currentTrackTitle}},
+                             {"background", {const_cast<PlayerContentView4 *>(this)}}});
 }
 
 void PlayerContentView4::setScale(double scale)
@@ -448,35 +394,20 @@ PlayerContentView5::PlayerContentView5(QWidget *parent)
     sourceButton = makeButton("sourceButton", QStringLiteral("music_source"), {292, 46, 18, 18});
     playingSlider = placed(new PlayerSlider(this), "playingSlider", {16, 72, 296, 12});
     playingSlider->setLineHeight(4);
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
-    connect(sourceButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(sourceButton); });
+    connectControls(sourceButton);
 }
 
 QList<QWidget *> PlayerContentView5::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton};
-    if (key == QLatin1String("music source icon"))
-        return {sourceButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("background player buttons"))
-        return {controlButtonsView};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle, slashLabel};
-    if (key == QLatin1String("current time"))
-        return {currentTimeLabel};
-    if (key == QLatin1String("duration time"))
-        return {durationLabel};
-    if (key == QLatin1String("background"))
-        return {const_cast<PlayerContentView5 *>(this)};
-    return {};
+    return viewsForKey(key, {{"repeat & shuffle", {repeatButton, shuffleButton}},
+                             {"music source icon", {sourceButton}},
+                             {"slider", {playingSlider}},
+                             {"player buttons", {playButton, nextButton, previousButton}},
+                             {"background player buttons", {controlButtonsView}},
+                             {"track name", {currentTrackTitle, slashLabel}},
+                             {"current time", {currentTimeLabel}},
+                             {"duration time", {durationLabel}},
+                             {"background", {const_cast<PlayerContentView5 *>(this)}}});
 }
 
 void PlayerContentView5::setScale(double scale)
@@ -511,37 +442,21 @@ PlayerContentView6::PlayerContentView6(QWidget *parent)
     shuffleButton = makeButton("shuffleButton", QStringLiteral("shuffle"), {428, 16, 16, 16});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {448, 16, 16, 16});
     playlistButton = makeButton("playlistButton", QStringLiteral("music_source"), {468, 16, 16, 16});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
 }
 
 QList<QWidget *> PlayerContentView6::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("slider background"))
-        return {sliderLine};
-    if (key == QLatin1String("separator"))
-        return {separatorView};
-    if (key == QLatin1String("repeat & shuffle"))
-        return {repeatButton, shuffleButton};
-    if (key == QLatin1String("music source icon"))
-        return {playlistButton};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("current time"))
-        return {currentTimeLabel};
-    if (key == QLatin1String("duration time"))
-        return {durationLabel};
-    if (key == QLatin1String("background"))
-        return {const_cast<PlayerContentView6 *>(this)};
-    return {};
+    return viewsForKey(key, {{"player buttons", {playButton, nextButton, previousButton}},
+                             {"slider", {playingSlider}},
+                             {"slider background", {sliderLine}},
+                             {"separator", {separatorView}},
+                             {"repeat & shuffle", {repeatButton, shuffleButton}},
+                             {"music source icon", {playlistButton}},
+                             {"track name", {currentTrackTitle}},
+                             {"current time", {currentTimeLabel}},
+                             {"duration time", {durationLabel}},
+                             {"background", {const_cast<PlayerContentView6 *>(this)}}});
 }
 
 void PlayerContentView6::setScale(double scale)
@@ -597,26 +512,16 @@ PlayerContentView7::PlayerContentView7(QWidget *parent)
     nextButton = makeButton("nextButton", QStringLiteral("next_track_7"), {188, 88, 32, 32});
     playlistButton = makeButton("playlistButton", QStringLiteral("music_source"), {256, 92, 24, 24});
     playingSlider = placed(new PlayerSlider7(this), "playingSlider", {16, 140, 264, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
 }
 
 QList<QWidget *> PlayerContentView7::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("current time"))
-        return {currentTimeLabel};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("buttons"))
-        return {playButton, nextButton, previousButton, repeatButton, playlistButton};
-    if (key == QLatin1String("background"))
-        return {emptyArtwork};
-    return {};
+    return viewsForKey(key, {{"current time", {currentTimeLabel}},
+                             {"slider", {playingSlider}},
+                             {"track name", {currentTrackTitle}},
+                             {"buttons", {playButton, nextButton, previousButton, repeatButton, playlistButton}},
+                             {"background", {emptyArtwork}}});
 }
 
 void PlayerContentView7::fixedImages()
@@ -685,29 +590,17 @@ PlayerContentView8::PlayerContentView8(QWidget *parent)
     nextButton = makeButton("nextButton", QStringLiteral("next_track"), {180, 54, 24, 24});
     repeatButton = makeButton("repeatButton", QStringLiteral("repeat_off"), {220, 56, 20, 20});
     playlistButton = makeButton("playlistButton", QStringLiteral("music_source"), {248, 56, 20, 20});
-    connect(playButton, &QAbstractButton::clicked, this, &PlayerContentView::playButtonAction);
-    connect(repeatButton, &QAbstractButton::clicked, this, &PlayerContentView::repeatButtonAction);
-    connect(nextButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::nextButtonAction);
-    connect(previousButton, &QAbstractButton::clicked, this, &PlayerSwitchingContentView::previousButtonAction);
-    connect(shuffleButton, &QAbstractButton::clicked, this, &PlayerShuffleContentView::shuffleButtonAction);
-    connect(playlistButton, &QAbstractButton::clicked, this, [this] { showPlaylistMenu(playlistButton); });
+    connectControls(playlistButton);
 }
 
 QList<QWidget *> PlayerContentView8::variantViews(const QString &key) const
 {
-    if (key == QLatin1String("player buttons"))
-        return {playButton, nextButton, previousButton};
-    if (key == QLatin1String("repeat, shuffle & source"))
-        return {repeatButton, shuffleButton, playlistButton};
-    if (key == QLatin1String("slider"))
-        return {playingSlider};
-    if (key == QLatin1String("bottom"))
-        return {playerBottomView8};
-    if (key == QLatin1String("track name"))
-        return {currentTrackTitle};
-    if (key == QLatin1String("background"))
-        return {const_cast<PlayerContentView8 *>(this)};
-    return {};
+    return viewsForKey(key, {{"player buttons", {playButton, nextButton, previousButton}},
+                             {"repeat, shuffle & source", {repeatButton, shuffleButton, playlistButton}},
+                             {"slider", {playingSlider}},
+                             {"bottom", {playerBottomView8}},
+                             {"track name", {currentTrackTitle}},
+                             {"background", {const_cast<PlayerContentView8 *>(this)}}});
 }
 
 void PlayerContentView8::updateAppereanceWithColor(const QColor &, bool, bool)

@@ -270,6 +270,8 @@ ProcessesContentView::ProcessesContentView(int variant, QWidget *parent)
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
+    setBackgroundInsetWithoutBorder(1);
     resize(ProcessesLayouts::table().designSize(variant));
     m_table = new ProcessTableView(this);
     m_table->setRowCountProvider([this] { return m_dataSource ? m_dataSource->numberOfRows() : 0; });
@@ -410,25 +412,6 @@ void ProcessesContentView::wheelEvent(QWheelEvent *event)
 {
     m_table->scrollWith(event);
     event->accept();
-}
-
-void ProcessesContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void ProcessesContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(m_stroke.alpha() > 0 ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_corner, m_corner);
 }
 
 QList<QWidget *> ProcessesContentView::variantViews(const QString &) const

@@ -141,8 +141,7 @@ private:
 // Base of every processes variant: the list, its cell texts, the row under
 // the pointer for the tooltip and the no-data view.
 class ProcessesContentView : public WidgetContentView,
-                             public CustomizableWidgetContentView,
-                             public WidgetCustomizableBackgroundView
+                             public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -181,10 +180,8 @@ public:
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
     // The look's background panel, drawn under everything.
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     // The wheel scrolls the list wherever the pointer is on the widget.
     void wheelEvent(QWheelEvent *event) override;
     // Places the list and its columns (content points).
@@ -202,9 +199,6 @@ private:
     ProcessesContentViewDataSource *m_dataSource = nullptr;
     ProcessesContentViewDelegate *m_delegate = nullptr;
     qint64 m_lastTooltipRow = -1;
-    QColor m_fill = Qt::transparent;
-    QColor m_stroke = Qt::transparent;
-    double m_corner = 0;
 };
 
 // Adds the three column titles over the name, memory and CPU columns.

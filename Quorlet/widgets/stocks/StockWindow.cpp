@@ -96,11 +96,6 @@ void StockWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
     QPointer<StockWindow> self(this);
-    if (auto *editing = editingWindowController())
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettings();
-        });
     updateAppereance();
     if (m_viewModel && m_stockContentView) {
         m_viewModel->setIsSingle(m_stockContentView->isSingleStock());
@@ -110,6 +105,15 @@ void StockWindow::windowDidLoad()
         if (self)
             self->updateAppereance();
     }, this);
+}
+
+void StockWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<StockWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettings();
+    });
 }
 
 void StockWindow::updateAppereance()

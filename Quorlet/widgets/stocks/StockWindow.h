@@ -75,6 +75,7 @@ protected:
     WidgetContentView *makeContentView() override;
     QList<QAction *> widgetMenuItems() override;
     void windowDidLoad() override;
+    void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
 
 private:
     QString iconSuffix() const;

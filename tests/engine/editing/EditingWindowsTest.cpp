@@ -77,6 +77,11 @@ protected:
         widget->setFrame(start);
         widget->showWindow();
         spin();
+        ASSERT_EQ(widget->editingWindowController(), nullptr) << "the frame is made when editing mode first starts";
+        // A first turn of editing mode makes it; every test starts outside it.
+        widget->setIsInEditingMode(true);
+        widget->setIsInEditingMode(false);
+        spin();
         back = widget->editingWindowController();
         ASSERT_NE(back, nullptr);
     }

@@ -119,8 +119,7 @@ void StockWidgetContentView2::updateIsEmpty(bool empty)
 void StockWidgetContentView2::setScale(double scale)
 {
     StockWidgetContentViewList::setScale(scale);
-    m_borderWidth = hairline(scale);
-    update();
+    setBackgroundBorderWidth(hairline(scale));
 }
 
 void StockWidgetContentView2::makePreviewData()
@@ -170,8 +169,7 @@ void StockWidgetContentView2_1::configurateWithValues(const StockPriceValues &va
 void StockWidgetContentView2_1::setScale(double scale)
 {
     StockWidgetContentView::setScale(scale);
-    m_borderWidth = hairline(scale);
-    update();
+    setBackgroundBorderWidth(hairline(scale));
 }
 
 QList<QWidget *> StockWidgetContentView2_1::designViews(const QString &key) const

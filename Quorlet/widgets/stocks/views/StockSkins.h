@@ -50,7 +50,6 @@ public:
     void updateIsEmpty(bool empty) override;
     void setScale(double scale) override;
     void makePreviewData() override;
-    double borderWidth() const { return m_borderWidth; }
 
 protected:
     QList<QWidget *> designViews(const QString &key) const override;
@@ -65,7 +64,6 @@ public:
     bool isGraph() const override { return false; }
     void configurateWithValues(const StockPriceValues &values) override;
     void setScale(double scale) override;
-    double borderWidth() const { return m_borderWidth; }
     QPointer<QLabel> fullNameLabel, priceLabel, tickerNameLabel;
     QPointer<PriceChangeLabel> priceChangeLabel;
 

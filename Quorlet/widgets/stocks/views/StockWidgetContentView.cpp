@@ -28,6 +28,8 @@ QList<StockPriceHistory> MockPriceValue::history() const
 StockWidgetContentView::StockWidgetContentView(QWidget *parent) : WidgetContentView(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
+    setBackgroundBorderWidth(1.0); // bordered designs: 1 / scale
 }
 
 void StockWidgetContentView::updateIsEmpty(bool empty)
@@ -96,30 +98,6 @@ bool StockWidgetContentView::isInCustomizationWindow() const
 {
     const QWidget *top = window();
     return top && top->property("quorletCustomizationWindow").toBool();
-}
-
-void StockWidgetContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    if (fill == m_fill && stroke == m_stroke && corner == m_corner)
-        return;
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void StockWidgetContentView::paintEvent(QPaintEvent *)
-{
-    const bool filled = m_fill.isValid() && m_fill.alpha() > 0;
-    const bool stroked = m_stroke.isValid() && m_stroke.alpha() > 0 && m_borderWidth > 0;
-    if (!filled && !stroked)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double inset = stroked ? m_borderWidth / 2 : 0;
-    p.setPen(stroked ? QPen(m_stroke, m_borderWidth) : Qt::NoPen);
-    p.setBrush(filled ? QBrush(m_fill) : Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 // --- rows

@@ -69,8 +69,7 @@ private:
 // direction of the first quote shown, the data source that describes the
 // design, fading when there is nothing to show, and preview data.
 class StockWidgetContentView : public WidgetContentView,
-                               public CustomizableWidgetContentView,
-                               public WidgetCustomizableBackgroundView
+                               public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -112,17 +111,8 @@ public:
     void setLayoutName(const QString &name) { m_layoutName = name; }
     bool isInCustomizationWindow() const;
 
-    // Background look: fill, outline and corner radius painted by the view itself.
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
-    QColor fillColor() const { return m_fill; }
-    QColor strokeColor() const { return m_stroke; }
-    double cornerRadius() const { return m_corner; }
-
 protected:
     virtual QList<QWidget *> designViews(const QString &key) const = 0;
-    void paintEvent(QPaintEvent *event) override;
-    // The outline width of the background (1 / scale in bordered designs).
-    double m_borderWidth = 1.0;
 
 private:
     bool m_isWhite = true;
@@ -131,9 +121,6 @@ private:
     bool m_isPreviewGreen = true;
     QRLWeakRef<StockWidgetContentviewDataSource> m_datasource;
     QString m_layoutName;
-    QColor m_fill;
-    QColor m_stroke;
-    double m_corner = 0;
 };
 
 // One row of a stock list: ticker (optional), name, price and change; odd

@@ -137,6 +137,7 @@ WeatherContentView::WeatherContentView(const QString &variant, const QSize &desi
     : WidgetContentView(parent), m_variant(variant)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setDrawsBackgroundCard(true);
     resize(designSize);
 }
 
@@ -232,29 +233,6 @@ QList<QWidget *> WeatherContentView::viewsforAppereanceKey(const QString &key) c
     if (key == QLatin1String("background") && out.isEmpty())
         out << self;
     return out;
-}
-
-void WeatherContentView::customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner)
-{
-    if (m_fill == fill && m_stroke == stroke && m_corner == corner)
-        return;
-    m_fill = fill;
-    m_stroke = stroke;
-    m_corner = corner;
-    update();
-}
-
-void WeatherContentView::paintEvent(QPaintEvent *)
-{
-    if (m_fill.alpha() == 0 && m_stroke.alpha() == 0)
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const bool stroked = m_stroke.alpha() > 0;
-    p.setPen(stroked ? QPen(m_stroke, 2.0) : QPen(Qt::NoPen));
-    p.setBrush(m_fill);
-    const double inset = stroked ? 1.0 : 0.0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_corner, m_corner);
 }
 
 // --- rows ---------------------------------------------------------------------

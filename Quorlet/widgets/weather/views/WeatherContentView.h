@@ -39,8 +39,7 @@ QFont weatherLabelFont(const QWidget *label);
 // the widget's colour and the no-data state through the operations below; a
 // numbered variant lays itself out in code at its design size.
 class WeatherContentView : public WidgetContentView,
-                           public CustomizableWidgetContentView,
-                           public WidgetCustomizableBackgroundView
+                           public CustomizableWidgetContentView
 {
     Q_OBJECT
 public:
@@ -73,14 +72,12 @@ public:
     QStringList sortTitles() const override;
     void updateAppereance(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite) override;
     QList<QWidget *> viewsforAppereanceKey(const QString &key) const override;
-    void customizeBackgroundWithColor(const QColor &fill, const QColor &stroke, double corner) override;
 
 protected:
     // The views of the variant's own keys; "opacity" is the content view and
     // "background" the content view unless the variant answers it here.
     virtual QList<QWidget *> variantViews(const QString &key) const = 0;
     void applyLook(const std::shared_ptr<WidgetAppereanceInfo> &appearance, bool isWhite);
-    void paintEvent(QPaintEvent *event) override;
 
     QPointer<QWidget> m_locationLabel;
 
@@ -88,9 +85,6 @@ private:
     QString m_variant;
     bool m_lookIsWhite = true;
     bool m_fillingPreview = false;
-    QColor m_fill = Qt::transparent;
-    QColor m_stroke = Qt::transparent;
-    double m_corner = 0;
 };
 
 // A today background that takes the appearance colour only on today's row.

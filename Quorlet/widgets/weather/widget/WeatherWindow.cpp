@@ -57,19 +57,21 @@ QList<QAction *> WeatherWindow::widgetMenuItems()
 void WeatherWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
-    if (auto *editing = editingWindowController()) {
-        QPointer<WeatherWindow> self(this);
-        editing->addSettingsButton([self] {
-            if (self)
-                self->openSettings();
-        });
-    }
     updateStep();
     QPointer<WeatherWindow> self(this);
     MainQueue::async([self] {
         if (self)
             self->updateAppereance();
     }, this);
+}
+
+void WeatherWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)
+{
+    QPointer<WeatherWindow> self(this);
+    editing.addSettingsButton([self] {
+        if (self)
+            self->openSettings();
+    });
 }
 
 void WeatherWindow::setIsActive(bool active)

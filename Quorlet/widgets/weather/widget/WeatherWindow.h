@@ -47,6 +47,7 @@ protected:
     WidgetContentView *makeContentView() override;
     QList<QAction *> widgetMenuItems() override;
     void windowDidLoad() override;
+    void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
 
 private:
     void updateStep();

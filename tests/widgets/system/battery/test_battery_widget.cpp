@@ -306,7 +306,7 @@ TEST_F(BatteryWidget, VariantRules)
     EXPECT_FALSE(v2.iconMinus->isHidden());
     EXPECT_TRUE(v2.chargeIcon->isHidden());
     v2.setScale(2);
-    EXPECT_DOUBLE_EQ(static_cast<MainBatteryView2 *>(v2.batteryView.data())->borderWidth(), 0.5);
+    EXPECT_DOUBLE_EQ(v2.mainBatteryView->borderWidth(), 0.5);
 }
 
 TEST_F(BatteryWidget, LevelColoursFollowTheState)

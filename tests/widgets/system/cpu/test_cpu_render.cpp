@@ -1,6 +1,6 @@
 // Every CPU variant rendered off-screen in both forms: real pixels must show
-// the design (texts, bars, gauges), at scale 1 and 1.5. The renders at 0.75,
-// 1 and 1.5 are also written to <build>/gallery/cpu for a person to look at.
+// the design (texts, bars, gauges), at scale 1 and 1.5. Pictures of every
+// design for a person to look at come from build/quorlet_gallery.
 #include "CpuTestFonts.h"
 
 #include "support/TestEnvironment.h"
@@ -131,27 +131,6 @@ TEST_P(CpuRender, ShowsItsDesign)
 INSTANTIATE_TEST_SUITE_P(AllVariants, CpuRender,
                          ::testing::Combine(::testing::Range(1, 9), ::testing::Bool(),
                                             ::testing::Values(1.0, 1.5)));
-
-TEST(CpuGallery, WritesEveryVariantInBothFormsAtThreeScales)
-{
-    CpuTestFonts::install();
-    const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/cpu");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    for (int variant = 1; variant <= 8; ++variant) {
-        for (bool isWhite : {true, false}) {
-            auto view = liveView(variant, isWhite);
-            for (double scale : {0.75, 1.0, 1.5}) {
-                const QImage image = onBackdrop(render(view.get(), scale), isWhite);
-                const QString file = QStringLiteral("%1/cpu%2_%3_%4.png")
-                                         .arg(dir)
-                                         .arg(variant)
-                                         .arg(isWhite ? QStringLiteral("white") : QStringLiteral("dark"))
-                                         .arg(int(scale * 100));
-                EXPECT_TRUE(image.save(file)) << file.toStdString();
-            }
-        }
-    }
-}
 
 // The look's opacity at 50 % dims every element of every variant in its
 // widget window, at every scale, and blanks none of them. Also written to

@@ -289,7 +289,7 @@ TEST_F(FanWidget, EveryVariantShowsTheSample)
     EXPECT_DOUBLE_EQ(v1.fanLoadLabel->alphaValue(), 1.0);
     FanContentView2 v2;
     v2.setScale(2);
-    EXPECT_DOUBLE_EQ(v2.borderWidth(), 0.5);
+    EXPECT_DOUBLE_EQ(v2.backgroundBorderWidth(), 0.5);
 }
 
 TEST_F(FanWidget, GaugeLevels)

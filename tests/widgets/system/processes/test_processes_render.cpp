@@ -1,6 +1,7 @@
 // Every processes variant rendered off-screen in both forms, with live rows
 // and with the preview rows: real pixels must show the design, at scale 1 and
-// 1.5. Renders at 0.75, 1 and 1.5 go to <build>/gallery/processes.
+// 1.5. Pictures of every design for a person to look at come from
+// build/quorlet_gallery.
 #include "ProcessesTestSupport.h"
 
 #include "support/TestEnvironment.h"
@@ -8,7 +9,6 @@
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
 #include <QDir>
-#include <QMap>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -125,42 +125,6 @@ TEST_P(ProcessesRender, ShowsItsDesign)
 INSTANTIATE_TEST_SUITE_P(AllVariants, ProcessesRender,
                          ::testing::Combine(::testing::Range(1, 9), ::testing::Bool(),
                                             ::testing::Values(1.0, 1.5)));
-
-TEST(ProcessesGallery, WritesEveryVariantInBothFormsAtThreeScales)
-{
-    TestEnvironment::resetUserDefaults();
-    SystemWidgetTestSupport::installFonts();
-    const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/processes");
-    ASSERT_TRUE(QDir().mkpath(dir));
-    // One sheet per form and scale with all eight side by side, for a person.
-    QMap<QString, QImage> sheets;
-    for (int variant = 1; variant <= 8; ++variant) {
-        for (bool isWhite : {true, false}) {
-            FakeProcessesSource source = FakeProcessesSource::desktop();
-            auto view = liveView(variant, isWhite, &source);
-            for (double scale : {0.75, 1.0, 1.5}) {
-                view->setScale(scale);
-                const QImage image = onBackdrop(SystemWidgetTestSupport::render(view.get(), scale), isWhite);
-                const QString file = QStringLiteral("%1/processes%2_%3_%4.png")
-                                         .arg(dir)
-                                         .arg(variant)
-                                         .arg(isWhite ? QStringLiteral("white") : QStringLiteral("dark"))
-                                         .arg(int(scale * 100));
-                EXPECT_TRUE(image.save(file)) << file.toStdString();
-                const QString key = QStringLiteral("%1_%2").arg(isWhite ? "white" : "dark").arg(int(scale * 100));
-                QImage &sheet = sheets[key];
-                if (sheet.isNull()) {
-                    sheet = QImage(int(4 * 360 * scale), int(2 * 340 * scale), QImage::Format_ARGB32_Premultiplied);
-                    sheet.fill(isWhite ? QColor(0x2B, 0x3A, 0x4F) : QColor(0xE9, 0xE4, 0xDA));
-                }
-                QPainter p(&sheet);
-                p.drawImage(QPointF(((variant - 1) % 4) * 360 * scale, ((variant - 1) / 4) * 340 * scale), image);
-            }
-        }
-    }
-    for (auto it = sheets.cbegin(); it != sheets.cend(); ++it)
-        EXPECT_TRUE(it.value().save(QStringLiteral("%1/sheet_%2.png").arg(dir, it.key())));
-}
 
 
 // Without CPU figures the CPU title is dimmed, not lost, and the no-data mark

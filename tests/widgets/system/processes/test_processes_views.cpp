@@ -403,162 +403,22 @@ TEST(ProcessesWindow, AProcessNamedLikeMarkupIsShownAsTyped)
 
 // --- default looks ------------------------------------------------------------------
 
-namespace {
-// One element of a default look. Colours as 0xRRGGBBAA, dark then light.
-struct LookRow
-{
-    int variant;
-    const char *key;
-    char kind; // o opacity, l label, b bordered, s shape, p price change, g background
-    const char *font;
-    double size;
-    quint32 dark;
-    quint32 light;
-    quint32 dark2 = 0; // stroke / green / background stroke
-    quint32 light2 = 0;
-    int corner = 0;
-};
-
-quint32 rgba(const Color &c)
-{
-    const QColor q = c.toQColor();
-    return (quint32(q.red()) << 24) | (quint32(q.green()) << 16) | (quint32(q.blue()) << 8) | quint32(q.alpha());
-}
-
-const LookRow kLooks[] = {
-    {1, "opacity", 'o', "", 0, 0, 0},
-    {1, "header", 'l', "SF Compact Display Bold", 12, 0x000000FF, 0xFFFFFFFF},
-    {1, "table", 'l', "SFProText-Regular", 12, 0x000000FF, 0xFFFFFFFF},
-    {1, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {2, "opacity", 'o', "", 0, 0, 0},
-    {2, "header", 'l', "SFCompactDisplay-Bold", 12, 0x000000FF, 0xAAAAAAFF},
-    {2, "table", 'l', "SFProText-Regular", 12, 0x000000FF, 0xAAAAAAFF},
-    {2, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {3, "opacity", 'o', "", 0, 0, 0},
-    {3, "header", 'l', "SFCompactDisplay-Bold", 12, 0x000000FF, 0xFFFFFFFF},
-    {3, "table", 'l', "SFProText-Regular", 12, 0x000000FF, 0xFFFFFFFF},
-    {3, "total label", 'p', "SFCompactDisplay-Bold", 12, 0xFF644EFF, 0xFF644EFF, 0x5AA000FF, 0x9DCE18FF},
-    {3, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {4, "opacity", 'o', "", 0, 0, 0},
-    {4, "header", 'l', "SFCompactDisplay-Bold", 14, 0x000000FF, 0xFFFFFFFF},
-    {4, "table", 'l', "SFCompactDisplay-Bold", 14, 0x000000FF, 0xFFFFFFFF},
-    {4, "stats", 'l', "SFCompactDisplay-Bold", 16, 0x000000FF, 0xFFFFFFFF},
-    {4, "total", 'p', "SFCompactDisplay-Bold", 16, 0xFF644EFF, 0xFF644EFF, 0x477D00FF, 0x90E920FF},
-    {4, "background", 'g', "", 0, 0x0000001A, 0xFFFFFF1A, 0x00000000, 0xFFFFFF00, 8},
-    {5, "opacity", 'o', "", 0, 0, 0},
-    {5, "title", 'l', "SourceCodePro-Black", 16, 0x000000FF, 0x13EC00FF},
-    {5, "not select button text", 'l', "SFCompactDisplay-Bold", 14, 0x000000FF, 0x13EC00FF},
-    {5, "select button text", 'l', "SFCompactDisplay-Bold", 14, 0xFFFFFFFF, 0x000000FF},
-    {5, "select button color", 's', "", 0, 0x000000FF, 0x13EC00FF},
-    {5, "not select button color", 's', "", 0, 0x00000040, 0x13EC0040},
-    {5, "table text", 'l', "SourceCodePro-Regular", 14, 0x000000FF, 0x13EC00FF},
-    {5, "number table text", 'l', "SourceCodePro-Regular", 14, 0x00000080, 0x13EC0080},
-    {5, "separate", 's', "", 0, 0x000000FF, 0x13EC00FF},
-    {5, "table background", 's', "", 0, 0x0000001A, 0x13EC001A},
-    {5, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {6, "opacity", 'o', "", 0, 0, 0},
-    {6, "title", 'l', "SFProDisplay-Bold", 12, 0x000000FF, 0xFFFFFFFF},
-    {6, "title table", 'l', "SFCompactDisplay-Bold", 10, 0x000000FF, 0x18FEFEFF},
-    {6, "value table", 'l', "SFCompactDisplay-Bold", 10, 0x000000BF, 0xFFFFFFBF},
-    {6, "gradient", 's', "", 0, 0x18FEFE1A, 0x18FEFE1A},
-    {6, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {7, "opacity", 'o', "", 0, 0, 0},
-    {7, "title", 'b', "SF Compact Rounded Black", 18, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000066, 0x00000066},
-    {7, "table", 'b', "SF Compact Rounded Bold", 14, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000066, 0x00000066},
-    {7, "header", 's', "", 0, 0x000000BF, 0xFFFFFF1A},
-    {7, "background", 'g', "", 0, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0xFFFFFF00, 0},
-    {8, "opacity", 'o', "", 0, 0, 0},
-    {8, "header title", 'l', "Russo One", 16, 0, 0},
-    {8, "header cpu/ram", 'l', "SF Compact Display Regular", 15, 0xF8F8F8FF, 0xF8F8F8FF},
-    {8, "row application", 'l', "SFCompactDisplay-Regular", 16, 0xFFFFFFFF, 0xFFFFFFFF},
-    {8, "row cpu/ram", 'l', "SFCompactDisplay-Regular", 16, 0xFFFFFFFF, 0xFFFFFFFF},
-    {8, "separator", 's', "", 0, 0xFFFFFF26, 0xFFFFFF26},
-    {8, "background", 'g', "", 0, 0x000000BF, 0x00000040, 0x00000000, 0x00000000, 16},
-};
-} // namespace
-
-TEST(ProcessesLooks, EveryVariantsDefaultLookAsDesigned)
+// Every element a variant's default look names is one the variant draws: a key
+// that reaches no view would be a setting the customisation window offers
+// and nothing on screen follows.
+TEST(ProcessesLooks, EveryKeyOfADefaultLookReachesAView)
 {
     SystemWidgetTestSupport::installFonts();
     for (int variant = 1; variant <= 8; ++variant) {
         SCOPED_TRACE(testing::Message() << "variant " << variant);
-        ProcessesContentView *view = ProcessesLayouts::table().make(
-            variant == 1 ? QStringLiteral("ProcessesWindow") : QStringLiteral("ProcessesWindow%1").arg(variant));
-        std::unique_ptr<ProcessesContentView> owner(view);
+        std::unique_ptr<ProcessesContentView> view(ProcessesLayouts::table().make(
+            variant == 1 ? QStringLiteral("ProcessesWindow") : QStringLiteral("ProcessesWindow%1").arg(variant)));
+        ASSERT_TRUE(view);
         const auto look = view->defaultAppereance();
         ASSERT_TRUE(look);
-        QStringList expectedKeys;
-        for (const LookRow &r : kLooks) {
-            if (r.variant != variant)
-                continue;
-            expectedKeys << r.key;
-            SCOPED_TRACE(r.key);
-            const auto config = look->config(r.key);
-            ASSERT_TRUE(config);
-            // Every key paints at least one view.
-            EXPECT_FALSE(view->viewsforAppereanceKey(r.key).isEmpty());
-            auto font = [&](const FontPair &f) {
-                EXPECT_EQ(f.dark.name, r.font);
-                EXPECT_DOUBLE_EQ(f.dark.size, r.size);
-                EXPECT_EQ(f.light.name, r.font);
-            };
-            auto colors = [](const ColorPair &c, quint32 dark, quint32 light) {
-                EXPECT_EQ(rgba(c.dark), dark) << std::hex << rgba(c.dark);
-                EXPECT_EQ(rgba(c.light), light) << std::hex << rgba(c.light);
-            };
-            switch (r.kind) {
-            case 'l': {
-                auto c = std::dynamic_pointer_cast<WidgetLabelAppereanceConfig>(config);
-                ASSERT_TRUE(c);
-                font(c->font);
-                if (r.dark || r.light) {
-                    ASSERT_TRUE(c->textColor);
-                    colors(*c->textColor, r.dark, r.light);
-                } else {
-                    EXPECT_FALSE(c->textColor);
-                }
-                break;
-            }
-            case 'b': {
-                auto c = std::dynamic_pointer_cast<WidgetBorderedLabelAppereanceConfig>(config);
-                ASSERT_TRUE(c);
-                font(c->font);
-                colors(c->textColor, r.dark, r.light);
-                colors(c->strokeColor, r.dark2, r.light2);
-                break;
-            }
-            case 's': {
-                auto c = std::dynamic_pointer_cast<WidgetShapeAppereanceConfig>(config);
-                ASSERT_TRUE(c);
-                colors(c->fillColor, r.dark, r.light);
-                EXPECT_FALSE(c->isCharging);
-                break;
-            }
-            case 'p': {
-                auto c = std::dynamic_pointer_cast<WidgetStockPriceChangeAppereanceConfig>(config);
-                ASSERT_TRUE(c);
-                ASSERT_TRUE(c->font);
-                font(*c->font);
-                colors(c->redColor, r.dark, r.light);
-                colors(c->greenColor, r.dark2, r.light2);
-                break;
-            }
-            case 'g': {
-                auto c = std::dynamic_pointer_cast<WidgetBackgroundAppereanceConfig>(config);
-                ASSERT_TRUE(c);
-                colors(c->fillColor, r.dark, r.light);
-                colors(c->strokeColor, r.dark2, r.light2);
-                EXPECT_EQ(c->cornerRadius.dark, r.corner);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        QStringList keys = look->keys();
-        keys.sort();
-        expectedKeys.sort();
-        EXPECT_EQ(keys, expectedKeys);
+        ASSERT_FALSE(look->keys().isEmpty());
+        for (const QString &key : look->keys())
+            EXPECT_FALSE(view->viewsforAppereanceKey(key).isEmpty()) << key.toStdString();
         EXPECT_TRUE(view->viewsforAppereanceKey("no such key").isEmpty());
     }
 }

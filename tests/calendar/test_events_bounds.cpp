@@ -100,6 +100,11 @@ TEST(CalendarReadBounds, AFileOverItsShareIsRefusedAndTheOthersAreListed)
                       .toString(QStringLiteral("'RDATE:'yyyyMMdd'T'HHmmss'Z\r\n'"))
                       .toUtf8();
     rdates += "RDATE:20260328T120000Z\r\nRDATE:20260328T120000Z\r\nRDATE:20260329T120000Z\r\n";
+    // One line of comma-separated dates: the parser makes a property of each.
+    QByteArray dateList = "RDATE:20010101T000000Z";
+    for (qint64 i = 0; i < limits.linesPerFile; ++i)
+        dateList += ",20010101T000000Z";
+    dateList += "\r\n";
     QByteArray readFlood, ignoredFlood;
     for (qint64 i = 0; i <= limits.linesPerFile; ++i)
         readFlood += "SUMMARY:x\r\n";
@@ -117,12 +122,16 @@ TEST(CalendarReadBounds, AFileOverItsShareIsRefusedAndTheOthersAreListed)
         QStringList listed; // besides the normal calendar's event
     };
     const Case cases[] = {
-        // Six rules of 20,000 steps: each under its own cap, together over the file's.
-        {"recurrence steps over the file's share", countedMinutelyRules(6), true, {}},
-        {"recurrence steps within the file's share", countedMinutelyRules(4), false, {}},
+        // Rules of 20,000 steps: each under its own cap, together over the file's.
+        {"recurrence steps over the file's share", countedMinutelyRules(int(limits.stepsPerFile / 20000) + 1), true,
+         {}},
+        {"recurrence steps within the file's share", countedMinutelyRules(int(limits.stepsPerFile / 20000)), false,
+         {}},
         // Only the dates in the shown days are kept, each once.
         {"added dates just under the line bound",
          calendar(event("r", "Dates", "DTSTART:20010101T000000Z\r\n" + rdates)), false, {"Dates"}},
+        {"one line of added dates, over the line bound",
+         calendar(event("l", "Date list", "DTSTART:20260328T100000Z\r\n" + dateList)), true, {}},
         {"properties the reader uses, over the line bound",
          calendar(event("f", "Flood", "DTSTART:20260328T100000Z\r\n" + readFlood)), true, {}},
         // Never handed to the parser: the event is read as if they were not there.

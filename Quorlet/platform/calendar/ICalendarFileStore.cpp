@@ -192,6 +192,9 @@ std::optional<QByteArray> keptLines(const QByteArray &bytes, qint64 maxLines, qi
     qint64 kept = 0;
     int zoneDepth = 0;
     bool keeping = true;
+    // RDATE and EXDATE: the parser makes a property of each comma-separated value.
+    bool multiValued = false;
+    const auto commas = [](const char *from, qsizetype n) { return qint64(std::count(from, from + n, ',')); };
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     for (qsizetype at = 0; at < size;) {
@@ -200,8 +203,11 @@ std::optional<QByteArray> keptLines(const QByteArray &bytes, qint64 maxLines, qi
         const char *line = data + at;
         const qsizetype length = end - at;
         if (length > 0 && (line[0] == ' ' || line[0] == '\t')) {
-            if (keeping)
+            if (keeping) {
+                if (multiValued && (kept += commas(line, length)) > maxLines)
+                    return std::nullopt;
                 out.append(line, length);
+            }
             at = end;
             continue;
         }
@@ -223,8 +229,14 @@ std::optional<QByteArray> keptLines(const QByteArray &bytes, qint64 maxLines, qi
             }
         }
         keeping = !property || zoneDepth > 0 || isReadProperty(line, nameLength);
+        multiValued = property && ((nameLength == 5 && qstrnicmp(line, "RDATE", 5) == 0) ||
+                                   (nameLength == 6 && qstrnicmp(line, "EXDATE", 6) == 0));
         if (keeping) {
-            if (++kept > maxLines)
+            // A parsed rule holds all its BY lists at their largest: about as
+            // much as ten other properties.
+            const bool rule = property && nameLength == 5 && qstrnicmp(line, "RRULE", 5) == 0;
+            kept += (rule ? 10 : 1) + (multiValued ? commas(line + nameLength, length - nameLength) : 0);
+            if (kept > maxLines)
                 return std::nullopt;
             out.append(line, length);
         }
@@ -697,11 +709,13 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
     }
     // Regular files only, opened without blocking: a pipe named .ics must not
     // hold the read for good.
-    const std::optional<QByteArray> bytes = LocalFile::read(path, ICalendarFileStore::kMaxFileSize);
+    std::optional<QByteArray> bytes = LocalFile::read(path, ICalendarFileStore::kMaxFileSize);
     if (!bytes)
         return keep();
     qint64 lines = 0;
     std::optional<QByteArray> text = keptLines(*bytes, std::min(limits.linesPerFile, linesLeft), &lines);
+    const qsizetype byteCount = bytes->size();
+    bytes.reset();
     if (!text) {
         if (linesLeft < limits.linesPerFile)
             return leaveOut();
@@ -737,7 +751,7 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
 #ifdef __GLIBC__
     // A large calendar's tree is many small blocks: hand the freed pages
     // back rather than keep the peak for the rest of the run.
-    if (bytes->size() > 1024 * 1024)
+    if (byteCount > 1024 * 1024)
         malloc_trim(0);
 #endif
     if (work.cancelled) {

@@ -22,12 +22,13 @@ struct ICalendarReadLimits
 {
     // Content lines handed to the parser, after the lines of properties that
     // are never read are left out: what the parsed tree costs (about 300
-    // bytes a line) and what the parse takes.
+    // bytes a line, a rule counting as ten lines) and what the parse takes.
     qint64 linesPerFile = 150000;
     qint64 linesPerRead = 1000000;
-    // Steps of recurrence rules (one instance each, in the window or not).
-    qint64 stepsPerFile = 100000;
-    qint64 stepsPerRead = 500000;
+    // Steps of recurrence rules (one instance each, in the window or not;
+    // up to some 40 us each for a rule with BY parts).
+    qint64 stepsPerFile = 50000;
+    qint64 stepsPerRead = 200000;
     // Events and reminders listed.
     qint64 itemsPerFile = 5000;
     qint64 itemsPerRead = 20000;

@@ -136,6 +136,117 @@ struct Window
 // what a counted rule from long ago may cost per read.
 constexpr int kMaxRecurrenceSteps = 20000;
 
+// The work one file may still do: its own share, or what is left of the
+// read's when that is less.
+struct FileWork
+{
+    qint64 stepsLeft = 0;
+    qint64 itemsLeft = 0;
+    const std::atomic<bool> *cancel = nullptr;
+    bool over = false;
+    bool cancelled = false;
+
+    bool stopped() const { return over || cancelled; }
+    // False once the file has to stop: out of steps, or the read cancelled.
+    bool step()
+    {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            cancelled = true;
+        else if (--stepsLeft < 0)
+            over = true;
+        return !stopped();
+    }
+    bool item()
+    {
+        if (--itemsLeft < 0)
+            over = true;
+        return !over;
+    }
+};
+
+// Properties the reader looks at, outside time zone definitions (which are
+// kept whole). The rest (descriptions, attendees, alarms' contents and any
+// number of made-up ones) never reach the parser: they would only cost
+// memory, several hundred bytes each once parsed.
+bool isReadProperty(const char *name, qsizetype size)
+{
+    static const char *const kRead[] = {"BEGIN",   "END",          "UID",       "SUMMARY",       "DTSTART",
+                                        "DTEND",   "DURATION",     "RRULE",     "RDATE",         "EXDATE",
+                                        "STATUS",  "DUE",          "COMPLETED", "RECURRENCE-ID", "X-WR-CALNAME",
+                                        "COLOR",   "X-APPLE-CALENDAR-COLOR"};
+    for (const char *k : kRead)
+        if (qsizetype(qstrlen(k)) == size && qstrnicmp(k, name, size) == 0)
+            return true;
+    return false;
+}
+
+// The file's text with only the lines the reader needs, or nothing when more
+// than maxLines of them would remain (counted before anything is parsed, so
+// that a flood of properties never becomes a tree). Folded lines go with the
+// line they continue; a line that is no property at all is kept, so that the
+// parser still finds a malformed file malformed.
+std::optional<QByteArray> keptLines(const QByteArray &bytes, qint64 maxLines, qint64 *lines)
+{
+    QByteArray out;
+    out.reserve(bytes.size() / 2);
+    qint64 kept = 0;
+    int zoneDepth = 0;
+    bool keeping = true;
+    // RDATE and EXDATE: the parser makes a property of each comma-separated value.
+    bool multiValued = false;
+    const auto commas = [](const char *from, qsizetype n) { return qint64(std::count(from, from + n, ',')); };
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    for (qsizetype at = 0; at < size;) {
+        const char *nl = static_cast<const char *>(memchr(data + at, '\n', size_t(size - at)));
+        const qsizetype end = nl ? qsizetype(nl - data) + 1 : size;
+        const char *line = data + at;
+        const qsizetype length = end - at;
+        if (length > 0 && (line[0] == ' ' || line[0] == '\t')) {
+            if (keeping) {
+                if (multiValued && (kept += commas(line, length)) > maxLines)
+                    return std::nullopt;
+                out.append(line, length);
+            }
+            at = end;
+            continue;
+        }
+        qsizetype nameLength = 0;
+        while (nameLength < length && line[nameLength] != ':' && line[nameLength] != ';' && line[nameLength] != '\r' &&
+               line[nameLength] != '\n')
+            ++nameLength;
+        const bool property = nameLength < length && (line[nameLength] == ':' || line[nameLength] == ';');
+        if (property && (nameLength == 5 || nameLength == 3)) {
+            // Time zone definitions are kept whole.
+            const bool begin = nameLength == 5 && qstrnicmp(line, "BEGIN", 5) == 0;
+            const bool finish = nameLength == 3 && qstrnicmp(line, "END", 3) == 0;
+            const QByteArray value = QByteArray(line + nameLength + 1, length - nameLength - 1).trimmed();
+            if (value.compare("VTIMEZONE", Qt::CaseInsensitive) == 0) {
+                if (begin)
+                    ++zoneDepth;
+                else if (finish && zoneDepth > 0)
+                    --zoneDepth;
+            }
+        }
+        keeping = !property || zoneDepth > 0 || isReadProperty(line, nameLength);
+        multiValued = property && ((nameLength == 5 && qstrnicmp(line, "RDATE", 5) == 0) ||
+                                   (nameLength == 6 && qstrnicmp(line, "EXDATE", 6) == 0));
+        if (keeping) {
+            // A parsed rule holds all its BY lists at their largest: about as
+            // much as ten other properties.
+            const bool rule = property && nameLength == 5 && qstrnicmp(line, "RRULE", 5) == 0;
+            kept += (rule ? 10 : 1) + (multiValued ? commas(line + nameLength, length - nameLength) : 0);
+            if (kept > maxLines)
+                return std::nullopt;
+            out.append(line, length);
+        }
+        at = end;
+    }
+    if (lines)
+        *lines = kept;
+    return out;
+}
+
 // Whether every instance of the rule is its start plus a whole number of
 // periods (no BY parts, no month end that some months lack).
 bool isPlainRule(const icalrecurrencetype &rule, const icaltimetype &start)
@@ -217,6 +328,18 @@ bool skipCountedPeriods(icalrecurrencetype &rule, icaltimetype &start, const ica
     return true;
 }
 
+// Order of two times of the same kind (one zone, floating, or dates) by their
+// fields alone, without converting either to a point in time.
+int fieldOrder(const icaltimetype &a, const icaltimetype &b)
+{
+    const int fa[] = {a.year, a.month, a.day, a.hour, a.minute, a.second};
+    const int fb[] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
+    for (int i = 0; i < 6; ++i)
+        if (fa[i] != fb[i])
+            return fa[i] < fb[i] ? -1 : 1;
+    return 0;
+}
+
 // Days of an all-day event, at least one.
 qint64 allDayLength(icalcomponent *event, icaltimetype dtstart)
 {
@@ -227,33 +350,48 @@ qint64 allDayLength(icalcomponent *event, icaltimetype dtstart)
     return to.isValid() ? std::max<qint64>(1, from.daysTo(to)) : 1;
 }
 
-// The starts of one event's instances that may touch the window.
+// The starts of one event's instances that touch the window, in order.
 std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart, qint64 durationSecs,
-                                      const Window &w)
+                                      const Window &w, FileWork &work)
 {
     std::vector<QDateTime> starts;
     const QDateTime first = toDateTime(dtstart);
+    const qint64 days = dtstart.is_date ? allDayLength(event, dtstart) : 0;
+    const auto touches = [&](const QDateTime &s) {
+        return w.overlaps(s, dtstart.is_date ? s.date().addDays(days).startOfDay() : s.addSecs(durationSecs));
+    };
     icalproperty *rruleProp = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     if (!rruleProp) {
         starts.push_back(first);
     } else {
         icalrecurrencetype rule = icalproperty_get_rrule(rruleProp);
         icaltimetype ruleStart = dtstart;
-        const qint64 days = dtstart.is_date ? allDayLength(event, dtstart) : 0;
         // Instances that start before this cannot touch the window (a clock
         // change makes an instance at most a few hours longer than the first).
         const QDateTime from = w.start.addSecs(-durationSecs - 3 * 3600);
         const bool far = from > first;
-        const bool left = !(far && rule.count > 0) || skipCountedPeriods(rule, ruleStart, fromDateTime(from, dtstart));
+        const icaltimetype fromFields = fromDateTime(from, dtstart);
+        // Instances surely past the window's end, with the same margin.
+        const icaltimetype pastFields = fromDateTime(w.end.addSecs(3 * 3600), dtstart);
+        const bool left = !(far && rule.count > 0) || skipCountedPeriods(rule, ruleStart, fromFields);
         if (icalrecur_iterator *it = left ? icalrecur_iterator_new(rule, ruleStart) : nullptr) {
             // Jump near the window instead of walking from the first instance
             // (a rule counting instances has to be walked from its start).
             if (far && rule.count == 0)
-                icalrecur_iterator_set_start(it, fromDateTime(from, dtstart));
+                icalrecur_iterator_set_start(it, fromFields);
             int kept = 0;
-            for (int n = 0; n < kMaxRecurrenceSteps && kept < ICalendarFileStore::kMaxInstancesPerItem; ++n) {
+            // Each step counts against the file's work too: many rules that
+            // each stay under their own cap still end.
+            for (int n = 0; n < kMaxRecurrenceSteps && kept < ICalendarFileStore::kMaxInstancesPerItem && work.step();
+                 ++n) {
                 icaltimetype next = icalrecur_iterator_next(it);
                 if (icaltime_is_null_time(next))
+                    break;
+                // Most steps of a rule walked from long ago: told apart by
+                // their fields, which costs far less than a point in time.
+                if (fieldOrder(next, fromFields) < 0)
+                    continue;
+                if (fieldOrder(next, pastFields) > 0)
                     break;
                 next.zone = dtstart.zone;
                 const QDateTime s = toDateTime(next);
@@ -262,7 +400,7 @@ std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart
                 if (s >= w.end)
                     break;
                 // Only instances in the window count against the cap.
-                if (!w.overlaps(s, dtstart.is_date ? s.date().addDays(days).startOfDay() : s.addSecs(durationSecs)))
+                if (!touches(s))
                     continue;
                 starts.push_back(s);
                 ++kept;
@@ -270,7 +408,9 @@ std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart
             icalrecur_iterator_free(it);
         }
     }
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+    // Added dates: only those in the window are kept, and duplicates go after
+    // one sort, however many dates the event lists.
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p && !work.cancelled;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         icaltimetype t = icalproperty_get_datetime_with_component(p, event);
         if (icaltime_is_null_time(t)) {
@@ -278,20 +418,33 @@ std::vector<QDateTime> instanceStarts(icalcomponent *event, icaltimetype dtstart
             t = !icaltime_is_null_time(dp.time) ? dp.time : dp.period.start;
         }
         const QDateTime s = toDateTime(t);
-        if (s.isValid() && std::find(starts.begin(), starts.end(), s) == starts.end())
+        if (s.isValid() && touches(s))
             starts.push_back(s);
+        work.cancelled = work.cancel && work.cancel->load(std::memory_order_relaxed);
     }
-    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    // Excluded dates: gathered first, then the starts are filtered once.
+    QSet<qint64> excludedTimes;
+    QSet<qint64> excludedDays;
+    for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p && !starts.empty();
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype ex = icalproperty_get_datetime_with_component(p, event);
         const QDateTime e = toDateTime(ex);
+        if (!e.isValid())
+            continue;
+        if (ex.is_date)
+            excludedDays.insert(e.date().toJulianDay());
+        else
+            excludedTimes.insert(e.toMSecsSinceEpoch());
+    }
+    if (!excludedTimes.isEmpty() || !excludedDays.isEmpty())
         starts.erase(std::remove_if(starts.begin(), starts.end(),
                                     [&](const QDateTime &s) {
-                                        return ex.is_date ? s.date() == e.date() : s == e;
+                                        return excludedTimes.contains(s.toMSecsSinceEpoch()) ||
+                                               excludedDays.contains(s.date().toJulianDay());
                                     }),
                      starts.end());
-    }
-    std::sort(starts.begin(), starts.end());
     return starts;
 }
 
@@ -319,17 +472,18 @@ struct CalendarItems
     bool sawReminder = false;
 };
 
-void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarItems &out)
+void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarItems &out, FileWork &work)
 {
     // Instances replaced by an item of their own (RECURRENCE-ID), per UID.
-    QHash<QString, QList<QDateTime>> overridden;
+    QHash<QString, QSet<qint64>> overridden;
     for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         const icaltimetype rid = recurrenceId(c);
-        if (!icaltime_is_null_time(rid))
-            overridden[text(icalcomponent_get_uid(c))] << toDateTime(rid);
+        const QDateTime replacedAt = toDateTime(rid);
+        if (!icaltime_is_null_time(rid) && replacedAt.isValid())
+            overridden[text(icalcomponent_get_uid(c))].insert(replacedAt.toMSecsSinceEpoch());
     }
-    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c && !work.stopped();
          c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
         out.sawEvent = true;
         // A cancelled event, or a cancelled instance (its override, which
@@ -344,16 +498,18 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
         // All-day events last whole days, 23 or 25 hours long on a clock change.
         const qint64 days = dtstart.is_date ? allDayLength(c, dtstart) : 0;
         const bool isOverride = !icaltime_is_null_time(recurrenceId(c));
-        const QList<QDateTime> replaced =
-            isOverride ? QList<QDateTime>() : overridden.value(text(icalcomponent_get_uid(c)));
+        const QSet<qint64> replaced =
+            isOverride ? QSet<qint64>() : overridden.value(text(icalcomponent_get_uid(c)));
         const std::vector<QDateTime> starts =
-            isOverride ? std::vector<QDateTime>{first} : instanceStarts(c, dtstart, duration, w);
+            isOverride ? std::vector<QDateTime>{first} : instanceStarts(c, dtstart, duration, w, work);
         for (const QDateTime &s : starts) {
-            if (replaced.contains(s))
+            if (replaced.contains(s.toMSecsSinceEpoch()))
                 continue;
             const QDateTime e = dtstart.is_date ? s.date().addDays(days).startOfDay() : s.addSecs(duration);
             if (!w.overlaps(s, e))
                 continue;
+            if (!work.item())
+                break;
             CalendarStoreItem item;
             item.type = CalendarStoreItem::Event;
             item.title = text(icalcomponent_get_summary(c));
@@ -363,7 +519,7 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
             out.events.push_back(item);
         }
     }
-    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT); c;
+    for (icalcomponent *c = icalcomponent_get_first_component(root, ICAL_VTODO_COMPONENT); c && !work.stopped();
          c = icalcomponent_get_next_component(root, ICAL_VTODO_COMPONENT)) {
         out.sawReminder = true;
         icalproperty *dueProp = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
@@ -378,6 +534,8 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
             continue;
         if (!(dueDate < w.end))
             continue;
+        if (!work.item())
+            break;
         CalendarStoreItem item;
         item.type = CalendarStoreItem::Reminder;
         item.title = text(icalcomponent_get_summary(c));
@@ -432,6 +590,13 @@ icalcomponent *normalizedCalendar(icalcomponent *root)
              c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
             blocks.push_back(c);
         icalcomponent *joined = blocks.empty() ? nullptr : blocks.front();
+        // Names of the joined calendar's own properties, looked up rather
+        // than searched for each property of each block.
+        QSet<QByteArray> present;
+        if (joined)
+            for (icalproperty *q = icalcomponent_get_first_property(joined, ICAL_ANY_PROPERTY); q;
+                 q = icalcomponent_get_next_property(joined, ICAL_ANY_PROPERTY))
+                present.insert(QByteArray(icalproperty_get_property_name(q)).toUpper());
         for (size_t i = 1; i < blocks.size(); ++i) {
             std::vector<icalcomponent *> inner;
             for (icalcomponent *c = icalcomponent_get_first_component(blocks[i], ICAL_ANY_COMPONENT); c;
@@ -443,13 +608,11 @@ icalcomponent *normalizedCalendar(icalcomponent *root)
             }
             for (icalproperty *p = icalcomponent_get_first_property(blocks[i], ICAL_ANY_PROPERTY); p;
                  p = icalcomponent_get_next_property(blocks[i], ICAL_ANY_PROPERTY)) {
-                const QByteArray name(icalproperty_get_property_name(p));
-                bool present = false;
-                for (icalproperty *q = icalcomponent_get_first_property(joined, ICAL_ANY_PROPERTY); q && !present;
-                     q = icalcomponent_get_next_property(joined, ICAL_ANY_PROPERTY))
-                    present = qstricmp(icalproperty_get_property_name(q), name.constData()) == 0;
-                if (!present)
-                    icalcomponent_add_property(joined, icalproperty_new_clone(p));
+                const QByteArray name = QByteArray(icalproperty_get_property_name(p)).toUpper();
+                if (present.contains(name))
+                    continue;
+                present.insert(name);
+                icalcomponent_add_property(joined, icalproperty_new_clone(p));
             }
         }
         // Errors anywhere in the file still count against it.
@@ -496,34 +659,73 @@ qsizetype ICalendarFileCache::keptItems() const
 }
 
 const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &path, const QDateTime &windowStart,
-                                                              const QDateTime &windowEnd)
+                                                              const QDateTime &windowEnd, ICalendarReadBudget &budget)
 {
     const QFileInfo info(path);
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
-    auto &slot = m_entries[path.toStdString()];
-    if (slot && slot->modified == modified && slot->size == size) {
+    const std::string key = path.toStdString();
+    if (const auto found = m_entries.find(key); found != m_entries.end()) {
+        const Entry &e = *found->second;
         // An unusable version stays unusable; a usable one has this window's items.
-        if (!slot->usable || (slot->windowStart == windowStart && slot->windowEnd == windowEnd))
-            return *slot;
+        if (e.modified == modified && e.size == size &&
+            (!e.usable || (e.windowStart == windowStart && e.windowEnd == windowEnd)))
+            return e;
     }
-    slot = std::make_unique<Entry>();
-    slot->modified = modified;
-    slot->size = size;
-    slot->windowStart = windowStart;
-    slot->windowEnd = windowEnd;
+    if (!m_leftOut)
+        m_leftOut = std::make_unique<Entry>();
+    if (budget.cancelled())
+        return *m_leftOut;
+    const ICalendarReadLimits &limits = budget.limits;
+    const qint64 linesLeft = limits.linesPerRead - budget.lines;
+    const qint64 stepsLeft = limits.stepsPerRead - budget.steps;
+    const qint64 itemsLeft = limits.itemsPerRead - budget.items;
+    // Left out of this read only, not remembered: the next read tries again.
+    const auto leaveOut = [&]() -> const Entry & {
+        qWarning().noquote() << "[CALENDAR] left a calendar file out of this read, which has done all the work a read"
+                                " may do:"
+                             << path;
+        m_entries.erase(key);
+        return *m_leftOut;
+    };
+    if (linesLeft <= 0 || stepsLeft <= 0 || itemsLeft <= 0)
+        return leaveOut();
+
+    auto entry = std::make_unique<Entry>();
+    entry->modified = modified;
+    entry->size = size;
+    entry->windowStart = windowStart;
+    entry->windowEnd = windowEnd;
     ++m_parses;
+    const auto keep = [&]() -> const Entry & {
+        auto &slot = m_entries[key];
+        slot = std::move(entry);
+        return *slot;
+    };
     const QString name = info.fileName();
     if (size > ICalendarFileStore::kMaxFileSize) {
         qWarning().noquote() << "[CALENDAR] skipped a calendar file over 10 MB:" << name;
-        return *slot;
+        return keep();
     }
     // Regular files only, opened without blocking: a pipe named .ics must not
     // hold the read for good.
-    const std::optional<QByteArray> bytes = LocalFile::read(path, ICalendarFileStore::kMaxFileSize);
+    std::optional<QByteArray> bytes = LocalFile::read(path, ICalendarFileStore::kMaxFileSize);
     if (!bytes)
-        return *slot;
-    icalcomponent *root = icalparser_parse_string(bytes->constData());
+        return keep();
+    qint64 lines = 0;
+    std::optional<QByteArray> text = keptLines(*bytes, std::min(limits.linesPerFile, linesLeft), &lines);
+    const qsizetype byteCount = bytes->size();
+    bytes.reset();
+    if (!text) {
+        if (linesLeft < limits.linesPerFile)
+            return leaveOut();
+        qWarning().noquote() << "[CALENDAR] skipped a calendar file with more than" << limits.linesPerFile
+                             << "properties:" << path;
+        return keep();
+    }
+    budget.lines += lines;
+    icalcomponent *root = icalparser_parse_string(text->constData());
+    text.reset();
     root = normalizedCalendar(root);
     const bool ok = root && icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT &&
                     icalcomponent_count_errors(root) == 0;
@@ -532,26 +734,50 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
             icalcomponent_free(root);
         // Logged once per version of the file: the entry remembers it.
         qWarning().noquote() << "[CALENDAR] skipped a malformed calendar file:" << name;
-        return *slot;
+        return keep();
     }
-    slot->usable = true;
-    slot->calendarName = calendarProperty(root, "X-WR-CALNAME");
-    slot->color = calendarProperty(root, "COLOR");
-    slot->appleColor = calendarProperty(root, "X-APPLE-CALENDAR-COLOR");
     CalendarItems items;
-    collect(root, -1, Window{windowStart, windowEnd}, items);
-    slot->events = std::move(items.events);
-    slot->reminders = std::move(items.reminders);
-    slot->sawEvent = items.sawEvent;
-    slot->sawReminder = items.sawReminder;
+    FileWork work;
+    work.stepsLeft = std::min(limits.stepsPerFile, stepsLeft);
+    work.itemsLeft = std::min(limits.itemsPerFile, itemsLeft);
+    work.cancel = budget.cancel;
+    collect(root, -1, Window{windowStart, windowEnd}, items, work);
+    budget.steps += std::min(limits.stepsPerFile, stepsLeft) - std::max<qint64>(0, work.stepsLeft);
+    budget.items += qint64(items.events.size() + items.reminders.size());
+    const QString calendarName = calendarProperty(root, "X-WR-CALNAME");
+    const QString color = calendarProperty(root, "COLOR");
+    const QString appleColor = calendarProperty(root, "X-APPLE-CALENDAR-COLOR");
     icalcomponent_free(root);
 #ifdef __GLIBC__
     // A large calendar's tree is many small blocks: hand the freed pages
     // back rather than keep the peak for the rest of the run.
-    if (bytes->size() > 1024 * 1024)
+    if (byteCount > 1024 * 1024)
         malloc_trim(0);
 #endif
-    return *slot;
+    if (work.cancelled) {
+        m_entries.erase(key);
+        return *m_leftOut;
+    }
+    if (work.over) {
+        // The file's own share or only what the read had left?
+        const bool fileShare = (work.stepsLeft < 0 && limits.stepsPerFile <= stepsLeft) ||
+                               (work.itemsLeft < 0 && limits.itemsPerFile <= itemsLeft);
+        if (!fileShare)
+            return leaveOut();
+        qWarning().noquote() << "[CALENDAR] skipped a calendar file that needs more work than a file may take"
+                                " (recurrence steps or items of the shown days):"
+                             << path;
+        return keep();
+    }
+    entry->usable = true;
+    entry->calendarName = calendarName;
+    entry->color = color;
+    entry->appleColor = appleColor;
+    entry->events = std::move(items.events);
+    entry->reminders = std::move(items.reminders);
+    entry->sawEvent = items.sawEvent;
+    entry->sawReminder = items.sawReminder;
+    return keep();
 }
 
 void ICalendarFileCache::prune(const QSet<QString> &seen)
@@ -568,7 +794,7 @@ void ICalendarFileCache::prune(const QSet<QString> &seen)
 
 ICalendarFileStore::ICalendarFileStore(QStringList folders, QObject *parent)
     : CalendarStore(parent), m_folders(folders.isEmpty() ? configuredFolders() : std::move(folders)),
-      m_queue(std::make_unique<SerialQueue>(QStringLiteral("calendar-files"))),
+      m_cancel(std::make_shared<std::atomic<bool>>(false)), m_queue(std::make_unique<SerialQueue>(QStringLiteral("calendar-files"))),
       m_cache(std::make_shared<ICalendarFileCache>())
 {
     m_coalesce.setSingleShot(true);
@@ -591,7 +817,10 @@ ICalendarFileStore::ICalendarFileStore(QStringList folders, QObject *parent)
 
 ICalendarFileStore::~ICalendarFileStore()
 {
-    // The worker finishes its last read before the cache goes.
+    // Quitting does not wait for a long read: it stops at its next step
+    // (reads queued behind it do nothing), then the worker ends before the
+    // cache goes.
+    m_cancel->store(true);
     m_queue.reset();
 }
 
@@ -615,11 +844,25 @@ QStringList ICalendarFileStore::configuredFolders()
     return folders.isEmpty() ? defaultFolders() : folders;
 }
 
+namespace {
+// Whether path is dir or lies below it (both canonical).
+bool isWithin(const QString &path, const QString &dir)
+{
+    if (path == dir)
+        return true;
+    return path.startsWith(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+}
+} // namespace
+
 CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const QDateTime &windowStart,
                                                const QDateTime &windowEnd, ICalendarFileCache &cache,
-                                               QStringList *watched)
+                                               QStringList *watched, const ICalendarReadLimits &limits,
+                                               const std::atomic<bool> *cancel)
 {
     CalendarStoreSnapshot snap;
+    ICalendarReadBudget budget;
+    budget.limits = limits;
+    budget.cancel = cancel;
     struct Source
     {
         QString identifier;
@@ -630,46 +873,100 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
     };
     std::vector<Source> sources;
     QSet<QString> known;
+    QStringList watchedFolders, watchedFiles;
+    int fileCount = 0;
+    bool loggedFileCap = false;
+    // Calendar files of one folder, only those that really lie in the calendar folder.
     const QStringList ics{QStringLiteral("*.ics")};
+    const auto filesIn = [&](const QString &dir, const QString &rootPath) {
+        // Canonical path and file name.
+        QList<std::pair<QString, QFileInfo>> out;
+        for (const QFileInfo &f : QDir(dir).entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name)) {
+            QString canonical = f.canonicalFilePath();
+            if (!isWithin(canonical, rootPath))
+                continue;
+            if (fileCount >= limits.filesPerRead) {
+                if (!loggedFileCap)
+                    qWarning().noquote() << "[CALENDAR] read the first" << limits.filesPerRead
+                                         << "calendar files only; left out the others, from" << dir;
+                loggedFileCap = true;
+                break;
+            }
+            ++fileCount;
+            out.push_back({std::move(canonical), f});
+        }
+        return out;
+    };
     for (const QString &folder : folders) {
+        if (budget.cancelled())
+            break;
         const QFileInfo root(folder);
         if (!root.isDir() || !root.isReadable())
             continue;
-        snap.hasAccess = true;
         const QString rootPath = root.canonicalFilePath();
-        if (watched)
-            *watched << rootPath;
-        QDir dir(rootPath);
-        for (const QFileInfo &f : dir.entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name)) {
-            const QString id = f.canonicalFilePath();
+        // A calendar folder that is a link to a folder above it (~/.calendars
+        // to / or to the home folder) would make the whole tree a calendar.
+        const QString parent = QFileInfo(root.absolutePath()).canonicalFilePath();
+        if (rootPath.isEmpty() || parent.isEmpty() || isWithin(parent, rootPath)) {
+            qWarning().noquote() << "[CALENDAR] skipped the calendar folder" << folder << "- it leads to"
+                                 << (rootPath.isEmpty() ? folder : rootPath) << ", a folder above it";
+            continue;
+        }
+        snap.hasAccess = true;
+        watchedFolders << rootPath;
+        for (const auto &[id, f] : filesIn(rootPath, rootPath)) {
             if (known.contains(id))
                 continue;
             known.insert(id);
             sources.push_back({id, f.completeBaseName(), {}, {id}, true});
         }
-        // Collections: any folder below (up to three levels) that holds .ics files.
-        QDirIterator it(rootPath, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString sub = it.next();
-            const QString rel = QDir(rootPath).relativeFilePath(sub);
-            if (rel.count(QLatin1Char('/')) >= 3)
+        // Collections: any folder below (up to three levels) that holds .ics
+        // files; never a folder outside this one that a link leads to, and
+        // each folder once however many links lead to it.
+        QSet<QString> visited{rootPath};
+        std::vector<std::pair<QString, int>> pending{{rootPath, 0}};
+        int looked = 0;
+        bool loggedFolderCap = false;
+        for (size_t next = 0; next < pending.size() && !budget.cancelled(); ++next) {
+            const auto [dir, depth] = pending[next];
+            if (depth >= 3)
                 continue;
-            const QFileInfo subInfo(sub);
-            const QString id = subInfo.canonicalFilePath();
-            if (watched)
-                *watched << id;
-            if (known.contains(id))
-                continue;
-            QStringList files;
-            for (const QFileInfo &f : QDir(sub).entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name))
-                files << f.canonicalFilePath();
-            if (files.isEmpty())
-                continue;
-            known.insert(id);
-            QString title = readSmallTextFile(sub + QStringLiteral("/displayname"));
-            if (title.isEmpty())
-                title = subInfo.fileName();
-            sources.push_back({id, title, parseColor(readSmallTextFile(sub + QStringLiteral("/color"))), files, false});
+            const QList<QFileInfo> subs =
+                QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name);
+            for (const QFileInfo &subInfo : subs) {
+                const QString id = subInfo.canonicalFilePath();
+                if (id.isEmpty() || visited.contains(id))
+                    continue;
+                if (!isWithin(id, rootPath)) {
+                    qWarning().noquote() << "[CALENDAR] skipped the folder" << subInfo.filePath()
+                                         << "- it leads out of the calendar folder, to" << id;
+                    continue;
+                }
+                if (looked >= limits.foldersPerRead) {
+                    if (!loggedFolderCap)
+                        qWarning().noquote() << "[CALENDAR] looked into the first" << limits.foldersPerRead
+                                             << "folders of" << rootPath << "only";
+                    loggedFolderCap = true;
+                    break;
+                }
+                ++looked;
+                visited.insert(id);
+                pending.emplace_back(id, depth + 1);
+                watchedFolders << id;
+                if (known.contains(id))
+                    continue;
+                QStringList files;
+                for (const auto &file : filesIn(id, rootPath))
+                    files << file.first;
+                if (files.isEmpty())
+                    continue;
+                known.insert(id);
+                QString title = readSmallTextFile(id + QStringLiteral("/displayname"));
+                if (title.isEmpty())
+                    title = subInfo.fileName();
+                sources.push_back(
+                    {id, title, parseColor(readSmallTextFile(id + QStringLiteral("/color"))), files, false});
+            }
         }
     }
     std::sort(sources.begin(), sources.end(),
@@ -678,6 +975,8 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
     const Window w{windowStart, windowEnd};
     QSet<QString> seen;
     for (const Source &src : sources) {
+        if (budget.cancelled())
+            break;
         CalendarStoreCalendar cal;
         cal.identifier = src.identifier;
         cal.title = src.folderTitle;
@@ -686,9 +985,8 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
         const int index = int(snap.calendars.size());
         for (const QString &file : src.files) {
             seen.insert(file);
-            if (watched)
-                *watched << file;
-            const ICalendarFileCache::Entry &entry = cache.entryFor(file, w.start, w.end);
+            watchedFiles << file;
+            const ICalendarFileCache::Entry &entry = cache.entryFor(file, w.start, w.end, budget);
             ++cal.files;
             if (!entry.usable) {
                 ++cal.unreadableFiles;
@@ -724,7 +1022,11 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
     }
     std::stable_sort(snap.events.begin(), snap.events.end(),
                      [](const CalendarStoreItem &a, const CalendarStoreItem &b) { return a.date < b.date; });
-    cache.prune(seen);
+    // A cancelled read saw only part of the files: the others stay cached.
+    if (!budget.cancelled())
+        cache.prune(seen);
+    if (watched)
+        *watched << watchedFolders << watchedFiles;
     return snap;
 }
 
@@ -733,9 +1035,19 @@ void ICalendarFileStore::fetch(const QDateTime &windowStart, const QDateTime &wi
     QPointer<ICalendarFileStore> self(this);
     auto cache = m_cache;
     const QStringList folders = m_folders;
-    m_queue->async([self, cache, folders, windowStart, windowEnd, completion = std::move(completion)] {
+    std::shared_ptr<const std::atomic<bool>> cancel = m_cancel;
+    auto started = m_readsStarted;
+    const ICalendarReadLimits limits = m_limits;
+    m_queue->async([self, cache, cancel, started, limits, folders, windowStart, windowEnd,
+                    completion = std::move(completion)] {
+        if (cancel->load())
+            return;
+        ++*started;
         QStringList watched;
-        auto snap = std::make_shared<CalendarStoreSnapshot>(read(folders, windowStart, windowEnd, *cache, &watched));
+        auto snap = std::make_shared<CalendarStoreSnapshot>(
+            read(folders, windowStart, windowEnd, *cache, &watched, limits, cancel.get()));
+        if (cancel->load())
+            return;
         MainQueue::async([self, snap, watched, completion] {
             if (!self)
                 return;
@@ -752,12 +1064,43 @@ void ICalendarFileStore::waitUntilIdle()
 
 void ICalendarFileStore::watch(const QStringList &paths)
 {
+    // Exactly what the last read looked at (and the parents of folders yet
+    // to be made), up to a bound: paths no longer read stop being watched.
+    QStringList wanted;
+    QSet<QString> want;
+    for (const QString &p : m_parents)
+        if (!want.contains(p)) {
+            want.insert(p);
+            wanted << p;
+        }
+    for (const QString &p : paths) {
+        if (p.isEmpty() || want.contains(p))
+            continue;
+        if (wanted.size() >= kMaxWatchedPaths) {
+            if (!m_loggedWatchCap)
+                qWarning().noquote() << "[CALENDAR] watching the first" << kMaxWatchedPaths
+                                     << "calendar folders and files only; changes to the others show at the next read";
+            m_loggedWatchCap = true;
+            break;
+        }
+        want.insert(p);
+        wanted << p;
+    }
     const QStringList files = m_watcher.files(), directories = m_watcher.directories();
-    const QSet<QString> have = QSet<QString>(files.begin(), files.end()) +
-                               QSet<QString>(directories.begin(), directories.end());
+    QStringList drop;
+    QSet<QString> have;
+    for (const QStringList &list : {files, directories})
+        for (const QString &p : list) {
+            if (want.contains(p))
+                have.insert(p);
+            else
+                drop << p;
+        }
+    if (!drop.isEmpty())
+        m_watcher.removePaths(drop);
     QStringList add;
-    for (const QString &p : paths)
-        if (!p.isEmpty() && !have.contains(p) && QFileInfo::exists(p) && !add.contains(p))
+    for (const QString &p : wanted)
+        if (!have.contains(p) && QFileInfo::exists(p))
             add << p;
     if (!add.isEmpty())
         m_watcher.addPaths(add);

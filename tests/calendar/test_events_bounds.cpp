@@ -203,10 +203,11 @@ TEST(CalendarReadBounds, AFileLeftOutForTheReadsTotalIsReadNextTime)
     EXPECT_EQ(snap.calendars[1].unreadableFiles, 0);
 }
 
-// Links never take the read out of the calendar folder: a link inside it to
-// "/" or to the folder itself, a calendar folder that is a link to a folder
-// above it (~/.calendars -> /), a calendar file that is a link to a file
-// elsewhere. The watches follow what is read, up to their bound.
+// Folder links never take the read out of the calendar folder: a link inside
+// it to "/" or to the folder itself, a link to a folder elsewhere, a calendar
+// folder that is a link to a folder above it (~/.calendars -> /). A calendar
+// file that is a link to a file kept elsewhere is that one file, and is read.
+// The watches follow what is read, up to their bound.
 TEST(CalendarReadBounds, TheReadStaysInTheCalendarFolders)
 {
     QTemporaryDir dir;
@@ -229,11 +230,14 @@ TEST(CalendarReadBounds, TheReadStaysInTheCalendarFolders)
     ICalendarFileCache cache;
     QStringList watched;
     const CalendarStoreSnapshot snap = ICalendarFileStore::read({root, up}, kStart, kEnd, cache, &watched);
-    EXPECT_EQ(titles(snap), QStringList{"Lunch today"});
+    QStringList seen = titles(snap);
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{"Lunch today", "Outside"}));
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    const QString linkedFile = QFileInfo(dir.path() + QStringLiteral("/elsewhere/secret.ics")).canonicalFilePath();
     for (const QString &p : watched)
-        EXPECT_TRUE(p == canonicalRoot || p.startsWith(canonicalRoot + '/')) << p.toStdString();
-    EXPECT_LE(watched.size(), 3); // the folder, work/ and its file
+        EXPECT_TRUE(p == canonicalRoot || p.startsWith(canonicalRoot + '/') || p == linkedFile) << p.toStdString();
+    EXPECT_LE(watched.size(), 4); // the folder, work/, its file and the linked file
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
         return l.startsWith(QStringLiteral("[CALENDAR]")) && l.contains(up);

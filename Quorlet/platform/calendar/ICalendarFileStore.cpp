@@ -876,14 +876,17 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
     QStringList watchedFolders, watchedFiles;
     int fileCount = 0;
     bool loggedFileCap = false;
-    // Calendar files of one folder, only those that really lie in the calendar folder.
+    // Calendar files of one folder. A file may be a link to a calendar file
+    // kept elsewhere (a synced or dotfile-managed calendar): it is one file,
+    // read with the same bounds, so it is read where it lies. Only regular
+    // files are listed: no FIFO, socket or device.
     const QStringList ics{QStringLiteral("*.ics")};
-    const auto filesIn = [&](const QString &dir, const QString &rootPath) {
+    const auto filesIn = [&](const QString &dir) {
         // Canonical path and file name.
         QList<std::pair<QString, QFileInfo>> out;
         for (const QFileInfo &f : QDir(dir).entryInfoList(ics, QDir::Files | QDir::Readable, QDir::Name)) {
             QString canonical = f.canonicalFilePath();
-            if (!isWithin(canonical, rootPath))
+            if (canonical.isEmpty())
                 continue;
             if (fileCount >= limits.filesPerRead) {
                 if (!loggedFileCap)
@@ -914,7 +917,7 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
         }
         snap.hasAccess = true;
         watchedFolders << rootPath;
-        for (const auto &[id, f] : filesIn(rootPath, rootPath)) {
+        for (const auto &[id, f] : filesIn(rootPath)) {
             if (known.contains(id))
                 continue;
             known.insert(id);
@@ -956,7 +959,7 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
                 if (known.contains(id))
                     continue;
                 QStringList files;
-                for (const auto &file : filesIn(id, rootPath))
+                for (const auto &file : filesIn(id))
                     files << file.first;
                 if (files.isEmpty())
                     continue;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -543,12 +544,21 @@ void removeEndedLock(const QString &lockPath)
     struct stat now;
     if (::lstat(native.constData(), &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev)
         return;
-    if (::unlink(native.constData()) == 0)
+    if (::unlink(native.constData()) == 0) {
         qInfo().noquote() << "[DEFAULTS] removed" << lockPath << "left by process" << owner.pid
                           << "that has ended";
-    else
+        return;
+    }
+    // Said once: every save tries again.
+    const int error = errno;
+    static QMutex lock;
+    static QSet<QString> said;
+    QMutexLocker locker(&lock);
+    if (!said.contains(lockPath)) {
+        said.insert(lockPath);
         qWarning().noquote() << "[DEFAULTS] cannot remove" << lockPath << "left by process" << owner.pid
-                             << "that has ended:" << QString::fromLocal8Bit(std::strerror(errno));
+                             << "that has ended:" << QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 // Takes the lock of the settings file at path within timeoutMs.

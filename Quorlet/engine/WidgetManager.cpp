@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QUuid>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -71,6 +72,36 @@ std::optional<QJsonObject> appearanceOrNone(const std::optional<QJsonObject> &lo
     return look;
 }
 } // namespace
+
+// A frame no screen can ever show (beyond what the window system can
+// address, as a hand-edited 1e308 is) is placed on the nearest screen and
+// stored so. A frame that is merely off the screens attached now stays as
+// stored: its screen may come back.
+static QRectF placedOnAScreen(const QRectF &frame)
+{
+    constexpr double kReach = 32767; // X11 positions and sizes are 16-bit
+    const auto beyond = [](double v) { return !std::isfinite(v) || std::abs(v) > kReach; };
+    if (!beyond(frame.x()) && !beyond(frame.y()) && !beyond(frame.right()) && !beyond(frame.bottom()))
+        return frame;
+    const QList<ScreenInfo> screens = ScreenSet::screens();
+    if (screens.isEmpty())
+        return frame;
+    QRectF f = frame;
+    if (beyond(f.width()) || beyond(f.height()) || f.width() <= 0 || f.height() <= 0)
+        f.setSize(QSizeF(std::min(std::max(f.width(), 1.0), screens.first().frame.width()),
+                         std::min(std::max(f.height(), 1.0), screens.first().frame.height())));
+    f.moveTo(std::clamp(f.x(), -kReach, kReach), std::clamp(f.y(), -kReach, kReach));
+    const QRectF placed = ScreenSet::frameOnNearestScreen(f, screens);
+    qWarning().noquote() << QStringLiteral("[WIDGETS] stored frame (%1, %2, %3 x %4) is on no screen that can exist: "
+                                           "placed at (%5, %6)")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(placed.x())
+                                .arg(placed.y());
+    return placed;
+}
 
 WidgetManager::WidgetManager(const WidgetManagerServices &services, WidgetManagerShell *shell, QObject *parent)
     : QObject(parent), m_services(services), m_shell(shell)
@@ -164,12 +195,17 @@ void WidgetManager::saveStates()
     setHasChanges(true);
 }
 
-void WidgetManager::writeStates()
+QJsonArray WidgetManager::statesList() const
 {
     QJsonArray list;
     for (const Entry &e : m_entries)
         list.append(e.state->toJson());
-    const QByteArray data = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    return list;
+}
+
+void WidgetManager::writeStates()
+{
+    const QByteArray data = QJsonDocument(statesList()).toJson(QJsonDocument::Compact);
     UserDefaults::standard().setData(kSavedStates, data);
     Q_EMIT layoutSaved();
 }
@@ -182,6 +218,45 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
                                       QStringLiteral("the widgets on your desktop"));
 }
 
+namespace {
+// A stored layout read record by record: a list that does not parse as a
+// whole gives its whole records.
+struct DecodedLayout
+{
+    bool parsed = false;       // the data is a JSON list as a whole
+    QString why;               // why it is not
+    qsizetype records = 0;     // records found
+    QList<std::shared_ptr<WidgetManagerWidgetState>> states;
+    QStringList skipped;       // why each record that does not decode was left out
+};
+
+DecodedLayout decodeLayout(const QByteArray &data)
+{
+    DecodedLayout out;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
+    QJsonArray list;
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
+        out.why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                               : QStringLiteral("not a list");
+        // One bad record must not cost the others: read what is whole.
+        list = StoredList::salvageRecords(data);
+    } else {
+        out.parsed = true;
+        list = doc.array();
+    }
+    out.records = list.size();
+    for (int i = 0; i < list.size(); ++i) {
+        QString why;
+        if (auto state = WidgetManagerWidgetState::fromJson(list.at(i), &why))
+            out.states.append(state);
+        else
+            out.skipped << QStringLiteral("%1: %2").arg(i).arg(why);
+    }
+    return out;
+}
+} // namespace
+
 bool WidgetManager::showSavedWindows()
 {
     UserDefaults &defaults = UserDefaults::standard();
@@ -190,45 +265,62 @@ bool WidgetManager::showSavedWindows()
             m_shell->displayAppMenu();
         return false;
     }
-    const QByteArray data = defaults.dataForKey(kSavedStates);
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    QJsonArray list;
-    bool keptAside = false;
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
-        const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                          : QStringLiteral("not a list");
-        qWarning().noquote() << QStringLiteral("error = %1").arg(why);
-        // One bad record must not cost the others: read what is whole.
-        list = StoredList::salvageRecords(data);
-        backUpUndecoded(data, QStringLiteral("does not decode (%1); %2 whole records read").arg(why).arg(list.size()));
-        keptAside = true;
-        if (list.isEmpty())
-            return false;
-    } else {
-        list = doc.array();
+    QByteArray data = defaults.dataForKey(kSavedStates);
+    DecodedLayout layout = decodeLayout(data);
+    // The settings file gave the layout more than once (a second [General]
+    // of a hand edit or a merge): the value with the most widgets that read
+    // is used, and every other one is kept aside.
+    const QList<QByteArray> others = defaults.otherDataForKey(kSavedStates);
+    if (!others.isEmpty()) {
+        QList<QByteArray> values{data};
+        values += others;
+        qsizetype best = 0;
+        QList<DecodedLayout> decoded{layout};
+        for (qsizetype i = 1; i < values.size(); ++i) {
+            decoded.append(decodeLayout(values.at(i)));
+            if (decoded.last().states.size() > decoded.at(best).states.size())
+                best = i;
+        }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (i != best)
+                backUpUndecoded(values.at(i), QStringLiteral("given twice in the settings file; the value with %1 "
+                                                             "widgets is used, one with %2 is not")
+                                                  .arg(decoded.at(best).states.size())
+                                                  .arg(decoded.at(i).states.size()));
+        data = values.at(best);
+        layout = decoded.at(best);
     }
-    if (list.isEmpty()) {
+    bool keptAside = false;
+    if (!layout.parsed) {
+        qWarning().noquote() << QStringLiteral("error = %1").arg(layout.why);
+        // An empty value (a file cut inside its first bytes) holds nothing to keep.
+        if (!data.isEmpty())
+            backUpUndecoded(data, QStringLiteral("does not decode (%1); %2 whole records read")
+                                      .arg(layout.why)
+                                      .arg(layout.records));
+        keptAside = true;
+    } else if (layout.records == 0) {
         if (m_shell)
             m_shell->displayAppMenu();
         return true;
     }
-    QList<std::shared_ptr<WidgetManagerWidgetState>> states;
-    int skipped = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        QString why;
-        if (auto state = WidgetManagerWidgetState::fromJson(list.at(i), &why)) {
-            states.append(state);
-        } else {
-            ++skipped;
-            qWarning().noquote() << QStringLiteral("[WIDGETS] stored widget %1 skipped: %2").arg(i).arg(why);
-        }
-    }
-    if (skipped > 0 && !keptAside)
-        backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode").arg(skipped).arg(list.size()));
-    if (states.isEmpty())
+    for (const QString &why : layout.skipped)
+        qWarning().noquote() << QStringLiteral("[WIDGETS] stored widget %1 skipped").arg(why);
+    if (!layout.skipped.isEmpty() && !keptAside)
+        backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode")
+                                  .arg(layout.skipped.size())
+                                  .arg(layout.records));
+    if (layout.states.isEmpty()) {
+        // Nothing could be read. The value is kept aside and goes: stored
+        // again as it is, it would bring the same empty desktop at every start.
+        // When the older profile places nothing either, the main window opens
+        // as at a first start: the way back to a layout.
+        qWarning().noquote() << "[WIDGETS] no stored widget could be read: starting as at a first start";
+        defaults.removeObject(kSavedStates);
+        m_nothingRead = true;
         return false;
-    for (const auto &state : states)
+    }
+    for (const auto &state : layout.states)
         showWidget(state);
     return true;
 }
@@ -236,6 +328,7 @@ bool WidgetManager::showSavedWindows()
 void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const ThemeDefaults *skinManager)
 {
     m_restoring = true;
+    m_nothingRead = false;
     const bool restored = showSavedWindows();
     if (!restored) {
         for (const OMBWidgetInfo &info : infos) {
@@ -253,6 +346,8 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const Them
             }
             showWidget(state);
         }
+        if (m_nothingRead && m_entries.empty() && m_shell)
+            m_shell->displayAppMenu();
         // Weather above clock.
         const Entry *weather = nullptr;
         const Entry *clock = nullptr;
@@ -280,18 +375,34 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const Them
     m_restoring = false;
     if (m_saveDeferred) {
         m_saveDeferred = false;
-        writeStates();
+        // A start that changed nothing writes nothing: the stored layout stays
+        // byte for byte as it was.
+        const QJsonDocument stored = QJsonDocument::fromJson(UserDefaults::standard().dataForKey(kSavedStates));
+        if (!stored.isArray() || stored.array() != statesList())
+            writeStates();
     }
 }
 
 WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState> state)
 {
     if (const auto size = WidgetDesigns::installed().variantSize(state->type(), state->nibName())) {
-        QRectF f = state->frame();
+        const QRectF stored = state->frame();
+        QRectF f = stored;
         const double k = state->scale();
-        if (state->type() == 4 && f.height() != size->height())
-            f.moveTop(f.y() + f.height() - k * size->height());
-        f.setSize(QSizeF(size->width() * k, size->height() * k));
+        const QSizeF scaled(size->width() * k, size->height() * k);
+        // A size that is the variant's at this scale but for the last bits of
+        // the arithmetic stays as stored: recomputed, it would change the
+        // stored numbers (and a disk widget's y) at every start.
+        const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); };
+        if (!same(f.width(), scaled.width()) || !same(f.height(), scaled.height())) {
+            if (state->type() == 4 && f.height() != size->height())
+                f.moveTop(f.y() + (f.height() - scaled.height()));
+            f.setSize(scaled);
+        }
+        f = placedOnAScreen(f);
+        if (f != stored)
+            state->setFrame(f);
+    } else if (const QRectF f = placedOnAScreen(state->frame()); f != state->frame()) {
         state->setFrame(f);
     }
     blackoutOtherWidgets(false, nullptr);

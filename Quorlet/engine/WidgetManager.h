@@ -3,6 +3,7 @@
 #include "engine/UserProfileService.h" // OMBWidgetInfo: callers pass lists of them
 #include "engine/WidgetRouterDelegate.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QRectF>
@@ -164,6 +165,7 @@ Q_SIGNALS:
 private:
     // Writes the whole list of widget states to the user defaults.
     void writeStates();
+    QJsonArray statesList() const;
     struct Entry
     {
         WidgetRouter *router; // owned; deleted later so that a router may remove itself
@@ -183,6 +185,8 @@ private:
     // Saves while the layout is being restored are not the user's changes.
     bool m_restoring = false;
     bool m_saveDeferred = false;
+    // The stored layout held no widget that could be read.
+    bool m_nothingRead = false;
     std::unique_ptr<WidgetsGridManager> m_gridManager;
     std::unique_ptr<SavedWidgetsManager> m_savedWidgetsManager;
 };

@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +28,7 @@
 #include <thread>
 #include <utility>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -97,9 +101,13 @@ QByteArray iniKey(const QString &key)
 }
 
 // The lines of the file's [General] part as key text -> value text, and
-// whether every line is a setting, a section, a comment or blank.
-bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general)
+// whether every line is a setting, a section, a comment or blank and no key
+// is given two values. A key given more than once (a second [General] of a
+// hand edit or a merge) has its values, in the file's order, in repeated.
+bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general,
+               QHash<QByteArray, QList<QByteArray>> *repeated = nullptr)
 {
+    QHash<QByteArray, QList<QByteArray>> all;
     bool whole = true;
     bool inGeneral = true;
     for (const QByteArray &rawLine : bytes.split('\n')) {
@@ -130,8 +138,20 @@ bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general)
         }
         if (quoted)
             whole = false;
-        if (inGeneral)
-            general.insert(line.left(eq).trimmed(), value);
+        if (inGeneral) {
+            const QByteArray key = line.left(eq).trimmed();
+            general.insert(key, value);
+            QList<QByteArray> &values = all[key];
+            if (!values.contains(value))
+                values.append(value);
+        }
+    }
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        whole = false;
+        if (repeated)
+            repeated->insert(it.key(), it.value());
     }
     return whole;
 }
@@ -139,17 +159,28 @@ bool scanLines(const QByteArray &bytes, QHash<QByteArray, QByteArray> &general)
 // A value the settings library gave back as text because its end is missing:
 // its typed form ("@ByteArray(...)") lost the closing parenthesis. Such text is
 // no value of the user's; for data, what precedes the cut is set in bytes.
-bool isCutTypedValue(const QVariant &value, QByteArray *bytes)
+bool isCutTypedValue(const QVariant &value, QByteArray *bytes, const QByteArray &fileText)
 {
     if (value.typeId() != QMetaType::QString)
         return false;
+    // A text of the user's that begins with '@' is written "@@...".
+    const QByteArray unquoted = fileText.startsWith('"') ? fileText.mid(1) : fileText;
     const QString text = value.toString();
-    if (!text.startsWith(QLatin1Char('@')) || text.startsWith(QStringLiteral("@@")) || text.endsWith(QLatin1Char(')')))
+    if (!fileText.isEmpty() && (!unquoted.startsWith('@') || unquoted.startsWith("@@")))
+        return false;
+    if (fileText.isEmpty() && text.startsWith(QStringLiteral("@@")))
+        return false;
+    if (!text.startsWith(QLatin1Char('@')) || text.endsWith(QLatin1Char(')')))
         return false;
     static const char *const kTypes[] = {"@ByteArray(", "@String(", "@Variant(", "@DateTime(",
                                          "@Rect(",      "@Size(",   "@Point("};
     for (const char *type : kTypes) {
         const QLatin1String prefix(type);
+        // Cut inside the marker itself ("@Byte"): nothing of the value is left.
+        if (text.size() < prefix.size() && prefix.startsWith(text)) {
+            bytes->clear();
+            return true;
+        }
         if (!text.startsWith(prefix))
             continue;
         if (prefix == QLatin1String("@ByteArray("))
@@ -339,10 +370,74 @@ QString readSettingsFile(const QString &path, QByteArray &bytes, bool *notAFile)
     return why;
 }
 
+// Length of the well-formed UTF-8 sequence at i, or 0 when the byte there
+// starts none.
+int utf8SequenceLength(const QByteArray &b, qsizetype i)
+{
+    const uchar c = uchar(b[i]);
+    if (c < 0x80)
+        return 1;
+    int n = 0;
+    uchar low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (i + n > b.size())
+        return 0;
+    for (int k = 1; k < n; ++k) {
+        const uchar t = uchar(b[i + k]);
+        if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF))
+            return 0;
+    }
+    return n;
+}
+
+// The text with what is not UTF-8 made readable without losing it: a NUL
+// becomes the settings format's own escape for it, any other stray byte the
+// character of the same number, which a stored byte array reads back as that
+// very byte. bad counts the bytes repaired.
+QByteArray repairedText(const QByteArray &bytes, int *bad)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    *bad = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const uchar c = uchar(bytes[i]);
+        if (c == 0) {
+            // An escape reads on over digits: digits after it are escaped too.
+            out += "\\0";
+            ++*bad;
+            ++i;
+            while (i < bytes.size() && std::isxdigit(uchar(bytes[i]))) {
+                out += "\\x" + QByteArray::number(uchar(bytes[i]), 16);
+                ++i;
+            }
+            continue;
+        }
+        const int n = utf8SequenceLength(bytes, i);
+        if (n > 0) {
+            out.append(bytes.constData() + i, n);
+            i += n;
+            continue;
+        }
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+        ++*bad;
+        ++i;
+    }
+    return out;
+}
+
 // Why an existing settings file cannot be used at all, or empty when it can
 // (or is absent). bytes receives its content.
-QString unreadableReason(const QString &path, QByteArray &bytes)
+QString unreadableReason(const QString &path, QByteArray &bytes, int *repaired)
 {
+    *repaired = 0;
     QFileInfo info(path);
     if (!info.exists())
         return QString();
@@ -350,13 +445,151 @@ QString unreadableReason(const QString &path, QByteArray &bytes)
     const QString why = readSettingsFile(path, bytes, &notAFile);
     if (!why.isEmpty())
         return why;
-    if (bytes.contains('\0'))
-        return QStringLiteral("not a text file");
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
-    if (utf8.hasError())
-        return QStringLiteral("not UTF-8 text");
+    if (!utf8.hasError() && !bytes.contains('\0'))
+        return QString();
+    // A stray byte (a disk error, an editor's slip) must not cost every other
+    // setting: a text file with a few such bytes is read with them repaired.
+    // Mostly binary data is no settings file.
+    int bad = 0;
+    const QByteArray text2 = repairedText(bytes, &bad);
+    if (qint64(bad) * 100 > bytes.size())
+        return bytes.contains('\0') ? QStringLiteral("not a text file") : QStringLiteral("not UTF-8 text");
+    bytes = text2;
+    *repaired = bad;
     return QString();
+}
+
+// One value of the settings text, as the settings library reads it alone.
+std::optional<QVariant> readOneValue(const QByteArray &iniKeyText, const QByteArray &valueText)
+{
+    const QString scratch = scratchFile();
+    if (scratch.isEmpty())
+        return std::nullopt;
+    std::optional<QVariant> out;
+    if (writeAtomically(scratch, "[General]\n" + iniKeyText + "=" + valueText + "\n").isEmpty()) {
+        QSettings one(scratch, QSettings::IniFormat);
+        const QStringList keys = one.allKeys();
+        if (one.status() == QSettings::NoError && keys.size() == 1)
+            out = one.value(keys.first());
+    }
+    removeScratch(scratch);
+    return out;
+}
+
+// Who left a lock file: its process, program and host, as QLockFile writes
+// them ("pid\nprogram\nhost\n..."). pid 0 when it does not say.
+struct LockOwner
+{
+    qint64 pid = 0;
+    QString program;
+    QString host;
+    bool ended = false; // a process of this host that no longer runs
+};
+
+LockOwner readLockOwner(const QString &lockPath, struct stat *seen = nullptr)
+{
+    LockOwner owner;
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return owner;
+    struct stat st;
+    QByteArray text(512, Qt::Uninitialized);
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        do
+            n = ::read(fd, text.data(), size_t(text.size()));
+        while (n < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    if (n <= 0)
+        return owner;
+    if (seen)
+        *seen = st;
+    const QList<QByteArray> lines = text.left(n).split('\n');
+    bool ok = false;
+    owner.pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || owner.pid <= 0) {
+        owner.pid = 0;
+        return owner;
+    }
+    owner.program = QString::fromUtf8(lines.value(1));
+    owner.host = QString::fromUtf8(lines.value(2));
+    if (owner.host != QSysInfo::machineHostName() || owner.pid > std::numeric_limits<pid_t>::max())
+        return owner; // another machine's process: only its age tells
+    if (::kill(pid_t(owner.pid), 0) != 0 && errno == ESRCH) {
+        owner.ended = true;
+    } else if (!owner.program.isEmpty()) {
+        // The number may have gone to another program since.
+        const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(owner.pid)).symLinkTarget();
+        if (!exe.isEmpty() && QFileInfo(exe).fileName() != QFileInfo(owner.program).fileName())
+            owner.ended = true;
+    }
+    return owner;
+}
+
+// A lock left by a process of this machine that has ended is removed,
+// whoever owns the file: QLockFile opens a stale lock for writing before it
+// removes it, which fails for a file of another user (left by a run under
+// sudo) although the folder is ours and the file may go. The file removed is
+// the one that was read, never a lock another process has just made.
+void removeEndedLock(const QString &lockPath)
+{
+    struct stat read;
+    const LockOwner owner = readLockOwner(lockPath, &read);
+    if (!owner.ended)
+        return;
+    const QByteArray native = QFile::encodeName(lockPath);
+    struct stat now;
+    if (::lstat(native.constData(), &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev)
+        return;
+    if (::unlink(native.constData()) == 0) {
+        qInfo().noquote() << "[DEFAULTS] removed" << lockPath << "left by process" << owner.pid
+                          << "that has ended";
+        return;
+    }
+    // Said once: every save tries again.
+    const int error = errno;
+    static QMutex lock;
+    static QSet<QString> said;
+    QMutexLocker locker(&lock);
+    if (!said.contains(lockPath)) {
+        said.insert(lockPath);
+        qWarning().noquote() << "[DEFAULTS] cannot remove" << lockPath << "left by process" << owner.pid
+                             << "that has ended:" << QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Takes the lock of the settings file at path within timeoutMs.
+bool takeLock(QLockFile &lock, const QString &lockPath, int timeoutMs)
+{
+    // A lock older than this was left by a crash (or another machine).
+    lock.setStaleLockTime(10000);
+    removeEndedLock(lockPath);
+    return lock.tryLock(timeoutMs);
+}
+
+// Why the lock of the settings file could not be taken, naming who holds it
+// only when that process runs.
+QString lockFailure(const QString &lockPath, const QLockFile &lock)
+{
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("the folder %1 cannot be written").arg(folder);
+    if (lock.error() != QLockFile::LockFailedError)
+        return QStringLiteral("cannot create %1").arg(lockPath);
+    const LockOwner owner = readLockOwner(lockPath);
+    if (owner.pid == 0)
+        return QStringLiteral("%1 is in the way and cannot be removed").arg(lockPath);
+    if (owner.ended)
+        return QStringLiteral("%1 was left by a process that has ended and cannot be removed").arg(lockPath);
+    if (owner.host != QSysInfo::machineHostName())
+        return QStringLiteral("%1 is held by process %2 on %3").arg(lockPath).arg(owner.pid).arg(owner.host);
+    return QStringLiteral("%1 is held by process %2 (%3)")
+        .arg(lockPath)
+        .arg(owner.pid)
+        .arg(QFileInfo(owner.program).fileName());
 }
 
 // Temporary files of a save that never finished (the process was killed
@@ -364,14 +597,23 @@ QString unreadableReason(const QString &path, QByteArray &bytes)
 void removeStaleTemporaryFiles(const QString &path)
 {
     QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(0))
+    if (!takeLock(lock, path + QStringLiteral(".lock"), 0))
         return; // a save of another process runs: its file is no leftover
-    const QFileInfo file(path);
-    QDir folder = file.absoluteDir();
-    for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (folder.remove(name))
-            qInfo().noquote() << "[DEFAULTS] removed" << folder.filePath(name) << "left by a save that never finished";
+    // Saves are made beside the file a link names (a dotfile manager's), and
+    // were made beside the link itself before.
+    QStringList places{path};
+    const QString target = writeTarget(path);
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        places << target;
+    for (const QString &place : places) {
+        const QFileInfo file(place);
+        QDir folder = file.absoluteDir();
+        for (const QString &name : folder.entryList({file.fileName() + QStringLiteral(".tmp-*")},
+                                                    QDir::Files | QDir::Hidden | QDir::System)) {
+            if (folder.remove(name))
+                qInfo().noquote() << "[DEFAULTS] removed" << folder.filePath(name)
+                                  << "left by a save that never finished";
+        }
     }
 }
 
@@ -536,21 +778,27 @@ void UserDefaults::open()
     m_path = root + QLatin1Char('/') + name + QStringLiteral(".conf");
     m_values.clear();
     m_raw.clear();
+    m_others.clear();
     m_unreadableCopy.clear();
     m_readError = false;
     m_copyAsideBeforeWrite = false;
     m_saveFailing = false;
+    m_lastFailure.clear();
     m_changes = m_savedChanges = 0;
 
     removeStaleTemporaryFiles(m_path);
     removeStaleScratchFolders();
     QByteArray bytes;
-    QString reason = unreadableReason(m_path, bytes);
+    int repaired = 0;
+    QString reason = unreadableReason(m_path, bytes, &repaired);
     QSettings::SettingsMap read;
     QStringList undecoded;
     QHash<QString, QByteArray> cut;
     bool whole = true;
+    QHash<QByteArray, QByteArray> lines;
+    QHash<QByteArray, QList<QByteArray>> repeated;
     if (reason.isEmpty() && QFileInfo::exists(m_path)) {
+        whole = scanLines(bytes, lines, &repeated) && repaired == 0;
         // Parse a copy: QSettings keeps parsed files by name and could answer
         // from an older reading of this one.
         QString scratch = scratchFile();
@@ -568,7 +816,22 @@ void UserDefaults::open()
                 for (const QString &key : probe.allKeys()) {
                     const QVariant value = probe.value(key);
                     QByteArray before;
-                    if (isCutTypedValue(value, &before)) {
+                    const QByteArray iniText = lines.value(iniKey(key));
+                    if (repeated.contains(iniKey(key))) {
+                        // Each value the file gives the key is read on its own;
+                        // the ones not in use are there for whoever reads it.
+                        QList<QByteArray> others;
+                        for (const QByteArray &text : repeated.value(iniKey(key))) {
+                            const std::optional<QVariant> one = readOneValue(iniKey(key), text);
+                            if (!one || (*one == value && one->typeId() == value.typeId()))
+                                continue;
+                            QByteArray cutOne;
+                            others << (isCutTypedValue(*one, &cutOne, text) ? cutOne : one->toByteArray());
+                        }
+                        if (!others.isEmpty())
+                            m_others.insert(key, others);
+                    }
+                    if (isCutTypedValue(value, &before, iniText)) {
                         // What precedes the cut is kept, so that whole records in it can be read.
                         cut.insert(key, before);
                         undecoded << key;
@@ -582,8 +845,7 @@ void UserDefaults::open()
         }
         if (!scratch.isEmpty())
             removeScratch(scratch);
-        QHash<QByteArray, QByteArray> lines;
-        whole = scanLines(bytes, lines) && undecoded.isEmpty();
+        whole = whole && undecoded.isEmpty();
         for (const QString &key : undecoded)
             m_raw.insert(key, cut.contains(key) ? cut.value(key) : lines.value(iniKey(key)));
     }
@@ -705,12 +967,43 @@ QVariant UserDefaults::objectForKey(const QString &key) const
     return m_values.value(encodeKey(key));
 }
 
+// The value the store holds already, as the file gives it back: a number or
+// a switch comes back from the file as its text.
+static bool sameStoredValue(const QVariant &held, const QVariant &value)
+{
+    if (held.typeId() == value.typeId())
+        return held == value;
+    if (held.typeId() != QMetaType::QString)
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return held.toString() == value.toString();
+    default:
+        return false;
+    }
+}
+
 void UserDefaults::setObject(const QString &key, const QVariant &value)
 {
     {
         QMutexLocker locker(&m_mutex);
         const QString k = encodeKey(key);
+        // Setting what is stored already changes nothing on disk: a start
+        // that stores the values it read leaves the file as it was.
+        const auto held = m_values.constFind(k);
+        if (value.isValid() && !m_raw.contains(k) && held != m_values.constEnd() && sameStoredValue(*held, value)) {
+            m_others.remove(k);
+            return;
+        }
+        if (!value.isValid() && !m_raw.contains(k) && held == m_values.constEnd())
+            return;
         m_raw.remove(k);
+        m_others.remove(k);
         if (!value.isValid())
             m_values.remove(k);
         else
@@ -754,6 +1047,12 @@ QByteArray UserDefaults::dataForKey(const QString &key) const
     }
     const QVariant v = objectForKey(key);
     return v.isValid() ? v.toByteArray() : QByteArray();
+}
+
+QList<QByteArray> UserDefaults::otherDataForKey(const QString &key) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_others.value(encodeKey(key));
 }
 
 QDateTime UserDefaults::dateForKey(const QString &key) const { return optionalDate(key).value_or(QDateTime()); }
@@ -901,17 +1200,10 @@ void UserDefaults::saveNow()
 
     QString copied;
     if (failure.isEmpty()) {
-        QLockFile lock(path + QStringLiteral(".lock"));
-        // A lock older than this was left by a crash (or another machine).
-        lock.setStaleLockTime(10000);
-        if (!lock.tryLock(g_lockTimeoutMs.load())) {
-            const QString folder = QFileInfo(path).absolutePath();
-            if (!QFileInfo(folder).isWritable())
-                failure = QStringLiteral("the folder %1 cannot be written").arg(folder);
-            else if (lock.error() == QLockFile::LockFailedError)
-                failure = QStringLiteral("%1.lock is held by another process").arg(path);
-            else
-                failure = QStringLiteral("cannot create %1.lock").arg(path);
+        const QString lockPath = path + QStringLiteral(".lock");
+        QLockFile lock(lockPath);
+        if (!takeLock(lock, lockPath, g_lockTimeoutMs.load())) {
+            failure = lockFailure(lockPath, lock);
         } else {
             if (copyAside && QFileInfo::exists(path)) {
                 // The file read only in part: its bytes are kept before anything replaces them.
@@ -945,9 +1237,11 @@ void UserDefaults::saveNow()
         }
         if (failure.isEmpty()) {
             m_saveFailing = false;
+            m_lastFailure.clear();
             m_savedChanges = std::max(m_savedChanges, changes);
         } else {
             m_saveFailing = true;
+            m_lastFailure = failure;
         }
     }
     if (!copied.isEmpty()) {
@@ -970,6 +1264,21 @@ void UserDefaults::saveNow()
                          .arg(failure));
     }
     SaveWorker::instance().request(this, [this]() { saveNow(); }, g_retryDelayMs.load(), true);
+}
+
+QString UserDefaults::saveAllBeforeQuit()
+{
+    QMutexLocker locker(&g_lock);
+    QString why;
+    for (auto &entry : registry()) {
+        UserDefaults &store = *entry.second;
+        if (store.waitForSaved())
+            continue;
+        QMutexLocker storeLocker(&store.m_mutex);
+        if (why.isEmpty())
+            why = QStringLiteral("%1: %2").arg(store.m_path, store.m_lastFailure);
+    }
+    return why;
 }
 
 QString UserDefaults::fileName() const

@@ -20,16 +20,19 @@
 // lock of another process. A write goes to a temporary file in the same
 // folder (mode 0600: the file holds keys and tokens), is flushed with
 // fdatasync and renamed over the old file, under "<file>.lock" taken with a
-// short time-out (a lock left by a dead process is taken over). When a write
+// short time-out (a lock left by a process of this machine that has ended is
+// removed, whoever owns it). Setting a value that is stored already writes
+// nothing. When a write
 // fails the values stay in memory, the failure is logged once, the write is
 // tried again later, and the failure handler hears of it once per run.
 //
 // A settings file that cannot be read (unreadable, not text, not in the
 // settings format) never stops the start: it is moved aside to
 // "<file>.unreadable-<UTC time>" and the store starts empty. A file that reads
-// only in part (a value that does not decode, a line that is no setting) is
-// used as far as it reads, and copied aside byte for byte under the same name
-// before anything is written over it.
+// only in part (a value that does not decode, a line that is no setting, a
+// key given twice, a few bytes that are not UTF-8 text) is used as far as it
+// reads, and copied aside byte for byte under the same name before anything
+// is written over it.
 class UserDefaults
 {
 public:
@@ -59,6 +62,10 @@ public:
     QString stringForKey(const QString &key) const;
     // For a stored value that did not decode, its text as the file holds it.
     QByteArray dataForKey(const QString &key) const;
+    // The other values the file gave key (a key written twice: a second
+    // [General] of a hand edit or a merge), as data in the file's order; the
+    // value in use is not among them. Empty once key is set.
+    QList<QByteArray> otherDataForKey(const QString &key) const;
     QDateTime dateForKey(const QString &key) const;
 
     std::optional<bool> optionalBool(const QString &key) const;
@@ -78,6 +85,11 @@ public:
     // stored values that did not decode; what names them for the user ("the
     // widget layout"), as the key is no name of anything the user knows.
     void keepData(const QString &key, const QByteArray &data, const QString &what = QString());
+
+    // At quit: saves every store now and waits for it. Empty when every file
+    // holds the values in memory, else why a save could not be made (the
+    // changes since the last save are then lost with the process).
+    static QString saveAllBeforeQuit();
 
     // Asks for a save now; returns at once.
     void synchronize();
@@ -104,10 +116,12 @@ private:
     QString m_path;
     QMap<QString, QVariant> m_values;     // by the key as stored (slashes escaped)
     QHash<QString, QByteArray> m_raw;     // values that did not decode: their text
+    QHash<QString, QList<QByteArray>> m_others; // other values of keys the file gave twice
     QString m_unreadableCopy;
     bool m_readError = false;
     bool m_copyAsideBeforeWrite = false;
     bool m_saveFailing = false;
+    QString m_lastFailure;
     quint64 m_changes = 0;
     quint64 m_savedChanges = 0;
 };

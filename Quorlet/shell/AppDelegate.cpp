@@ -24,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/desktop/DesktopNotification.h"
 #include "shell/AppRouter.h"
 #include "shell/AppereanceInfo.h"
 #include "shell/FontCheckWindow.h"
@@ -156,7 +157,20 @@ void AppDelegate::applicationDidFinishLaunching()
     });
 
     AppereanceInfo::addObserver(this, [this]() { didUpdateSystemAppereance(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
     m_appRouter->showStartWindow();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    const QString why = UserDefaults::saveAllBeforeQuit();
+    if (why.isEmpty())
+        return;
+    qWarning().noquote() << "[DEFAULTS] quitting without saving the settings:" << why;
+    DesktopNotification::show(QStringLiteral("Quorlet"),
+                              QStringLiteral("Quorlet could not save its settings before quitting (%1). The "
+                                             "settings saved before are kept; the changes made since are lost.")
+                                  .arg(why));
 }
 
 void AppDelegate::applicationShouldHandleReopen()

@@ -58,6 +58,9 @@ public:
     void applicationShouldHandleReopen();
     // A termination signal, just before the app quits.
     void applicationWillTerminateFromSignal();
+    // At quit: settings that still cannot be saved are said on the desktop,
+    // as no window of the app can show it any more.
+    void applicationWillTerminate();
 
     // Steps of the sequence.
     void redirectLogToDocuments();

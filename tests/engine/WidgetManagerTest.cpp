@@ -4,11 +4,13 @@
 #include "engine/DemoWidget.h"
 #include "engine/NoDataView.h"
 #include "engine/UserProfileService.h"
+#include "engine/WidgetDesigns.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
 
@@ -20,6 +22,8 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -225,7 +229,14 @@ TEST_F(Manager, StoredLayoutComesBackAtItsFramesAndScales)
 // written: a crash half-way through must not leave a layout with fewer widgets.
 TEST_F(Manager, RestoreWritesTheWholeListOnce)
 {
-    UserDefaults::standard().setData(kKey, fixture());
+    // A key the records no longer carry: the restore writes the list again.
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QJsonObject record = list.at(i).toObject();
+        record[QStringLiteral("retired")] = 1;
+        list[i] = record;
+    }
+    UserDefaults::standard().setData(kKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
     manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
     QList<int> written;
     QObject::connect(manager.get(), &WidgetManager::layoutSaved, [&] { written.append(storedList().size()); });
@@ -433,4 +444,250 @@ TEST_F(Manager, ScreenChangeMovesWindowsWithoutTouchingStates)
     EXPECT_EQ(cpu->frame(), QRectF(2000, 500, 396, 60));
     EXPECT_DOUBLE_EQ(cpu->scale(), 1.5);
     EXPECT_EQ(UserDefaults::standard().dataForKey(kKey), before);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// n records of the fixture, one after the other.
+QByteArray layoutOf(int n)
+{
+    const QJsonArray good = QJsonDocument::fromJson(fixture()).array();
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(good[i % 2]);
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+// The settings file's line for a stored layout, as the store writes it.
+QByteArray layoutLine(const QByteArray &layout)
+{
+    UserDefaults &d = UserDefaults::standard();
+    d.setData(kKey, layout);
+    EXPECT_TRUE(d.waitForSaved());
+    for (const QByteArray &line : fileBytes(d.fileName()).split('\n'))
+        if (line.startsWith(kKey.toLatin1() + "="))
+            return line;
+    ADD_FAILURE() << "no layout line";
+    return QByteArray();
+}
+
+QString settingsFolder() { return QFileInfo(UserDefaults::standard().fileName()).absolutePath(); }
+
+QStringList copiesAside()
+{
+    return QDir(settingsFolder()).entryList({QStringLiteral("Quorlet.conf.unreadable-*")});
+}
+
+} // namespace
+
+// A settings file that gives the layout twice (a second [General] of a hand
+// edit or a merge), either way round: the value with more widgets is shown and
+// stored, the other is kept aside, the file is copied aside and the user hears
+// of it.
+TEST_F(Manager, LayoutGivenTwiceShowsTheFullerOne)
+{
+    for (const bool fullerFirst : {true, false}) {
+        TestEnvironment::resetUserDefaults();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QByteArray fourteen = layoutLine(layoutOf(14));
+        const QByteArray three = layoutLine(layoutOf(3));
+        const QByteArray first = fullerFirst ? fourteen : three;
+        const QByteArray second = fullerFirst ? three : fourteen;
+        const QByteArray bytes = "[General]\n" + first + "\nqrl_widget_grid=true\n\n[General]\n" + second + "\n";
+        writeFile(UserDefaults::standard().fileName(), bytes);
+        QStringList told;
+        UserDefaults::setWriteFailureHandler([&](const QString &text) { told << text; });
+        UserDefaults::setStorageRootForTesting(settingsFolder()); // the next start
+
+        start();
+        EXPECT_EQ(manager->routers().size(), 14) << fullerFirst;
+        EXPECT_EQ(storedList().size(), 14) << fullerFirst;
+        EXPECT_EQ(UserDefaults::standard().dataForKey(kBackup), layoutOf(3)) << fullerFirst;
+        ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+        ASSERT_EQ(copiesAside().size(), 1) << fullerFirst;
+        EXPECT_EQ(fileBytes(QDir(settingsFolder()).filePath(copiesAside().first())), bytes) << fullerFirst;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); })) << fullerFirst;
+        UserDefaults::setWriteFailureHandler(nullptr);
+
+        UserDefaults::setStorageRootForTesting(settingsFolder());
+        EXPECT_FALSE(UserDefaults::standard().hadReadError()) << fullerFirst;
+        EXPECT_EQ(storedList().size(), 14) << fullerFirst;
+    }
+}
+
+// One stray byte or NUL in the settings file costs the record it stands in,
+// never the rest: the other widgets come back, the layout as it was and the
+// file are kept aside.
+TEST_F(Manager, StrayByteInTheFileCostsOnlyItsRecord)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray inserted; // after the fifth "CPUWindow", or in another setting
+        bool inLayout;
+        int shown;
+        bool layoutKeptAside; // the layout no longer parses as a whole
+    };
+    const Case cases[] = {
+        {"a byte that is no UTF-8 in a nibName", "\xc3", true, 13, true},
+        // JSON takes a NUL inside a text: the record reads, with the byte in its nibName.
+        {"a NUL in a record", QByteArray(1, '\0'), true, 14, false},
+        {"no UTF-8 in another setting", "\xff\xfe", false, 14, false},
+    };
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QByteArray line = layoutLine(layoutOf(14));
+        QByteArray id = "qrl_analytics_distinct_id=4F2A";
+        qsizetype at = -1;
+        for (int n = 0; n < 5; ++n)
+            at = line.indexOf("CPUWindow", at + 1);
+        ASSERT_GT(at, 0);
+        if (c.inLayout)
+            line.insert(at + 9, c.inserted);
+        else
+            id += c.inserted;
+        const QByteArray bytes = "[General]\n" + id + "\n" + line + "\nqrl_widget_grid=true\n";
+        writeFile(UserDefaults::standard().fileName(), bytes);
+        UserDefaults::setStorageRootForTesting(settingsFolder());
+
+        start();
+        EXPECT_EQ(manager->routers().size(), c.shown) << c.what;
+        EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("qrl_widget_grid"))) << c.what;
+        ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+        if (c.layoutKeptAside) {
+            EXPECT_TRUE(UserDefaults::standard().dataForKey(kBackup).contains("CPUWindow" + c.inserted)) << c.what;
+        }
+        // The file as it was is kept once anything is saved.
+        UserDefaults::standard().setBool(QStringLiteral("changed"), true);
+        ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+        ASSERT_EQ(copiesAside().size(), 1) << c.what;
+        EXPECT_EQ(fileBytes(QDir(settingsFolder()).filePath(copiesAside().first())), bytes) << c.what;
+        UserDefaults::setStorageRootForTesting(settingsFolder());
+        EXPECT_EQ(storedList().size(), c.shown) << c.what;
+    }
+}
+
+// A file cut inside the layout's value, before any whole widget: nothing can
+// be shown, so the main window opens as at a first start, the value is kept
+// aside and goes, and the next start is a clean one.
+TEST_F(Manager, LayoutCutBeforeItsFirstWidgetStartsAsAtAFirstStart)
+{
+    struct Case
+    {
+        const char *what;
+        int keep; // bytes of the layout's line that are left
+    };
+    const Case cases[] = {{"cut inside @ByteArray(", 28}, {"cut inside the first record", 120}};
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QByteArray line = layoutLine(layoutOf(14));
+        ASSERT_TRUE(line.startsWith("widgets_saved_states=\"@ByteArray(")) << line.left(40).toStdString();
+        const QByteArray bytes = "[General]\nqrl_widget_grid=true\n" + line.left(c.keep);
+        writeFile(UserDefaults::standard().fileName(), bytes);
+        QStringList told;
+        UserDefaults::setWriteFailureHandler([&](const QString &text) { told << text; });
+        UserDefaults::setStorageRootForTesting(settingsFolder());
+
+        shell = RecordingShell();
+        start();
+        EXPECT_TRUE(manager->routers().isEmpty()) << c.what;
+        EXPECT_EQ(shell.appMenuShown, 1) << c.what;
+        EXPECT_FALSE(UserDefaults::standard().contains(kKey)) << c.what;
+        ASSERT_TRUE(UserDefaults::standard().waitForSaved());
+        ASSERT_EQ(copiesAside().size(), 1) << c.what;
+        EXPECT_EQ(fileBytes(QDir(settingsFolder()).filePath(copiesAside().first())), bytes) << c.what;
+        EXPECT_FALSE(fileBytes(UserDefaults::standard().fileName()).contains("@@")) << c.what;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !told.isEmpty(); })) << c.what;
+
+        // The next start: nothing stored, nothing to say, the main window again.
+        manager.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UserDefaults::setStorageRootForTesting(settingsFolder());
+        told.clear();
+        shell = RecordingShell();
+        start();
+        EXPECT_FALSE(UserDefaults::standard().hadReadError()) << c.what;
+        EXPECT_EQ(shell.appMenuShown, 1) << c.what;
+        EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("qrl_widget_grid"))) << c.what;
+        TestEventLoop::spin(100);
+        EXPECT_TRUE(told.isEmpty()) << c.what;
+        UserDefaults::setWriteFailureHandler(nullptr);
+    }
+}
+
+// A start and a quit without a change by the user leave every stored byte as
+// it was, a disk widget whose stored height is its variant's but for the last
+// bit of the arithmetic included.
+TEST_F(Manager, StartAndQuitLeaveTheFileAsItWas)
+{
+    const auto size = WidgetDesigns::installed().variantSize(4, QStringLiteral("HDDWindow"));
+    ASSERT_TRUE(size.has_value());
+    const double k = 0.6;
+    const double height = std::nextafter(size->height() * k, 1e9);
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    QJsonObject disk = list.at(0).toObject();
+    const QJsonArray frame{QJsonArray{500, 498}, QJsonArray{size->width() * k, height}};
+    disk["type"] = 4;
+    disk["nibName"] = QStringLiteral("HDDWindow");
+    disk["scale"] = k;
+    disk["scaleArray"] =
+        QJsonArray{QJsonObject{{"scale", k}, {"screenSize", QJsonArray{1440, 900}}, {"allScreensSize", "0.0-1440.0 && 0.0-900.0"}}};
+    disk["frame"] = frame;
+    disk["framesArray"] = QJsonArray{QJsonObject{{"widgetFrame", frame},
+                                                 {"allScreensSize", "0.0-1440.0 && 0.0-900.0"},
+                                                 {"widgetScreenFrame", QJsonArray{QJsonArray{0, 0}, QJsonArray{1440, 900}}}}};
+    list.append(disk);
+    UserDefaults &d = UserDefaults::standard();
+    d.setData(kKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    d.setBool(QStringLiteral("qrl_widget_grid"), true);
+    ASSERT_TRUE(d.waitForSaved());
+    const QByteArray bytes = fileBytes(d.fileName());
+    UserDefaults::setStorageRootForTesting(settingsFolder());
+
+    start();
+    ASSERT_EQ(manager->routers().size(), 3);
+    manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(UserDefaults::saveAllBeforeQuit(), QString());
+    EXPECT_EQ(fileBytes(d.fileName()), bytes);
+}
+
+// A stored frame no screen can ever show (a hand-edited 1e308) is placed on
+// the nearest screen, and stored so.
+TEST_F(Manager, FrameNoScreenCanShowIsPlacedOnAScreen)
+{
+    QJsonArray list = QJsonDocument::fromJson(fixture()).array();
+    QJsonObject cpu = list.at(0).toObject();
+    QJsonArray frames = cpu.value(QStringLiteral("framesArray")).toArray();
+    QJsonObject entry = frames.at(0).toObject();
+    entry[QStringLiteral("widgetFrame")] = QJsonArray{QJsonArray{1e308, 300}, QJsonArray{264, 40}};
+    frames[0] = entry;
+    cpu[QStringLiteral("framesArray")] = frames;
+    list[0] = cpu;
+    UserDefaults::standard().setData(kKey, QJsonDocument(list).toJson(QJsonDocument::Compact));
+    start();
+    WidgetRouter *router = manager->routers().first();
+    const QRectF placed(1440 - 264, 300, 264, 40);
+    EXPECT_EQ(router->widget()->frame(), placed);
+    EXPECT_EQ(manager->stateOf(router)->frame(), placed);
+    EXPECT_EQ(storedList().at(0).toObject().value(QStringLiteral("frame")).toArray(),
+              (QJsonArray{QJsonArray{1176, 300}, QJsonArray{264, 40}}));
 }

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSysInfo>
+#include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
@@ -432,4 +434,164 @@ TEST_F(UserDefaultsTest, LeftoversOfAKilledSaveAreRemovedAtStart)
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(live));
     QDir(live).removeRecursively();
+}
+
+// A lock left by a Quorlet that has ended, in a file the user may not write
+// (one run with sudo leaves such a file, owned by root): the folder is the
+// user's, so the lock goes and saving goes on at once. A lock a running
+// process holds is named with that process; one that cannot be removed never
+// names a process that is gone.
+TEST_F(UserDefaultsTest, LockOfAnEndedProcessGoesWhoeverOwnsIt)
+{
+    if (Unprivileged::runInChild())
+        return;
+    UserDefaults::setTimingForTesting(200, 200);
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    const QString lock = path + ".lock";
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    // Another user's file: this user may not open it for writing.
+    writeFile(lock, QByteArray::number(gone) + "\nQuorlet\n" + host + "\n");
+    ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    UserDefaults::setStorageRootForTesting(root); // a start
+    d.setString("qrl_current_theme", "Dark");
+    EXPECT_TRUE(d.waitForSaved());
+    EXPECT_TRUE(fileBytes(path).contains("qrl_current_theme=Dark"));
+    EXPECT_EQ(UserDefaults::saveAllBeforeQuit(), QString());
+
+    // A lock a running process holds: it is named, and the save waits.
+    QProcess holder;
+    holder.start("sleep", {"30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    writeFile(lock, QByteArray::number(holder.processId()) + "\nsleep\n" + host + "\n");
+    d.setString("qrl_current_theme", "Light");
+    EXPECT_FALSE(d.waitForSaved());
+    const QString held = UserDefaults::saveAllBeforeQuit();
+    EXPECT_TRUE(held.contains(QStringLiteral("process %1").arg(holder.processId()))) << held.toStdString();
+    holder.kill();
+    holder.waitForFinished();
+    // Its process ended: the next save removes the lock and goes through.
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !d.isSaveFailing(); }));
+    EXPECT_TRUE(fileBytes(path).contains("qrl_current_theme=Light"));
+
+    // A lock of an ended process in a folder the user may not write stays;
+    // the reason given names no process as holding it.
+    writeFile(lock, QByteArray::number(gone) + "\nQuorlet\n" + host + "\n");
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::ExeOwner));
+    d.setString("qrl_current_theme", "Blue");
+    EXPECT_FALSE(d.waitForSaved());
+    const QString why = UserDefaults::saveAllBeforeQuit();
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(why.contains(QStringLiteral("held by"))) << why.toStdString();
+    EXPECT_TRUE(fileBytes(path).contains("qrl_current_theme=Light")) << "what was saved stays";
+    ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !d.isSaveFailing(); }));
+    UserDefaults::setTimingForTesting(500, 30000);
+}
+
+// A key the file gives twice (a second [General] of a hand edit or a merge):
+// every value is there for its reader, the file counts as read in part, and
+// it is copied aside byte for byte before it is replaced.
+TEST_F(UserDefaultsTest, KeyGivenTwiceKeepsEveryValue)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QByteArray bytes("[General]\ngood=1\nlist=\"@ByteArray([1,2,3])\"\n\n[General]\nlist=@ByteArray([4])\n");
+    writeFile(path, bytes);
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(d.hadReadError());
+    EXPECT_EQ(d.integerForKey("good"), 1);
+    QList<QByteArray> all = d.otherDataForKey("list");
+    all << d.dataForKey("list");
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (QList<QByteArray>{"[1,2,3]", "[4]"}));
+    d.setData("list", "[1,2,3]");
+    EXPECT_TRUE(d.otherDataForKey("list").isEmpty());
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_EQ(fileBytes(d.unreadableCopy()), bytes);
+}
+
+// A few bytes that are not UTF-8 text, or a NUL, cost only what they stand
+// in: every other value reads, a byte array gets its very bytes back, and the
+// file is copied aside before it is replaced. Mostly binary data is still no
+// settings file (see above).
+TEST_F(UserDefaultsTest, StrayBytesCostOnlyWhatTheyStandIn)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *key;
+        QByteArray data;
+    };
+    const QByteArray filler = "[General]\n" + QByteArray("padding=") + QByteArray(400, 'p') + "\ngood=1\n";
+    // Literals that hold a NUL keep their whole length.
+    const auto bytesOf = [](const auto &literal) { return QByteArray(literal, sizeof(literal) - 1); };
+    const Case cases[] = {
+        {"not UTF-8 in a text", filler + "qrl_analytics_distinct_id=ab\xff\xfe" "cd\n", "qrl_analytics_distinct_id",
+         "ab\xc3\xbf\xc3\xbe" "cd"},
+        {"a stray byte in data", filler + "layout=@ByteArray([\\\"CPU\xc3\\\"])\n", "layout", "[\"CPU\xc3\"]"},
+        {"a NUL in data", filler + bytesOf("layout=@ByteArray([\\\"a\0" "1b\\\"])\n"), "layout",
+         bytesOf("[\"a\0" "1b\"]")},
+    };
+    for (const Case &c : cases) {
+        TestEnvironment::resetUserDefaults();
+        auto &d = UserDefaults::standard();
+        const QString path = d.fileName();
+        writeFile(path, c.bytes);
+        UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(d.hadReadError()) << c.what;
+        EXPECT_EQ(d.integerForKey("good"), 1) << c.what;
+        EXPECT_EQ(d.dataForKey(c.key), c.data) << c.what;
+        d.setBool("changed", true);
+        ASSERT_TRUE(d.waitForSaved()) << c.what;
+        EXPECT_EQ(fileBytes(d.unreadableCopy()), c.bytes) << c.what;
+    }
+}
+
+// Setting the values a store holds already writes nothing: the file stays
+// byte for byte as it was, also when the file was written by hand.
+TEST_F(UserDefaultsTest, SettingWhatIsStoredWritesNothing)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QByteArray bytes("[General]\nflag = true\ncount=3\nrate=2.5\nname=Reykjav\xc3\xadk\nlayout=@ByteArray([1])\n");
+    writeFile(path, bytes);
+    UserDefaults::setStorageRootForTesting(QFileInfo(path).absolutePath());
+    d.setBool("flag", true);
+    d.setInteger("count", 3);
+    d.setDouble("rate", 2.5);
+    d.setString("name", QStringLiteral("Reykjav\u00edk"));
+    d.setData("layout", "[1]");
+    d.removeObject("absent");
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_EQ(fileBytes(path), bytes);
+    d.setInteger("count", 4);
+    ASSERT_TRUE(d.waitForSaved());
+    EXPECT_TRUE(fileBytes(path).contains("count=4"));
+}
+
+// A linked settings file whose save was killed half-way: the temporary file
+// lies beside the file the link names, where saves are made; the next start
+// removes it there.
+TEST_F(UserDefaultsTest, LeftoverOfAKilledSaveThroughALinkIsRemoved)
+{
+    auto &d = UserDefaults::standard();
+    const QString path = d.fileName();
+    const QString root = QFileInfo(path).absolutePath();
+    QDir().mkpath(root + "/dotfiles");
+    const QString target = root + "/dotfiles/Quorlet.conf";
+    writeFile(target, "[General]\nkept=5\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    writeFile(target + ".tmp-Ab12Cd", "[General]\ntoken=secret\n");
+    UserDefaults::setStorageRootForTesting(root);
+    EXPECT_EQ(d.integerForKey("kept"), 5);
+    EXPECT_EQ(QDir(root + "/dotfiles").entryList({"Quorlet.conf.tmp-*"}, QDir::Files | QDir::Hidden), QStringList());
 }

@@ -48,7 +48,39 @@ void SavedWidgetsManager::load()
     UserDefaults &defaults = UserDefaults::standard();
     if (!defaults.contains(kStorage))
         return;
-    const QByteArray data = defaults.dataForKey(kStorage);
+    QByteArray data = defaults.dataForKey(kStorage);
+    // The settings file gave the templates more than once (a second [General]
+    // of a hand edit or a merge): the value with the most whole records is
+    // used, and every other one is kept aside.
+    const QList<QByteArray> others = defaults.otherDataForKey(kStorage);
+    if (!others.isEmpty()) {
+        const auto whole = [](const QByteArray &value) {
+            const QJsonDocument doc = QJsonDocument::fromJson(value);
+            const QJsonArray list = doc.isArray() ? doc.array() : StoredList::salvageRecords(value);
+            int n = 0;
+            for (const QJsonValue &record : list)
+                n += StorageItems::decode(record, nullptr) ? 1 : 0;
+            return n;
+        };
+        QList<QByteArray> values{data};
+        values += others;
+        QList<int> counts;
+        qsizetype best = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            counts.append(whole(values.at(i)));
+            if (counts.at(i) > counts.at(best))
+                best = i;
+        }
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (i != best)
+                backUpUndecoded(values.at(i), QStringLiteral("given twice in the settings file; the value with %1 "
+                                                             "templates is used, one with %2 is not")
+                                                  .arg(counts.at(best))
+                                                  .arg(counts.at(i)));
+        data = values.at(best);
+        if (best != 0)
+            defaults.setData(kStorage, data);
+    }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
     QJsonArray list;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -463,4 +464,39 @@ TEST_F(Templates, TheManagerOwnsOneStoreThatOpensTheCustomisationWindow)
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_EQ(shell.opened.first(), fresh); // a list entry is no template: handed over as it is
     EXPECT_FALSE(UserDefaults::standard().contains(kKey));
+}
+
+// A settings file that gives the templates twice (a second [General] of a
+// hand edit or a merge): the value with more whole templates is used, either
+// way round, and the other is kept aside.
+TEST_F(Templates, TemplatesGivenTwiceKeepTheFullerValue)
+{
+    const QByteArray mixed = fixture("mixed_records.json");
+    UserDefaults &d = UserDefaults::standard();
+    const auto lineOf = [&](const QByteArray &value) {
+        d.setData(kKey, value);
+        EXPECT_TRUE(d.waitForSaved());
+        QFile f(d.fileName());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(kKey.toLatin1() + "="))
+                return line;
+        return QByteArray();
+    };
+    for (const bool fullerFirst : {true, false}) {
+        TestEnvironment::resetUserDefaults();
+        const QByteArray two = lineOf(mixed);
+        const QByteArray none = lineOf("[]");
+        QFile f(d.fileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[General]\n" + (fullerFirst ? two : none) + "\n[General]\n" + (fullerFirst ? none : two) + "\n");
+        f.close();
+        UserDefaults::setStorageRootForTesting(QFileInfo(d.fileName()).absolutePath());
+        SavedWidgetsManager store(nullptr, nullptr);
+        EXPECT_EQ(store.savedStates().size(), 2) << fullerFirst;
+        EXPECT_EQ(d.dataForKey(kKey), mixed) << fullerFirst;
+        // Kept aside; the fixture's own bad records are kept aside after it.
+        EXPECT_EQ(d.dataForKey(kBackup + QStringLiteral(".1")), QByteArray("[]")) << fullerFirst;
+        EXPECT_EQ(d.dataForKey(kBackup), mixed) << fullerFirst;
+    }
 }

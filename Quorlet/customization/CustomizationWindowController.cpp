@@ -339,6 +339,7 @@ void CustomizationWindowController::layoutWindow()
     m_randomButton->setGeometry(areaX + 104, by, 96, 36);
     m_saveButton->setGeometry(areaX + areaW - 96, by, 96, 36);
     m_tutorView->setGeometry(m_window->rect());
+    m_tutorView->setContentArea(area);
     m_tutorView->raise();
     m_scrollContentView->relayout();
 }

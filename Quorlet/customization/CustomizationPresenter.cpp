@@ -16,6 +16,7 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "themes/BaseSkin.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 
 #include <QMessageBox>
@@ -32,6 +33,7 @@ void defaultAlert(std::function<void(bool)> answer)
 {
     MainQueue::async([answer = std::move(answer)] {
         QMessageBox box;
+        box.setStyleSheet(DarkControls::styleSheet());
         box.setText(qrlLocalized(QStringLiteral("customization_alert_title")));
         QPushButton *close = box.addButton(qrlLocalized(QStringLiteral("Close")), QMessageBox::AcceptRole);
         box.addButton(qrlLocalized(QStringLiteral("Cancel")), QMessageBox::RejectRole);

@@ -535,6 +535,24 @@ void QuorletCustomizationColorView::resizeEvent(QResizeEvent *)
 
 // ---------------------------------------------------------------- font row
 
+namespace {
+
+// The style pop-up of the font row. A family with one style offers nothing to
+// choose: its list would open exactly over the button, look like nothing
+// happened and take the user's next click (anywhere) to close again.
+class FontStylePopUpButton : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (count() > 1)
+            QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
 QuorletCustomizationFontView::QuorletCustomizationFontView(const QFont &font, std::function<void(const QFont &)> select,
                                                            QWidget *parent)
     : QWidget(parent)
@@ -548,7 +566,7 @@ QuorletCustomizationFontView::QuorletCustomizationFontView(const QFont &font, st
     m_familyPicker->setStyleSheet(style);
     m_familyPicker->setCursor(Qt::PointingHandCursor);
     m_familyPicker->setFocusPolicy(Qt::NoFocus);
-    m_stylePicker = new QComboBox(this);
+    m_stylePicker = new FontStylePopUpButton(this);
     m_stylePicker->setFont(editorFont(QStringLiteral("SFProText-Medium"), 14, QFont::Medium));
     m_stylePicker->setStyleSheet(QStringLiteral(
         "QComboBox { background-color: #343434; color: white; border: none; border-radius: 8px; padding-left: 8px; }"

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 CustomizationTutorView::CustomizationTutorView(QWidget *parent)
     : QWidget(parent)
@@ -47,12 +48,45 @@ void CustomizationTutorView::mousePressEvent(QMouseEvent *event)
     event->accept(); // the overlay covers what is under it
 }
 
+QWidget *CustomizationTutorView::titleLabel() const { return m_titleLabel; }
+
+void CustomizationTutorView::setContentArea(const QRect &area)
+{
+    if (area == m_contentArea)
+        return;
+    m_contentArea = area;
+    layOut();
+}
+
+QRect CustomizationTutorView::contentArea() const
+{
+    return m_contentArea.isValid() ? (m_contentArea & rect()) : rect();
+}
+
 void CustomizationTutorView::resizeEvent(QResizeEvent *)
 {
-    const int W = width(), H = height();
-    const int videoW = std::min(W - 64, 420), videoH = std::min(H - 160, 260);
-    const int top = std::max(16, (H - (24 + 16 + videoH + 24 + 40)) / 2);
-    m_titleLabel->setGeometry(32, top, W - 64, 24);
-    m_videoView->setGeometry((W - videoW) / 2, top + 40, std::max(0, videoW), std::max(0, videoH));
-    m_okey->setGeometry((W - 120) / 2, top + 40 + videoH + 24, 120, 40);
+    layOut();
+}
+
+void CustomizationTutorView::layOut()
+{
+    // Title, video and OK in a column centred in the content area, with a
+    // margin all round; the video shrinks (keeping its shape) before anything
+    // leaves the area.
+    constexpr int kInset = 16, kGap = 16, kOkGap = 24, kOkW = 120, kOkH = 40;
+    const QRect a = contentArea();
+    const int inner = std::max(0, a.width() - 2 * kInset);
+    const int titleH = std::max(24, m_titleLabel->heightForWidth(inner));
+    int videoW = std::min(inner, 420);
+    int videoH = videoW * 260 / 420;
+    const int room = a.height() - 2 * kInset - titleH - kGap - kOkGap - kOkH;
+    if (videoH > room) {
+        videoH = std::max(0, room);
+        videoW = std::min(videoW, videoH * 420 / 260);
+    }
+    const int total = titleH + kGap + videoH + kOkGap + kOkH;
+    const int top = a.y() + std::max(kInset, (a.height() - total) / 2);
+    m_titleLabel->setGeometry(a.x() + kInset, top, inner, titleH);
+    m_videoView->setGeometry(a.x() + (a.width() - videoW) / 2, top + titleH + kGap, videoW, videoH);
+    m_okey->setGeometry(a.x() + (a.width() - kOkW) / 2, top + titleH + kGap + videoH + kOkGap, kOkW, kOkH);
 }

@@ -33,7 +33,14 @@ public:
     CustomizationTutorViewDelegate *delegate() const { return m_delegate; }
     QPushButton *okeyButton() const { return m_okey; }
     LoopingVideoView *videoView() const { return m_videoView; }
+    QWidget *titleLabel() const;
     void okeyButtonAction();
+    // The part of the overlay where the title, the video and OK lie (the
+    // window's preview area, which is empty while the overlay shows); the rest
+    // is only dimmed, so nothing lies over the panel rows. The whole overlay
+    // when unset.
+    void setContentArea(const QRect &area);
+    QRect contentArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,6 +48,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void layOut();
+
+    QRect m_contentArea;
     QLabel *m_titleLabel;
     LoopingVideoView *m_videoView;
     QPushButton *m_okey;

@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "uikit/AppearanceTargets.h"
 #include "uikit/ColorHex.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLFont.h"
 #include "uikit/Switches.h"
@@ -264,6 +265,8 @@ CustomizationPresenter::AlertRunner CustomizationWindowController::alertRunner()
     return [window](std::function<void(bool)> answer) {
         MainQueue::async([window, answer = std::move(answer)] {
             QMessageBox box(window);
+            // The window is dark: so is its alert, as the app's other alerts are.
+            box.setStyleSheet(DarkControls::styleSheet());
             box.setText(qrlLocalized(QStringLiteral("customization_alert_title")));
             QPushButton *close = box.addButton(qrlLocalized(QStringLiteral("Close")), QMessageBox::AcceptRole);
             box.addButton(qrlLocalized(QStringLiteral("Cancel")), QMessageBox::RejectRole);
@@ -336,6 +339,7 @@ void CustomizationWindowController::layoutWindow()
     m_randomButton->setGeometry(areaX + 104, by, 96, 36);
     m_saveButton->setGeometry(areaX + areaW - 96, by, 96, 36);
     m_tutorView->setGeometry(m_window->rect());
+    m_tutorView->setContentArea(area);
     m_tutorView->raise();
     m_scrollContentView->relayout();
 }

@@ -5,6 +5,7 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/x11/CompositorWatch.h"
 #include "platform/x11/RootBackground.h"
+#include "uikit/DesktopBackdrop.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -19,12 +20,7 @@
 #include <QWindow>
 #include <cmath>
 
-bool BaseWidgetWindow::translucencyAvailable()
-{
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return true;
-    return CompositorWatch::instance().isActive();
-}
+bool BaseWidgetWindow::translucencyAvailable() { return DesktopBackdrop::translucencyAvailable(); }
 
 namespace {
 
@@ -112,7 +108,6 @@ void BaseWidgetWindow::applyBackingMode()
     // background fill would only be painted over.
     m_opaque = opaque;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    m_backdrop = QImage();
     backdropChanged();
 }
 
@@ -121,7 +116,7 @@ void BaseWidgetWindow::setIsWhite(bool isWhite)
     if (isWhite == m_isWhite)
         return;
     m_isWhite = isWhite;
-    if (m_opaque && m_backdrop.isNull())
+    if (m_opaque && m_backdrop.image().isNull())
         update();
 }
 
@@ -133,26 +128,8 @@ QColor BaseWidgetWindow::flatBackdropColor() const
 
 void BaseWidgetWindow::backdropChanged()
 {
-    m_backdropStale = true;
+    m_backdrop.invalidate();
     update();
-}
-
-void BaseWidgetWindow::grabBackdrop()
-{
-    m_backdropStale = false;
-    static bool toldFlat = false;
-    RootBackground &root = RootBackground::instance();
-    const double dpr = devicePixelRatioF();
-    const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const QRect native(QPoint(qRound(origin.x() * dpr), qRound(origin.y() * dpr)),
-                       QSize(qRound(width() * dpr), qRound(height() * dpr)));
-    m_backdrop = root.hasPicture() ? root.grab(native) : QImage();
-    if (!m_backdrop.isNull()) {
-        m_backdrop.setDevicePixelRatio(dpr);
-    } else if (!toldFlat) {
-        toldFlat = true;
-        qInfo() << "[WIDGETS] no desktop picture on the root window: widget windows draw a flat background";
-    }
 }
 
 void BaseWidgetWindow::paintEvent(QPaintEvent *event)
@@ -160,18 +137,9 @@ void BaseWidgetWindow::paintEvent(QPaintEvent *event)
     // With a compositor the window is clear where the content leaves it so.
     if (!m_opaque)
         return;
-    if (m_backdropStale)
-        grabBackdrop();
     // Only the exposed part: a needle frame repaints a small rectangle.
-    const QRect exposed = event->rect() & rect();
     QPainter painter(this);
-    if (m_backdrop.isNull()) {
-        painter.fillRect(exposed, flatBackdropColor());
-    } else {
-        const double dpr = m_backdrop.devicePixelRatio();
-        const QRectF source(exposed.x() * dpr, exposed.y() * dpr, exposed.width() * dpr, exposed.height() * dpr);
-        painter.drawImage(QRectF(exposed), m_backdrop, source);
-    }
+    m_backdrop.paint(painter, this, event->rect() & rect(), flatBackdropColor());
 }
 
 void BaseWidgetWindow::moveEvent(QMoveEvent *event)

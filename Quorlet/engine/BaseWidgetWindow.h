@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/WindowLevels.h"
+#include "uikit/DesktopBackdrop.h"
 
 #include <QImage>
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
     void setIsWhite(bool isWhite);
     // What the window paints under its content when it cannot be translucent:
     // the desktop picture under it, else a flat colour. For tests.
-    QImage backdrop() const { return m_backdrop; }
+    QImage backdrop() const { return m_backdrop.image(); }
     QColor flatBackdropColor() const;
 
     // The widget every press, move and release over the window reaches before
@@ -101,7 +102,6 @@ private:
     // the widget under the pointer: true when the window took it for itself.
     bool interceptPointer(QMouseEvent *event);
     void backdropChanged();
-    void grabBackdrop();
 
     BaseWindowController *m_controller;
     QPointer<WidgetContentView> m_content;
@@ -123,6 +123,5 @@ private:
     // Without a compositor: the desktop picture under the window, taken again
     // when the window moves or resizes and when the picture changes.
     bool m_opaque = false;
-    bool m_backdropStale = true;
-    QImage m_backdrop;
+    DesktopBackdrop m_backdrop;
 };

@@ -258,9 +258,15 @@ void WidgetStorePreviewWindowController::setCanDrop(bool can)
 void WidgetStorePreviewWindowController::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (DesktopBackdrop::translucencyAvailable()) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        // Nothing blends the window over the desktop (clear would show
+        // black): it draws the desktop picture under itself, as widgets do.
+        m_desktop.paint(p, this, rect(), QColor(0x3a, 0x3a, 0x3a));
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.fillRect(rect(), m_canDrop ? QColor::fromRgbF(1, 1, 1, 0.06f) : QColor::fromRgbF(1, 0, 0, 0.06f));
     if (!m_image.isNull()) {
@@ -273,6 +279,20 @@ void WidgetStorePreviewWindowController::paintEvent(QPaintEvent *)
         p.setPen(QPen(QColor::fromRgbF(1, 0.23f, 0.19f, 0.9f), 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void WidgetStorePreviewWindowController::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    m_desktop.invalidate();
+    if (!DesktopBackdrop::translucencyAvailable())
+        update();
+}
+
+void WidgetStorePreviewWindowController::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_desktop.invalidate();
 }
 
 // ---- card ----

@@ -2,6 +2,7 @@
 
 #include "mainwindow/StoreView.h"
 #include "mainwindow/WidgetsListViewModel.h"
+#include "uikit/DesktopBackdrop.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -75,9 +76,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage m_image;
+    // Without a compositor: the desktop picture under the window, read again
+    // after every move (the widget is shown where it will be dropped).
+    DesktopBackdrop m_desktop;
     double m_padding = 0;
     bool m_isWhite = false;
     bool m_canDrop = true;

@@ -1,15 +1,31 @@
 #include "uikit/DarkControls.h"
 
+#include <QStringList>
+
 namespace DarkControls {
+
+QString withState(const QString &selectors, const QString &state)
+{
+    // A pseudo-state binds to one selector of a list, not to the list: written
+    // once after "A, B, C" it would narrow only C, and A and B would take the
+    // rule in every state (white text at 35 % on every enabled alert button).
+    QStringList each;
+    for (const QString &selector : selectors.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString s = selector.trimmed();
+        if (!s.isEmpty())
+            each.append(s + state);
+    }
+    return each.join(QStringLiteral(", "));
+}
 
 QString buttonRule(const QString &selector)
 {
     return selector
         + QStringLiteral(" { color: white; background: rgba(255,255,255,0.12); border: none; border-radius: 6px;"
                          " padding: 6px 16px; min-width: 48px; font-size: 13px; }")
-        + selector + QStringLiteral(":hover { background: rgba(255,255,255,0.2); }")
-        + selector + QStringLiteral(":pressed { background: rgba(255,255,255,0.28); }")
-        + selector + QStringLiteral(":disabled { color: rgba(255,255,255,0.35); }");
+        + withState(selector, QStringLiteral(":hover")) + QStringLiteral(" { background: rgba(255,255,255,0.2); }")
+        + withState(selector, QStringLiteral(":pressed")) + QStringLiteral(" { background: rgba(255,255,255,0.28); }")
+        + withState(selector, QStringLiteral(":disabled")) + QStringLiteral(" { color: rgba(255,255,255,0.35); }");
 }
 
 QString styleSheet()

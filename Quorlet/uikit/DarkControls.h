@@ -10,7 +10,11 @@
 namespace DarkControls {
 
 QString styleSheet();
-// One rule for plain push buttons under `selector` (e.g. "QPushButton").
+// The rules for plain push buttons under `selector` (e.g. "QPushButton", or
+// a comma-separated list), in each of their states.
 QString buttonRule(const QString &selector);
+// `selectors` (one or a comma-separated list) each narrowed to `state`
+// (":hover"): "A:hover, B:hover".
+QString withState(const QString &selectors, const QString &state);
 
 } // namespace DarkControls

@@ -14,6 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/desktop/DesktopPictureSetter.h"
 #include "platform/x11/RootBackground.h"
+#include "support/ButtonPixels.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
 #include "support/TestEnvironment.h"
@@ -275,6 +276,16 @@ TEST_F(ThemesTab, ApplyAsksToSaveAChangedDesktopAndTheToggleTravelsWithTheCall)
         FAIL() << text.toStdString();
     };
     preview->applyButton()->click();
+    {
+        // The alert on the dark preview: dark, and its three buttons read as
+        // enabled (white labels, not the dimmed ones).
+        auto *alert = preview->findChild<QMessageBox *>(QStringLiteral("saveAlert"));
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(TestEventLoop::waitUntil([alert] { return alert->isVisible(); }));
+        ASSERT_EQ(alert->buttons().size(), 3);
+        for (QAbstractButton *button : alert->buttons())
+            EXPECT_GT(buttonLabelLightness(button), 0.9) << button->text().toStdString();
+    }
     answer(QStringLiteral("Cancel"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(model->previewWindow(), preview);

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Offline.h"
 #include "platform/UserDefaults.h"
+#include "support/ButtonPixels.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/TestEnvironment.h"
@@ -336,6 +337,11 @@ TEST_F(Feedback, TheAlertIsDarkWithLightTextAsTheWindow)
         label->ensurePolished();
         EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.8) << label->text().toStdString();
     }
+    // Its button reads as enabled: white text, not the dimmed one.
+    const QList<QAbstractButton *> buttons = alert->buttons();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QAbstractButton *button : buttons)
+        EXPECT_GT(buttonLabelLightness(button), 0.9) << button->text().toStdString();
     alert->done(0);
     delete form.data();
 }

@@ -1,11 +1,13 @@
 // The standard controls on the app's dark windows: alerts, pop-up menus, tick
 // boxes and the colour panel are drawn dark with light text, whatever a
 // window's own rules make of its labels.
+#include "support/ButtonPixels.h"
 #include "uikit/DarkControls.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,4 +92,55 @@ TEST(DarkControls, AlertsMenusTicksAndTheColourPanelAreDarkWithLightText)
         EXPECT_LT(meanLightness(onWindow(button)), 0.45) << button->text().toStdString();
     }
     EXPECT_LT(meanLightness(panel.grab().toImage()), 0.5);
+}
+
+// Every selector of the dialog rules' list takes each state on its own: an
+// enabled, unpressed button of an alert, a button box or the colour panel has
+// white text, and only a disabled one is dimmed.
+TEST(DarkControls, AlertButtonsAreDimmedOnlyWhenDisabled)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QWidget { background: #1C1C1E; }") + DarkControls::styleSheet());
+    window.resize(400, 300);
+    window.show();
+
+    auto *alert = new QMessageBox(QMessageBox::Information, QString(), QStringLiteral("Save the desktop?"),
+                                  QMessageBox::NoButton, &window);
+    QPushButton *save = alert->addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton *dontSave = alert->addButton(QStringLiteral("Don't save"), QMessageBox::DestructiveRole);
+    QPushButton *cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert->show();
+
+    auto *box = new QDialogButtonBox(&window);
+    QPushButton *boxed = box->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
+    QPushButton *off = box->addButton(QStringLiteral("Reset"), QDialogButtonBox::ResetRole);
+    off->setEnabled(false);
+    box->setGeometry(10, 10, 300, 44);
+    box->show();
+
+    QColorDialog panel;
+    panel.setOptions(QColorDialog::DontUseNativeDialog);
+    panel.setStyleSheet(DarkControls::styleSheet());
+    panel.show();
+    const QList<QPushButton *> panelButtons = panel.findChildren<QPushButton *>();
+    ASSERT_FALSE(panelButtons.isEmpty());
+
+    QList<QPushButton *> enabled{save, dontSave, cancel, boxed};
+    enabled.append(panelButtons);
+    for (QPushButton *button : enabled) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        EXPECT_GT(buttonLabelLightness(button), 0.9) << button->text().toStdString();
+        if (button->isDefault())
+            continue; // blue
+        // The fill at the left end, clear of the label: the resting one, not
+        // the pressed one (rgba white 0.12 over #2C2C2E, not 0.28).
+        QWidget *top = button->window();
+        const QPoint at = button->mapTo(top, QPoint(8, button->height() / 2));
+        const QColor fill = top->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+        EXPECT_LT(fill.lightnessF(), 0.33) << button->text().toStdString();
+    }
+    const double dimmed = buttonLabelLightness(off);
+    EXPECT_GT(dimmed, 0.25);
+    EXPECT_LT(dimmed, 0.6) << "a disabled button is still dimmed";
 }

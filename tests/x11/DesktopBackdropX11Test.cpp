@@ -13,7 +13,10 @@
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetRouter.h"
+#include "engine/DragIndicatorWindow.h"
 #include "engine/editing/EditingBackgroundWindow.h"
+#include "engine/editing/EditingModeBackWindowController.h"
+#include "mainwindow/WidgetsView.h"
 #include "measurement/CPUService.h"
 #include "measurement/HDDService.h"
 #include "measurement/RAMService.h"
@@ -498,4 +501,161 @@ TEST_F(X11BackdropChild, ACompositorStoppedAndStartedUnderARunningWidget)
     compositor->terminate();
     compositor->waitForFinished(20000);
     EXPECT_TRUE(spinUntil([] { return !BaseWidgetWindow::translucencyAvailable(); }, 20000));
+}
+
+namespace {
+
+// Transparent but for a thin line along its left edge, under the editing
+// frame's ring: the text a widget draws near its edges.
+class EdgeLineView : public WidgetContentView
+{
+public:
+    EdgeLineView()
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        resize(220, 120);
+    }
+    static QRect line() { return QRect(2, 30, 3, 60); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(line(), QColor(0xD0, 0x20, 0xC0)); }
+};
+
+class EdgeLineWidget : public BaseWindowController
+{
+public:
+    EdgeLineWidget() : BaseWindowController(QStringLiteral("EdgeLineWindow"), nullptr) {}
+
+protected:
+    WidgetContentView *makeContentView() override { return new EdgeLineView; }
+};
+
+// `tint` laid over `under`, as a compositor blends it.
+QRgb tinted(QRgb under, const QColor &tint)
+{
+    const double a = tint.alphaF();
+    return qRgb(int(qRed(under) * (1 - a) + tint.red() * a + 0.5), int(qGreen(under) * (1 - a) + tint.green() * a + 0.5),
+                int(qBlue(under) * (1 - a) + tint.blue() * a + 0.5));
+}
+
+} // namespace
+
+// In editing mode the frame lies over the widget: without a compositor it is a
+// ring over the widget's edges that draws, tinted, what lies under it (the
+// widget's own edge and the desktop picture), never a black band; with one
+// the manager blends its tint. Both show the same.
+TEST_F(X11BackdropChild, TheEditingFrameShowsTheWidgetAndTheDesktopUnderItsRing)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    RootPicture root;
+    const QImage picture = locatorPicture(screen, 200);
+    root.set(picture, "_XROOTPMAP_ID");
+    settle();
+
+    EdgeLineWidget widget;
+    ASSERT_TRUE(widget.setUp());
+    widget.setIsWhite(true);
+    // Away from the pointer (the screen's middle): no hover, no handles.
+    widget.setFrame(QRectF(300, 500, 220, 120));
+    widget.showWindow();
+    BaseWidgetWindow *window = widget.widgetWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    widget.setIsInEditingMode(true);
+    DragIndicatorWindow *frame = widget.editingWindowController()->window();
+    ASSERT_TRUE(spinUntil([&] { return frame->isVisible() && frame->windowHandle()->isExposed(); }));
+    const QColor tint = EditingModeBackWindowController::formColor(true);
+
+    // Points 3 pixels inside each edge, all round (inside the ring).
+    const auto ringPoints = [&] {
+        const QRect at(window->mapToGlobal(QPoint(0, 0)), window->size());
+        QList<QPoint> points;
+        for (int x = 12; x < at.width() - 12; x += 9) {
+            points << at.topLeft() + QPoint(x, 3) << at.topLeft() + QPoint(x, at.height() - 4);
+        }
+        for (int y = 12; y < at.height() - 12; y += 9) {
+            if (!EdgeLineView::line().adjusted(-2, -2, 2, 2).contains(3, y))
+                points << at.topLeft() + QPoint(3, y);
+            points << at.topLeft() + QPoint(at.width() - 4, y);
+        }
+        return points;
+    };
+    const auto lineShows = [&](const QImage &shot) {
+        const QPoint at = window->mapToGlobal(EdgeLineView::line().center());
+        return near(shot.pixel(at), tinted(qRgb(0xD0, 0x20, 0xC0), tint), 10);
+    };
+    const auto desktopShare = [&](const QImage &shot) {
+        const QList<QPoint> points = ringPoints();
+        int matches = 0;
+        for (const QPoint &p : points)
+            matches += near(shot.pixel(p), tinted(picture.pixel(p), tint), 10) ? 1 : 0;
+        return matches * 100 / int(points.size());
+    };
+    const auto frameShows = [&] {
+        const QImage shot = screenImage();
+        return lineShows(shot) && desktopShare(shot) >= 95;
+    };
+    spinUntil(frameShows, 15000);
+    const QImage shot = screenImage();
+    EXPECT_TRUE(lineShows(shot)) << "the widget's edge under the ring, tinted";
+    EXPECT_GE(desktopShare(shot), 95) << "the desktop under the ring, tinted";
+    shot.copy(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()).adjusted(-20, -20, 20, 20))
+        .save(screenshotDir() + QStringLiteral("/x11-editing-frame-%1.png").arg(compositorRuns() ? "xcompmgr" : "openbox"));
+
+    // The widget repaints under the ring: the ring follows.
+    auto *view = static_cast<EdgeLineView *>(widget.widgetContentView());
+    view->hide();
+    EXPECT_TRUE(spinUntil([&] {
+        const QImage s = screenImage();
+        const QPoint at = window->mapToGlobal(EdgeLineView::line().center());
+        return near(s.pixel(at), tinted(picture.pixel(at), tint), 10);
+    }, 15000));
+    widget.setIsInEditingMode(false);
+    widget.close();
+}
+
+// The window that follows the pointer while a card is dragged from the
+// Widgets tab: clear around the widget's picture, showing the desktop under
+// it wherever it goes, with or without a compositor (never a black box).
+TEST_F(X11BackdropChild, TheDragPreviewShowsTheDesktopAroundTheWidget)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    RootPicture root;
+    const QImage picture = locatorPicture(screen, 200);
+    root.set(picture, "_XROOTPMAP_ID");
+    settle();
+
+    QImage card(200, 120, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    QPainter(&card).fillRect(SquareView::square(), QColor(0xD0, 0x20, 0xC0));
+    WidgetStorePreviewWindowController preview;
+    preview.setImage(card);
+    preview.resize(card.size());
+    preview.move(700, 300);
+    preview.show();
+    ASSERT_TRUE(spinUntil([&] { return preview.windowHandle()->isExposed(); }));
+    // The faint wash that says the widget may be dropped here.
+    const QColor wash = QColor::fromRgbF(1, 1, 1, 0.06f);
+    const auto showsTheDesktop = [&] {
+        const QRect at(preview.mapToGlobal(QPoint(0, 0)), preview.size());
+        const QImage shot = screenImage();
+        // The picture lies over the wash.
+        if (!near(shot.pixel(at.topLeft() + SquareView::square().center()), qRgb(0xD0, 0x20, 0xC0), 10))
+            return false;
+        int matches = 0, points = 0;
+        for (int y = 4; y < at.height() - 4; y += 7)
+            for (int x = 4; x < at.width() - 4; x += 7) {
+                if (SquareView::square().adjusted(-3, -3, 3, 3).contains(x, y))
+                    continue;
+                const QPoint p = at.topLeft() + QPoint(x, y);
+                ++points;
+                matches += near(shot.pixel(p), tinted(picture.pixel(p), wash), 10) ? 1 : 0;
+            }
+        return matches >= points * 95 / 100;
+    };
+    EXPECT_TRUE(spinUntil(showsTheDesktop, 15000));
+    screenImage().copy(QRect(preview.mapToGlobal(QPoint(0, 0)), preview.size()).adjusted(-20, -20, 20, 20))
+        .save(screenshotDir() + QStringLiteral("/x11-drag-preview-%1.png").arg(compositorRuns() ? "xcompmgr" : "openbox"));
+    // Dragged on: what lies under its new place.
+    preview.move(1100, 700);
+    EXPECT_TRUE(spinUntil(showsTheDesktop, 15000));
 }

@@ -44,12 +44,12 @@ EditingBackgroundWindow::EditingBackgroundWindow(EditingBackgroundWindowDelegate
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Quorlet editing"));
     connect(&RootBackground::instance(), &RootBackground::changed, this, [this] {
-        m_desktopStale = true;
+        m_desktop.invalidate();
         update();
     });
     // A compositor that starts or stops meanwhile: blend, or copy the desktop.
     connect(&CompositorWatch::instance(), &CompositorWatch::activeChanged, this, [this] {
-        m_desktopStale = true;
+        m_desktop.invalidate();
         update();
     });
 
@@ -151,23 +151,7 @@ void EditingBackgroundWindow::paintEvent(QPaintEvent *event)
         // No compositing manager blends the dimming over the desktop: the
         // backdrop copies the desktop picture under itself, as the widgets do,
         // else the whole screen would go black in editing mode.
-        if (m_desktopStale) {
-            m_desktopStale = false;
-            const double dpr = devicePixelRatioF();
-            const QPoint origin = mapToGlobal(QPoint(0, 0));
-            const QRect native(QPoint(qRound(origin.x() * dpr), qRound(origin.y() * dpr)),
-                               QSize(qRound(width() * dpr), qRound(height() * dpr)));
-            RootBackground &root = RootBackground::instance();
-            m_desktop = root.hasPicture() ? root.grab(native) : QImage();
-            m_desktop.setDevicePixelRatio(dpr);
-        }
-        if (m_desktop.isNull()) {
-            p.fillRect(event->rect(), QColor(0x3a, 0x3a, 0x3a));
-        } else {
-            const double dpr = m_desktop.devicePixelRatio();
-            const QRect r = event->rect();
-            p.drawImage(QRectF(r), m_desktop, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
-        }
+        m_desktop.paint(p, this, event->rect(), QColor(0x3a, 0x3a, 0x3a));
     }
     p.fillRect(event->rect(), QColor(0, 0, 0, 70));
 }
@@ -175,13 +159,13 @@ void EditingBackgroundWindow::paintEvent(QPaintEvent *event)
 void EditingBackgroundWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    m_desktopStale = true;
+    m_desktop.invalidate();
 }
 
 void EditingBackgroundWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_desktopStale = true;
+    m_desktop.invalidate();
 }
 
 void EditingBackgroundWindow::mousePressEvent(QMouseEvent *event)

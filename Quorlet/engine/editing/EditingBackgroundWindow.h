@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/editing/EditingBackgroundWindowDelegate.h"
+#include "uikit/DesktopBackdrop.h"
 #include "uikit/EditingBackgroundViewSwitcher.h"
 
 #include <QAbstractButton>
@@ -58,7 +59,6 @@ private:
     bool m_prepared = false;
     // Without a compositing manager: the desktop picture under the backdrop,
     // taken again after a move, a resize or a new wallpaper.
-    QImage m_desktop;
-    bool m_desktopStale = true;
+    DesktopBackdrop m_desktop;
     bool m_followsScreen = false;
 };

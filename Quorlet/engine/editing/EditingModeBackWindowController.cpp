@@ -7,11 +7,14 @@
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "platform/x11/CompositorWatch.h"
+#include "uikit/DesktopBackdrop.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 
 namespace {
@@ -31,15 +34,43 @@ public:
     }
     QColor color;
     bool debugRed = false;
+    // The widget's window, which the frame lies exactly over.
+    QPointer<QWidget> behind;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
+        if (!DesktopBackdrop::translucencyAvailable())
+            paintBehind(p, event->region());
         if (debugRed)
             p.fillRect(rect(), QColor(255, 59, 48));
         p.fillRect(rect(), color);
     }
+
+private:
+    // Without a compositor nothing blends the tint over the widget: the frame
+    // draws what lies under it (the widget window as it is drawn now, its
+    // desktop picture included), else the desktop picture, and tints that.
+    void paintBehind(QPainter &p, QRegion region)
+    {
+        if (!window()->mask().isEmpty())
+            region &= window()->mask();
+        QWidget *w = behind.data();
+        if (w && w->isVisible()) {
+            const QPoint offset = w->mapToGlobal(QPoint(0, 0)) - mapToGlobal(QPoint(0, 0));
+            const QRegion source = region.translated(-offset) & w->rect();
+            if (!source.isEmpty())
+                w->render(&p, offset + source.boundingRect().topLeft(), source,
+                          QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            region -= source.translated(offset);
+        }
+        for (const QRect &r : region)
+            m_desktop.paint(p, this, r, QColor(0x3a, 0x3a, 0x3a));
+        m_desktop.invalidate(); // the frame moves with its widget: read it again next time
+    }
+
+    DesktopBackdrop m_desktop;
 };
 
 QColor withAlpha(QColor c)
@@ -72,6 +103,12 @@ EditingModeBackWindowController::EditingModeBackWindowController(BaseWindowContr
     // events around a pointer grab get lost.
     m_window->setMouseTracking(true);
     m_backView = new BackView(m_window.get());
+    if (widget && widget->widgetWindow()) {
+        // Without a compositor the frame draws the widget under its edges
+        // itself: it follows each repaint of the widget's window.
+        static_cast<BackView *>(m_backView)->behind = widget->widgetWindow();
+        widget->widgetWindow()->installEventFilter(this);
+    }
     m_resizeView = new BaseWidgetResizeView(m_window.get());
     m_resizeView->setDelegate(this);
     m_window->installEventFilter(this);
@@ -290,19 +327,25 @@ void EditingModeBackWindowController::layoutContent()
     m_resizeView->setGeometry(r);
     // Without a compositor a translucent window shows black where it is clear:
     // the frame then keeps only a ring over the widget's edges (the handles and
-    // a border to press on) and lets the widget show, and take presses, inside.
+    // a border to press on), where it draws the widget under it tinted, and
+    // lets the widget show, and take presses, inside.
     if (!BaseWidgetWindow::translucencyAvailable()) {
         const int t = int(WidgetResizeSides::kThickness);
         m_window->setMask(QRegion(r).subtracted(QRegion(r.adjusted(t, t, -t, -t))));
     } else if (!m_window->mask().isEmpty()) {
         m_window->clearMask(); // a compositor started while editing
     }
+    m_backView->update();
 }
 
 bool EditingModeBackWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window.get())
+    if (watched != m_window.get()) {
+        if (event->type() == QEvent::UpdateRequest && m_window->isVisible()
+            && watched == static_cast<BackView *>(m_backView)->behind && !m_window->mask().isEmpty())
+            m_backView->update();
         return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Resize:
         layoutContent();

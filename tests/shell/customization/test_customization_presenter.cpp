@@ -7,7 +7,11 @@
 #include "appearance/WidgetElementAppereanceConfig.h"
 #include "customization/CustomizationEvents.h"
 #include "customization/CustomizationWindowController.h"
+#include "customization/CustomizationRows.h"
+#include "customization/CustomizationTutorView.h"
 #include "customization/EditorFontListView.h"
+#include "uikit/LoopingVideoView.h"
+#include "appearance/FontList.h"
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetManager.h"
@@ -19,6 +23,8 @@
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
 #include "shell/FontRegistry.h"
+#include "support/ButtonPixels.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
@@ -28,7 +34,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTimer>
@@ -604,4 +613,140 @@ TEST_F(CustomizationPresenterTest, TerminationDiscardsEditsWithoutAsking)
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(bytes(cpu->state()->appereanceConfig()), lookBefore);
     EXPECT_TRUE(!c || !c->window() || !c->window()->isVisible());
+}
+
+namespace {
+
+QRect inWindow(QWidget *view)
+{
+    return QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size());
+}
+
+} // namespace
+
+// The first-use overlay dims the whole window, but its title, video and OK lie
+// in the preview area (empty while it shows), never over the panel rows, at
+// the first size and at a window grown for a bigger preview.
+TEST_F(CustomizationPresenterTest, FirstUseOverlayLiesInThePreviewAreaClearOfThePanelRows)
+{
+    UserDefaults::standard().setBool(QStringLiteral("customizationDidShow"), false);
+    CustomizationWindowController *c = open(placeCpu(300));
+    CustomizationTutorView *tutor = c->tutorView();
+    ASSERT_TRUE(tutor->isVisibleTo(c->window()));
+    const QString dir = QStringLiteral(QUORLET_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    for (const QSize &size : {c->window()->size(), QSize(1100, 760)}) {
+        c->window()->resize(size);
+        c->layoutWindow();
+        if (size != QSize(1100, 760))
+            c->window()->grab().toImage().save(dir + QStringLiteral("/customization_first_use.png"));
+        EXPECT_EQ(inWindow(tutor), c->window()->rect()) << "the dimming covers the window";
+        const QRect column = inWindow(c->scrollView());
+        const QRect area = c->previewBackground()->geometry();
+        for (QWidget *part : {tutor->titleLabel(), static_cast<QWidget *>(tutor->videoView()),
+                              static_cast<QWidget *>(tutor->okeyButton())}) {
+            const QRect r = inWindow(part);
+            EXPECT_FALSE(r.isEmpty()) << part->metaObject()->className();
+            EXPECT_FALSE(r.intersects(column)) << part->metaObject()->className();
+            EXPECT_TRUE(area.contains(r)) << part->metaObject()->className();
+        }
+        // The title's lines all fit in its label.
+        auto *title = static_cast<QLabel *>(tutor->titleLabel());
+        EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+        // The video keeps its shape and the three lie one under the other.
+        const QRect video = inWindow(tutor->videoView());
+        EXPECT_NEAR(double(video.width()) / video.height(), 420.0 / 260.0, 0.05);
+        EXPECT_LE(inWindow(tutor->titleLabel()).bottom(), video.top());
+        EXPECT_LE(video.bottom(), inWindow(tutor->okeyButton()).top());
+    }
+}
+
+// "Close" or "Cancel" for unsaved edits: the window's own alert is as dark as
+// the window, with light text and buttons that read as enabled.
+TEST_F(CustomizationPresenterTest, TheDiscardAlertIsDarkWithEnabledButtons)
+{
+    auto *c = new CustomizationWindowController();
+    c->setPresenter(std::make_unique<CustomizationPresenter>(c, placeCpu(300), manager.get()));
+    c->windowDidLoad();
+    controllers.append(c);
+    c->window()->show();
+    std::optional<bool> answer;
+    bool looked = false;
+    // The alert runs modally: look at it, then answer Cancel, from the loop it spins.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        looked = true;
+        EXPECT_LT(box->grab().toImage().pixelColor(2, 2).lightnessF(), 0.3) << "the alert's background";
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (!label->text().isEmpty()) {
+                label->ensurePolished();
+                EXPECT_GT(label->palette().color(QPalette::WindowText).lightnessF(), 0.8);
+            }
+        ASSERT_EQ(box->buttons().size(), 2);
+        QAbstractButton *cancel = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            EXPECT_GT(buttonLabelLightness(button), 0.9) << button->text().toStdString();
+            if (box->buttonRole(button) == QMessageBox::RejectRole)
+                cancel = button;
+        }
+        ASSERT_TRUE(cancel);
+        cancel->click();
+    });
+    poll.start();
+    c->alertRunner()([&answer](bool close) { answer = close; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(*answer);
+}
+
+// A family with one style has nothing to choose: its style button opens no
+// list (one that would lie exactly over the button and take the next click to
+// close); a family with several opens the list as before.
+TEST_F(CustomizationPresenterTest, OneStyleFontOpensNoStyleList)
+{
+    const FontList &fonts = FontList::shared();
+    QString single, several;
+    for (const QString &family : fonts.familyList()) {
+        const int n = int(fonts.styles(family).size());
+        if (n == 1 && single.isEmpty() && fonts.font(family))
+            single = family;
+        if (n > 1 && several.isEmpty() && fonts.font(family))
+            several = family;
+    }
+    ASSERT_FALSE(single.isEmpty()) << "a shipped family with one face";
+    ASSERT_FALSE(several.isEmpty());
+    QWidget window;
+    window.resize(320, 200);
+    int chosen = 0;
+    auto *one = new QuorletCustomizationFontView(*fonts.font(single), [&chosen](const QFont &) { ++chosen; }, &window);
+    one->setGeometry(10, 10, 300, 72);
+    auto *many = new QuorletCustomizationFontView(*fonts.font(several), [&chosen](const QFont &) { ++chosen; }, &window);
+    many->setGeometry(10, 100, 300, 72);
+    window.show();
+    const auto click = [](QWidget *target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_EQ(one->stylePickerButton()->count(), 1);
+    click(one->stylePickerButton());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(chosen, 0);
+
+    ASSERT_GT(many->stylePickerButton()->count(), 1);
+    click(many->stylePickerButton());
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    many->stylePickerButton()->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

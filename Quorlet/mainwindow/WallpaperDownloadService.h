@@ -1,7 +1,5 @@
 #pragma once
 
-#include "uikit/AtomicArray.h"
-
 #include <QHash>
 #include <QSet>
 #include <QImage>
@@ -112,14 +110,17 @@ private:
 
     QString m_cacheFolder;
     QString m_userFolder;
+    void setAllWallpapers(std::optional<QList<WallpaperElement>> list);
+
     std::optional<QList<WallpaperElement>> m_allWallpapers;
+    double m_newestAddDate = 0; // of the whole catalogue, for the "new" marks
     std::optional<QList<WallpaperElement>> m_wallpapers;
     QList<WallpaperElement> m_savedWallpaper;
     bool m_isDefaultWallpaper = true;
     QTimer *m_timer = nullptr;
     WallpaperDownloadServiceDelegate *m_delegate = nullptr;
     // The files on their way, by name; each waits with every completion asked for it.
-    AtomicArray<QString> m_incompleatedTasks;
+    QSet<QString> m_incompleatedTasks;
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
     QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -628,7 +628,6 @@ void WallpaperView::selectSegment(int segment)
         return;
     m_viewModel->setIsDefaultWallpaper(segment == 0);
     const bool store = segment == 0;
-    m_popUp->setVisible(store);
     m_addButton->setVisible(!store);
     m_saveButton->setVisible(!store);
     if (store)
@@ -693,6 +692,8 @@ void WallpaperView::reloadData()
     }
     m_noInternetView->setVisible(m_count == 0 && store);
     m_emptyView->setVisible(m_count == 0 && !store);
+    // An empty store has no categories to offer; "My wallpapers" has no menu.
+    m_popUp->setVisible(store && m_count > 0);
     layoutItems();
     m_requestTimer->start(0);
 }

@@ -320,6 +320,7 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     }));
     EXPECT_TRUE(view.items().first()->moreButton()->isHidden()); // no delete in the store
     EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+    EXPECT_FALSE(view.wallpaperPopUp()->isHidden());
 
     view.chooseCategory(QStringLiteral("Space"));
     EXPECT_EQ(view.items().size(), 2);
@@ -332,8 +333,10 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     EXPECT_FALSE(view.emptyWallpaperView()->isHidden());
     EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
     EXPECT_FALSE(view.addButton()->isHidden());
+    EXPECT_TRUE(view.wallpaperPopUp()->isHidden());
     view.selectSegment(0);
     EXPECT_TRUE(view.addButton()->isHidden());
+    EXPECT_FALSE(view.wallpaperPopUp()->isHidden());
     EXPECT_EQ(view.items().size(), 3);
 
     // The preview: arrows wrap around; a picture that cannot be had says so and browsing resumes.
@@ -473,6 +476,8 @@ TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
         view.show();
         ASSERT_TRUE(view.items().isEmpty());
         EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
+        // No catalogue, no categories: the store shows no category menu.
+        EXPECT_TRUE(view.wallpaperPopUp()->isHidden());
         const QString expected = englishTable(c.key);
         ASSERT_FALSE(expected.isEmpty()) << "missing from the string table";
         EXPECT_EQ(static_cast<QLabel *>(view.noInternetWallpaperView())->text(), expected);

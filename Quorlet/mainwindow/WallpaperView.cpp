@@ -530,8 +530,10 @@ WallpaperView::WallpaperView(QWidget *parent)
     column->setContentsMargins(24, 8, 24, 8);
     auto *top = new QHBoxLayout();
     m_segment = new QRSegmentControll(this);
-    m_segment->setFixedSize(320, 32);
     m_segment->configurateWithTitles({qrlLocalized(QStringLiteral("Wallpaper store")), qrlLocalized(QStringLiteral("My wallpapers"))});
+    // As wide as its titles need: "Wallpaper store" filled its half edge to edge
+    // at 320; each title keeps the margin the pill buttons keep around theirs.
+    m_segment->setFixedSize(std::max(320, m_segment->sizeHint().width()), 32);
     connect(m_segment, &QRSegmentControll::activated, this, [this]() { selectSegment(m_segment->selectedSegment()); });
     m_popUp = new QComboBox(this);
     m_popUp->setMinimumWidth(160);

@@ -171,6 +171,7 @@ public:
     // The items in sight, by index: only the rows on screen have items.
     QList<WallpaperCollectionViewItem *> items() const;
     QAbstractScrollArea *scrollArea() const { return m_scroll; }
+    class QRSegmentControll *segmentControl() const { return m_segment; }
     QWidget *emptyWallpaperView() const { return m_emptyView; }
     QWidget *noInternetWallpaperView() const { return m_noInternetView; }
     QComboBox *wallpaperPopUp() const { return m_popUp; }

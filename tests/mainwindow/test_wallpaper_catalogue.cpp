@@ -292,6 +292,7 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include "uikit/Switches.h"
 
 namespace {
 
@@ -481,6 +482,26 @@ TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
         const QString expected = englishTable(c.key);
         ASSERT_FALSE(expected.isEmpty()) << "missing from the string table";
         EXPECT_EQ(static_cast<QLabel *>(view.noInternetWallpaperView())->text(), expected);
+    }
+}
+
+TEST(WallpaperTab, TheSegmentTitlesHaveRoomInsideTheirHighlight)
+{
+    // The highlight is one segment wide: each title keeps a margin on both
+    // sides, as the other tabs' segment controls do, not its text edge to edge.
+    WallpaperView view;
+    view.resize(880, 620);
+    view.show();
+    QRSegmentControll *segment = view.segmentControl();
+    const auto labels = segment->labels();
+    ASSERT_EQ(labels.size(), 2);
+    for (int i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels.at(i)->text().toStdString());
+        const double left = i * segment->segmentWidth();
+        const QRect text = labels.at(i)->geometry();
+        EXPECT_EQ(text.width(), labels.at(i)->sizeHint().width()); // the whole title shows
+        EXPECT_GE(text.left() - left, QRSegmentControll::kTitleMargin - 1);
+        EXPECT_GE(left + segment->segmentWidth() - (text.right() + 1), QRSegmentControll::kTitleMargin - 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/LocalFile.h"
 #include "platform/Offline.h"
+#include "platform/Queues.h"
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
@@ -62,6 +63,7 @@ WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, c
     , m_userFolder(userFolder.isEmpty()
                        ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Wallpapers")
                        : userFolder)
+    , m_decodeQueue(std::make_unique<SerialQueue>(QStringLiteral("wallpaper_catalogue_queue")))
 {
     loadUserWallpapers();
     fetchCatalogue(Consumer::StartUp);
@@ -168,23 +170,55 @@ void WallpaperDownloadService::fetchCatalogue(Consumer consumer)
     });
 }
 
+void WallpaperDownloadService::decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done)
+{
+    // A catalogue near its size bound lists tens of thousands of entries: its
+    // parse and sort take a good part of a second on a busy machine, so they
+    // run on the service's own worker and only the finished list comes back.
+    // The worker stops before the service goes (the queue is its last member).
+    m_decodeQueue->async([this, json, done = std::move(done)]() {
+        std::optional<QList<WallpaperElement>> list = decodeCatalogue(json);
+        if (list)
+            list = orderedCatalogue(std::move(*list));
+        QMetaObject::invokeMethod(
+            this, [done, list = std::move(list)]() { done(list); }, Qt::QueuedConnection);
+    });
+}
+
 void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer)
 {
-    std::optional<QList<WallpaperElement>> list;
-    if (body)
-        list = decodeCatalogue(*body);
+    if (!body) {
+        catalogueDecoded(body, std::nullopt, consumer);
+        return;
+    }
+    decodeOffMain(*body, [this, body, consumer](std::optional<QList<WallpaperElement>> list) {
+        catalogueDecoded(body, std::move(list), consumer);
+    });
+}
+
+void WallpaperDownloadService::catalogueDecoded(const std::optional<QByteArray> &body,
+                                                std::optional<QList<WallpaperElement>> list, Consumer consumer)
+{
     if (list) {
         UserDefaults::standard().setData(key(kSavedConfigKey), *body);
-        list = orderedCatalogue(*list);
     } else if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setInterval(5000);
         connect(m_timer, &QTimer::timeout, this, &WallpaperDownloadService::timerTick);
         m_timer->start();
         const QByteArray stored = UserDefaults::standard().dataForKey(key(kSavedConfigKey));
-        if (auto copy = decodeCatalogue(stored))
-            list = orderedCatalogue(*copy);
+        if (!stored.isEmpty()) {
+            decodeOffMain(stored, [this, consumer](std::optional<QList<WallpaperElement>> copy) {
+                useCatalogue(std::move(copy), consumer);
+            });
+            return;
+        }
     }
+    useCatalogue(std::move(list), consumer);
+}
+
+void WallpaperDownloadService::useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer)
+{
     if (consumer == Consumer::Retry) {
         if (!list)
             return;

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
+class SerialQueue;
 
 // One wallpaper of the catalogue or of the user's own.
 struct WallpaperElement
@@ -101,6 +103,10 @@ private:
     enum class Consumer { StartUp, Retry };
     void fetchCatalogue(Consumer consumer);
     void handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer);
+    void decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done);
+    void catalogueDecoded(const std::optional<QByteArray> &body, std::optional<QList<WallpaperElement>> list,
+                          Consumer consumer);
+    void useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer);
     void loadUserWallpapers();
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
@@ -124,4 +130,6 @@ private:
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
     QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last, so that it is destroyed first: its jobs never outlive the service.
+    std::unique_ptr<SerialQueue> m_decodeQueue;
 };

@@ -590,8 +590,9 @@ WallpaperView::WallpaperView(QWidget *parent)
         layoutItems();
         m_requestTimer->start(120);
     });
-    // About three screens of thumbnails at the size drawn (cost in KiB).
-    m_thumbnails.setMaxCost(24 * 1024);
+    // About three screens of thumbnails at the size drawn (cost in KiB): a
+    // thumbnail of 424 x 265 takes some 440 KiB.
+    m_thumbnails.setMaxCost(16 * 1024);
     auto label = [this](const QString &key) {
         auto *l = new QLabel(qrlLocalized(key), this);
         l->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "platform/KeyedArchive.h"
 #include "platform/LocalFile.h"
 #include "platform/Offline.h"
+#include "platform/Queues.h"
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
@@ -62,6 +63,7 @@ WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, c
     , m_userFolder(userFolder.isEmpty()
                        ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Wallpapers")
                        : userFolder)
+    , m_decodeQueue(std::make_unique<SerialQueue>(QStringLiteral("wallpaper_catalogue_queue")))
 {
     loadUserWallpapers();
     fetchCatalogue(Consumer::StartUp);
@@ -90,8 +92,10 @@ std::optional<QList<WallpaperElement>> WallpaperDownloadService::decodeCatalogue
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
+    const QJsonArray array = document.array();
     QList<WallpaperElement> list;
-    for (const QJsonValue &value : document.array()) {
+    list.reserve(array.size());
+    for (const QJsonValue &value : array) {
         const QJsonObject o = value.toObject();
         const char *strings[] = {"name", "originalImage", "preview", "category"};
         for (const char *field : strings)
@@ -166,23 +170,55 @@ void WallpaperDownloadService::fetchCatalogue(Consumer consumer)
     });
 }
 
+void WallpaperDownloadService::decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done)
+{
+    // A catalogue near its size bound lists tens of thousands of entries: its
+    // parse and sort take a good part of a second on a busy machine, so they
+    // run on the service's own worker and only the finished list comes back.
+    // The worker stops before the service goes (the queue is its last member).
+    m_decodeQueue->async([this, json, done = std::move(done)]() {
+        std::optional<QList<WallpaperElement>> list = decodeCatalogue(json);
+        if (list)
+            list = orderedCatalogue(std::move(*list));
+        QMetaObject::invokeMethod(
+            this, [done, list = std::move(list)]() { done(list); }, Qt::QueuedConnection);
+    });
+}
+
 void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer)
 {
-    std::optional<QList<WallpaperElement>> list;
-    if (body)
-        list = decodeCatalogue(*body);
+    if (!body) {
+        catalogueDecoded(body, std::nullopt, consumer);
+        return;
+    }
+    decodeOffMain(*body, [this, body, consumer](std::optional<QList<WallpaperElement>> list) {
+        catalogueDecoded(body, std::move(list), consumer);
+    });
+}
+
+void WallpaperDownloadService::catalogueDecoded(const std::optional<QByteArray> &body,
+                                                std::optional<QList<WallpaperElement>> list, Consumer consumer)
+{
     if (list) {
         UserDefaults::standard().setData(key(kSavedConfigKey), *body);
-        list = orderedCatalogue(*list);
     } else if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setInterval(5000);
         connect(m_timer, &QTimer::timeout, this, &WallpaperDownloadService::timerTick);
         m_timer->start();
         const QByteArray stored = UserDefaults::standard().dataForKey(key(kSavedConfigKey));
-        if (auto copy = decodeCatalogue(stored))
-            list = orderedCatalogue(*copy);
+        if (!stored.isEmpty()) {
+            decodeOffMain(stored, [this, consumer](std::optional<QList<WallpaperElement>> copy) {
+                useCatalogue(std::move(copy), consumer);
+            });
+            return;
+        }
     }
+    useCatalogue(std::move(list), consumer);
+}
+
+void WallpaperDownloadService::useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer)
+{
     if (consumer == Consumer::Retry) {
         if (!list)
             return;
@@ -191,10 +227,23 @@ void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &
     }
     if (!list && consumer == Consumer::StartUp && m_allWallpapers)
         return;
-    m_allWallpapers = list;
+    setAllWallpapers(list);
     if (m_isDefaultWallpaper)
         m_wallpapers = list;
     Q_EMIT catalogueDidUpdate();
+}
+
+void WallpaperDownloadService::setAllWallpapers(std::optional<QList<WallpaperElement>> list)
+{
+    // The newest entry is the reference of every "new" mark: found once per
+    // catalogue, not once per item shown.
+    m_newestAddDate = 0;
+    if (list && !list->isEmpty()) {
+        m_newestAddDate = list->first().addDate;
+        for (const auto &w : *list)
+            m_newestAddDate = std::max(m_newestAddDate, w.addDate);
+    }
+    m_allWallpapers = std::move(list);
 }
 
 void WallpaperDownloadService::timerTick()
@@ -316,7 +365,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     }
     QUrl url = base;
     url.setPath(base.path() + path);
-    m_incompleatedTasks.append(name);
+    m_incompleatedTasks.insert(name);
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
     // Full-size pictures: as large as a picture file the app reads at all,
@@ -351,7 +400,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
 
 void WallpaperDownloadService::finishDownload(const QString &name, const QString &file)
 {
-    m_incompleatedTasks.removeAllWhere([&](const QString &n) { return n == name; });
+    m_incompleatedTasks.remove(name);
     m_fullDownloads.remove(name);
     const auto completions = m_waiting.take(name);
     for (const auto &completion : completions)
@@ -370,10 +419,7 @@ bool WallpaperDownloadService::isNewWithIndex(int index) const
     if (!m_isDefaultWallpaper || !m_allWallpapers || m_allWallpapers->isEmpty() || !m_wallpapers || index < 0
         || index >= m_wallpapers->size())
         return false;
-    double newest = m_allWallpapers->first().addDate;
-    for (const auto &w : *m_allWallpapers)
-        newest = std::max(newest, w.addDate);
-    return m_wallpapers->at(index).addDate / 1000 > newest / 1000 - kNewInterval;
+    return m_wallpapers->at(index).addDate / 1000 > m_newestAddDate / 1000 - kNewInterval;
 }
 
 QStringList WallpaperDownloadService::getAllCategory() const
@@ -381,9 +427,13 @@ QStringList WallpaperDownloadService::getAllCategory() const
     QStringList categories;
     if (!m_wallpapers)
         return categories;
+    // A large catalogue has few categories: each entry is one look-up.
+    QSet<QString> seen;
     for (const auto &w : *m_wallpapers)
-        if (!categories.contains(w.category))
+        if (!seen.contains(w.category)) {
+            seen.insert(w.category);
             categories << w.category;
+        }
     std::sort(categories.begin(), categories.end());
     if (categories.removeAll(QStringLiteral("Other")))
         categories << QStringLiteral("Other");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "uikit/AtomicArray.h"
-
 #include <QHash>
 #include <QSet>
 #include <QImage>
@@ -10,9 +8,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTimer;
+class SerialQueue;
 
 // One wallpaper of the catalogue or of the user's own.
 struct WallpaperElement
@@ -103,6 +103,10 @@ private:
     enum class Consumer { StartUp, Retry };
     void fetchCatalogue(Consumer consumer);
     void handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer);
+    void decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done);
+    void catalogueDecoded(const std::optional<QByteArray> &body, std::optional<QList<WallpaperElement>> list,
+                          Consumer consumer);
+    void useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer);
     void loadUserWallpapers();
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
@@ -112,15 +116,20 @@ private:
 
     QString m_cacheFolder;
     QString m_userFolder;
+    void setAllWallpapers(std::optional<QList<WallpaperElement>> list);
+
     std::optional<QList<WallpaperElement>> m_allWallpapers;
+    double m_newestAddDate = 0; // of the whole catalogue, for the "new" marks
     std::optional<QList<WallpaperElement>> m_wallpapers;
     QList<WallpaperElement> m_savedWallpaper;
     bool m_isDefaultWallpaper = true;
     QTimer *m_timer = nullptr;
     WallpaperDownloadServiceDelegate *m_delegate = nullptr;
     // The files on their way, by name; each waits with every completion asked for it.
-    AtomicArray<QString> m_incompleatedTasks;
+    QSet<QString> m_incompleatedTasks;
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
     QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Last, so that it is destroyed first: its jobs never outlive the service.
+    std::unique_ptr<SerialQueue> m_decodeQueue;
 };

@@ -22,10 +22,14 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <climits>
+#include <cmath>
 
 namespace {
 QPushButton *pillButton(const QString &text, QWidget *parent, bool accent = false)
@@ -77,6 +81,11 @@ void WallpaperViewModel::getWallpaperPrewiewForIndex(int index, std::function<vo
 QImage WallpaperViewModel::getExistingWallpaperPrewiewForIndex(int index) const
 {
     return service() ? service()->getExistiongPreviewImageWithIndex(index) : QImage();
+}
+
+QString WallpaperViewModel::getWallpaperPath(int index) const
+{
+    return service() ? service()->getPreviewPathWithIndex(index) : QString();
 }
 
 bool WallpaperViewModel::getIsNewForWallpaperWithIndex(int index) const
@@ -215,13 +224,32 @@ void WallpaperCollectionViewItem::configurateItem(const QImage &image, Wallpaper
 void WallpaperCollectionViewItem::setImage(const QImage &image)
 {
     m_image = image;
-    if (m_image.isNull() && !m_spinTimer)
+    updateSpinner();
+    update();
+}
+
+void WallpaperCollectionViewItem::updateSpinner()
+{
+    // Spins only while waiting and in sight: a spare item or a closed window costs nothing.
+    const bool spin = m_image.isNull() && isVisible();
+    if (spin && !m_spinTimer)
         m_spinTimer = startTimer(80);
-    else if (!m_image.isNull() && m_spinTimer) {
+    else if (!spin && m_spinTimer) {
         killTimer(m_spinTimer);
         m_spinTimer = 0;
     }
-    update();
+}
+
+void WallpaperCollectionViewItem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateSpinner();
+}
+
+void WallpaperCollectionViewItem::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateSpinner();
 }
 
 void WallpaperCollectionViewItem::resizeEvent(QResizeEvent *event)
@@ -502,8 +530,10 @@ WallpaperView::WallpaperView(QWidget *parent)
     column->setContentsMargins(24, 8, 24, 8);
     auto *top = new QHBoxLayout();
     m_segment = new QRSegmentControll(this);
-    m_segment->setFixedSize(320, 32);
     m_segment->configurateWithTitles({qrlLocalized(QStringLiteral("Wallpaper store")), qrlLocalized(QStringLiteral("My wallpapers"))});
+    // As wide as its titles need: "Wallpaper store" filled its half edge to edge
+    // at 320; each title keeps the margin the pill buttons keep around theirs.
+    m_segment->setFixedSize(std::max(320, m_segment->sizeHint().width()), 32);
     connect(m_segment, &QRSegmentControll::activated, this, [this]() { selectSegment(m_segment->selectedSegment()); });
     m_popUp = new QComboBox(this);
     m_popUp->setMinimumWidth(160);
@@ -540,17 +570,29 @@ WallpaperView::WallpaperView(QWidget *parent)
     top->addWidget(m_saveButton);
     top->addWidget(m_addButton);
     column->addLayout(top);
-    m_scroll = new QScrollArea(this);
+    // The grid places its items on the viewport itself, for the rows in sight;
+    // the scroll bar spans the whole list.
+    m_scroll = new QAbstractScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(QStringLiteral("QAbstractScrollArea, QAbstractScrollArea > QWidget { background: transparent; }"));
     m_scroll->setVerticalScrollBar(new CustomScroller(Qt::Vertical, m_scroll));
-    m_grid = new QWidget();
-    m_scroll->setWidget(m_grid);
+    m_scroll->verticalScrollBar()->setSingleStep(20);
     // The grid is laid out for the width it really has, once the layouts ran.
     m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
+    // Pictures are asked for the items in sight once the scrolling rests, so a
+    // fling through the list does not download every row it passed.
+    m_requestTimer = new QTimer(this);
+    m_requestTimer->setSingleShot(true);
+    connect(m_requestTimer, &QTimer::timeout, this, &WallpaperView::requestPictures);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this]() {
+        layoutItems();
+        m_requestTimer->start(120);
+    });
+    // About three screens of thumbnails at the size drawn (cost in KiB): a
+    // thumbnail of 424 x 265 takes some 440 KiB.
+    m_thumbnails.setMaxCost(16 * 1024);
     auto label = [this](const QString &key) {
         auto *l = new QLabel(qrlLocalized(key), this);
         l->setAlignment(Qt::AlignCenter);
@@ -589,7 +631,6 @@ void WallpaperView::selectSegment(int segment)
         return;
     m_viewModel->setIsDefaultWallpaper(segment == 0);
     const bool store = segment == 0;
-    m_popUp->setVisible(store);
     m_addButton->setVisible(!store);
     m_saveButton->setVisible(!store);
     if (store)
@@ -601,6 +642,7 @@ void WallpaperView::selectSegment(int segment)
 
 void WallpaperView::chooseCategory(const QString &title)
 {
+    m_scroll->verticalScrollBar()->setValue(0);
     m_viewModel->sortWallpapersByCategory(title);
     m_resetButton->show();
     UsageEvents::log(QStringLiteral("wallpaper.category"), {{QStringLiteral("category"), title}});
@@ -609,6 +651,7 @@ void WallpaperView::chooseCategory(const QString &title)
 
 void WallpaperView::resetWallpaper()
 {
+    m_scroll->verticalScrollBar()->setValue(0);
     m_viewModel->sortWallpapersByCategory(QString());
     m_resetButton->hide();
     m_popUp->setCurrentIndex(0);
@@ -624,53 +667,138 @@ void WallpaperView::resetContent()
         resetWallpaper();
 }
 
+QList<WallpaperCollectionViewItem *> WallpaperView::items() const
+{
+    QList<WallpaperCollectionViewItem *> items = m_shown.values();
+    std::sort(items.begin(), items.end(), [](auto *a, auto *b) { return a->itemIndex < b->itemIndex; });
+    return items;
+}
+
 void WallpaperView::reloadData()
 {
-    const int count = m_viewModel ? m_viewModel->wallpaperCount() : 0;
+    m_count = m_viewModel ? m_viewModel->wallpaperCount() : 0;
     const bool store = !m_viewModel || m_viewModel->isDefaultWallpaper();
-    while (m_items.size() > count)
-        delete m_items.takeLast();
-    while (m_items.size() < count)
-        m_items << new WallpaperCollectionViewItem(m_grid);
-    const quint64 reload = ++m_reload;
-    for (int i = 0; i < count; ++i) {
-        WallpaperCollectionViewItem *item = m_items.at(i);
-        item->itemIndex = i;
-        item->configurateItem(m_viewModel->getExistingWallpaperPrewiewForIndex(i), this, !store,
-                              m_viewModel->getIsNewForWallpaperWithIndex(i));
-        item->show();
-        if (item->isLoading()) {
-            QPointer<WallpaperView> self(this);
-            m_viewModel->getWallpaperPrewiewForIndex(i, [self, reload](const QImage &image, int index) {
-                if (self && self->m_reload == reload && index < self->m_items.size())
-                    self->m_items.at(index)->setImage(image);
-            });
-        }
+    // Every index may name another wallpaper now: the items are bound again.
+    for (WallpaperCollectionViewItem *item : std::as_const(m_shown)) {
+        item->hide();
+        m_spare << item;
     }
-    if (count == 0 && store) {
+    m_shown.clear();
+    m_asked.clear();
+    ++m_reload;
+    if (m_count == 0 && store) {
         // Without a catalogue address nothing was asked: the connection is not the reason.
         const bool hasCatalogue = m_viewModel && m_viewModel->service() && m_viewModel->service()->assetBase().isValid();
         static_cast<QLabel *>(m_noInternetView)
             ->setText(qrlLocalized(hasCatalogue ? QStringLiteral("No Internet connection")
                                                 : QStringLiteral("There is no wallpaper catalogue")));
     }
-    m_noInternetView->setVisible(count == 0 && store);
-    m_emptyView->setVisible(count == 0 && !store);
+    m_noInternetView->setVisible(m_count == 0 && store);
+    m_emptyView->setVisible(m_count == 0 && !store);
+    // An empty store has no categories to offer; "My wallpapers" has no menu.
+    m_popUp->setVisible(store && m_count > 0);
     layoutItems();
+    m_requestTimer->start(0);
 }
 
 void WallpaperView::layoutItems()
 {
+    QScrollBar *bar = m_scroll->verticalScrollBar();
     const int available = std::max(200, m_scroll->viewport()->width());
+    const int viewHeight = m_scroll->viewport()->height();
     const int columns = std::max(1, (available + 24) / (393 / 2 + 24));
     const int w = (available - (columns - 1) * 24) / columns;
     const int h = w * 248 / 393;
-    for (int i = 0; i < m_items.size(); ++i) {
-        m_items.at(i)->setGeometry((i % columns) * (w + 24), 8 + (i / columns) * (h + 24), w, h);
+    const int rowHeight = h + 24;
+    const int rows = int((qint64(m_count) + columns - 1) / columns);
+    const qint64 contentHeight = 8 + qint64(rows) * rowHeight;
+    {
+        const QSignalBlocker quiet(bar); // the range change is no scroll of its own
+        bar->setRange(0, int(std::clamp<qint64>(contentHeight - viewHeight, 0, INT_MAX)));
+        bar->setPageStep(std::max(1, viewHeight));
     }
-    m_grid->setMinimumHeight(8 + int((m_items.size() + columns - 1) / columns) * (h + 24));
+    const qint64 top = bar->value();
+    // The rows that meet the viewport, and nothing else: row r covers
+    // [8 + r * rowHeight, 8 + r * rowHeight + h).
+    const qint64 below = top - 8 - h; // rows up to this offset end above the viewport
+    const qint64 firstRow = below < 0 ? 0 : below / rowHeight + 1;
+    const qint64 reach = top + viewHeight - 8; // rows from this offset on start below it
+    const qint64 lastRow = reach <= 0 ? -1 : std::min<qint64>(rows - 1, (reach - 1) / rowHeight);
+    const int first = int(std::min<qint64>(firstRow * columns, m_count));
+    const int last = lastRow < firstRow ? first - 1 : int(std::min<qint64>(m_count - 1, (lastRow + 1) * columns - 1));
+
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (it.key() < first || it.key() > last) {
+            it.value()->hide();
+            m_spare << it.value();
+            it = m_shown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        WallpaperCollectionViewItem *item = m_shown.value(i);
+        if (!item) {
+            item = m_spare.isEmpty() ? new WallpaperCollectionViewItem(m_scroll->viewport()) : m_spare.takeLast();
+            bindItem(item, i);
+            m_shown.insert(i, item);
+        }
+        const qint64 y = 8 + qint64(i / columns) * rowHeight - top;
+        item->setGeometry((i % columns) * (w + 24), int(y), w, h);
+        item->show();
+    }
+    // A smaller window needs fewer items: the spares stay about one row.
+    while (m_spare.size() > columns)
+        delete m_spare.takeLast();
     m_emptyView->setGeometry(m_scroll->geometry());
     m_noInternetView->setGeometry(m_scroll->geometry());
+}
+
+QString WallpaperView::thumbnailKey(int index) const
+{
+    const bool store = !m_viewModel || m_viewModel->isDefaultWallpaper();
+    return (store ? QStringLiteral("store:") : QStringLiteral("own:")) + m_viewModel->getWallpaperPath(index);
+}
+
+void WallpaperView::bindItem(WallpaperCollectionViewItem *item, int index)
+{
+    const bool store = !m_viewModel || m_viewModel->isDefaultWallpaper();
+    const QImage *recent = m_thumbnails.object(thumbnailKey(index));
+    item->itemIndex = index;
+    item->configurateItem(recent ? *recent : QImage(), this, !store, m_viewModel->getIsNewForWallpaperWithIndex(index));
+}
+
+void WallpaperView::requestPictures()
+{
+    if (!m_viewModel)
+        return;
+    const quint64 reload = m_reload;
+    QPointer<WallpaperView> self(this);
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+        const int index = it.key();
+        if (!it.value()->isLoading() || m_asked.contains(index))
+            continue;
+        m_asked.insert(index);
+        const QString key = thumbnailKey(index);
+        m_viewModel->getWallpaperPrewiewForIndex(index, [self, reload, key](const QImage &image, int at) {
+            if (!self)
+                return;
+            // Kept at the size an item fills with it: the largest item is about 420 x 265 points.
+            const qreal ratio = self->devicePixelRatioF();
+            const QSize box(int(std::ceil(420 * ratio)), int(std::ceil(265 * ratio)));
+            QImage thumbnail = image.width() > box.width() && image.height() > box.height()
+                ? image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                : image;
+            thumbnail.setDevicePixelRatio(1);
+            self->m_thumbnails.insert(key, new QImage(thumbnail), std::max<qsizetype>(1, thumbnail.sizeInBytes() / 1024));
+            if (self->m_reload != reload)
+                return;
+            // Asked again should this row come back after the thumbnail left the cache.
+            self->m_asked.remove(at);
+            if (WallpaperCollectionViewItem *item = self->m_shown.value(at))
+                item->setImage(thumbnail);
+        });
+    }
 }
 
 void WallpaperView::resizeEvent(QResizeEvent *event)

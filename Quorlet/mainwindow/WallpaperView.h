@@ -4,7 +4,10 @@
 #include "mainwindow/WallpaperDownloadService.h"
 #include "uikit/ActionReceiverWindow.h"
 
+#include <QCache>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -14,7 +17,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QScreen;
-class QScrollArea;
+class QAbstractScrollArea;
+class QTimer;
 class SkinManager;
 class WallpaperFullscreenPreview;
 
@@ -31,6 +35,7 @@ public:
     int wallpaperCount() const;
     void getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block);
     QImage getExistingWallpaperPrewiewForIndex(int index) const;
+    QString getWallpaperPath(int index) const;
     bool getIsNewForWallpaperWithIndex(int index) const;
     QStringList getWallpaperAllCategory() const;
     void sortWallpapersByCategory(const QString &title);
@@ -86,8 +91,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void updateSpinner();
     WallpaperItemDelegate *m_delegate = nullptr;
     QImage m_image;
     QPushButton *m_moreButton = nullptr;
@@ -160,7 +168,10 @@ public:
     ~WallpaperView() override;
     void setViewModel(std::unique_ptr<WallpaperViewModel> viewModel);
     WallpaperViewModel *viewModel() const { return m_viewModel.get(); }
-    QList<WallpaperCollectionViewItem *> items() const { return m_items; }
+    // The items in sight, by index: only the rows on screen have items.
+    QList<WallpaperCollectionViewItem *> items() const;
+    QAbstractScrollArea *scrollArea() const { return m_scroll; }
+    class QRSegmentControll *segmentControl() const { return m_segment; }
     QWidget *emptyWallpaperView() const { return m_emptyView; }
     QWidget *noInternetWallpaperView() const { return m_noInternetView; }
     QComboBox *wallpaperPopUp() const { return m_popUp; }
@@ -182,16 +193,25 @@ protected:
 
 private:
     void layoutItems();
+    void bindItem(WallpaperCollectionViewItem *item, int index);
+    void requestPictures();
+    QString thumbnailKey(int index) const;
     std::unique_ptr<WallpaperViewModel> m_viewModel;
     class QRSegmentControll *m_segment = nullptr;
     QComboBox *m_popUp = nullptr;
     QPushButton *m_resetButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_saveButton = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QWidget *m_grid = nullptr;
+    QAbstractScrollArea *m_scroll = nullptr;
     QWidget *m_emptyView = nullptr;
     QWidget *m_noInternetView = nullptr;
-    QList<WallpaperCollectionViewItem *> m_items;
+    // A catalogue may list tens of thousands of wallpapers: items exist for
+    // the rows in sight only and are reused as the grid scrolls.
+    QHash<int, WallpaperCollectionViewItem *> m_shown;
+    QList<WallpaperCollectionViewItem *> m_spare;
+    QSet<int> m_asked;  // indexes whose picture was asked for since the last reload
+    QCache<QString, QImage> m_thumbnails; // recent thumbnails at the size drawn, by picture path
+    QTimer *m_requestTimer = nullptr;
+    int m_count = 0;
     quint64 m_reload = 0;
 };

@@ -136,6 +136,14 @@ double QRSegmentControll::segmentWidth() const
     return m_titles.isEmpty() ? 0.0 : double(width()) / m_titles.size();
 }
 
+QSize QRSegmentControll::sizeHint() const
+{
+    int widest = 0;
+    for (const QRLLabel *label : m_labels)
+        widest = std::max(widest, label->sizeHint().width());
+    return QSize(int(m_labels.size()) * (widest + 2 * kTitleMargin), 32);
+}
+
 void QRSegmentControll::configurateWithTitles(const QStringList &titles)
 {
     qDeleteAll(m_labels);

@@ -56,6 +56,11 @@ public:
     QList<QRLLabel *> labels() const { return m_labels; }
     QRLView *activeView() const { return m_activeView; }
     int selectedSegment() const { return m_selectedSegment; }
+    // Room for the widest title with kTitleMargin either side in every
+    // segment (the pill buttons' own padding), so the highlight never sits
+    // tight on its text.
+    static constexpr int kTitleMargin = 16;
+    QSize sizeHint() const override;
     // Indexes outside the titles are clamped into them.
     void setSelectedSegment(int index);
     double segmentWidth() const;

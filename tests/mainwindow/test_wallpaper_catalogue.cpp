@@ -83,6 +83,54 @@ TEST_F(Catalogue, NewestFirstEqualDatesReversedCategoriesAndNewMarks)
     EXPECT_FALSE(UserDefaults::standard().dataForKey(QStringLiteral("saved_config_wallpaper")).isEmpty());
 }
 
+// A catalogue as large as the size bound lets through: tens of thousands of
+// entries, one a minute apart, in a handful of categories.
+QByteArray largeCatalogue(int count, qint64 newest)
+{
+    static const char *categories[] = {"Sky", "Sea", "Art", "City", "Other"};
+    QByteArray json = "[";
+    json.reserve(count * 110);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        json += (i ? ",{\"name\":\"W" : "{\"name\":\"W") + n + "\",\"originalImage\":\"/f/" + n + "\",\"preview\":\"/p/" + n
+            + "\",\"category\":\"" + categories[i % 5] + "\",\"addDate\":" + QByteArray::number(newest - qint64(i) * 60000)
+            + "}";
+    }
+    json += "]";
+    EXPECT_LT(json.size(), 4 * 1024 * 1024); // under the catalogue's size bound
+    return json;
+}
+
+TEST_F(Catalogue, ALargeCatalogueDecodesWithItsNewMarksAndCategories)
+{
+    const int count = 38625;
+    const qint64 newest = 1700000000000;
+    server.setResponse(index, FakeHttpServer::json(largeCatalogue(count, newest)));
+    auto s = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == count; }));
+    EXPECT_EQ(s->getAllCategory(), (QStringList{"Art", "City", "Sea", "Sky", "Other"}));
+    // Entries a minute apart: the first three days' worth are new, the rest not.
+    const int newOnes = 259200 / 60;
+    EXPECT_TRUE(s->isNewWithIndex(newOnes - 1));
+    EXPECT_FALSE(s->isNewWithIndex(newOnes));
+    EXPECT_FALSE(s->isNewWithIndex(count - 1));
+    // The reference stays the newest of the whole catalogue inside a category.
+    s->sortWallpaperWithCategory(QStringLiteral("Sea"));
+    EXPECT_EQ(s->countOfWallpapers(), count / 5);
+    EXPECT_EQ(s->getNameWithIndex(0), QStringLiteral("W1"));
+    EXPECT_TRUE(s->isNewWithIndex((newOnes - 2) / 5));      // W4316
+    EXPECT_FALSE(s->isNewWithIndex((newOnes - 2) / 5 + 1)); // W4321
+
+    // A retried catalogue with a newer entry moves the reference with it.
+    server.setResponse(index, FakeHttpServer::json("[" + entry("Newer", "Space", newest + 259200000) + ","
+                                                   + entry("W0", "Space", newest) + "]"));
+    s->sortWallpaperWithCategory(QString());
+    s->timerTick();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 2; }));
+    EXPECT_TRUE(s->isNewWithIndex(0));
+    EXPECT_FALSE(s->isNewWithIndex(1)); // exactly three days older now
+}
+
 TEST_F(Catalogue, AMissingKeyUsesTheStoredCopyAndRetries)
 {
     UserDefaults::standard().setData(QStringLiteral("saved_config_wallpaper"), "[" + entry("Old", "Space", 1) + "]");
@@ -242,6 +290,9 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+#include "uikit/Switches.h"
 
 namespace {
 
@@ -270,6 +321,7 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     }));
     EXPECT_TRUE(view.items().first()->moreButton()->isHidden()); // no delete in the store
     EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
+    EXPECT_FALSE(view.wallpaperPopUp()->isHidden());
 
     view.chooseCategory(QStringLiteral("Space"));
     EXPECT_EQ(view.items().size(), 2);
@@ -282,8 +334,10 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     EXPECT_FALSE(view.emptyWallpaperView()->isHidden());
     EXPECT_TRUE(view.noInternetWallpaperView()->isHidden());
     EXPECT_FALSE(view.addButton()->isHidden());
+    EXPECT_TRUE(view.wallpaperPopUp()->isHidden());
     view.selectSegment(0);
     EXPECT_TRUE(view.addButton()->isHidden());
+    EXPECT_FALSE(view.wallpaperPopUp()->isHidden());
     EXPECT_EQ(view.items().size(), 3);
 
     // The preview: arrows wrap around; a picture that cannot be had says so and browsing resumes.
@@ -305,6 +359,89 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
     ASSERT_EQ(wallpapers.applied.size(), 1);
     EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+TEST_F(Catalogue, ALargeCatalogueMakesItemsAndAsksPicturesOnlyForTheRowsInSight)
+{
+    const int count = 38625;
+    server.setResponse(index, FakeHttpServer::json(largeCatalogue(count, 1700000000000)));
+    FakeHttpServer::Response picture{200, png(800, 500), {}, 0, false};
+    server.setDefaultResponse(picture); // every preview
+    auto service = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service->countOfWallpapers() == count; }));
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+    skins.userSkinManager()->waitUntilLoaded();
+
+    WallpaperView view;
+    view.resize(880, 620);
+    view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+    view.show();
+    QAbstractScrollArea *scroll = view.scrollArea();
+    auto previewRequests = [&] {
+        int n = 0;
+        for (const auto &r : server.requests())
+            n += r.path.startsWith(QLatin1String("/assets/wallpapers/p/"));
+        return n;
+    };
+    auto loaded = [&] {
+        const auto items = view.items();
+        return !items.isEmpty() && std::none_of(items.begin(), items.end(), [](auto *i) { return i->isLoading(); });
+    };
+    // The items in sight are consecutive indexes, each at its own place in the list.
+    auto inSight = [&](int from) {
+        const auto items = view.items();
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i)->itemIndex != from + i)
+                return false;
+            if (!items.at(i)->geometry().intersects(scroll->viewport()->rect()))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(TestEventLoop::waitUntil(loaded));
+    const int visible = int(view.items().size());
+    // A few rows of three in sight; never one item per entry.
+    const int bound = 20;
+    EXPECT_GE(visible, 3);
+    EXPECT_LE(visible, 15);
+    EXPECT_TRUE(inSight(0));
+    EXPECT_LE(view.findChildren<WallpaperCollectionViewItem *>().size(), bound);
+    EXPECT_EQ(previewRequests(), visible);
+    EXPECT_TRUE(view.items().first()->wallpaperNewView()->isVisibleTo(view.items().first()));
+
+    // A fling through a thousand rows asks for the pictures where it rests, and only for them.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    for (int step = 1; step <= 50; ++step)
+        bar->setValue(step * bar->maximum() / 100);
+    ASSERT_TRUE(TestEventLoop::waitUntil(loaded));
+    const int middle = view.items().first()->itemIndex;
+    EXPECT_GT(middle, count / 3);
+    EXPECT_LT(middle, count * 2 / 3);
+    EXPECT_TRUE(inSight(middle));
+    EXPECT_LE(view.findChildren<WallpaperCollectionViewItem *>().size(), bound);
+    EXPECT_EQ(previewRequests(), visible + int(view.items().size()));
+    EXPECT_FALSE(view.items().first()->wallpaperNewView()->isVisibleTo(view.items().first()));
+    // A click on a reused item opens the wallpaper it shows now.
+    view.selectWallpaper(view.items().first());
+    ASSERT_NE(view.viewModel()->previewWallpaperWindow(), nullptr);
+    EXPECT_EQ(view.viewModel()->previewWallpaperWindow()->index(), middle);
+    view.viewModel()->previewWallpaperWindow()->close();
+
+    // The end of the list is reachable and its last item is the last entry.
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(TestEventLoop::waitUntil(loaded));
+    EXPECT_EQ(view.items().last()->itemIndex, count - 1);
+    EXPECT_TRUE(inSight(view.items().first()->itemIndex));
+    // Back at the top: the thumbnails kept at their drawn size show without a new request.
+    const int before = previewRequests();
+    bar->setValue(0);
+    EXPECT_TRUE(loaded());
+    EXPECT_TRUE(inSight(0));
+    TestEventLoop::spin(300);
+    EXPECT_EQ(previewRequests(), before);
+    EXPECT_LE(view.findChildren<WallpaperCollectionViewItem *>().size(), bound);
 }
 
 QString englishTable(const char *key)
@@ -340,9 +477,31 @@ TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
         view.show();
         ASSERT_TRUE(view.items().isEmpty());
         EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
+        // No catalogue, no categories: the store shows no category menu.
+        EXPECT_TRUE(view.wallpaperPopUp()->isHidden());
         const QString expected = englishTable(c.key);
         ASSERT_FALSE(expected.isEmpty()) << "missing from the string table";
         EXPECT_EQ(static_cast<QLabel *>(view.noInternetWallpaperView())->text(), expected);
+    }
+}
+
+TEST(WallpaperTab, TheSegmentTitlesHaveRoomInsideTheirHighlight)
+{
+    // The highlight is one segment wide: each title keeps a margin on both
+    // sides, as the other tabs' segment controls do, not its text edge to edge.
+    WallpaperView view;
+    view.resize(880, 620);
+    view.show();
+    QRSegmentControll *segment = view.segmentControl();
+    const auto labels = segment->labels();
+    ASSERT_EQ(labels.size(), 2);
+    for (int i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels.at(i)->text().toStdString());
+        const double left = i * segment->segmentWidth();
+        const QRect text = labels.at(i)->geometry();
+        EXPECT_EQ(text.width(), labels.at(i)->sizeHint().width()); // the whole title shows
+        EXPECT_GE(text.left() - left, QRSegmentControll::kTitleMargin - 1);
+        EXPECT_GE(left + segment->segmentWidth() - (text.right() + 1), QRSegmentControll::kTitleMargin - 1);
     }
 }
 

@@ -218,44 +218,6 @@ void WidgetManager::backUpUndecoded(const QByteArray &data, const QString &why)
                                       QStringLiteral("the widgets on your desktop"));
 }
 
-namespace {
-// A stored layout read record by record: a list that does not parse as a
-// whole gives its whole records.
-struct DecodedLayout
-{
-    bool parsed = false;       // the data is a JSON list as a whole
-    QString why;               // why it is not
-    qsizetype records = 0;     // records found
-    QList<std::shared_ptr<WidgetManagerWidgetState>> states;
-    QStringList skipped;       // why each record that does not decode was left out
-};
-
-DecodedLayout decodeLayout(const QByteArray &data)
-{
-    DecodedLayout out;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    QJsonArray list;
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
-        out.why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                               : QStringLiteral("not a list");
-        // One bad record must not cost the others: read what is whole.
-        list = StoredList::salvageRecords(data);
-    } else {
-        out.parsed = true;
-        list = doc.array();
-    }
-    out.records = list.size();
-    for (int i = 0; i < list.size(); ++i) {
-        QString why;
-        if (auto state = WidgetManagerWidgetState::fromJson(list.at(i), &why))
-            out.states.append(state);
-        else
-            out.skipped << QStringLiteral("%1: %2").arg(i).arg(why);
-    }
-    return out;
-}
-} // namespace
 
 bool WidgetManager::showSavedWindows()
 {
@@ -265,31 +227,18 @@ bool WidgetManager::showSavedWindows()
             m_shell->displayAppMenu();
         return false;
     }
-    QByteArray data = defaults.dataForKey(kSavedStates);
-    DecodedLayout layout = decodeLayout(data);
-    // The settings file gave the layout more than once (a second [General]
-    // of a hand edit or a merge): the value with the most widgets that read
-    // is used, and every other one is kept aside.
-    const QList<QByteArray> others = defaults.otherDataForKey(kSavedStates);
-    if (!others.isEmpty()) {
-        QList<QByteArray> values{data};
-        values += others;
-        qsizetype best = 0;
-        QList<DecodedLayout> decoded{layout};
-        for (qsizetype i = 1; i < values.size(); ++i) {
-            decoded.append(decodeLayout(values.at(i)));
-            if (decoded.last().states.size() > decoded.at(best).states.size())
-                best = i;
-        }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            if (i != best)
-                backUpUndecoded(values.at(i), QStringLiteral("given twice in the settings file; the value with %1 "
-                                                             "widgets is used, one with %2 is not")
-                                                  .arg(decoded.at(best).states.size())
-                                                  .arg(decoded.at(i).states.size()));
-        data = values.at(best);
-        layout = decoded.at(best);
-    }
+    // The settings file may give the layout more than once: the value with
+    // the most widgets that read is used, and every other one is kept aside.
+    const auto loaded = StoredList::load<std::shared_ptr<WidgetManagerWidgetState>>(
+        defaults.dataForKey(kSavedStates), defaults.otherDataForKey(kSavedStates),
+        [](const QJsonValue &record, QString *why) { return WidgetManagerWidgetState::fromJson(record, why); });
+    const StoredList::Decoded<std::shared_ptr<WidgetManagerWidgetState>> &layout = loaded.read;
+    for (const auto &other : loaded.others)
+        backUpUndecoded(other.data, QStringLiteral("given twice in the settings file; the value with %1 "
+                                                   "widgets is used, one with %2 is not")
+                                        .arg(layout.items.size())
+                                        .arg(other.items.size()));
+    const QByteArray &data = layout.data;
     bool keptAside = false;
     if (!layout.parsed) {
         qWarning().noquote() << QStringLiteral("error = %1").arg(layout.why);
@@ -310,7 +259,7 @@ bool WidgetManager::showSavedWindows()
         backUpUndecoded(data, QStringLiteral("%1 of %2 widgets do not decode")
                                   .arg(layout.skipped.size())
                                   .arg(layout.records));
-    if (layout.states.isEmpty()) {
+    if (layout.items.isEmpty()) {
         // Nothing could be read. The value is kept aside and goes: stored
         // again as it is, it would bring the same empty desktop at every start.
         // When the older profile places nothing either, the main window opens
@@ -320,7 +269,7 @@ bool WidgetManager::showSavedWindows()
         m_nothingRead = true;
         return false;
     }
-    for (const auto &state : layout.states)
+    for (const auto &state : layout.items)
         showWidget(state);
     return true;
 }

@@ -48,66 +48,35 @@ void SavedWidgetsManager::load()
     UserDefaults &defaults = UserDefaults::standard();
     if (!defaults.contains(kStorage))
         return;
-    QByteArray data = defaults.dataForKey(kStorage);
-    // The settings file gave the templates more than once (a second [General]
-    // of a hand edit or a merge): the value with the most whole records is
-    // used, and every other one is kept aside.
-    const QList<QByteArray> others = defaults.otherDataForKey(kStorage);
-    if (!others.isEmpty()) {
-        const auto whole = [](const QByteArray &value) {
-            const QJsonDocument doc = QJsonDocument::fromJson(value);
-            const QJsonArray list = doc.isArray() ? doc.array() : StoredList::salvageRecords(value);
-            int n = 0;
-            for (const QJsonValue &record : list)
-                n += StorageItems::decode(record, nullptr) ? 1 : 0;
-            return n;
-        };
-        QList<QByteArray> values{data};
-        values += others;
-        QList<int> counts;
-        qsizetype best = 0;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            counts.append(whole(values.at(i)));
-            if (counts.at(i) > counts.at(best))
-                best = i;
-        }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            if (i != best)
-                backUpUndecoded(values.at(i), QStringLiteral("given twice in the settings file; the value with %1 "
-                                                             "templates is used, one with %2 is not")
-                                                  .arg(counts.at(best))
-                                                  .arg(counts.at(i)));
-        data = values.at(best);
-        if (best != 0)
-            defaults.setData(kStorage, data);
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &parseError);
-    QJsonArray list;
+    // The settings file may give the templates more than once: the value with
+    // the most whole records is used, and every other one is kept aside.
+    const auto loaded = StoredList::load<std::shared_ptr<StorageItems>>(
+        defaults.dataForKey(kStorage), defaults.otherDataForKey(kStorage),
+        [](const QJsonValue &record, QString *why) { return StorageItems::decode(record, why); });
+    const auto &stored = loaded.read;
+    for (const auto &other : loaded.others)
+        backUpUndecoded(other.data, QStringLiteral("given twice in the settings file; the value with %1 "
+                                                   "templates is used, one with %2 is not")
+                                        .arg(stored.items.size())
+                                        .arg(other.items.size()));
+    if (!loaded.others.isEmpty() && stored.data != defaults.dataForKey(kStorage))
+        defaults.setData(kStorage, stored.data);
     bool keptAside = false;
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray()) {
-        const QString why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                          : QStringLiteral("the stored value is not a list");
+    if (!stored.parsed) {
+        const QString why = stored.why == QLatin1String("not a list") ? QStringLiteral("the stored value is not a list")
+                                                                      : stored.why;
         qWarning().noquote() << QStringLiteral("decoder error = %1").arg(why);
-        // One bad record must not cost the others: read what is whole.
-        list = StoredList::salvageRecords(data);
-        backUpUndecoded(data, QStringLiteral("%1; %2 whole records read").arg(why).arg(list.size()));
+        // One bad record must not cost the others: what is whole was read.
+        backUpUndecoded(stored.data, QStringLiteral("%1; %2 whole records read").arg(why).arg(stored.records));
         keptAside = true;
-    } else {
-        list = doc.array();
     }
-    int skipped = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        QString why;
-        if (auto item = StorageItems::decode(list.at(i), &why)) {
-            m_savedStates.append(item);
-        } else {
-            ++skipped;
-            qWarning().noquote() << QStringLiteral("decoder error = template %1 skipped: %2").arg(i).arg(why);
-        }
-    }
-    if (skipped > 0 && !keptAside)
-        backUpUndecoded(data, QStringLiteral("%1 of %2 templates do not decode").arg(skipped).arg(list.size()));
+    for (const QString &why : stored.skipped)
+        qWarning().noquote() << QStringLiteral("decoder error = template %1 skipped").arg(why);
+    m_savedStates += stored.items;
+    if (!stored.skipped.isEmpty() && !keptAside)
+        backUpUndecoded(stored.data, QStringLiteral("%1 of %2 templates do not decode")
+                                         .arg(stored.skipped.size())
+                                         .arg(stored.records));
 }
 
 void SavedWidgetsManager::backUpUndecoded(const QByteArray &data, const QString &why)

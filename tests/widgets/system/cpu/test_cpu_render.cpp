@@ -7,7 +7,6 @@
 #include "widgets/cpu/CPUContentView.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -39,28 +38,6 @@ std::unique_ptr<CPUContentView> liveView(int variant, bool isWhite)
         v->updateTotalLoad(0.40f + 0.2f * std::sin(tick * 0.4f), QString(), true);
     }
     return v;
-}
-
-QImage render(QWidget *view, double scale)
-{
-    const QSize size(int(std::ceil(view->width() * scale)), int(std::ceil(view->height() * scale)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
-
-// The wallpaper a form is meant for: light ink on dark, dark ink on light.
-QImage onBackdrop(const QImage &image, bool isWhite)
-{
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(isWhite ? QColor(0x2B, 0x3A, 0x4F) : QColor(0xE9, 0xE4, 0xDA));
-    QPainter p(&out);
-    p.drawImage(0, 0, image);
-    return out;
 }
 
 struct Ink
@@ -108,7 +85,7 @@ TEST_P(CpuRender, ShowsItsDesign)
 {
     const auto [variant, isWhite, scale] = GetParam();
     auto view = liveView(variant, isWhite);
-    const QImage image = render(view.get(), scale);
+    const QImage image = SystemWidgetTestSupport::render(view.get(), scale);
     ASSERT_EQ(image.width(), int(std::ceil(view->width() * scale)));
     const Ink ink = inkOf(image);
     const int area = image.width() * image.height();
@@ -133,13 +110,10 @@ INSTANTIATE_TEST_SUITE_P(AllVariants, CpuRender,
                                             ::testing::Values(1.0, 1.5)));
 
 // The look's opacity at 50 % dims every element of every variant in its
-// widget window, at every scale, and blanks none of them. Also written to
-// <build>/gallery/opacity for a person to look at.
+// widget window, at every scale, and blanks none of them.
 TEST(CpuOpacity, HalfOpacityDimsTheWholeDesignInItsWindow)
 {
     CpuTestFonts::install();
-    const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/opacity");
-    ASSERT_TRUE(QDir().mkpath(dir));
     for (int variant = 1; variant <= 8; ++variant) {
         for (bool isWhite : {true, false}) {
             auto view = liveView(variant, isWhite);
@@ -148,8 +122,6 @@ TEST(CpuOpacity, HalfOpacityDimsTheWholeDesignInItsWindow)
                 const QImage opaque = SystemWidgetTestSupport::windowImage(view.get(), scale, 100, isWhite);
                 const QImage dimmed = SystemWidgetTestSupport::windowImage(view.get(), scale, 50, isWhite);
                 EXPECT_EQ(SystemWidgetTestSupport::dimmedCompared(opaque, dimmed, 0.5).toStdString(), "");
-                onBackdrop(dimmed, isWhite)
-                    .save(QStringLiteral("%1/cpu%2_%3_%4.png").arg(dir).arg(variant).arg(isWhite ? "white" : "dark").arg(int(scale * 100)));
             }
         }
     }
@@ -167,12 +139,8 @@ TEST(CpuOpacity, Variant7WithoutAReadingKeepsItsWholeGaugeAtEveryScale)
         for (double scale : {0.75, 1.0, 1.5}) {
             SCOPED_TRACE(testing::Message() << (isWhite ? "white" : "dark") << " x" << scale);
             const QImage window = SystemWidgetTestSupport::windowImage(view.get(), scale, 100, isWhite);
-            const QImage direct = render(view.get(), scale);
+            const QImage direct = SystemWidgetTestSupport::render(view.get(), scale);
             ASSERT_EQ(window.size(), direct.size());
-            onBackdrop(window, isWhite)
-                .save(QStringLiteral(QUORLET_BINARY_DIR "/gallery/opacity/cpu7_no_reading_%1_%2.png")
-                          .arg(isWhite ? "white" : "dark")
-                          .arg(int(scale * 100)));
             // The temperature half: the same pixels drawn either way.
             const QRect half(window.width() / 2, 0, window.width() - window.width() / 2, window.height());
             const int inWindow = SystemWidgetTestSupport::opaquePixels(window.copy(half));

@@ -8,7 +8,6 @@
 #include "widgets/processes/ProcessesVariants.h"
 #include "widgets/system/hdd/SystemWidgetTestSupport.h"
 
-#include <QDir>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -31,15 +30,6 @@ std::unique_ptr<ProcessesContentView> liveView(int variant, bool isWhite, FakePr
     v->updateAppereanceWithColor(isWhite ? QColor(Qt::white) : QColor(Qt::black), isWhite);
     v->processViewDidUpdateDataWithIsAvailableCPUData(source->cpuData);
     return v;
-}
-
-QImage onBackdrop(const QImage &image, bool isWhite)
-{
-    QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(isWhite ? QColor(0x2B, 0x3A, 0x4F) : QColor(0xE9, 0xE4, 0xDA));
-    QPainter p(&out);
-    p.drawImage(0, 0, image);
-    return out;
 }
 
 struct Ink
@@ -146,10 +136,6 @@ TEST(ProcessesRender, CpuTitleStaysWhileFiguresAreMissing)
         const int ramInk = inkIn(ram);
         ASSERT_GT(ramInk, 20);
         EXPECT_GT(inkIn(cpu), ramInk / 3);
-        const QString dir = QStringLiteral(QUORLET_BINARY_DIR "/gallery/processes");
-        QDir().mkpath(dir);
-        onBackdrop(SystemWidgetTestSupport::render(view.get(), 1.5), true)
-            .save(QStringLiteral("%1/no_cpu_%2.png").arg(dir).arg(variant));
         ASSERT_TRUE(view->noDataView()->isVisibleTo(view.get()));
         EXPECT_FALSE(view->noDataView()->geometry().intersects(ram));
         view->processViewDidUpdateDataWithIsAvailableCPUData(true);

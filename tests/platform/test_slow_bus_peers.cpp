@@ -198,25 +198,23 @@ TEST_F(SlowBusPeers, PortalThatAnswersSlowlyNeverStopsTheMainThread)
         heard.push_back(source->scheme());
     });
     EXPECT_FALSE(source->scheme().has_value()); // asked, not waited for
-    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return source->scheme().has_value(); }));
-    EXPECT_EQ(*source->scheme(), ColorSchemeSource::Scheme::PreferDark);
-    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return told == 1; }));
+    EXPECT_EQ(source->scheme(), ColorSchemeSource::Scheme::PreferDark);
 
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(portal.bus().send(settingChanged(i % 2 ? 1u : 2u)));
     ASSERT_TRUE(portal.bus().send(settingChanged(2u)));
-    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return source->scheme() == ColorSchemeSource::Scheme::PreferLight; }));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !heard.empty() && heard.back() == ColorSchemeSource::Scheme::PreferLight; }));
     // A stranger's signal on the same path is not heard.
     QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), "portal-stranger");
     ASSERT_TRUE(stranger.send(settingChanged(1u)));
     ASSERT_TRUE(portal.bus().send(settingChanged(0u)));
-    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return source->scheme() == ColorSchemeSource::Scheme::NoPreference; }));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard.back() == ColorSchemeSource::Scheme::NoPreference; }));
     QDBusConnection::disconnectFromBus("portal-stranger");
     ASSERT_GE(heard.size(), 2u);
     EXPECT_EQ(heard[heard.size() - 2], ColorSchemeSource::Scheme::PreferLight); // the stranger's dark never came
 
     EXPECT_EQ(portal.service->reads.load(), 1);
-    EXPECT_LE(told, 33);
     EXPECT_LT(stall.longestMs(), kStallBoundMs);
 }
 

@@ -126,10 +126,24 @@ private:
 
     void set(std::optional<ColorSchemeSource::Scheme> scheme)
     {
-        // A burst of signals that say the same thing is one change, or none.
         if (scheme == current)
             return;
         current = scheme;
+        // A burst of signals is one change for the watchers (redrawing the
+        // tray icon), told once the burst has been read, or none when it
+        // ends where it began.
+        if (m_tellPosted)
+            return;
+        m_tellPosted = true;
+        QMetaObject::invokeMethod(this, [this] { tell(); }, Qt::QueuedConnection);
+    }
+
+    void tell()
+    {
+        m_tellPosted = false;
+        if (current == m_lastTold)
+            return;
+        m_lastTold = current;
         std::erase_if(watchers, [](const Watcher &w) { return w.context.isNull(); });
         const auto copy = watchers;
         for (const Watcher &w : copy)
@@ -139,6 +153,8 @@ private:
 
     QDBusConnection m_bus;
     QDBusServiceWatcher m_owner;
+    bool m_tellPosted = false;
+    std::optional<ColorSchemeSource::Scheme> m_lastTold; // what the watchers last heard
     quint64 m_heard = 0;
     bool m_asking = false;
     bool m_ownerChanged = false;

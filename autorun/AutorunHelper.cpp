@@ -30,7 +30,10 @@ AutorunHelper::Outcome AutorunHelper::start()
         return Outcome::AlreadyRunning;
     }
 
-    // Quorlet finds the helper by this name when it starts.
+    // Quorlet finds the helper by this name when it starts, and may tell it
+    // to quit at once: the name is claimed once the quit can be heard.
+    if (!center.waitUntilListening(2000))
+        qWarning("[AUTORUN] not listening for notifications: Quorlet cannot tell this helper to quit");
     center.registerName(AppIdentity::autorunIdentifier());
     center.addObserverFrom(AppIdentity::killAutorunNotification(), AppIdentity::bundleIdentifier(), this,
                            [this](const Notification &note, const DistributedSender &) {

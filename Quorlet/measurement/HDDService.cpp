@@ -4,16 +4,14 @@
 
 #include <QSocketNotifier>
 #include <QUrl>
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
 #include <unistd.h>
 
-// The first scan's result, handed from the worker to a caller that waits for it.
+// The first scan's result, taken by a caller that comes before the worker's
+// hand-over reaches the main thread (start-up asks right after starting it).
 struct HDDService::Shared
 {
     std::mutex lock;
-    std::condition_variable ready;
     bool done = false;
     QList<DriveStorageInfo> first;
 };
@@ -68,8 +66,10 @@ int HDDService::mountedVolumeCount() const
 QList<DriveStorageInfo> HDDService::availableStorages()
 {
     if (!m_haveScan) {
-        std::unique_lock<std::mutex> guard(m_shared->lock);
-        m_shared->ready.wait_for(guard, std::chrono::milliseconds(500), [this] { return m_shared->done; });
+        // Never waits for the worker: a volume that hangs statvfs (a lost
+        // network mount) must not stop the main thread. Until the first scan
+        // is in, the list is empty.
+        std::lock_guard<std::mutex> guard(m_shared->lock);
         if (m_shared->done) {
             m_storages = m_shared->first;
             m_haveScan = true;
@@ -101,7 +101,6 @@ void HDDService::refresh()
                 shared->done = true;
             }
         }
-        shared->ready.notify_all();
         MainQueue::async(
             [self, list]() {
                 if (self)

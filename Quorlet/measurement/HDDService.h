@@ -33,8 +33,8 @@ public:
     void setDelegate(HDDServiceDelegate *delegate) { m_delegate = delegate; }
     HDDServiceDelegate *delegate() const { return m_delegate; }
 
-    // One DriveStorageInfo per visible volume, in mount order. Before the first
-    // scan has finished this waits for it (bounded to half a second).
+    // One DriveStorageInfo per visible volume, in mount order, from the latest
+    // scan; never waits for one (empty before the first is in).
     QList<DriveStorageInfo> availableStorages();
     // The number of visible mounted volumes, from the mount table alone:
     // neither waits for a scan nor starts one.

@@ -1,13 +1,11 @@
 #include "platform/DistributedNotificationCenter.h"
+#include "platform/RawNotificationListener.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusReply>
-#include <QDBusServiceWatcher>
 #include <QDebug>
 #include <QMutex>
 #include <QPointer>
@@ -20,13 +18,6 @@ namespace {
 const QString kPath = QStringLiteral("/org/quorlet/Notifications");
 const QString kInterface = QStringLiteral("org.quorlet.Notifications");
 const QString kMember = QStringLiteral("notification");
-// Only messages of exactly this signature reach the receiver: QtDBus reads the
-// payload by the slot's types, and anything else (a{ss} for the map, say)
-// would be read as variants that are not there.
-const QString kSignature = QStringLiteral("sa{sv}");
-// Process ids of senders, asked of the bus once per sender; unique names are
-// never reused, so an entry cannot go stale, and the table is emptied when full.
-constexpr int kMaxCachedPids = 64;
 
 QMutex g_addressLock;
 QString g_testAddress;
@@ -114,11 +105,13 @@ qsizetype busValueSize(const QVariant &v, int depth = 0)
     }
 }
 
-// A refusal is logged the first time and then at every 1000th, so that a
-// flood cannot fill the log.
-bool shouldLogRefusal()
+// A refusal of each kind is logged the first time and then at every 1000th,
+// so that a flood cannot fill the log.
+std::atomic<quint64> g_oversized{0};
+std::atomic<quint64> g_notOwner{0};
+
+bool shouldLog(std::atomic<quint64> &count)
 {
-    static std::atomic<quint64> count{0};
     return count.fetch_add(1) % 1000 == 0;
 }
 
@@ -137,30 +130,12 @@ bool DistributedNotificationCenter::acceptsNotification(const QString &name, con
     return true;
 }
 
-// Receives the bus signal on the main thread; QDBusContext tells who sent it.
-class DistributedNotificationReceiver : public QObject, protected QDBusContext
+// Lives on the main thread: notifications the listener read are handed to it.
+class DistributedNotificationReceiver : public QObject
 {
     Q_OBJECT
 public:
-    explicit DistributedNotificationReceiver(DistributedNotificationCenter *center)
-        : m_center(center)
-    {
-    }
-
-public Q_SLOTS:
-    void onNotification(const QString &name, const QVariantMap &userInfo)
-    {
-        if (!DistributedNotificationCenter::acceptsNotification(name, userInfo)) {
-            if (shouldLogRefusal())
-                qWarning().noquote() << "[DISTRIBUTED] dropped an oversized notification from"
-                                     << (calledFromDBus() ? message().service() : QString());
-            return;
-        }
-        m_center->deliver(name, userInfo, calledFromDBus() ? message().service() : QString());
-    }
-
-private:
-    DistributedNotificationCenter *m_center;
+    using QObject::QObject;
 };
 
 struct DistributedNotificationCenter::Private
@@ -181,16 +156,16 @@ struct DistributedNotificationCenter::Private
     bool loggedNoBus = false;
     std::unique_ptr<DistributedNotificationReceiver> receiver;
     std::vector<Observer> observers;
-    // Owners of the names that observers accept notifications from, kept
-    // from one question when a name is first watched and the bus's owner
-    // change signals after it, so that a notification costs no round trip.
-    std::unique_ptr<QDBusServiceWatcher> watcher;
-    QHash<QString, QString> owners;
-    QHash<QString, quint32> pids;
+    // Notifications arrive through a listener of their own, which reads their
+    // size before their contents and follows the owners of the names that
+    // observers accept notifications from (QtDBus would build a whole
+    // message's values on this thread before anything could refuse it).
+    std::shared_ptr<RawNotificationListener> listener;
+    QStringList watched;
 
     QDBusConnection connection() const { return QDBusConnection(connectionName); }
 
-    // One blocking question; the caller holds the lock.
+    // One blocking question to the bus itself; the caller holds the lock.
     QString askOwner(const QString &wellKnownName) const
     {
         if (!connected)
@@ -205,12 +180,10 @@ struct DistributedNotificationCenter::Private
     // The caller holds the lock.
     void watch(const QString &wellKnownName)
     {
-        if (owners.contains(wellKnownName))
-            return;
-        // Without a bus the name is kept, to be watched once there is one.
-        if (watcher)
-            watcher->addWatchedService(wellKnownName);
-        owners.insert(wellKnownName, askOwner(wellKnownName));
+        if (!watched.contains(wellKnownName))
+            watched << wellKnownName;
+        if (listener)
+            listener->watchOwner(wellKnownName);
     }
 
     void logNoBusOnce()
@@ -232,7 +205,7 @@ DistributedNotificationCenter::DistributedNotificationCenter(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
-    d->receiver = std::make_unique<DistributedNotificationReceiver>(this);
+    d->receiver = std::make_unique<DistributedNotificationReceiver>();
     if (QCoreApplication::instance())
         d->receiver->moveToThread(QCoreApplication::instance()->thread());
     connectToBus();
@@ -243,20 +216,15 @@ DistributedNotificationCenter::~DistributedNotificationCenter() = default;
 void DistributedNotificationCenter::connectToBus()
 {
     QMutexLocker locker(&d->lock);
-    if (d->connected) {
-        QDBusConnection old = d->connection();
-        old.disconnect(QString(), kPath, kInterface, kMember, kSignature, d->receiver.get(),
-                       SLOT(onNotification(QString, QVariantMap)));
-        if (d->privateConnection)
-            QDBusConnection::disconnectFromBus(d->connectionName);
+    if (d->listener) {
+        d->listener->stop();
+        d->listener.reset();
     }
+    if (d->connected && d->privateConnection)
+        QDBusConnection::disconnectFromBus(d->connectionName);
     d->connected = false;
     d->privateConnection = false;
     d->loggedNoBus = false;
-    d->watcher.reset();
-    const QStringList watched = d->owners.keys();
-    d->owners.clear();
-    d->pids.clear();
 
     QString address;
     {
@@ -287,23 +255,39 @@ void DistributedNotificationCenter::connectToBus()
             return;
         }
     }
-    QDBusConnection bus = d->connection();
-    d->connected = bus.connect(QString(), kPath, kInterface, kMember, kSignature, d->receiver.get(),
-                               SLOT(onNotification(QString, QVariantMap)));
-    if (!d->connected) {
-        qWarning().noquote() << "[DISTRIBUTED] could not listen for notifications:" << bus.lastError().message();
-        return;
-    }
-    d->watcher = std::make_unique<QDBusServiceWatcher>(QString(), bus, QDBusServiceWatcher::WatchForOwnerChange);
-    d->watcher->moveToThread(d->receiver->thread());
-    connect(d->watcher.get(), &QDBusServiceWatcher::serviceOwnerChanged, d->receiver.get(),
-            [this](const QString &name, const QString &, const QString &newOwner) {
-                QMutexLocker locker(&d->lock);
-                if (d->owners.contains(name))
-                    d->owners.insert(name, newOwner);
-            });
-    for (const QString &name : watched)
-        d->watch(name);
+    d->connected = true;
+
+    RawNotificationListener::Limits limits;
+    limits.maxNameLength = kMaxNameLength;
+    limits.maxUserInfoBytes = kMaxUserInfoBytes;
+    QPointer<DistributedNotificationReceiver> receiver(d->receiver.get());
+    auto listenerSlot = std::make_shared<std::weak_ptr<RawNotificationListener>>();
+    d->listener = RawNotificationListener::start(
+        address, limits,
+        [this, receiver, listenerSlot](const QString &name, const QVariantMap &userInfo,
+                                       const RawNotificationListener::Sender &sender) {
+            // On the listener's thread: the rest happens on the main thread.
+            QMetaObject::invokeMethod(
+                receiver.data(),
+                [this, name, userInfo, sender, listenerSlot] {
+                    const std::shared_ptr<RawNotificationListener> listener = listenerSlot->lock();
+                    if (!listener)
+                        return; // from a bus that was left meanwhile
+                    listener->taken();
+                    DistributedSender who;
+                    who.uniqueBusName = sender.uniqueBusName;
+                    who.pid = sender.pid;
+                    deliver(name, userInfo, who, sender.owns);
+                },
+                Qt::QueuedConnection);
+        },
+        [](const QString &sender) {
+            if (shouldLog(g_oversized))
+                qWarning().noquote() << "[DISTRIBUTED] dropped an oversized notification from" << sender;
+        });
+    *listenerSlot = d->listener;
+    for (const QString &name : std::as_const(d->watched))
+        d->listener->watchOwner(name);
 }
 
 void DistributedNotificationCenter::useBusAddressForTesting(const QString &address)
@@ -319,6 +303,27 @@ bool DistributedNotificationCenter::isConnected() const
 {
     QMutexLocker locker(&d->lock);
     return d->connected;
+}
+
+quint64 DistributedNotificationCenter::oversizedRefusals()
+{
+    return g_oversized.load();
+}
+
+bool DistributedNotificationCenter::isListening() const
+{
+    QMutexLocker locker(&d->lock);
+    return d->listener && d->listener->isListening();
+}
+
+bool DistributedNotificationCenter::waitUntilListening(int timeoutMs) const
+{
+    std::shared_ptr<RawNotificationListener> listener;
+    {
+        QMutexLocker locker(&d->lock);
+        listener = d->listener;
+    }
+    return listener && listener->waitUntilListening(timeoutMs);
 }
 
 QString DistributedNotificationCenter::uniqueName() const
@@ -398,10 +403,14 @@ bool DistributedNotificationCenter::registerName(const QString &wellKnownName)
     return ok;
 }
 
-void DistributedNotificationCenter::deliver(const QString &name, const QVariantMap &userInfo, const QString &sender)
+void DistributedNotificationCenter::deliver(const QString &name, const QVariantMap &userInfo,
+                                            const DistributedSender &who, const QStringList &senderOwns)
 {
-    DistributedSender who;
-    who.uniqueBusName = sender;
+    if (!acceptsNotification(name, userInfo)) {
+        if (shouldLog(g_oversized))
+            qWarning().noquote() << "[DISTRIBUTED] dropped an oversized notification from" << who.uniqueBusName;
+        return;
+    }
     std::vector<Private::Observer> targets;
     {
         QMutexLocker locker(&d->lock);
@@ -409,26 +418,14 @@ void DistributedNotificationCenter::deliver(const QString &name, const QVariantM
         for (const Private::Observer &o : d->observers) {
             if (o.name != name || !o.context)
                 continue;
-            if (o.from.isEmpty() || (!sender.isEmpty() && d->owners.value(o.from) == sender))
+            if (o.from.isEmpty() || senderOwns.contains(o.from))
                 targets.push_back(o);
             else
                 refusedFor = o.from;
         }
-        if (!refusedFor.isEmpty() && shouldLogRefusal())
-            qWarning().noquote() << "[DISTRIBUTED] refused" << name << "from" << sender << ": not the owner of"
-                                 << refusedFor;
-        if (targets.empty())
-            return;
-        if (auto cached = d->pids.constFind(sender); cached != d->pids.constEnd()) {
-            who.pid = cached.value();
-        } else if (QDBusConnectionInterface *bus = d->connection().interface(); bus && !sender.isEmpty()) {
-            const QDBusReply<uint> pid = bus->servicePid(sender);
-            if (pid.isValid())
-                who.pid = pid.value();
-            if (d->pids.size() >= kMaxCachedPids)
-                d->pids.clear();
-            d->pids.insert(sender, who.pid);
-        }
+        if (!refusedFor.isEmpty() && shouldLog(g_notOwner))
+            qWarning().noquote() << "[DISTRIBUTED] refused" << name << "from" << who.uniqueBusName
+                                 << ": not the owner of" << refusedFor;
     }
     const Notification note{name, nullptr, userInfo};
     for (const Private::Observer &o : targets)

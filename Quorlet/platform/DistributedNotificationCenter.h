@@ -13,8 +13,9 @@
 // arguments: the name and an a{sv} user information map). A receiver learns
 // who sent each one (unique bus name and process id) so that it can refuse
 // unknown senders (addObserverFrom). Signals of any other signature on that
-// path are ignored. With no session bus (as under CI) posting and observing log
-// once and do nothing.
+// path are ignored, and one past the bounds is refused from its raw size,
+// before any of it is read (RawNotificationListener). With no session bus (as
+// under CI) posting and observing log once and do nothing.
 struct DistributedSender
 {
     QString uniqueBusName; // ":1.42"
@@ -32,14 +33,21 @@ public:
     ~DistributedNotificationCenter() override;
 
     bool isConnected() const;
+    // Notifications are heard from now on (the listener connects on a thread
+    // of its own, after the centre is made).
+    bool isListening() const;
+    // For programs without a window and tests: blocks until isListening()
+    // or the time is up. The app never calls it.
+    bool waitUntilListening(int timeoutMs) const;
     // Values the bus cannot carry are sent as text when they convert, else dropped.
     void post(const QString &name, const QVariantMap &userInfo = {});
     // The observer is dropped when context dies.
     void addObserver(const QString &name, QObject *context, Handler handler);
     // As addObserver, but only notifications sent by the current owner of
     // senderWellKnownName reach the handler; others are refused with a log line.
-    // The owner is followed through the bus's owner change signals, so a
-    // notification costs no round trip to the bus.
+    // The owner is followed through the bus's owner change signals on the
+    // listener's connection, so a notification costs no round trip to the bus
+    // and is judged by the owner of the moment it was sent.
     void addObserverFrom(const QString &name, const QString &senderWellKnownName, QObject *context,
                          Handler handler);
     void removeObserver(QObject *context);
@@ -57,6 +65,11 @@ public:
     // Whether a notification is within the bounds every receiver takes: a
     // name of at most 256 characters and user information of at most 64 KiB.
     static bool acceptsNotification(const QString &name, const QVariantMap &userInfo);
+    // Notifications refused for their size since the start (a count for
+    // diagnostics and tests). One far past the bounds is not even taken off
+    // the bus: the listener leaves the bus at its header and connects again,
+    // and that is not counted here.
+    static quint64 oversizedRefusals();
 
     // Tests connect to a private bus by address (empty: back to the session bus).
     static void useBusAddressForTesting(const QString &address);
@@ -64,7 +77,8 @@ public:
 private:
     explicit DistributedNotificationCenter(QObject *parent = nullptr);
     void connectToBus();
-    void deliver(const QString &name, const QVariantMap &userInfo, const QString &sender);
+    void deliver(const QString &name, const QVariantMap &userInfo, const DistributedSender &who,
+                 const QStringList &senderOwns);
     friend class DistributedNotificationReceiver;
     struct Private;
     std::unique_ptr<Private> d;

@@ -170,6 +170,54 @@ TEST_F(AutorunTest, QuitFromAnotherProcessIsRefused)
     QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 }
 
+qint64 peakResidentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// A notification of 32 MiB costs the helper nothing: it is refused at its
+// header, and the helper goes on hearing (and refusing) what comes after it.
+TEST_F(AutorunTest, OversizedNotificationIsRefusedBeforeItIsRead)
+{
+    installFakeQuorlet();
+    startHelper();
+    ASSERT_TRUE(waitFor([this]() { return QFile::exists(m_marker); }));
+    const qint64 before = peakResidentKiB(m_autorun.processId());
+    ASSERT_GT(before, 0);
+    {
+        QDBusConnection flood = QDBusConnection::connectToBus(m_address, QStringLiteral("flood"));
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/quorlet/Notifications"),
+                                                         QStringLiteral("org.quorlet.Notifications"),
+                                                         QStringLiteral("notification"));
+        signal << AppIdentity::killAutorunNotification()
+               << QVariantMap{{QStringLiteral("payload"), QByteArray(32 << 20, 'x')}};
+        ASSERT_TRUE(flood.send(signal));
+    }
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().registerName(AppIdentity::bundleIdentifier()));
+    int tries = 0;
+    ASSERT_TRUE(waitFor([this]() { return outputContains("refused"); },
+                        [&]() {
+                            // From the same connection, so that it comes after the
+                            // big one; sent again, as the helper drops what comes
+                            // while it connects again.
+                            if (tries++ % 10 == 0)
+                                postQuitFrom(QStringLiteral("flood"));
+                            m_autorun.waitForReadyRead(50);
+                        }))
+        << m_output.toStdString();
+    const qint64 after = peakResidentKiB(m_autorun.processId());
+    EXPECT_LT(after - before, 16 * 1024) << before << " KiB before, " << after << " KiB after";
+    EXPECT_TRUE(outputContains("lost the bus")) << m_output.toStdString();
+    EXPECT_EQ(m_autorun.state(), QProcess::Running);
+    QDBusConnection::disconnectFromBus(QStringLiteral("flood"));
+}
+
 TEST_F(AutorunTest, NoQuorletBesideItEndsWithALogLine)
 {
     startHelper();

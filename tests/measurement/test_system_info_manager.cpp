@@ -7,6 +7,7 @@
 #include "measurement/RAMService.h"
 #include "measurement/SystemInfoManager.h"
 
+#include "support/EventLoop.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,7 +114,9 @@ TEST(SystemInfoManager, MemoryVolumesBatteriesAndProcesses)
     EXPECT_FLOAT_EQ(ram.totalRAM(), 4.f);
     EXPECT_FLOAT_EQ(ram.freeRAM(), 1.f);
 
-    const QList<DriveStorageInfo> drives = facade->getSystemDrivesInfo();
+    // The volumes come from the service's worker, never waited for.
+    QList<DriveStorageInfo> drives;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !(drives = facade->getSystemDrivesInfo()).isEmpty(); }));
     ASSERT_EQ(drives.size(), 4);
     EXPECT_DOUBLE_EQ(drives[0].totalSpace(), 2.0);
     EXPECT_DOUBLE_EQ(drives[0].freeSpace(), 0.5);

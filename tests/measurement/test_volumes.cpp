@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 // statvfs stand-in: every mount point of the fixture has a known size.
@@ -146,17 +147,25 @@ TEST(MountInfo, FailedStatLeavesTheVolumeOut)
         EXPECT_NE(v.mountPoint, "/home");
 }
 
-TEST(HDDService, FirstCallWaitsForTheWorkerAndLaterCallsRefresh)
+// The main thread never waits for the scan: a volume whose statvfs hangs (a
+// lost network mount) leaves the list empty until the worker is back.
+TEST(HDDService, NeverWaitsForTheWorkerAndLaterCallsRefresh)
 {
     std::atomic<int> stats{0};
-    auto lister = std::make_unique<VolumeLister>(machine("desktop"), [&stats](const QString &, VolumeLister::Space &out) {
+    std::atomic<bool> hang{true};
+    auto lister = std::make_unique<VolumeLister>(machine("desktop"), [&](const QString &, VolumeLister::Space &out) {
+        while (hang.load())
+            std::this_thread::yield();
         ++stats;
         out.total = 4'000'000'000ull;
         out.available = 1'000'000'000ull;
         return true;
     });
     HDDService service(std::move(lister), false);
-    const QList<DriveStorageInfo> first = service.availableStorages();
+    EXPECT_TRUE(service.availableStorages().isEmpty());
+    hang = false;
+    QList<DriveStorageInfo> first;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !(first = service.availableStorages()).isEmpty(); }));
     ASSERT_EQ(first.size(), 4);
     EXPECT_DOUBLE_EQ(first[0].totalSpace(), 4.0);
     const int afterFirst = stats.load();
@@ -167,8 +176,8 @@ TEST(HDDService, FirstCallWaitsForTheWorkerAndLaterCallsRefresh)
 TEST(HDDService, LiveMachineListsTheRootVolume)
 {
     HDDService service;
-    const QList<DriveStorageInfo> volumes = service.availableStorages();
-    ASSERT_FALSE(volumes.isEmpty());
+    QList<DriveStorageInfo> volumes;
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !(volumes = service.availableStorages()).isEmpty(); }));
     bool root = false;
     for (const DriveStorageInfo &v : volumes) {
         root = root || v.storageURL().toLocalFile() == "/";

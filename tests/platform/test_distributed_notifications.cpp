@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(m_bus.start());
         DistributedNotificationCenter::useBusAddressForTesting(m_bus.address());
         ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().isConnected());
+        ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().waitUntilListening(10000));
     }
     void TearDown() override
     {
@@ -208,6 +209,47 @@ TEST_F(DistributedNotificationTest, OversizedNotificationsAreDropped)
     EXPECT_FALSE(DistributedNotificationCenter::acceptsNotification("x", nested));
     EXPECT_TRUE(DistributedNotificationCenter::acceptsNotification("x", {{"state", 2}}));
     EXPECT_FALSE(DistributedNotificationCenter::acceptsNotification(QString(), {}));
+}
+
+// The size is read from the raw message: a notification past the bound is
+// refused before any of it is read, and one far past it is not even taken off
+// the bus (the listener leaves the bus at its header and comes back). Later
+// notifications from the same sender are heard either way.
+TEST_F(DistributedNotificationTest, OversizedMessagesAreRefusedFromTheirRawSize)
+{
+    auto &center = DistributedNotificationCenter::defaultCenter();
+    QObject context;
+    QStringList heard;
+    center.addObserver("k_qrl_did_change_state", &context, [&](const Notification &n, const DistributedSender &) {
+        heard << n.userInfo.value("tag").toString();
+    });
+    BusPeer flood(m_bus.address(), "peer-raw-flood");
+
+    // 20,000 entries: about 600 KB on the wire, within what the listener
+    // takes off the bus, refused from the dictionary's length.
+    QVariantMap many;
+    for (int i = 0; i < 20000; ++i)
+        many.insert(QString::number(i), i);
+    many.insert("tag", "many");
+    const quint64 refusedBefore = DistributedNotificationCenter::oversizedRefusals();
+    ASSERT_TRUE(flood.send("k_qrl_did_change_state", many));
+    ASSERT_TRUE(flood.send("k_qrl_did_change_state", {{"tag", "after many"}}));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard.contains("after many"); }));
+    EXPECT_EQ(DistributedNotificationCenter::oversizedRefusals(), refusedBefore + 1);
+
+    // 32 MiB of bytes: the listener leaves the bus at the header. What is
+    // sent while it comes back is lost, so the next one is sent until heard.
+    ASSERT_TRUE(flood.send("k_qrl_did_change_state", {{"tag", "huge"}, {"payload", QByteArray(32 << 20, 'x')}}));
+    int sent = 0;
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+        if (heard.contains("after huge"))
+            return true;
+        if (++sent % 20 == 1)
+            flood.send("k_qrl_did_change_state", {{"tag", "after huge"}});
+        return false;
+    }, 20000));
+    heard.removeDuplicates();
+    EXPECT_EQ(heard, (QStringList{"after many", "after huge"}));
 }
 
 TEST_F(DistributedNotificationTest, ObserverWhoseContextDiedIsNotCalled)

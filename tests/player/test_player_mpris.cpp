@@ -10,6 +10,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/PrivateBus.h"
+#include "support/StallMeter.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ScaledControls.h"
 #include "uikit/ViewModelDelegates.h"
@@ -151,6 +152,61 @@ TEST(PlayerNames, WhichPlayerAWidgetFollows)
     for (const Case &c : cases)
         EXPECT_EQ(Mpris::pickName(c.spotify, c.setting, c.names), c.expected)
             << c.spotify << " " << c.setting.toStdString();
+}
+
+// One client owning thousands of player names: an owner change is a look-up
+// in a sorted set, only the first names in order are kept (the ones a widget
+// that names no player follows), widgets hear one change per burst, and a
+// player that sorts past the flood is found again once the flood is gone.
+TEST_F(MprisTest, AFloodOfPlayerNamesIsBoundedWork)
+{
+    const QString p = Mpris::prefix();
+    FakeMprisPlayer late(m_bus.address(), QStringLiteral("fake-late-sorting"));
+    ASSERT_TRUE(late.start(p + "zzplayer"));
+    ASSERT_TRUE(waitForName(p + "zzplayer"));
+
+    StallMeter stall;
+    int changes = 0;
+    QObject context;
+    // As every player widget does on a change.
+    QObject::connect(&MprisNames::shared(), &MprisNames::namesChanged, &context, [&] {
+        ++changes;
+        MprisNames::shared().pick(false, QString());
+        MprisNames::shared().pick(true, QString());
+    });
+
+    QDBusConnection flooder = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("mpris-flooder"));
+    ASSERT_TRUE(flooder.isConnected());
+    constexpr int kNames = 4000;
+    const auto busCall = [](const char *method, const QString &name) {
+        QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                        "org.freedesktop.DBus", method);
+        m << name;
+        if (QByteArray(method) == "RequestName")
+            m << 4u; // do not queue
+        return m;
+    };
+    std::vector<QDBusPendingCall> calls;
+    for (int i = 0; i < kNames; ++i)
+        calls.push_back(flooder.asyncCall(busCall("RequestName", p + QStringLiteral("flood.n%1").arg(i, 5, 10, QLatin1Char('0')))));
+    const auto allDone = [&] { return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall &c) { return c.isFinished(); }); };
+    ASSERT_TRUE(TestEventLoop::waitUntil(allDone, 60000));
+    ASSERT_TRUE(TestEventLoop::waitUntil([] { return MprisNames::shared().pick(false, QString()) == Mpris::prefix() + "flood.n00000"; }));
+    ASSERT_TRUE(TestEventLoop::waitUntil([] { return MprisNames::shared().names().size() == MprisNames::kMaxNames; }));
+    EXPECT_LE(MprisNames::shared().keptEntries(), 2 * MprisNames::kMaxNames);
+    EXPECT_TRUE(MprisNames::shared().pick(true, QString()).isEmpty());
+    EXPECT_LT(changes, kNames / 4);
+
+    calls.clear();
+    for (int i = 0; i < kNames; ++i)
+        calls.push_back(flooder.asyncCall(busCall("ReleaseName", p + QStringLiteral("flood.n%1").arg(i, 5, 10, QLatin1Char('0')))));
+    ASSERT_TRUE(TestEventLoop::waitUntil(allDone, 60000));
+    // The player past the bound comes back with the next reading of the list.
+    EXPECT_TRUE(TestEventLoop::waitUntil([] { return MprisNames::shared().pick(false, QString()) == Mpris::prefix() + "zzplayer"; }));
+    EXPECT_EQ(MprisNames::shared().pick(false, QStringLiteral("zzplayer")), p + "zzplayer");
+    EXPECT_LE(MprisNames::shared().keptEntries(), 2);
+    QDBusConnection::disconnectFromBus(QStringLiteral("mpris-flooder"));
+    EXPECT_LT(stall.longestMs(), 1500);
 }
 
 TEST(PlayerAnswers, PropertiesMapToValues)

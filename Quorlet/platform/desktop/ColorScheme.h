@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -13,11 +14,15 @@ public:
     enum class Scheme { NoPreference = 0, PreferDark = 1, PreferLight = 2 };
 
     virtual ~ColorSchemeSource() = default;
-    // Empty when no portal answers (no bus, no portal, or an unknown value).
+    // Never waits: the value last heard. Empty until a portal answered (no
+    // bus, no portal, or an unknown value).
     virtual std::optional<Scheme> scheme() = 0;
     // Calls fn (on the main thread) after every change until context dies.
     virtual void watch(QObject *context, std::function<void()> fn) = 0;
 
-    // The portal on the session bus.
+    // The portal on the session bus (or on the bus given, for tests). It is
+    // asked once, without waiting for the answer; after that its change
+    // signal carries the new value, so a change costs no call.
     static std::unique_ptr<ColorSchemeSource> createPortalSource();
+    static std::unique_ptr<ColorSchemeSource> createPortalSource(const QDBusConnection &bus);
 };

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -273,11 +274,6 @@ void noteAnswer(const QString &busName, int error)
     }
 }
 
-bool matches(const QString &name, const QString &wanted)
-{
-    return name == wanted || name.startsWith(wanted + QLatin1Char('.'));
-}
-
 } // namespace
 
 namespace Mpris {
@@ -331,21 +327,40 @@ void resetBusForTesting()
 
 QString pickName(bool spotify, const QString &musicName, const QStringList &ownedNames)
 {
-    QStringList names = ownedNames;
-    names.sort();
+    const std::set<QString> sorted(ownedNames.cbegin(), ownedNames.cend());
+    return pickName(spotify, musicName, sorted);
+}
+
+QString pickName(bool spotify, const QString &musicName, const std::set<QString> &names)
+{
+    // Names are ordered by their UTF-16 units, so every name that begins with
+    // a given text sits in one run, and the wanted name itself (when owned)
+    // just before its suffixed forms.
+    const auto firstMatching = [&names](const QString &wanted) -> QString {
+        if (names.count(wanted))
+            return wanted;
+        const QString dotted = wanted + QLatin1Char('.');
+        const auto it = names.lower_bound(dotted);
+        return it != names.end() && it->startsWith(dotted) ? *it : QString();
+    };
     const QString spotifyName = spotifyBusName();
-    if (spotify) {
-        for (const QString &n : names)
-            if (matches(n, spotifyName))
-                return n;
-        return {};
-    }
+    if (spotify)
+        return firstMatching(spotifyName);
     const QString wanted = musicName.trimmed();
-    for (const QString &n : names) {
-        if (!n.startsWith(prefix()) || n.size() == prefix().size())
-            continue;
-        if (wanted.isEmpty() ? !matches(n, spotifyName) : matches(n, prefix() + wanted))
-            return n;
+    if (!wanted.isEmpty())
+        return firstMatching(prefix() + wanted);
+    // The first name that is not Spotify's: past the bare prefix, Spotify's
+    // own name and the run of its suffixed names, in a few steps.
+    const QString spotifyDotted = spotifyName + QLatin1Char('.');
+    const QString pastSpotifyDotted = spotifyName + QLatin1Char('.' + 1);
+    for (auto it = names.lower_bound(prefix()); it != names.end() && it->startsWith(prefix());) {
+        if (it->size() == prefix().size() || *it == spotifyName) {
+            ++it;
+        } else if (it->startsWith(spotifyDotted)) {
+            it = names.lower_bound(pastSpotifyDotted);
+        } else {
+            return *it;
+        }
     }
     return {};
 }
@@ -421,13 +436,38 @@ MprisNames &MprisNames::shared()
 MprisNames::MprisNames(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus)
 {
+    m_reread.setSingleShot(true);
+    m_reread.setInterval(kRereadDelayMs);
+    connect(&m_reread, &QTimer::timeout, this, &MprisNames::refresh);
     setBus(bus);
 }
 
 QStringList MprisNames::names() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_names;
+    QStringList out;
+    out.reserve(qsizetype(m_names.size()));
+    for (const QString &n : m_names)
+        out << n;
+    return out;
+}
+
+bool MprisNames::contains(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_names.count(name) > 0;
+}
+
+QString MprisNames::pick(bool spotify, const QString &musicName) const
+{
+    QMutexLocker lock(&m_mutex);
+    return Mpris::pickName(spotify, musicName, m_names);
+}
+
+int MprisNames::keptEntries() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_names.size()) + int(m_lastEvent.size());
 }
 
 void MprisNames::setBus(const QDBusConnection &bus)
@@ -438,8 +478,19 @@ void MprisNames::setBus(const QDBusConnection &bus)
                          QStringLiteral("sss"), this,
                          SLOT(nameOwnerChanged(QString, QString, QString)));
     m_bus = bus;
+    m_reread.stop();
+    ++m_generation;
+    m_listing = false;
     m_lastEvent.clear();
-    setNames({});
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        changed = !m_names.empty();
+        m_names.clear();
+        m_truncated = false;
+    }
+    if (changed)
+        postChange();
     if (!m_bus.isConnected())
         return;
     // Only the bus itself sends this signal; QtDBus checks the sender.
@@ -454,8 +505,11 @@ void MprisNames::refresh()
 {
     if (!m_bus.isConnected())
         return;
+    m_reread.stop();
     const quint64 generation = ++m_generation;
     const quint64 seqAtRequest = m_eventSeq;
+    m_listing = true;
+    m_lastEvent.clear();
     QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                           QStringLiteral("/org/freedesktop/DBus"),
                                                           QStringLiteral("org.freedesktop.DBus"),
@@ -463,23 +517,69 @@ void MprisNames::refresh()
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation, seqAtRequest] {
         watcher->deleteLater();
-        QDBusPendingReply<QStringList> reply = *watcher;
-        if (generation != m_generation || reply.isError())
+        if (generation != m_generation)
             return;
-        QStringList found;
-        for (const QString &n : reply.value())
-            if (n.startsWith(Mpris::prefix()))
-                found << n;
-        // Changes signalled after the question was asked win over the answer.
-        for (auto it = m_lastEvent.cbegin(); it != m_lastEvent.cend(); ++it) {
-            if (it.value().first <= seqAtRequest)
-                continue;
-            found.removeAll(it.key());
-            if (it.value().second)
-                found << it.key();
-        }
-        setNames(found);
+        m_listing = false;
+        QDBusPendingReply<QStringList> reply = *watcher;
+        if (!reply.isError())
+            applyListed(reply.value(), seqAtRequest);
+        m_lastEvent.clear();
     });
+}
+
+void MprisNames::applyListed(const QStringList &listed, quint64 seqAtRequest)
+{
+    std::vector<QString> found;
+    for (const QString &n : listed)
+        if (n.startsWith(Mpris::prefix()))
+            found.push_back(n);
+    // Changes signalled after the question was asked win over the answer.
+    std::set<QString> gone;
+    for (auto it = m_lastEvent.cbegin(); it != m_lastEvent.cend(); ++it) {
+        if (it.value().first <= seqAtRequest)
+            continue;
+        gone.insert(it.key());
+        if (it.value().second)
+            found.push_back(it.key());
+    }
+    if (!gone.empty())
+        std::erase_if(found, [&](const QString &n) { return gone.count(n) && !m_lastEvent.value(n).second; });
+    // The first kMaxNames in sorted order (a list is read at most once a second).
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    const bool truncated = found.size() > size_t(kMaxNames);
+    if (truncated)
+        found.resize(size_t(kMaxNames));
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        std::set<QString> names(found.begin(), found.end());
+        changed = names != m_names;
+        m_names = std::move(names);
+        m_truncated = truncated;
+    }
+    if (changed)
+        postChange();
+}
+
+bool MprisNames::addLocked(const QString &name)
+{
+    if (!m_names.insert(name).second)
+        return false;
+    if (m_names.size() > size_t(kMaxNames)) {
+        // The last name in order is the one no widget follows unless named.
+        m_truncated = true;
+        const auto last = std::prev(m_names.end());
+        const bool wasThis = *last == name;
+        m_names.erase(last);
+        return !wasThis;
+    }
+    return true;
+}
+
+bool MprisNames::removeLocked(const QString &name)
+{
+    return m_names.erase(name) > 0;
 }
 
 void MprisNames::nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner)
@@ -487,23 +587,42 @@ void MprisNames::nameOwnerChanged(const QString &name, const QString &oldOwner, 
     Q_UNUSED(oldOwner)
     if (!name.startsWith(Mpris::prefix()))
         return;
-    m_lastEvent.insert(name, qMakePair(++m_eventSeq, !newOwner.isEmpty()));
-    QStringList now = names();
-    now.removeAll(name);
-    if (!newOwner.isEmpty())
-        now << name;
-    setNames(now);
-}
-
-void MprisNames::setNames(const QStringList &names)
-{
-    QStringList sorted = names;
-    sorted.sort();
+    const bool owned = !newOwner.isEmpty();
+    if (m_listing) {
+        if (m_lastEvent.size() >= kMaxNames && !m_lastEvent.contains(name)) {
+            // Too many changes to hold against the answer: drop it and ask
+            // again once the burst has passed.
+            ++m_generation;
+            m_listing = false;
+            m_lastEvent.clear();
+            m_reread.start();
+        } else {
+            m_lastEvent.insert(name, qMakePair(++m_eventSeq, owned));
+        }
+    }
+    bool changed = false;
+    bool reread = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (sorted == m_names)
-            return;
-        m_names = sorted;
+        changed = owned ? addLocked(name) : removeLocked(name);
+        reread = !owned && changed && m_truncated;
     }
-    Q_EMIT namesChanged();
+    if (reread && !m_listing && !m_reread.isActive())
+        m_reread.start();
+    if (changed)
+        postChange();
+}
+
+void MprisNames::postChange()
+{
+    if (m_changePosted)
+        return;
+    m_changePosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_changePosted = false;
+            Q_EMIT namesChanged();
+        },
+        Qt::QueuedConnection);
 }

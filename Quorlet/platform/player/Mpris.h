@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
+#include <set>
 
 // The desktop's music players over MPRIS 2 (session bus, object
 // /org/mpris/MediaPlayer2). Calls never start a player (auto-start is off on
@@ -39,6 +41,8 @@ void resetBusForTesting();
 // after the prefix; suffixes match the same way), or, when that is empty, the
 // first other MPRIS name in sorted order. Empty when none is owned.
 QString pickName(bool spotify, const QString &musicName, const QStringList &ownedNames);
+// The same over names kept sorted: a few look-ups, whatever their number.
+QString pickName(bool spotify, const QString &musicName, const std::set<QString> &sortedNames);
 
 // A value as it came off the bus (QDBusArgument, QDBusVariant or basic) as
 // plain QVariantMap / QVariantList / QStringList / numbers and texts, read by
@@ -71,34 +75,61 @@ int setPlayerProperty(const QString &busName, const QString &property, const QVa
 
 // The MPRIS names that have an owner, kept from one ListNames at start and the
 // bus's NameOwnerChanged signal, so that asking whether a player runs costs no
-// round trip. Lives on the main thread; names() may be read from any thread.
+// round trip. Any client may own thousands of such names: a change costs a
+// look-up in a sorted set, and only the first kMaxNames names in sorted order
+// are kept (the widgets follow the first one, or one they name). When names
+// past that bound were left out and kept ones go, the list is read again, at
+// most once a second. Lives on the main thread; names() and pick() may be
+// called from any thread.
 class MprisNames : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxNames = 512;
+    static constexpr int kRereadDelayMs = 1000;
+
     static MprisNames &shared();
     explicit MprisNames(const QDBusConnection &bus, QObject *parent = nullptr);
 
+    // Sorted; a copy of the whole set, for tests and logs.
     QStringList names() const;
+    bool contains(const QString &name) const;
+    // Mpris::pickName over the names kept, without copying them.
+    QString pick(bool spotify, const QString &musicName) const;
+    // Names and pending owner changes held, for tests of the bounds.
+    int keptEntries() const;
     // Re-reads the list (tests switch buses); asynchronous.
     void refresh();
     // Follows another bus (tests); the list is read again.
     void setBus(const QDBusConnection &bus);
 
 Q_SIGNALS:
+    // Posted once for a burst of owner changes.
     void namesChanged();
 
 private Q_SLOTS:
     void nameOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
-    void setNames(const QStringList &names);
+    void applyListed(const QStringList &listed, quint64 seqAtRequest);
+    // Adds or removes one name; the caller holds the lock. True when the set changed.
+    bool addLocked(const QString &name);
+    bool removeLocked(const QString &name);
+    void postChange();
+
     QDBusConnection m_bus;
     mutable QMutex m_mutex;
-    QStringList m_names;
+    std::set<QString> m_names;
+    // Some owned names were left out for the bound: a name that goes makes
+    // room for one of them, which only a new ListNames can tell.
+    bool m_truncated = false;
+    bool m_changePosted = false;
+    QTimer m_reread;
     quint64 m_generation = 0;
-    // Owner changes seen from the signal, numbered, so that a ListNames answer
-    // that was taken before one of them does not undo it.
+    // Owner changes seen from the signal while a ListNames is on its way,
+    // numbered, so that its answer (taken before one of them) does not undo
+    // them. Empty when no question is pending; bounded like the names.
+    bool m_listing = false;
     quint64 m_eventSeq = 0;
     QHash<QString, QPair<quint64, bool>> m_lastEvent;
 };

@@ -3,8 +3,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
@@ -106,97 +106,192 @@ namespace {
 const QString upowerService = QStringLiteral("org.freedesktop.UPower");
 const QString upowerPath = QStringLiteral("/org/freedesktop/UPower");
 const QString deviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
-constexpr int busTimeoutMsec = 500;
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
-QList<QDBusObjectPath> enumerateDevices(bool *ok)
+// The properties the battery figures read; changes of others are ignored.
+const QStringList &readKeys()
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(upowerService, upowerPath, upowerService, QStringLiteral("EnumerateDevices"));
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
-    QList<QDBusObjectPath> paths;
-    // Read only an answer of the expected type: QtDBus reads by the type
-    // asked for, whatever the message carries.
-    *ok = reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("ao");
-    if (*ok)
-        reply.arguments().constFirst().value<QDBusArgument>() >> paths;
-    return paths;
+    static const QStringList keys{QStringLiteral("Type"),       QStringLiteral("PowerSupply"),
+                                  QStringLiteral("IsPresent"),  QStringLiteral("Percentage"),
+                                  QStringLiteral("State"),      QStringLiteral("TimeToEmpty"),
+                                  QStringLiteral("TimeToFull")};
+    return keys;
 }
 
-QVariantMap deviceProperties(const QString &path)
+// Only the values read, and only from an a{sv}: QtDBus reads by the type
+// asked for, whatever the message carries.
+void mergeProperties(const QVariant &arg, QVariantMap &into)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(upowerService, path,
-                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("GetAll"));
-    call << deviceInterface;
-    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, busTimeoutMsec);
+    if (arg.userType() != qMetaTypeId<QDBusArgument>())
+        return;
+    const QDBusArgument dbusArg = arg.value<QDBusArgument>();
+    if (dbusArg.currentSignature() != QLatin1String("a{sv}"))
+        return;
     QVariantMap map;
-    if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("a{sv}"))
-        reply.arguments().constFirst().value<QDBusArgument>() >> map;
-    return map;
+    dbusArg >> map;
+    for (const QString &key : readKeys())
+        if (const auto it = map.constFind(key); it != map.constEnd())
+            into.insert(key, it.value());
+}
+
+std::optional<PowerSource> toPowerSource(const QString &path, const QVariantMap &p)
+{
+    // Type 2 is a battery; PowerSupply false marks a peripheral's battery.
+    if (p.value(QStringLiteral("Type")).toUInt() != 2 || !p.value(QStringLiteral("PowerSupply")).toBool()
+        || !p.value(QStringLiteral("IsPresent"), true).toBool())
+        return std::nullopt;
+    // A charge outside 0...100 is no reading.
+    const double percentage = p.value(QStringLiteral("Percentage")).toDouble();
+    if (!std::isfinite(percentage) || percentage < 0 || percentage > 100)
+        return std::nullopt;
+    PowerSource s;
+    s.name = path.section(QLatin1Char('/'), -1);
+    s.currentCapacity = int(std::lround(percentage));
+    s.maxCapacity = 100;
+    const uint state = p.value(QStringLiteral("State")).toUInt();
+    s.isCharging = state == 1;
+    s.onExternalPower = state != 2 && state != 3 && state != 6;
+    const qint64 toEmpty = p.value(QStringLiteral("TimeToEmpty")).toLongLong();
+    const qint64 toFull = p.value(QStringLiteral("TimeToFull")).toLongLong();
+    s.timeToEmptyMinutes = toEmpty > 0 ? PowerSource::estimateMinutes(double(toEmpty) / 60.0) : -1;
+    s.timeToFullMinutes = toFull > 0 ? PowerSource::estimateMinutes(double(toFull) / 60.0) : -1;
+    return s;
 }
 } // namespace
 
-std::unique_ptr<UPowerPowerSources> UPowerPowerSources::connect()
+UPowerPowerSources::UPowerPowerSources(const QDBusConnection &bus, std::unique_ptr<PowerSourceProvider> fallback)
+    : m_bus(bus), m_fallback(std::move(fallback))
 {
-    if (!QDBusConnection::systemBus().isConnected())
-        return nullptr;
-    bool ok = false;
-    enumerateDevices(&ok);
-    if (!ok)
-        return nullptr;
-    std::unique_ptr<UPowerPowerSources> self(new UPowerPowerSources());
-    QDBusConnection bus = QDBusConnection::systemBus();
-    bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceAdded"), self.get(),
-                SLOT(onDevicesChanged()));
-    bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceRemoved"), self.get(),
-                SLOT(onDevicesChanged()));
-    // Any device's property change: one match on the whole service.
-    bus.connect(upowerService, QString(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                QStringLiteral("PropertiesChanged"), self.get(), SLOT(onPropertiesChanged()));
-    self->reload();
-    return self;
+    if (m_fallback)
+        m_fallback->refresh();
+    if (!m_bus.isConnected())
+        return;
+    // With the service name: only UPower's owner is heard.
+    m_bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceAdded"), this,
+                  SLOT(onDevicesChanged()));
+    m_bus.connect(upowerService, upowerPath, upowerService, QStringLiteral("DeviceRemoved"), this,
+                  SLOT(onDevicesChanged()));
+    // Any device's property change: one match on the whole service, read
+    // from the message itself.
+    m_bus.connect(upowerService, QString(), propertiesInterface, QStringLiteral("PropertiesChanged"),
+                  QStringLiteral("sa{sv}as"), this, SLOT(onPropertiesChanged(QDBusMessage)));
+    enumerate();
 }
 
-void UPowerPowerSources::reload()
+UPowerPowerSources::~UPowerPowerSources() = default;
+
+void UPowerPowerSources::refresh()
 {
-    bool ok = false;
-    const QList<QDBusObjectPath> paths = enumerateDevices(&ok);
-    std::vector<PowerSource> sources;
-    for (const QDBusObjectPath &path : paths) {
-        const QVariantMap p = deviceProperties(path.path());
-        // Type 2 is a battery; PowerSupply false marks a peripheral's battery.
-        if (p.value(QStringLiteral("Type")).toUInt() != 2 || !p.value(QStringLiteral("PowerSupply")).toBool()
-            || !p.value(QStringLiteral("IsPresent"), true).toBool())
-            continue;
-        // A charge outside 0...100 is no reading.
-        const double percentage = p.value(QStringLiteral("Percentage")).toDouble();
-        if (!std::isfinite(percentage) || percentage < 0 || percentage > 100)
-            continue;
-        PowerSource s;
-        s.name = path.path().section(QLatin1Char('/'), -1);
-        s.currentCapacity = int(std::lround(percentage));
-        s.maxCapacity = 100;
-        const uint state = p.value(QStringLiteral("State")).toUInt();
-        s.isCharging = state == 1;
-        s.onExternalPower = state != 2 && state != 3 && state != 6;
-        const qint64 toEmpty = p.value(QStringLiteral("TimeToEmpty")).toLongLong();
-        const qint64 toFull = p.value(QStringLiteral("TimeToFull")).toLongLong();
-        s.timeToEmptyMinutes = toEmpty > 0 ? PowerSource::estimateMinutes(double(toEmpty) / 60.0) : -1;
-        s.timeToFullMinutes = toFull > 0 ? PowerSource::estimateMinutes(double(toFull) / 60.0) : -1;
-        sources.push_back(s);
+    if (!m_answered && m_fallback)
+        m_fallback->refresh();
+}
+
+const std::vector<PowerSource> &UPowerPowerSources::sources() const
+{
+    if (!m_answered && m_fallback)
+        return m_fallback->sources();
+    return m_sources;
+}
+
+void UPowerPowerSources::enumerate()
+{
+    if (m_enumerating) {
+        m_enumerateAgain = true;
+        return;
     }
-    if (ok)
-        m_sources = std::move(sources);
+    m_enumerating = true;
+    m_enumerateAgain = false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(upowerService, upowerPath, upowerService, QStringLiteral("EnumerateDevices"));
+    call.setAutoStartService(false);
+    auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
+        pending->deleteLater();
+        m_enumerating = false;
+        const QDBusMessage reply = pending->reply();
+        // Read only an answer of the expected type.
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("ao")) {
+            QList<QDBusObjectPath> listed;
+            reply.arguments().constFirst().value<QDBusArgument>() >> listed;
+            QStringList paths;
+            for (const QDBusObjectPath &p : std::as_const(listed)) {
+                if (paths.size() >= kMaxDevices)
+                    break;
+                if (!paths.contains(p.path()))
+                    paths << p.path();
+            }
+            m_paths = paths;
+            for (auto it = m_props.begin(); it != m_props.end();)
+                it = paths.contains(it.key()) ? std::next(it) : m_props.erase(it);
+            m_enumerated = true;
+            for (const QString &path : std::as_const(m_paths))
+                if (!m_props.contains(path))
+                    fetch(path);
+            rebuild();
+        }
+        if (m_enumerateAgain)
+            enumerate();
+    });
 }
 
-void UPowerPowerSources::onPropertiesChanged()
+void UPowerPowerSources::fetch(const QString &path)
 {
-    reload();
+    if (m_fetching.contains(path)) {
+        m_fetchAgain.insert(path);
+        return;
+    }
+    m_fetching.insert(path);
+    QDBusMessage call = QDBusMessage::createMethodCall(upowerService, path, propertiesInterface, QStringLiteral("GetAll"));
+    call << deviceInterface;
+    call.setAutoStartService(false);
+    auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending, path] {
+        pending->deleteLater();
+        m_fetching.remove(path);
+        const QDBusMessage reply = pending->reply();
+        if (m_paths.contains(path)) {
+            QVariantMap &props = m_props[path]; // a failed device counts as answered, with nothing
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                mergeProperties(reply.arguments().constFirst(), props);
+        }
+        if (m_fetchAgain.remove(path) && m_paths.contains(path))
+            fetch(path);
+        rebuild();
+    });
+}
+
+void UPowerPowerSources::rebuild()
+{
+    std::vector<PowerSource> sources;
+    for (const QString &path : std::as_const(m_paths))
+        if (const auto it = m_props.constFind(path); it != m_props.constEnd())
+            if (const auto source = toPowerSource(path, it.value()))
+                sources.push_back(*source);
+    m_sources = std::move(sources);
+    if (!m_answered && m_enumerated && m_fetching.isEmpty())
+        m_answered = true;
+}
+
+void UPowerPowerSources::onPropertiesChanged(const QDBusMessage &message)
+{
+    const auto it = m_props.find(message.path());
+    if (it == m_props.end() || message.arguments().size() != 3
+        || message.arguments().at(0).toString() != deviceInterface)
+        return;
+    mergeProperties(message.arguments().at(1), it.value());
+    // A value said to have changed without its new value is asked for.
+    for (const QString &key : message.arguments().at(2).toStringList()) {
+        if (readKeys().contains(key)) {
+            fetch(message.path());
+            break;
+        }
+    }
+    rebuild();
 }
 
 void UPowerPowerSources::onDevicesChanged()
 {
-    reload();
+    enumerate();
 }
 
 std::unique_ptr<PowerSourceProvider> makeDefaultPowerSourceProvider()
@@ -206,7 +301,8 @@ std::unique_ptr<PowerSourceProvider> makeDefaultPowerSourceProvider()
     const QString root = QString::fromLocal8Bit(qgetenv("QUORLET_SYSFS_ROOT"));
     if (!root.isEmpty())
         return std::make_unique<SysfsPowerSources>(root);
-    if (auto upower = UPowerPowerSources::connect())
-        return upower;
-    return std::make_unique<SysfsPowerSources>();
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return std::make_unique<SysfsPowerSources>();
+    return std::make_unique<UPowerPowerSources>(bus, std::make_unique<SysfsPowerSources>());
 }

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariantMap>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -48,22 +54,45 @@ private:
     std::vector<PowerSource> m_sources;
 };
 
-// Batteries from UPower on the system bus. Properties are fetched once and then
-// kept current from its PropertiesChanged signals, so refresh() costs nothing.
+// Batteries from UPower on the system bus; until it has answered (or for good
+// when it never does) those of the fallback (sysfs). No call waits: the
+// device list is asked once, then each device's properties once, and after
+// that UPower's PropertiesChanged signals carry the values that changed, so
+// refresh() costs nothing. A signal that only invalidates a value makes one
+// more question for that device; devices added or removed make the list be
+// read again. Bursts are coalesced: at most one question for the list and
+// one per device are on their way at any time.
 class UPowerPowerSources : public QObject, public PowerSourceProvider
 {
     Q_OBJECT
 public:
-    // Null when UPower is not on the system bus.
-    static std::unique_ptr<UPowerPowerSources> connect();
-    void refresh() override {}
-    const std::vector<PowerSource> &sources() const override { return m_sources; }
+    static constexpr int kMaxDevices = 32;
+    static constexpr int kCallTimeoutMs = 5000;
+
+    UPowerPowerSources(const QDBusConnection &bus, std::unique_ptr<PowerSourceProvider> fallback);
+    ~UPowerPowerSources() override;
+    void refresh() override;
+    const std::vector<PowerSource> &sources() const override;
+    // UPower listed its devices and each has answered (or failed) once.
+    bool hasAnswered() const { return m_answered; }
 
 private:
-    UPowerPowerSources() = default;
-    void reload();
-    Q_SLOT void onPropertiesChanged();
+    void enumerate();
+    void fetch(const QString &path);
+    void rebuild();
+    Q_SLOT void onPropertiesChanged(const QDBusMessage &message);
     Q_SLOT void onDevicesChanged();
+
+    QDBusConnection m_bus;
+    std::unique_ptr<PowerSourceProvider> m_fallback;
+    bool m_answered = false;
+    bool m_enumerated = false;
+    bool m_enumerating = false;
+    bool m_enumerateAgain = false;
+    QStringList m_paths;                 // in UPower's order
+    QHash<QString, QVariantMap> m_props; // per device, the values read
+    QSet<QString> m_fetching;
+    QSet<QString> m_fetchAgain;
     std::vector<PowerSource> m_sources;
 };
 

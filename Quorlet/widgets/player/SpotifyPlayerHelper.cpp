@@ -36,7 +36,7 @@ QString SpotifyPlayerHelper::musicNameSetting()
 
 QString SpotifyPlayerHelper::busName() const
 {
-    return Mpris::pickName(isSpotify, musicName, MprisNames::shared().names());
+    return MprisNames::shared().pick(isSpotify, musicName);
 }
 
 bool SpotifyPlayerHelper::isAvailable() const

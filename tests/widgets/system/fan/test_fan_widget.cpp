@@ -144,6 +144,8 @@ TEST_F(FanWidget, PluginStateNotificationTakesASample)
     PrivateBus bus;
     ASSERT_TRUE(bus.start());
     DistributedNotificationCenter::useBusAddressForTesting(bus.address());
+    // The centre listens from a thread of its own, connected after it is made.
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().waitUntilListening(10000));
     struct Delegate : FANViewModelDelegate
     {
         int calls = 0;

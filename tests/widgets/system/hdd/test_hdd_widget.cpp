@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <atomic>
 #include <condition_variable>
+#include "support/EventLoop.h"
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -49,7 +50,10 @@ struct FakeVolumes
     std::shared_ptr<HDDService> service;
     std::unique_ptr<SystemInfoManager> facade;
 
-    explicit FakeVolumes(std::vector<Volume> vs, VolumeLister::StatFunction stat = {}) : volumes(std::move(vs))
+    // The service never waits for its scan; unless told otherwise, the
+    // fixture waits for the first one, as a widget's next tick would.
+    explicit FakeVolumes(std::vector<Volume> vs, VolumeLister::StatFunction stat = {}, bool waitForFirstScan = true)
+        : volumes(std::move(vs))
     {
         QDir(root.path()).mkpath("proc/self");
         QFile f(root.path() + "/proc/self/mountinfo");
@@ -78,6 +82,8 @@ struct FakeVolumes
         }
         service = std::make_shared<HDDService>(std::make_unique<VolumeLister>(prefix, stat), false);
         facade = std::make_unique<SystemInfoManager>(nullptr, nullptr, service, nullptr, nullptr);
+        if (waitForFirstScan)
+            TestEventLoop::waitUntil([this] { return !service->availableStorages().isEmpty(); });
     }
 };
 
@@ -327,7 +333,7 @@ TEST_F(HddWidget, AHungVolumeNeverBlocksTheWidget)
         return true;
     };
     {
-        FakeVolumes volumes({{"/media/hung", 0, 0}}, blocking);
+        FakeVolumes volumes({{"/media/hung", 0, 0}}, blocking, false);
         HDDViewModel vm(volumes.facade.get());
         vm.updateHDDsinfo(); // returns although statvfs never does
         vm.updateHDDsinfo();
@@ -461,7 +467,8 @@ TEST_F(HddWidget, RowOfAVolumeWithReservedBlocksShowsDfsFigures)
 TEST_F(HddWidget, FiguresAgreeWithDf)
 {
     HDDService service;
-    const QList<DriveStorageInfo> drives = service.availableStorages();
+    QList<DriveStorageInfo> drives;
+    TestEventLoop::waitUntil([&] { return !(drives = service.availableStorages()).isEmpty(); });
     if (drives.isEmpty())
         GTEST_SKIP() << "no volumes visible here";
     for (const DriveStorageInfo &d : drives) {

@@ -181,6 +181,8 @@ TEST(ProcessesViewModel, OnlyThePluginsStateSignalRefreshes)
     PrivateBus bus;
     ASSERT_TRUE(bus.start());
     DistributedNotificationCenter::useBusAddressForTesting(bus.address());
+    // The centre listens from a thread of its own, connected after it is made.
+    ASSERT_TRUE(DistributedNotificationCenter::defaultCenter().waitUntilListening(10000));
     // The list also refreshes on whole multiples of its period (4 s by
     // default), which the bus round trips below could straddle: with a day's
     // period every refresh counted here comes from a signal.

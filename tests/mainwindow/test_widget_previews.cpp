@@ -22,6 +22,7 @@
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
+#include "uikit/Switches.h"
 #include "widgets/common/ValueLabel.h"
 #include "widgets/player/PlayerTitleLabel.h"
 

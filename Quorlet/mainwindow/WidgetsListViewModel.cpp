@@ -13,8 +13,20 @@
 
 #include <QDebug>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
+
+// Gives the heap's free pages back to the system (glibc keeps them otherwise,
+// and pictures of card size are too small for mappings of their own).
+void releaseFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 constexpr int kBatteryType = 2;
 constexpr int kFanType = 6;
@@ -76,24 +88,82 @@ double previewPadding(const QString &themeTitle)
 
 } // namespace WidgetCardImages
 
-QImage WidgetPreviewCache::preview(int type, const QString &nibName, bool isWhite)
+WidgetPreviewCache::WidgetPreviewCache(qint64 byteBudget)
+    : m_budget(byteBudget)
 {
-    const QString key = nibName + QLatin1Char('/') + QString::number(type) + (isWhite ? QStringLiteral("/w") : QStringLiteral("/d"));
+}
+
+WidgetPreviewCache::~WidgetPreviewCache()
+{
+    m_images.clear();
+    // Pictures of card size come from the heap, not from mappings of their
+    // own: what the list freed goes back to the system only when asked.
+    releaseFreedHeap();
+}
+
+QString WidgetPreviewCache::keyOf(int type, const QString &nibName, bool isWhite, qreal ratio)
+{
+    return nibName + QLatin1Char('/') + QString::number(type) + (isWhite ? QStringLiteral("/w@") : QStringLiteral("/d@"))
+           + QString::number(ratio);
+}
+
+bool WidgetPreviewCache::contains(int type, const QString &nibName, bool isWhite, qreal ratio) const
+{
+    auto it = m_images.constFind(keyOf(type, nibName, isWhite, ratio));
+    return it != m_images.constEnd() && it->moment == PreviewWidgetFactory::pictureMoment(type);
+}
+
+QImage WidgetPreviewCache::preview(int type, const QString &nibName, bool isWhite, qreal ratio)
+{
+    if (!(ratio > 0))
+        ratio = 1.0;
+    const QString key = keyOf(type, nibName, isWhite, ratio);
     const QString moment = PreviewWidgetFactory::pictureMoment(type);
-    auto it = m_images.constFind(key);
-    if (it != m_images.constEnd() && it->moment == moment)
+    auto it = m_images.find(key);
+    if (it != m_images.end() && it->moment == moment) {
+        it->lastUse = ++m_useClock;
         return it->image;
-    // Two pixels per point keep the picture sharp on the card and in the drag
-    // window on screens of either ratio. The preview carries its own
-    // demonstration data: no service of this machine is asked.
-    QImage image = PreviewWidgetFactory::renderPreview(type, nibName, isWhite, std::nullopt, 2.0);
+    }
+    // Drawn at the screen's pixels per point: sharp on the card and in the
+    // drag window, and no bigger. The preview carries its own demonstration
+    // data: no service of this machine is asked.
+    QImage image = PreviewWidgetFactory::renderPreview(type, nibName, isWhite, std::nullopt, ratio);
     ++m_renders;
     if (!image.isNull())
-        image.setDevicePixelRatio(2.0);
+        image.setDevicePixelRatio(ratio);
     else
         qInfo().noquote() << "[PREVIEW] no preview for" << nibName;
-    m_images.insert(key, Entry{moment, image});
+    if (it != m_images.end()) {
+        m_bytes -= it->image.sizeInBytes();
+        m_freedSinceTrim += it->image.sizeInBytes();
+        m_images.erase(it);
+    }
+    m_images.insert(key, Entry{moment, image, ++m_useClock});
+    m_bytes += image.sizeInBytes();
+    evictBeyondBudget(key);
     return image;
+}
+
+void WidgetPreviewCache::evictBeyondBudget(const QString &keep)
+{
+    while (m_bytes > m_budget && m_images.size() > 1) {
+        auto oldest = m_images.end();
+        for (auto it = m_images.begin(); it != m_images.end(); ++it) {
+            if (it.key() != keep && (oldest == m_images.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        }
+        if (oldest == m_images.end())
+            break;
+        m_bytes -= oldest->image.sizeInBytes();
+        m_freedSinceTrim += oldest->image.sizeInBytes();
+        m_images.erase(oldest);
+    }
+    // Handing freed heap back costs a walk of the heap: done once a few
+    // megabytes have been freed, not for every picture.
+    if (m_freedSinceTrim >= 4 * 1024 * 1024) {
+        releaseFreedHeap();
+        m_freedSinceTrim = 0;
+    }
 }
 
 // ---- built-in card ----
@@ -110,7 +180,12 @@ WidgetsListViewModel::WidgetObjectPreview::WidgetObjectPreview(QString themeTitl
 
 QImage WidgetsListViewModel::WidgetObjectPreview::preview() const
 {
-    return m_cache ? m_cache->preview(m_type, m_nibName, m_isLightPreview) : QImage();
+    return m_cache ? m_cache->preview(m_type, m_nibName, m_isLightPreview, m_ratio) : QImage();
+}
+
+bool WidgetsListViewModel::WidgetObjectPreview::isPreviewReady() const
+{
+    return !m_cache || m_cache->contains(m_type, m_nibName, m_isLightPreview, m_ratio);
 }
 
 double WidgetsListViewModel::WidgetObjectPreview::previewPadding() const

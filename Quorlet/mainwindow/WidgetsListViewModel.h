@@ -35,8 +35,13 @@ public:
     virtual QString nibName() const = 0;
     virtual QString themeTitle() const = 0;
     virtual QSizeF size() const = 0;
-    // The widget drawn in the card's form (light or dark).
+    // The widget drawn in the card's form (light or dark), drawn now when it
+    // is not at hand (see isPreviewReady).
     virtual QImage preview() const = 0;
+    // Whether preview() is at hand without drawing the widget.
+    virtual bool isPreviewReady() const { return true; }
+    // The screen's pixels per point the picture is wanted at.
+    virtual void setPreviewRatio(qreal ratio) { Q_UNUSED(ratio); }
     virtual bool isLightPreview() const = 0;
     virtual void setIsLightPreview(bool light) = 0;
     virtual qint64 lineIndex() const = 0;
@@ -68,14 +73,30 @@ public:
 };
 
 // Renders the card pictures of built-in variants from the real widgets (demo
-// data) and keeps them while the list exists; one per variant and form.
+// data) at the screen's pixels per point, and keeps the ones last used up to
+// a number of bytes: a user who browses every design and kind in both forms
+// sees several hundred pictures, of which only a screenful is wanted at once.
 class WidgetPreviewCache
 {
 public:
+    // A few screenfuls of cards at one pixel per point, one at two.
+    static constexpr qint64 kByteBudget = 16 * 1024 * 1024;
+
+    explicit WidgetPreviewCache(qint64 byteBudget = kByteBudget);
+    ~WidgetPreviewCache();
+    WidgetPreviewCache(const WidgetPreviewCache &) = delete;
+    WidgetPreviewCache &operator=(const WidgetPreviewCache &) = delete;
+
     // The picture of a variant in a form with its demonstration data, drawn
     // again once the moment it shows has passed (see pictureMoment).
-    QImage preview(int type, const QString &nibName, bool isWhite);
+    QImage preview(int type, const QString &nibName, bool isWhite, qreal ratio = 1.0);
+    // Whether preview() would come from the cache, without drawing.
+    bool contains(int type, const QString &nibName, bool isWhite, qreal ratio = 1.0) const;
     int count() const { return int(m_images.size()); }
+    // Bytes of the pictures kept; no more than the budget once a picture
+    // beyond it was added.
+    qint64 bytes() const { return m_bytes; }
+    qint64 byteBudget() const { return m_budget; }
     // How many pictures were drawn (not taken from the cache).
     int renders() const { return m_renders; }
 
@@ -84,8 +105,16 @@ private:
     {
         QString moment;
         QImage image;
+        quint64 lastUse = 0;
     };
+    static QString keyOf(int type, const QString &nibName, bool isWhite, qreal ratio);
+    void evictBeyondBudget(const QString &keep);
+
     QHash<QString, Entry> m_images;
+    qint64 m_budget;
+    qint64 m_bytes = 0;
+    qint64 m_freedSinceTrim = 0;
+    quint64 m_useClock = 0;
     int m_renders = 0;
 };
 
@@ -108,6 +137,8 @@ public:
         QString themeTitle() const override { return m_themeTitle; }
         QSizeF size() const override { return m_size; }
         QImage preview() const override;
+        bool isPreviewReady() const override;
+        void setPreviewRatio(qreal ratio) override { m_ratio = ratio > 0 ? ratio : 1.0; }
         bool isLightPreview() const override { return m_isLightPreview; }
         void setIsLightPreview(bool light) override { m_isLightPreview = light; }
         qint64 lineIndex() const override { return m_lineIndex; }
@@ -126,6 +157,7 @@ public:
         QSizeF m_size;
         bool m_isLightPreview = true;
         qint64 m_lineIndex = 0;
+        qreal m_ratio = 1.0;
         std::shared_ptr<WidgetPreviewCache> m_cache;
     };
 

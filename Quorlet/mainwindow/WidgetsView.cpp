@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <cmath>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -340,7 +342,6 @@ QWidget *WidgetCollectionItem::deleteButton() const { return m_delete; }
 void WidgetCollectionItem::configurate(std::unique_ptr<WidgetCollectionItemObject> item)
 {
     m_item = std::move(item);
-    m_preview = QImage();
     m_previewLoaded = false;
     setHover(false);
     update();
@@ -368,14 +369,41 @@ bool WidgetCollectionItem::hasContextMenu() const
 
 QImage WidgetCollectionItem::preview()
 {
-    // Drawn when the card is first painted: cards scrolled out of sight cost
-    // nothing. A card that shows the time is drawn again once its moment passed.
-    if (m_item && (!m_previewLoaded || isPreviewStale())) {
-        m_previewMoment = m_item->previewMoment();
-        m_preview = m_item->preview();
-        m_previewLoaded = true;
+    // The card keeps no picture of its own: the list's cache holds the ones
+    // last shown, within its budget. A card that shows the time is drawn
+    // again once its moment passed.
+    if (!m_item)
+        return QImage();
+    m_item->setPreviewRatio(devicePixelRatioF());
+    m_previewMoment = m_item->previewMoment();
+    m_previewLoaded = true;
+    return m_item->preview();
+}
+
+QImage WidgetCollectionItem::shownPreview()
+{
+    if (!m_item)
+        return QImage();
+    m_item->setPreviewRatio(devicePixelRatioF());
+    if (!m_item->isPreviewReady()) {
+        // Drawing a widget takes a while: a paint never waits for it.
+        if (m_pictureWanted)
+            m_pictureWanted(this);
+        else
+            return preview();
+        return QImage();
     }
-    return m_preview;
+    return preview();
+}
+
+void WidgetCollectionItem::loadPreview()
+{
+    if (!m_item)
+        return;
+    m_item->setPreviewRatio(devicePixelRatioF());
+    if (!m_item->isPreviewReady())
+        preview();
+    update();
 }
 
 bool WidgetCollectionItem::isPreviewStale() const
@@ -411,7 +439,7 @@ void WidgetCollectionItem::paintEvent(QPaintEvent *)
     }
 
     const QRectF area(16, 16, kWidth - 32, kHeight - 16 - 76);
-    const QImage image = preview();
+    const QImage image = shownPreview();
     if (!image.isNull()) {
         const QSizeF natural = QSizeF(image.size()) / image.devicePixelRatio();
         QSizeF shown = natural;
@@ -522,11 +550,12 @@ void WidgetCollectionItem::startDrag(const QPoint &globalPos)
         return;
     m_tempWindow = std::make_unique<WidgetStorePreviewWindowController>();
     m_tempWindow->setIsWhite(m_item->isLightPreview());
-    m_tempWindow->setImage(preview());
+    const QImage picture = preview();
+    m_tempWindow->setImage(picture);
     m_tempWindow->setPadding(m_item->previewPadding());
     QSizeF size = m_item->size();
-    if (size.isEmpty() && !m_preview.isNull())
-        size = QSizeF(m_preview.size()) / m_preview.devicePixelRatio();
+    if (size.isEmpty() && !picture.isNull())
+        size = QSizeF(picture.size()) / picture.devicePixelRatio();
     m_tempWindow->resize(size.toSize().expandedTo(QSize(1, 1)));
     if (QWidget *w = window())
         w->setWindowOpacity(0.3);
@@ -712,6 +741,39 @@ public:
             refreshStaleCards();
             armMinuteTimer();
         });
+        // Pictures of the cards a paint found without one: drawn a few per
+        // turn of the event loop, so that the tab shows at once and keeps
+        // answering while they come.
+        m_drawTimer.setSingleShot(true);
+        m_drawTimer.setInterval(0);
+        QObject::connect(&m_drawTimer, &QTimer::timeout, this, [this]() { drawWantedPictures(); });
+    }
+
+    bool hasCardsToDraw() const { return !m_wanted.isEmpty(); }
+
+    void wantPicture(WidgetCollectionItem *card)
+    {
+        if (!m_wanted.contains(card))
+            m_wanted << card;
+        if (!m_drawTimer.isActive())
+            m_drawTimer.start();
+    }
+
+    void drawWantedPictures()
+    {
+        QElapsedTimer slice;
+        slice.start();
+        while (!m_wanted.isEmpty()) {
+            const QPointer<WidgetCollectionItem> card = m_wanted.takeFirst();
+            // A card scrolled away since asks again when it is painted.
+            if (!card || !card->isVisible() || card->visibleRegion().isEmpty())
+                continue;
+            card->loadPreview();
+            if (slice.elapsed() >= kDrawSliceMsec)
+                break;
+        }
+        if (!m_wanted.isEmpty())
+            m_drawTimer.start();
     }
 
     // Repaints the visible cards whose picture has aged; how many did.
@@ -729,6 +791,7 @@ public:
 
     void reload(WidgetsListViewModel *model, bool isLightPreview)
     {
+        m_wanted.clear();
         qDeleteAll(m_headers);
         qDeleteAll(m_cards);
         m_headers.clear();
@@ -757,6 +820,7 @@ public:
                 auto *card = new WidgetCollectionItem(this);
                 card->configurate(std::move(object));
                 card->setDelegate(model);
+                card->setPictureWanted([this](WidgetCollectionItem *c) { wantPicture(c); });
                 card->show();
                 m_cards << card;
                 section.cards << card;
@@ -819,7 +883,13 @@ private:
         m_minuteTimer.start(int(std::clamp<qint64>(60000 - intoMinute + 50, 50, 60050)));
     }
 
+    // How long one turn of the event loop may spend drawing pictures (at
+    // least one is drawn per turn).
+    static constexpr qint64 kDrawSliceMsec = 30;
+
     QTimer m_minuteTimer;
+    QTimer m_drawTimer;
+    QList<QPointer<WidgetCollectionItem>> m_wanted;
     struct Section
     {
         Header *header = nullptr;
@@ -978,6 +1048,7 @@ void WidgetsView::reloadData()
 QList<WidgetCollectionItem *> WidgetsView::cards() const { return m_collection->cards(); }
 int WidgetsView::refreshStaleCards() { return m_collection->refreshStaleCards(); }
 bool WidgetsView::isWatchingTheMinute() const { return m_collection->isWatchingTheMinute(); }
+bool WidgetsView::hasCardsToDraw() const { return m_collection->hasCardsToDraw(); }
 QList<Header *> WidgetsView::headers() const { return m_collection->headers(); }
 
 void WidgetsView::scrollToTop()

@@ -116,6 +116,11 @@ public:
     bool isPreviewStale() const;
     // Repaints the card when its picture is stale; true when it did.
     bool refreshIfStale();
+    // Called when a paint finds the picture not drawn yet: the card paints
+    // without it and is given it later (see loadPreview).
+    void setPictureWanted(std::function<void(WidgetCollectionItem *)> wanted) { m_pictureWanted = std::move(wanted); }
+    // Draws the picture now (when it is not at hand) and repaints.
+    void loadPreview();
     QWidget *customizeButton() const;
     QWidget *deleteButton() const;
 
@@ -138,14 +143,17 @@ protected:
 
 private:
     void setHover(bool on);
+    // The picture, drawn now when needed (a drag).
     QImage preview();
+    // The picture when it is at hand; else none, and the card asks for it.
+    QImage shownPreview();
 
     std::unique_ptr<WidgetCollectionItemObject> m_item;
     WidgetCollectionItemDelegate *m_delegate = nullptr;
     std::unique_ptr<WidgetStorePreviewWindowController> m_tempWindow;
     QPushButton *m_customize = nullptr;
     QPushButton *m_delete = nullptr;
-    QImage m_preview;
+    std::function<void(WidgetCollectionItem *)> m_pictureWanted;
     QString m_previewMoment;
     bool m_previewLoaded = false;
     bool m_hover = false;
@@ -255,6 +263,9 @@ public:
     // widget shows (run when the minute turns while the list is shown).
     int refreshStaleCards();
     bool isWatchingTheMinute() const;
+    // Whether visible cards still wait for their pictures (drawn a few per
+    // turn of the event loop, after the first paint).
+    bool hasCardsToDraw() const;
     QList<Header *> headers() const;
     QScrollArea *scrollArea() const { return m_scroll; }
     int scrollContentTop() const { return m_scrollTop; }

@@ -7,6 +7,8 @@
 #include <QMetaMethod>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 // Everything the worker touches, kept alive by the job even if the service goes first.
@@ -20,6 +22,12 @@ struct ProcessesCPUService::State
     ProcessScanner scanner;
     std::vector<ProcessSample> first, second;
     int pauseMsec;
+    // Set when the service goes (the app quits): a run in its pause ends at
+    // once, so the worker pool, which the process waits for on its way out,
+    // is free without the second scan.
+    std::mutex pauseLock;
+    std::condition_variable pauseWake;
+    bool stopped = false;
     std::atomic<bool> busy{false};
     std::atomic<bool> available{false};
     mutable std::mutex tableLock;
@@ -101,7 +109,14 @@ void ProcessesCPUService::tick()
     updateProcesses();
 }
 
-ProcessesCPUService::~ProcessesCPUService() = default;
+ProcessesCPUService::~ProcessesCPUService()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_state->pauseLock);
+        m_state->stopped = true;
+    }
+    m_state->pauseWake.notify_all();
+}
 
 namespace {
 // Two scans a pause apart; the busiest processes between them become the table.
@@ -111,8 +126,11 @@ void sampleOnce(ProcessesCPUService::State &state)
     QElapsedTimer clock;
     clock.start();
     const bool ok1 = state.scanner.scan(state.first);
-    if (state.pauseMsec > 0)
-        QThread::msleep(state.pauseMsec);
+    if (state.pauseMsec > 0) {
+        std::unique_lock<std::mutex> pause(state.pauseLock);
+        if (state.pauseWake.wait_for(pause, std::chrono::milliseconds(state.pauseMsec), [&state] { return state.stopped; }))
+            return; // the service has gone: nobody reads this table
+    }
     const double elapsed = std::max(double(clock.nsecsElapsed()) / 1e9, 1e-3);
     const bool ok2 = state.scanner.scan(state.second);
     if (!ok1 || !ok2 || state.second.empty()) {

@@ -17,10 +17,12 @@
 #include "shell/AppRouter.h"
 #include "shell/FontRegistry.h"
 #include "shell/WidgetKinds.h"
+#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/SkinManager.h"
 #include "uikit/QRLLabel.h"
+#include "uikit/Switches.h"
 #include "widgets/common/ValueLabel.h"
 #include "widgets/player/PlayerTitleLabel.h"
 
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,7 +226,8 @@ TEST_F(WidgetPreviews, AClockCardFollowsTheMinuteOthersStay)
             return nullptr;
         };
         view.listThemesViewDidSelectSort(QStringLiteral("Flat"));
-        view.grab(); // paints the cards: their pictures are drawn now
+        view.grab(); // paints the cards: their pictures are drawn right after
+        ASSERT_TRUE(TestEventLoop::waitUntil([&view] { return !view.hasCardsToDraw(); }));
         WidgetCollectionItem *clock = find(0);
         WidgetCollectionItem *cpu = find(8);
         ASSERT_TRUE(clock && cpu);
@@ -237,12 +241,83 @@ TEST_F(WidgetPreviews, AClockCardFollowsTheMinuteOthersStay)
         EXPECT_FALSE(cpu->isPreviewStale());
         EXPECT_EQ(view.refreshStaleCards(), 1);
         view.grab();
+        ASSERT_TRUE(TestEventLoop::waitUntil([&view] { return !view.hasCardsToDraw(); }));
         EXPECT_FALSE(clock->isPreviewStale());
         // Only the clock card was drawn again, in the form it shows.
         EXPECT_EQ(view.viewModel()->previewCache().renders(), drawn + 1);
 
         view.hide();
         EXPECT_FALSE(view.isWatchingTheMinute());
+    }
+    ScreenGeometry::setProvider(nullptr);
+}
+
+// Cards are drawn as they come into sight, after the tab's first paint, and
+// the pictures kept stay within the cache's budget however much is browsed.
+TEST_F(WidgetPreviews, CardsAreDrawnWhenSeenAndKeptWithinABudget)
+{
+    TestEnvironment::resetUserDefaults();
+    ScreenGeometry::setProvider(std::make_shared<FakeScreenProvider>(
+        QList<FakeScreenProvider::QtScreen>{{QStringLiteral("S0"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)}}));
+    SkinManager skins;
+    UserProfileService profile(nullptr);
+    AppWindowManager windowManager(&profile, nullptr, &skins, nullptr, AppWindowManager::LoginItemHooks());
+    AppRouter router(&windowManager, &skins, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    {
+        WidgetsView view;
+        view.setViewModel(std::make_unique<WidgetsListViewModel>(&skins, &windowManager,
+                                                                 router.widgetManager()->savedWidgetsManager()));
+        view.resize(880, 680);
+        view.show();
+        const WidgetPreviewCache &cache = view.viewModel()->previewCache();
+        const auto drawnAll = [&view] { return TestEventLoop::waitUntil([&view] { return !view.hasCardsToDraw(); }, 60000); };
+        const auto inSight = [&view] {
+            int n = 0;
+            for (WidgetCollectionItem *card : view.cards())
+                n += card->isVisible() && !card->visibleRegion().isEmpty();
+            return n;
+        };
+
+        // The first paint draws no widget: the pictures come after it.
+        view.grab();
+        EXPECT_EQ(cache.renders(), 0);
+        EXPECT_TRUE(view.hasCardsToDraw());
+        ASSERT_TRUE(drawnAll());
+        const int seen = inSight();
+        ASSERT_GT(seen, 0);
+        EXPECT_LE(cache.renders(), seen);
+        EXPECT_LT(cache.renders(), int(view.cards().size()) / 2); // far from every card of every design
+
+        // Scrolled to the end, the cards seen there are drawn then.
+        const int before = cache.renders();
+        view.scrollArea()->verticalScrollBar()->setValue(view.scrollArea()->verticalScrollBar()->maximum());
+        view.grab();
+        ASSERT_TRUE(drawnAll());
+        EXPECT_GT(cache.renders(), before);
+
+        // Every kind's filter in both forms, scrolled through.
+        ASSERT_GE(view.buttons().size(), 12);
+        for (int i = 0; i < view.buttons().size(); ++i) {
+            for (int form = 0; form < 2; ++form) {
+                WidgetTypeButton *pill = view.buttons().at(i);
+                if (!pill->isSelected())
+                    view.selectWidgetAction(pill);
+                QScrollBar *bar = view.scrollArea()->verticalScrollBar();
+                for (int y = 0;; y += view.scrollArea()->viewport()->height()) {
+                    bar->setValue(std::min(y, bar->maximum()));
+                    view.grab();
+                    ASSERT_TRUE(drawnAll());
+                    if (y >= bar->maximum())
+                        break;
+                }
+                view.lightSwitcher()->setIsLight(!view.lightSwitcher()->isLight());
+                view.didChangeIsLight();
+            }
+        }
+        SCOPED_TRACE(cache.renders());
+        EXPECT_GT(cache.renders(), cache.count()); // more was drawn than is kept
+        EXPECT_LE(cache.bytes(), cache.byteBudget());
+        EXPECT_GT(cache.bytes(), 0);
     }
     ScreenGeometry::setProvider(nullptr);
 }

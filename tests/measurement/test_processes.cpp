@@ -4,7 +4,10 @@
 #include "measurement/ProcessesCPUService.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,21 +74,46 @@ TEST(ProcessesCPUService, TableFromFixtureAndFailure)
 
 TEST(ProcessesCPUService, LiveMachineFindsABusyChild)
 {
-    // A child that spins for the length of the sample shows up among the busiest.
+    // A child that spins for the length of the sample shows up with its share
+    // of a CPU, read from the live kernel. The table keeps the busiest few of
+    // the machine, and on a loaded machine any number of others may be as busy
+    // as the child: the service reads a /proc that holds the child and this
+    // process alone (links to their live folders), so the ranking among
+    // strangers does not decide what is checked.
     QProcess busy;
     busy.start("/bin/sh", {"-c", "while :; do :; done"});
     ASSERT_TRUE(busy.waitForStarted());
-    ProcessesCPUService service(QString(), false, 300);
-    service.updateProcesses();
     const unsigned pid = unsigned(busy.processId());
-    TestEventLoop::waitUntil([&] { return service.isAvailable(); });
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("proc")));
+    for (const qint64 p : {qint64(pid), qint64(getpid())})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(p), QStringLiteral("%1/proc/%2").arg(root.path()).arg(p)));
+
+    // Sampled again until the child has had a CPU for a good part of a
+    // sample: a machine under load may give it little in one 300 ms window.
+    ProcessesCPUService service(root.path(), false, 300);
+    float share = -1.f;
+    for (int sample = 0; sample < 40 && share <= 20.f; ++sample) {
+        service.runSamplingJob();
+        ASSERT_TRUE(service.isAvailable());
+        share = service.cpuUsageforService(pid);
+        ASSERT_GE(share, 0.f);
+    }
+    EXPECT_GT(share, 20.f);
+    EXPECT_GE(service.processes().size(), 1);
+    EXPECT_LE(service.processes().size(), 2);
+    EXPECT_GT(service.memoryUsageForProcess(int(getpid())), 0);
     busy.kill();
     busy.waitForFinished();
-    ASSERT_TRUE(service.isAvailable());
-    EXPECT_GT(service.cpuUsageforService(pid), 20.f);
-    EXPECT_LE(service.processes().size(), ProcessesCPUService::processLimit);
-    EXPECT_GT(service.memoryUsageForProcess(int(getpid())), 0);
     EXPECT_EQ(service.memoryUsageForProcess(int(pid)), -1); // it has gone
+
+    // The whole live machine: a table within the limit, sampled on the queue.
+    ProcessesCPUService live(QString(), false, 300);
+    live.updateProcesses();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return live.isAvailable(); }));
+    EXPECT_LE(live.processes().size(), ProcessesCPUService::processLimit);
+    EXPECT_GT(live.memoryUsageForProcess(int(getpid())), 0);
 }
 
 TEST(ProcessesCPUService, AppServiceSamplesOnlyOnDemand)
@@ -106,4 +134,22 @@ TEST(ProcessesCPUService, AppServiceSamplesOnlyOnDemand)
     QObject::connect(&watched, &ProcessesCPUService::processesUpdated, [&] { ++updates; });
     TestEventLoop::waitUntil([&] { return updates > 0; });
     EXPECT_GT(updates, 0);
+}
+
+TEST(ProcessesCPUService, AServiceThatGoesEndsItsRunInThePause)
+{
+    // A run pauses between its two scans on the worker pool, which the
+    // process waits for on its way out: a service that goes (the app quits)
+    // ends its run at once. While a run goes on, every other is dropped, so
+    // a second service gets a table only once the first run has ended.
+    auto first = std::make_unique<ProcessesCPUService>(QString(), false, 600000);
+    first->updateProcesses();
+    TestEventLoop::spin(200); // the run starts and pauses
+    first.reset();
+    ProcessesCPUService second(QString(), false, 0);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+        if (!second.isAvailable())
+            second.updateProcesses();
+        return second.isAvailable();
+    }, 60000));
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/SavePresetView.h"
 #include "mainwindow/ThemePreviewWindow.h"
 #include "measurement/AlignedTimer.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
@@ -25,7 +26,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -80,12 +80,12 @@ void ThemePreviewCollectionItem::configurate(const std::shared_ptr<OMSkinItem> &
         m_preview = QRLImage::named(QStringLiteral("Theme preview"), QSize(640, 400));
     m_desktopImage = QImage();
     const quint64 generation = ++m_generation;
-    if (theme && isUserTheme(theme) && theme->wallpaperURL().isValid() && !theme->wallpaperURL().isEmpty()) {
-        // Read off the main thread at the card's size; a reused card ignores a late answer.
+    if (theme && theme->wallpaperURL().isValid() && !theme->wallpaperURL().isEmpty()) {
+        // Read on the picture threads at the card's size; a reused card ignores a late answer.
         QPointer<ThemePreviewCollectionItem> self(this);
         const QUrl url = theme->wallpaperURL();
         const QSize size(480, 300);
-        QThreadPool::globalInstance()->start([self, url, size, generation]() {
+        PictureQueue::async([self, url, size, generation]() {
             QImage image = themeWallpaperImage(url, size);
             QMetaObject::invokeMethod(qApp, [self, image, generation]() {
                 if (self && self->m_generation == generation) {
@@ -219,11 +219,11 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
     };
     // The picture is the whole desktop: shown whole (the card is taller than
     // a wide screen, so cropping it to the card cut off the widgets at the
-    // sides), over the same picture filling the card, dimmed, so that the
-    // bands above and below are not empty.
-    const QImage &backdrop = m_desktopImage.isNull() ? m_preview : m_desktopImage;
+    // sides), over the theme's wallpaper alone filling the card, dimmed, so
+    // that the bands above and below are not empty. Never the picture itself
+    // there: its widgets would show again, larger, around it.
     painter.setOpacity(0.35);
-    fill(backdrop, frame, true);
+    fill(m_desktopImage, frame, true);
     painter.setOpacity(1.0);
     QRectF desktop = frame;
     const QSizeF screen = m_preview.isNull() ? QSizeF(m_desktopImage.size()) : QSizeF(m_preview.size());

@@ -47,7 +47,7 @@ public:
     int borderWidth() const { return m_borderWidth; }
     double zoom() const { return m_zoom; }
     QImage shownPreview() const { return m_preview; }
-    // The user theme's wallpaper behind the card, once read (off the main thread).
+    // The theme's wallpaper behind the card, once read (off the main thread).
     QImage shownDesktopImage() const { return m_desktopImage; }
     QStringList shownNames() const { return m_names; }
     // A press and release counts as a click with at most one click and a

@@ -74,11 +74,11 @@ void loadAsync(const QString &text, QObject *context, std::function<void(const Q
             return;
         }
         QRLRequest::makeRequestWithPath(url.toString(), kMaxBytes, [deliver](const QByteArray &data) {
-            GlobalQueue::async([deliver, data] { deliver(decode(data)); });
+            PictureQueue::async([deliver, data] { deliver(decode(data)); });
         });
         return;
     }
-    GlobalQueue::async([deliver, text] { deliver(load(text)); });
+    PictureQueue::async([deliver, text] { deliver(load(text)); });
 }
 
 } // namespace PlayerArtwork

@@ -140,6 +140,24 @@ void ThemePreviewCollectionItem::leaveEvent(QEvent *event)
     setZoom(1.0);
 }
 
+// A window opened over the card (its preview, a menu, another program's)
+// takes the pointer without a leave reaching the card, and none comes once
+// that window closes: the zoom ends when the card's window stops being the
+// active one, and when the card is hidden.
+bool ThemePreviewCollectionItem::event(QEvent *event)
+{
+    // Its window passes the deactivation on to each visible child.
+    if (event->type() == QEvent::WindowDeactivate)
+        setZoom(1.0);
+    return QWidget::event(event);
+}
+
+void ThemePreviewCollectionItem::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    setZoom(1.0);
+}
+
 void ThemePreviewCollectionItem::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
@@ -162,6 +180,8 @@ void ThemePreviewCollectionItem::mouseReleaseEvent(QMouseEvent *event)
     if (!click || event->button() != Qt::LeftButton)
         return;
     UserDefaults::standard().setBool(kBeginningNotHighlight, true);
+    // The preview opens over the card.
+    setZoom(1.0);
     if (m_target && m_info)
         m_target->applyTheme(m_info);
 }
@@ -179,6 +199,7 @@ void ThemePreviewCollectionItem::refreshPicture()
 
 void ThemePreviewCollectionItem::showThemeMenu()
 {
+    setZoom(1.0);
     QMenu menu(this);
     QPointer<ThemePreviewCollectionItem> self(this);
     const auto info = m_info;

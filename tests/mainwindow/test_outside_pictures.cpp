@@ -293,3 +293,51 @@ TEST_F(OutsidePictures, ACardsBackdropHasNoWidgetPixels)
         EXPECT_GT(middle.red(), middle.blue()) << title.toStdString();
     }
 }
+
+TEST_F(OutsidePictures, ACardsHoverZoomEndsWhenItsPreviewOpensOrAnotherWindowComesOver)
+{
+    saveTheme(QStringLiteral("Zoomed"), QUrl(), filled(160, 100, Qt::gray));
+    load();
+    struct Target : StoreCollectionCellViewTarget
+    {
+        void applyTheme(const std::shared_ptr<OMSkinItem> &) override { ++opened; }
+        void deleteTheme(const std::shared_ptr<OMSkinItem> &) override {}
+        void editTheme(const std::shared_ptr<OMSkinItem> &) override {}
+        void shareTheme(const std::shared_ptr<OMSkinItem> &) override {}
+        int opened = 0;
+    } target;
+    QWidget window;
+    window.resize(420, 300);
+    auto *card = new ThemePreviewCollectionItem(&window);
+    card->setGeometry(10, 6, 400, 288);
+    card->configurate(theme(QStringLiteral("Zoomed")), &target);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return window.isActiveWindow(); }));
+    const auto enter = [card] {
+        QEnterEvent event(QPointF(50, 50), QPointF(50, 50), card->mapToGlobal(QPointF(50, 50)));
+        QCoreApplication::sendEvent(card, &event);
+    };
+
+    // A click opens the preview over the card: no leave comes.
+    enter();
+    EXPECT_DOUBLE_EQ(card->zoom(), 1.03);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 50), card->mapToGlobal(QPointF(50, 50)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 50), card->mapToGlobal(QPointF(50, 50)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &press);
+    QCoreApplication::sendEvent(card, &release);
+    EXPECT_EQ(target.opened, 1);
+    EXPECT_DOUBLE_EQ(card->zoom(), 1.0);
+
+    // Another window comes over it and takes the focus.
+    enter();
+    EXPECT_DOUBLE_EQ(card->zoom(), 1.03);
+    QWidget over;
+    over.resize(200, 100);
+    over.show();
+    over.activateWindow();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !window.isActiveWindow(); }));
+    EXPECT_DOUBLE_EQ(card->zoom(), 1.0);
+}

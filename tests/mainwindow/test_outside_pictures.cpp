@@ -341,3 +341,43 @@ TEST_F(OutsidePictures, ACardsHoverZoomEndsWhenItsPreviewOpensOrAnotherWindowCom
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !window.isActiveWindow(); }));
     EXPECT_DOUBLE_EQ(card->zoom(), 1.0);
 }
+
+TEST_F(OutsidePictures, ApplyOffersTheReviewNoteOnThisMachineOnlyAndRefreshesTheList)
+{
+    load();
+    struct Delegate : SkinStoreViewModelDelegate
+    {
+        void didUpdateThemes() override { ++updates; }
+        int updates = 0;
+    } delegate;
+    model->setDelegate(&delegate);
+    QList<QUrl> notes;
+    RateUs::setPresenterForTesting([&notes](const QUrl &page) { notes << page; });
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.4.1"));
+    struct Case
+    {
+        const char *page;
+        bool offered;
+    };
+    // Offline (as every test runs), an address off this machine is no page.
+    const Case cases[] = {{"https://reviews.example.org/quorlet", false}, {"https://127.0.0.1/review", true}};
+    for (const Case &c : cases) {
+        UserDefaults::standard().removeObject(RateUs::kLastVersionKey);
+        UserDefaults::standard().setString(RateUs::kReviewPageKey, QString::fromLatin1(c.page));
+        notes.clear();
+        delegate.updates = 0;
+        model->applyTheme(model->themeForIndex(0), nullptr);
+        EXPECT_EQ(delegate.updates, 1) << c.page;
+        ASSERT_EQ(notes.size(), c.offered ? 1 : 0) << c.page;
+        if (c.offered) {
+            EXPECT_EQ(notes.first(), QUrl(QString::fromLatin1(c.page)));
+            // Once per version.
+            model->applyTheme(model->themeForIndex(0), nullptr);
+            EXPECT_EQ(notes.size(), 1);
+        }
+    }
+    RateUs::setPresenterForTesting({});
+    QCoreApplication::setApplicationVersion(version);
+    model->setDelegate(nullptr);
+}

@@ -51,9 +51,15 @@ QImage themeWallpaperImage(const QUrl &url, const QSize &size)
 void themeWallpaperImageAsync(const QUrl &url, const QSize &size, QObject *context,
                               std::function<void(const QImage &)> done)
 {
-    PictureQueue::async([url, size, context, done = std::move(done)]() {
+    // Watched from here, on the main thread: by the time the picture is read
+    // the context may be gone.
+    QPointer<QObject> guard(context);
+    PictureQueue::async([url, size, guard, done = std::move(done)]() {
         const QImage image = themeWallpaperImage(url, size);
-        MainQueue::async([done, image]() { done(image); }, context);
+        MainQueue::async([guard, done, image]() {
+            if (guard)
+                done(image);
+        });
     });
 }
 

@@ -136,12 +136,17 @@ QThreadPool *picturePool()
     }();
     static const bool watched = [] {
         // Decodes draw with Qt's painting and image code: they finish while
-        // the application still stands, never during its teardown.
+        // the application still stands, never during its teardown. At quit
+        // (and, for a program that never runs the event loop's quit, when the
+        // application object goes) queued jobs are dropped and running ones
+        // waited for.
+        const auto drain = [] {
+            pool->clear();
+            pool->waitForDone();
+        };
         if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] {
-                pool->clear();
-                pool->waitForDone();
-            });
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, drain);
+        qAddPostRoutine(drain);
         return true;
     }();
     Q_UNUSED(watched);

@@ -1,7 +1,7 @@
 // Pictures that outside data names (saved themes' wallpapers and previews, a
 // player's cover, catalogue pictures, saved widget cards): a drawing that
 // asks for endless work is refused by every reader, a huge picture is read at
-// the size shown, nothing is decoded on Qt's global pool. And the theme cards
+// the size shown, decoding runs on the picture threads. And the theme cards
 // themselves: their backdrop, their hover zoom, and what Apply does after it.
 #include "core/RateUs.h"
 #include "engine/UserProfileService.h"
@@ -33,10 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThreadPool>
-#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,36 +50,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// Holds every thread of Qt's global pool until released: a picture read that
-// still ran there would wait for good. Nothing may paint meanwhile (the
-// raster engine needs that pool).
-class BusyGlobalPool
-{
-public:
-    BusyGlobalPool()
-    {
-        QThreadPool *pool = QThreadPool::globalInstance();
-        m_threads = pool->maxThreadCount();
-        for (int i = 0; i < m_threads; ++i)
-            pool->start([this] {
-                ++m_holding;
-                m_release.acquire();
-            });
-        TestEventLoop::waitUntil([this] { return m_holding.load() == m_threads; });
-    }
-    ~BusyGlobalPool()
-    {
-        m_release.release(m_threads);
-        QThreadPool::globalInstance()->waitForDone();
-    }
-    bool holding() const { return m_holding.load() == m_threads; }
-
-private:
-    QSemaphore m_release;
-    std::atomic<int> m_holding{0};
-    int m_threads = 0;
-};
 
 class OutsidePictures : public ::testing::Test
 {
@@ -142,21 +109,15 @@ TEST_F(OutsidePictures, SavedThemesWithTheFanOutWallpaperShowCardsWithoutDrawing
     load();
     ASSERT_EQ(skins->customThemes().size(), 2);
 
-    // Never shown, and straight on "My Themes" (the built-in cards draw their
-    // pictures): nothing paints while the global pool is held.
     ThemeView view;
     view.resize(880, 620);
     auto mine = std::make_unique<ThemeViewModel>(skins.get(), windows.get());
     mine->setIsStoreTheme(false);
-    {
-        BusyGlobalPool busy;
-        ASSERT_TRUE(busy.holding());
-        view.setViewModel(std::move(mine));
-        ASSERT_EQ(view.cards().size(), 2);
-        bool done = false;
-        EXPECT_TRUE(HostilePictures::returnsOrEnds("the theme cards", [&] { done = PictureQueue::waitForDone(20000); }));
-        EXPECT_TRUE(done) << "a card's wallpaper read waited on the global pool";
-    }
+    view.setViewModel(std::move(mine));
+    ASSERT_EQ(view.cards().size(), 2);
+    // The reads run on the picture threads (off Qt's global pool, see the
+    // queue's own test) and end at once: the drawing is never drawn.
+    EXPECT_TRUE(TestEventLoop::waitUntil([] { return PictureQueue::waitForDone(0); }, 20000));
     QCoreApplication::processEvents();
     for (ThemePreviewCollectionItem *card : view.cards()) {
         EXPECT_TRUE(card->shownDesktopImage().isNull());
@@ -192,18 +153,15 @@ TEST_F(OutsidePictures, EveryOtherReaderRefusesTheFanOut)
     record.insert(QStringLiteral("skinInfos"), QCborArray());
     EXPECT_EQ(OmbrelUsersSkins::fromArchive(QCborValue(record).toCbor()), nullptr);
 
-    // A player's cover arrives (as nothing) through the picture threads while the global pool is held.
+    // A player's cover arrives (as nothing) from the picture threads.
     int answers = 0;
     QImage delivered = filled(1, 1, Qt::red);
     QObject context;
-    {
-        BusyGlobalPool busy;
-        PlayerArtwork::loadAsync(url, &context, [&](const QImage &image) {
-            delivered = image;
-            ++answers;
-        });
-        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return answers == 1; }, 20000));
-    }
+    PlayerArtwork::loadAsync(url, &context, [&](const QImage &image) {
+        delivered = image;
+        ++answers;
+    });
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return answers == 1; }, 20000));
     EXPECT_TRUE(delivered.isNull());
 
     // The app's own drawings are still drawn, at the size asked.
@@ -273,7 +231,7 @@ TEST_F(OutsidePictures, ACardsBackdropHasNoWidgetPixels)
         ThemePreviewCollectionItem card;
         card.resize(400, 288);
         card.configurate(theme(title), nullptr);
-        ASSERT_TRUE(PictureQueue::waitForDone(20000));
+        ASSERT_TRUE(TestEventLoop::waitUntil([] { return PictureQueue::waitForDone(0); }, 20000));
         QCoreApplication::processEvents();
         const QImage shot = card.grab().toImage();
         // The preview takes the middle 392 x 110; the bands are the rest.

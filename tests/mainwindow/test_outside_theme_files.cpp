@@ -94,7 +94,7 @@ protected:
     // Waits for the cards' wallpaper reads; false when one is still blocked.
     bool readsEnd()
     {
-        const bool done = PictureQueue::waitForDone(10000);
+        const bool done = TestEventLoop::waitUntil([] { return PictureQueue::waitForDone(0); }, 10000);
         if (!done) {
             releaseReaders(fifo);
             PictureQueue::waitForDone(-1);

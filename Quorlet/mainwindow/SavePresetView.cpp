@@ -72,7 +72,14 @@ void SavePresetView::start()
     if (!m_delegate)
         return;
     if (m_themeForEdit) {
-        m_backgroundImage = themeWallpaperImage(m_themeForEdit->wallpaperURL(), size());
+        // Read on the picture threads: the form shows at once, its background when read.
+        QPointer<SavePresetView> self(this);
+        themeWallpaperImageAsync(m_themeForEdit->wallpaperURL(), size(), this, [self](const QImage &image) {
+            if (self) {
+                self->m_backgroundImage = image;
+                self->update();
+            }
+        });
         m_images = m_themeForEdit->promoImages();
         m_titleField->setText(m_themeForEdit->title());
     } else {
@@ -124,7 +131,8 @@ void SavePresetView::addImagesFromURL(const QList<QUrl> &urls)
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
-        const QImage image = LocalFile::readImage(url.toLocalFile());
+        // A theme's picture is shown at most screen-sized: a larger file is read at that size.
+        const QImage image = LocalFile::readImage(url.toLocalFile(), {QSize(2560, 1600), Qt::KeepAspectRatio, true});
         if (!image.isNull())
             last = image;
     }
@@ -155,7 +163,7 @@ void SavePresetView::closeView()
 void SavePresetView::openImages()
 {
     auto *dialog = new QFileDialog(this, QString(), QString(),
-                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.svg)"));
+                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::urlsSelected, this, &SavePresetView::addImagesFromURL);

@@ -5,6 +5,7 @@
 #include "measurement/AlignedTimer.h"
 #include "platform/LocalFile.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/DarkControls.h"
@@ -45,6 +46,21 @@ QImage themeWallpaperImage(const QUrl &url, const QSize &size)
         return {};
     // A theme names its wallpaper: only a picture file is read.
     return LocalFile::readImage(path, {size, Qt::KeepAspectRatioByExpanding});
+}
+
+void themeWallpaperImageAsync(const QUrl &url, const QSize &size, QObject *context,
+                              std::function<void(const QImage &)> done)
+{
+    // Watched from here, on the main thread: by the time the picture is read
+    // the context may be gone.
+    QPointer<QObject> guard(context);
+    PictureQueue::async([url, size, guard, done = std::move(done)]() {
+        const QImage image = themeWallpaperImage(url, size);
+        MainQueue::async([guard, done, image]() {
+            if (guard)
+                done(image);
+        });
+    });
 }
 
 ThemePreviewWindowBase::ThemePreviewWindowBase(ThemeViewModel *delegate)
@@ -171,10 +187,23 @@ void ThemePreviewWindowBase::backgroundAction(bool on)
 
 void ThemePreviewWindowBase::setBackgroundImage()
 {
-    if (m_isWallpaperSave)
+    const quint64 generation = ++m_backgroundGeneration;
+    if (m_isWallpaperSave) {
         m_background = WallpaperService::desktopPicture(screen());
-    else
-        m_background = m_currentTheme ? themeWallpaperImage(m_currentTheme->wallpaperURL(), size()) : QImage();
+    } else if (m_currentTheme) {
+        // A theme's wallpaper is whatever its file names: read on the picture
+        // threads, the window meanwhile keeps drawing (and answering).
+        QPointer<ThemePreviewWindowBase> self(this);
+        themeWallpaperImageAsync(m_currentTheme->wallpaperURL(), size(), this, [self, generation](const QImage &image) {
+            if (self && self->m_backgroundGeneration == generation) {
+                self->m_background = image;
+                self->update();
+            }
+        });
+        return;
+    } else {
+        m_background = QImage();
+    }
     update();
 }
 
@@ -244,8 +273,11 @@ void ThemePreviewWindowBase::showShownImage(const QImage &image)
 void ThemePreviewWindowBase::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_isWallpaperSave && m_currentTheme && (m_background.isNull() || m_background.size() != size()))
+    if (!m_isWallpaperSave && m_currentTheme && (m_background.isNull() || m_background.size() != size())
+        && m_requestedBackgroundSize != size()) {
+        m_requestedBackgroundSize = size();
         setBackgroundImage();
+    }
 }
 
 void ThemePreviewWindowBase::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class OmbrelThemeCollection;
@@ -19,6 +20,10 @@ class ThemeViewModel;
 // The picture shown for a theme's wallpaper URL (a file or a bundle
 // picture), fitted to size; null when it cannot be read.
 QImage themeWallpaperImage(const QUrl &url, const QSize &size);
+// The same read on the picture threads; done runs on the main thread while
+// context lives.
+void themeWallpaperImageAsync(const QUrl &url, const QSize &size, QObject *context,
+                              std::function<void(const QImage &)> done);
 
 // A full-screen preview of a theme: frameless, over the whole screen it is
 // opened on and above other windows. Esc closes it, the arrows step (through
@@ -67,6 +72,8 @@ protected:
     bool m_isWallpaperSave = false;
     bool m_closed = false;
     QImage m_background;
+    quint64 m_backgroundGeneration = 0;
+    QSize m_requestedBackgroundSize;
     QImage m_shown;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_newField = nullptr;

@@ -5,6 +5,7 @@
 #include "mainwindow/SavePresetView.h"
 #include "mainwindow/ThemePreviewWindow.h"
 #include "measurement/AlignedTimer.h"
+#include "platform/Queues.h"
 #include "platform/UserDefaults.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
@@ -25,7 +26,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -80,12 +80,12 @@ void ThemePreviewCollectionItem::configurate(const std::shared_ptr<OMSkinItem> &
         m_preview = QRLImage::named(QStringLiteral("Theme preview"), QSize(640, 400));
     m_desktopImage = QImage();
     const quint64 generation = ++m_generation;
-    if (theme && isUserTheme(theme) && theme->wallpaperURL().isValid() && !theme->wallpaperURL().isEmpty()) {
-        // Read off the main thread at the card's size; a reused card ignores a late answer.
+    if (theme && theme->wallpaperURL().isValid() && !theme->wallpaperURL().isEmpty()) {
+        // Read on the picture threads at the card's size; a reused card ignores a late answer.
         QPointer<ThemePreviewCollectionItem> self(this);
         const QUrl url = theme->wallpaperURL();
         const QSize size(480, 300);
-        QThreadPool::globalInstance()->start([self, url, size, generation]() {
+        PictureQueue::async([self, url, size, generation]() {
             QImage image = themeWallpaperImage(url, size);
             QMetaObject::invokeMethod(qApp, [self, image, generation]() {
                 if (self && self->m_generation == generation) {
@@ -140,6 +140,24 @@ void ThemePreviewCollectionItem::leaveEvent(QEvent *event)
     setZoom(1.0);
 }
 
+// A window opened over the card (its preview, a menu, another program's)
+// takes the pointer without a leave reaching the card, and none comes once
+// that window closes: the zoom ends when the card's window stops being the
+// active one, and when the card is hidden.
+bool ThemePreviewCollectionItem::event(QEvent *event)
+{
+    // Its window passes the deactivation on to each visible child.
+    if (event->type() == QEvent::WindowDeactivate)
+        setZoom(1.0);
+    return QWidget::event(event);
+}
+
+void ThemePreviewCollectionItem::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    setZoom(1.0);
+}
+
 void ThemePreviewCollectionItem::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
@@ -162,6 +180,8 @@ void ThemePreviewCollectionItem::mouseReleaseEvent(QMouseEvent *event)
     if (!click || event->button() != Qt::LeftButton)
         return;
     UserDefaults::standard().setBool(kBeginningNotHighlight, true);
+    // The preview opens over the card.
+    setZoom(1.0);
     if (m_target && m_info)
         m_target->applyTheme(m_info);
 }
@@ -179,6 +199,7 @@ void ThemePreviewCollectionItem::refreshPicture()
 
 void ThemePreviewCollectionItem::showThemeMenu()
 {
+    setZoom(1.0);
     QMenu menu(this);
     QPointer<ThemePreviewCollectionItem> self(this);
     const auto info = m_info;
@@ -219,11 +240,11 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
     };
     // The picture is the whole desktop: shown whole (the card is taller than
     // a wide screen, so cropping it to the card cut off the widgets at the
-    // sides), over the same picture filling the card, dimmed, so that the
-    // bands above and below are not empty.
-    const QImage &backdrop = m_desktopImage.isNull() ? m_preview : m_desktopImage;
+    // sides), over the theme's wallpaper alone filling the card, dimmed, so
+    // that the bands above and below are not empty. Never the picture itself
+    // there: its widgets would show again, larger, around it.
     painter.setOpacity(0.35);
-    fill(backdrop, frame, true);
+    fill(m_desktopImage, frame, true);
     painter.setOpacity(1.0);
     QRectF desktop = frame;
     const QSizeF screen = m_preview.isNull() ? QSizeF(m_desktopImage.size()) : QSizeF(m_preview.size());

@@ -47,7 +47,7 @@ public:
     int borderWidth() const { return m_borderWidth; }
     double zoom() const { return m_zoom; }
     QImage shownPreview() const { return m_preview; }
-    // The user theme's wallpaper behind the card, once read (off the main thread).
+    // The theme's wallpaper behind the card, once read (off the main thread).
     QImage shownDesktopImage() const { return m_desktopImage; }
     QStringList shownNames() const { return m_names; }
     // A press and release counts as a click with at most one click and a
@@ -61,6 +61,8 @@ public:
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -1,5 +1,6 @@
 #include "mainwindow/ThemeViewModel.h"
 
+#include "core/RateUs.h"
 #include "core/UsageEvents.h"
 #include "mainwindow/AppWindowManager.h"
 #include "mainwindow/ThemePreviewWindow.h"
@@ -97,6 +98,10 @@ void ThemeViewModel::applyTheme(const std::shared_ptr<OMSkinItem> &theme, QScree
     const bool older = std::dynamic_pointer_cast<OmbrelThemeInfoCustom>(theme) != nullptr;
     UsageEvents::log(QStringLiteral("skinStore.applyTheme"),
                      {{QStringLiteral("themeName"), older ? QStringLiteral("Custom") : theme->title()}});
+    RateUs::showWithSoruce(RateUsSource::ApplyTheme);
+    // The new current theme (and a theme's state) shows in the list.
+    if (m_delegate)
+        m_delegate->didUpdateThemes();
 }
 
 void ThemeViewModel::saveThemeWithName(const QString &name, const QList<QImage> &promoImages)

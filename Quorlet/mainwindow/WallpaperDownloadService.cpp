@@ -13,14 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
@@ -301,9 +299,9 @@ void WallpaperDownloadService::getPreviewImageWithIndex(int index, std::function
             completion(QImage());
             return;
         }
-        // Thumbnails are decoded at their size, off the main thread.
+        // Thumbnails are decoded at their size, on the picture threads.
         auto alive = std::make_shared<std::function<void(const QImage &)>>(completion);
-        QThreadPool::globalInstance()->start([file, alive]() {
+        PictureQueue::async([file, alive]() {
             const QImage image = readImage(file, 800);
             QMetaObject::invokeMethod(qApp, [alive, image]() { (*alive)(image); }, Qt::QueuedConnection);
         });
@@ -327,10 +325,7 @@ void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::func
         return;
     }
     imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true, [completion](const QString &file) {
-        completion(!file.isEmpty() && LocalFile::isRegularFile(file, LocalFile::kMaxPictureBytes)
-                           && QImageReader(file).canRead()
-                       ? QUrl::fromLocalFile(file)
-                       : QUrl());
+        completion(!file.isEmpty() && LocalFile::pictureFileSize(file).isValid() ? QUrl::fromLocalFile(file) : QUrl());
     });
 }
 
@@ -375,9 +370,12 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     QPointer<WallpaperDownloadService> self(this);
     URLSession::shared().send(request, "GET", QByteArray(), [self, name, file](const URLResponse &response) {
         // Checked and written here, off the main thread; the lists stay on it.
+        // This is the session's only thread, which every service's requests
+        // go through: the picture's header is checked here, its pixels are
+        // decoded later by whoever shows it, at the size shown.
         QString written;
         if (response.received && response.status == 200 && !response.body.isEmpty()) {
-            if (!LocalFile::decodeImage(response.body).isNull()) {
+            if (LocalFile::pictureSize(response.body).isValid()) {
                 QDir().mkpath(QFileInfo(file).absolutePath());
                 QSaveFile out(file);
                 if (QFileInfo::exists(file) || (out.open(QIODevice::WriteOnly) && out.write(response.body) == response.body.size() && out.commit()))

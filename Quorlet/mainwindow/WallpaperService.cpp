@@ -71,16 +71,16 @@ QUrl WallpaperService::copyWallpaper(const QUrl &url)
     const QString target = cacheFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     if (QFileInfo::exists(target))
         return QUrl::fromLocalFile(target);
+    // The desktop shows it no larger than the largest screen: a drawing (the
+    // app's own) becomes a picture of that size, a larger picture is read at it.
+    QSize size(1920, 1080);
+    for (QScreen *screen : QGuiApplication::screens())
+        size = size.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
     QImage image;
-    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        // A drawing becomes a picture the size of the largest screen.
-        QSize size(1920, 1080);
-        for (QScreen *screen : QGuiApplication::screens())
-            size = size.expandedTo(screen->geometry().size() * screen->devicePixelRatio());
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
         image = themeWallpaperImage(url, size);
-    } else {
-        image = LocalFile::decodeImage(bytes);
-    }
+    else
+        image = LocalFile::decodeImage(bytes, {size, Qt::KeepAspectRatioByExpanding, true});
     if (image.isNull()) {
         qWarning().noquote() << "[WALLPAPER] Error copy wallpapers: not a picture:" << path;
         return url;

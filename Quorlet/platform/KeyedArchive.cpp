@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborValue>
-#include <QImageReader>
+#include <limits>
 
 namespace {
 QCborValue keyOf(const char *key) { return QCborValue(QString::fromLatin1(key)); }
@@ -146,21 +146,16 @@ std::optional<QRectF> KeyedUnarchiver::decodeRectDictionary(const char *key) con
     return QRectF(*x, *y, *w, *h);
 }
 
-std::optional<QImage> KeyedUnarchiver::decodeImage(const char *key, qint64 maxPixels) const
+std::optional<QImage> KeyedUnarchiver::decodeImage(const char *key, qint64 maxPixels,
+                                                  const LocalFile::ImageSize &size) const
 {
     const auto data = decodeData(key);
     if (!data)
         return std::nullopt;
     if (data->isEmpty())
         return QImage();
-    QBuffer buffer;
-    buffer.setData(*data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
-        return std::nullopt;
-    QImage image = reader.read();
+    const qint64 bound = maxPixels > 0 && maxPixels < std::numeric_limits<qint64>::max() / 4 ? maxPixels * 4 : 0;
+    QImage image = LocalFile::decodeImage(*data, size, bound);
     if (image.isNull())
         return std::nullopt;
     return image;

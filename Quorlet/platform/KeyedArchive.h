@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LocalFile.h"
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QImage>
@@ -66,8 +68,11 @@ public:
     std::optional<QByteArray> decodeData(const char *key) const;
     std::optional<QRectF> decodeRect(const char *key) const;
     std::optional<QRectF> decodeRectDictionary(const char *key) const;
-    // None when the value is not data or not a picture; maxPixels caps width x height.
-    std::optional<QImage> decodeImage(const char *key, qint64 maxPixels = 64LL * 1024 * 1024) const;
+    // None when the value is not data or not a picture; maxPixels caps the
+    // picture's own width x height. Decoded into size (LocalFile::decodeImage):
+    // a record keeps the picture at the size it is shown, never larger.
+    std::optional<QImage> decodeImage(const char *key, qint64 maxPixels = 64LL * 1024 * 1024,
+                                      const LocalFile::ImageSize &size = {}) const;
     std::optional<KeyedUnarchiver> decodeRecord(const char *key) const;
     // None when the value is not a list; an element that is not a record is
     // left out (counted in skipped when given).

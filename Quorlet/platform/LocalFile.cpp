@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,7 +130,64 @@ bool isRegularFile(const QString &path, qint64 maxBytes)
     return true;
 }
 
-QImage decodeImage(const QByteArray &bytes, const ImageSize &size, qint64 maxAllocationBytes)
+namespace {
+
+bool isRasterFormat(const QByteArray &format)
+{
+    static const QByteArray kFormats[] = {"png", "jpeg", "jpg", "gif", "bmp", "ico", "cur", "webp",
+                                          "tif", "tiff", "pbm", "pgm", "ppm"};
+    return std::find(std::begin(kFormats), std::end(kFormats), format.toLower()) != std::end(kFormats);
+}
+
+bool isDrawingFormat(const QByteArray &format)
+{
+    const QByteArray f = format.toLower();
+    return f == "svg" || f == "svgz";
+}
+
+int allocationLimitMB(qint64 maxAllocationBytes)
+{
+    const qint64 mb = (std::max<qint64>(maxAllocationBytes, 0) + 1024 * 1024 - 1) / (1024 * 1024);
+    return int(std::clamp<qint64>(mb, 1, std::numeric_limits<int>::max()));
+}
+
+// The reader over the bytes, when they are a picture this app decodes from
+// there: its format known and allowed, its own size valid and within the bound.
+bool prepare(QImageReader &reader, qint64 maxAllocationBytes, bool drawingsAllowed)
+{
+    reader.setAllocationLimit(allocationLimitMB(maxAllocationBytes));
+    const QByteArray format = reader.format();
+    if (!isRasterFormat(format) && !(drawingsAllowed && isDrawingFormat(format)))
+        return false;
+    const QSize source = reader.size();
+    // The bound is for the picture at its own size: that is what the work of
+    // decoding it grows with, even when it is scaled while read.
+    if (!source.isValid() || source.isEmpty()
+        || qint64(source.width()) * source.height() * 4 > maxAllocationBytes)
+        return false;
+    return true;
+}
+
+QImage decode(QIODevice *device, const ImageSize &size, qint64 maxAllocationBytes, bool drawingsAllowed)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    if (!prepare(reader, maxAllocationBytes, drawingsAllowed))
+        return {};
+    const QSize source = reader.size();
+    if (size.box.isValid() && !size.box.isEmpty()) {
+        // The box is for the picture as shown; the reader scales it before turning it.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize box = turned ? size.box.transposed() : size.box;
+        if (!size.shrinkOnly || source.width() > box.width() || source.height() > box.height())
+            reader.setScaledSize(source.scaled(box, size.mode).expandedTo(QSize(1, 1)));
+    }
+    return reader.read();
+}
+
+} // namespace
+
+QSize pictureSize(const QByteArray &bytes, qint64 maxAllocationBytes)
 {
     if (bytes.isEmpty())
         return {};
@@ -135,27 +195,46 @@ QImage decodeImage(const QByteArray &bytes, const ImageSize &size, qint64 maxAll
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize source = reader.size();
-    // Decoders build the picture at its own size before any scaling, so the
-    // bound applies to that size. A format that cannot tell its size still
-    // meets QImageReader's own allocation limit.
-    if (source.isValid() && (source.isEmpty() || qint64(source.width()) * source.height() * 4 > maxAllocationBytes))
+    return prepare(reader, maxAllocationBytes, false) ? reader.size() : QSize();
+}
+
+QSize pictureFileSize(const QString &path, qint64 maxBytes, qint64 maxAllocationBytes)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
         return {};
-    if (source.isValid() && size.box.isValid() && !size.box.isEmpty()) {
-        // The box is for the picture as shown; the reader scales it before turning it.
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize box = turned ? size.box.transposed() : size.box;
-        if (!size.shrinkOnly || source.width() > box.width() || source.height() > box.height())
-            reader.setScaledSize(source.scaled(box, size.mode));
+    qint64 size = 0;
+    const int fd = openRegular(path, maxBytes, size, nullptr);
+    if (fd < 0)
+        return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
     }
-    return reader.read();
+    QImageReader reader(&file);
+    return prepare(reader, maxAllocationBytes, false) ? reader.size() : QSize();
+}
+
+QImage decodeImage(const QByteArray &bytes, const ImageSize &size, qint64 maxAllocationBytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(&buffer, size, maxAllocationBytes, false);
 }
 
 QImage readImage(const QString &path, const ImageSize &size, qint64 maxBytes, qint64 maxAllocationBytes)
 {
     const std::optional<QByteArray> bytes = read(path, maxBytes);
-    return bytes ? decodeImage(*bytes, size, maxAllocationBytes) : QImage();
+    if (!bytes || bytes->isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // Only the app's own drawings are drawn.
+    return decode(&buffer, size, maxAllocationBytes, path.startsWith(QLatin1Char(':')));
 }
 
 } // namespace LocalFile

@@ -41,13 +41,33 @@ struct ImageSize
     bool shrinkOnly = false;
 };
 
-// A picture from its file's bytes through QImageReader: null when the bytes
-// are not a picture or its decoded size would pass maxAllocationBytes.
+// Pictures are decoded with bounded work whatever the bytes say. Raster
+// formats only (PNG, JPEG, GIF, BMP, ICO, WebP, TIFF, PBM/PGM/PPM): a drawing
+// (SVG) of a few kilobytes can ask for hours of work with nested <use>
+// elements, which no byte or pixel bound catches, so drawings are drawn only
+// from the app's own resources (paths starting with ":"). The decoder is told
+// the size wanted before it reads, so a huge picture is scaled while it is
+// read (PNG rows, JPEG blocks) instead of built at its own size first, and
+// QImageReader's allocation limit holds for every format.
+
+// The size a picture's bytes claim, when they are a picture of a raster
+// format whose own size is within maxAllocationBytes; an invalid size
+// otherwise. Reads the header only: no pixel is decoded.
+QSize pictureSize(const QByteArray &bytes, qint64 maxAllocationBytes = kMaxImageAllocationBytes);
+
+// The same for the file at path (a regular file of at most maxBytes, opened
+// without blocking): its header only is read.
+QSize pictureFileSize(const QString &path, qint64 maxBytes = kMaxPictureBytes,
+                      qint64 maxAllocationBytes = kMaxImageAllocationBytes);
+
+// A picture from its file's bytes: null when the bytes are not a picture of a
+// raster format or its size at full scale would pass maxAllocationBytes.
 // The picture is turned as its metadata says.
 QImage decodeImage(const QByteArray &bytes, const ImageSize &size = {},
                    qint64 maxAllocationBytes = kMaxImageAllocationBytes);
 
 // The picture in the file at path: read() within maxBytes, then decodeImage().
+// A resource path (":...") may also be a drawing, drawn at the size asked.
 QImage readImage(const QString &path, const ImageSize &size = {}, qint64 maxBytes = kMaxPictureBytes,
                  qint64 maxAllocationBytes = kMaxImageAllocationBytes);
 

@@ -120,3 +120,48 @@ void limitPaintThreads()
     QThreadPool::globalInstance()->setMaxThreadCount(std::min(2, QThread::idealThreadCount()));
 }
 } // namespace GlobalQueue
+
+namespace {
+// Two threads: enough for the cards of a screen to arrive together, few
+// enough that a burst of pictures (a player changing covers every second, a
+// page of catalogue previews) cannot take every core.
+QThreadPool *picturePool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool();
+        p->setObjectName(QStringLiteral("pictures"));
+        p->setMaxThreadCount(2);
+        p->setExpiryTimeout(10000);
+        return p;
+    }();
+    static const bool watched = [] {
+        // Decodes draw with Qt's painting and image code: they finish while
+        // the application still stands, never during its teardown. At quit
+        // (and, for a program that never runs the event loop's quit, when the
+        // application object goes) queued jobs are dropped and running ones
+        // waited for.
+        const auto drain = [] {
+            pool->clear();
+            pool->waitForDone();
+        };
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, drain);
+        qAddPostRoutine(drain);
+        return true;
+    }();
+    Q_UNUSED(watched);
+    return pool;
+}
+} // namespace
+
+namespace PictureQueue {
+void async(std::function<void()> fn)
+{
+    picturePool()->start(std::move(fn));
+}
+
+bool waitForDone(int ms)
+{
+    return picturePool()->waitForDone(ms);
+}
+} // namespace PictureQueue

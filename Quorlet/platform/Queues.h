@@ -43,6 +43,20 @@ namespace GlobalQueue {
 // Runs fn on a worker thread of the app's own pool.
 void async(std::function<void()> fn);
 // Keeps Qt's global pool, which the raster engine uses to split fills, to two
-// threads. Called once at start-up.
+// threads. Called once at start-up. Nothing of ours runs there: a fill on the
+// main thread waits for its slices, so a job of ours on that pool would hold
+// the main thread for as long as the job runs.
 void limitPaintThreads();
 } // namespace GlobalQueue
+
+// Decoding pictures named by outside data (theme wallpapers and previews,
+// covers, catalogue pictures): threads of their own, so that a slow picture
+// never holds painting (Qt's global pool), the app's other background jobs or
+// a service's thread (the URL session). At quit, jobs not yet started are
+// dropped and the running ones (each bounded, see LocalFile) end before the
+// application object goes.
+namespace PictureQueue {
+void async(std::function<void()> fn);
+// True when every job queued so far has run, waiting at most ms.
+bool waitForDone(int ms);
+} // namespace PictureQueue

@@ -454,6 +454,10 @@ constexpr int kMaxOlderRecords = 64;
 constexpr int kMaxPromoImages = 16;
 constexpr qsizetype kMaxOlderTitle = 1024;
 constexpr qint64 kMaxPromoPixels = 8192LL * 8192;
+// Promo pictures are shown 502 points high; one wider than this is no promo
+// picture of a desktop and stays this wide.
+constexpr int kPromoHeight = 502;
+constexpr int kMaxPromoWidth = 4096;
 } // namespace
 
 QString OmbrelThemeInfoCustom::safeWallpaperName(const QString &name)
@@ -526,12 +530,12 @@ std::shared_ptr<OmbrelThemeInfoCustom> OmbrelThemeInfoCustom::fromArchive(const 
                 break;
             QCborMap holder;
             holder.insert(QStringLiteral("image"), v);
-            const auto image = KeyedUnarchiver(holder).decodeImage("image", kMaxPromoPixels);
+            // Decoded at the height shown, never at its own size first.
+            const auto image = KeyedUnarchiver(holder).decodeImage(
+                "image", kMaxPromoPixels, {QSize(kMaxPromoWidth, kPromoHeight), Qt::KeepAspectRatio});
             if (!image || image->isNull() || image->height() <= 0)
                 continue;
-            const float ratio = float(image->width()) / float(image->height());
-            const int width = int(ratio * 502.0f);
-            theme->m_promoImages.append(image->scaled(QSize(width, 502), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            theme->m_promoImages.append(*image);
         }
     }
     theme->updateSkinsNames();

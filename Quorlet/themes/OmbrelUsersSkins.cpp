@@ -16,6 +16,11 @@ constexpr int kMaxItems = 256;
 constexpr qsizetype kMaxTitleLength = 1024;
 constexpr qsizetype kMaxPathLength = 4096;
 constexpr qint64 kMaxPreviewPixels = 8192LL * 8192;
+// A theme's picture is shown on its card and, framed, in the full-screen
+// preview; the form saves it at three quarters of the screen. A larger one is
+// kept at this size: every saved theme's picture stays in memory while the
+// app runs.
+constexpr QSize kPreviewBox(1920, 1200);
 
 bool finiteRect(const QRectF &r)
 {
@@ -235,7 +240,7 @@ std::shared_ptr<OmbrelUsersSkins> OmbrelUsersSkins::fromArchive(const QByteArray
     const auto in = KeyedUnarchiver::fromData(data);
     if (!in)
         return nullptr;
-    const auto preview = in->decodeImage("previewImage", kMaxPreviewPixels);
+    const auto preview = in->decodeImage("previewImage", kMaxPreviewPixels, {kPreviewBox, Qt::KeepAspectRatio, true});
     const auto wallpaper = in->decodeString("wallpaperURL");
     const auto title = in->decodeString("title");
     if (!preview || preview->isNull() || !wallpaper || wallpaper->size() > kMaxPathLength || !title

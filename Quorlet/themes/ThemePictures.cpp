@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -73,18 +72,19 @@ QImage compose(const OmbrelSkin &theme, const QRectF &screen, double factor)
 }
 
 namespace {
-// The theme's wallpaper filling the canvas (cropped to keep its proportions).
+// The theme's wallpaper filling the canvas (cropped to keep its proportions),
+// read at the canvas's size: a drawing only from the app's own resources.
 void drawWallpaper(QPainter &painter, const QUrl &url, const QSize &canvas)
 {
     const QString path = url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
-    const std::optional<QByteArray> bytes = LocalFile::read(path, LocalFile::kMaxPictureBytes);
-    if (!bytes)
+    if (path.isEmpty())
         return;
-    QSvgRenderer svg(*bytes);
-    if (!svg.isValid())
+    const QImage wallpaper = LocalFile::readImage(path, {canvas, Qt::KeepAspectRatioByExpanding});
+    if (wallpaper.isNull())
         return;
-    const QSizeF size = QSizeF(svg.defaultSize()).scaled(QSizeF(canvas), Qt::KeepAspectRatioByExpanding);
-    svg.render(&painter, QRectF(QPointF((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2), size));
+    const QSizeF size = QSizeF(wallpaper.size()).scaled(QSizeF(canvas), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF(QPointF((canvas.width() - size.width()) / 2, (canvas.height() - size.height()) / 2), size),
+                      wallpaper);
 }
 } // namespace
 

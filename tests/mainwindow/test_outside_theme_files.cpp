@@ -8,6 +8,7 @@
 #include "mainwindow/ThemeView.h"
 #include "mainwindow/ThemeViewModel.h"
 #include "mainwindow/WallpaperService.h"
+#include "platform/Queues.h"
 #include "platform/desktop/DesktopPictureSetter.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -94,10 +94,10 @@ protected:
     // Waits for the cards' wallpaper reads; false when one is still blocked.
     bool readsEnd()
     {
-        const bool done = QThreadPool::globalInstance()->waitForDone(10000);
+        const bool done = TestEventLoop::waitUntil([] { return PictureQueue::waitForDone(0); }, 10000);
         if (!done) {
             releaseReaders(fifo);
-            QThreadPool::globalInstance()->waitForDone();
+            PictureQueue::waitForDone(-1);
         }
         QCoreApplication::processEvents();
         return done;
@@ -144,7 +144,7 @@ TEST_F(OutsideThemeFiles, ThePreviewShowsTheTitleAsTypedAndNoWallpaper)
     for (const QString &title : {kMarkupTitle, QStringLiteral("FIFO wallpaper")}) {
         const auto shown = theme(title);
         ASSERT_NE(shown, nullptr) << title.toStdString();
-        // The full-screen preview reads the wallpaper as it opens, on this thread.
+        // The full-screen preview reads the wallpaper as it opens, on the picture threads.
         model->openTheme(shown, nullptr);
         auto *preview = qobject_cast<FullScreenThemePreviewWindow *>(model->previewWindow());
         ASSERT_NE(preview, nullptr);

@@ -1,8 +1,11 @@
 // Files named by outside data: only regular files within their bound are
 // read, nothing blocks, and pictures are decoded within an allocation bound.
+#include "platform/KeyedArchive.h"
 #include "platform/LocalFile.h"
+#include "support/HostilePictures.h"
 
 #include <QBuffer>
+#include <QCborMap>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -140,4 +143,66 @@ TEST(LocalFileImages, DecodedWithinTheAllocationBoundAndScaledOnRequest)
     for (const Case &c : cases)
         EXPECT_EQ(LocalFile::decodeImage(bytes, c.size).size(), c.expected) << c.size.box.width() << "x"
                                                                             << c.size.box.height();
+}
+
+// Pictures named by outside data: drawings are refused (a 14 KB fan-out of
+// <use> takes hours to draw), raster pictures are read at the size shown.
+TEST(LocalFileImages, DrawingsFromOutsideAreRefusedWithoutDrawing)
+{
+    const QByteArray svg = HostilePictures::fanOutSvg();
+    ASSERT_LT(svg.size(), 16 * 1024);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wallpaper.png")); // the name claims a picture
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(svg);
+    }
+    QImage decoded, read, scaled;
+    QSize size, fileSize;
+    EXPECT_TRUE(HostilePictures::returnsOrEnds("LocalFile", [&] {
+        decoded = LocalFile::decodeImage(svg);
+        scaled = LocalFile::decodeImage(svg, {QSize(64, 64)});
+        read = LocalFile::readImage(file, {QSize(480, 300), Qt::KeepAspectRatioByExpanding});
+        size = LocalFile::pictureSize(svg);
+        fileSize = LocalFile::pictureFileSize(file);
+    }));
+    EXPECT_TRUE(decoded.isNull());
+    EXPECT_TRUE(scaled.isNull());
+    EXPECT_TRUE(read.isNull());
+    EXPECT_FALSE(size.isValid());
+    EXPECT_FALSE(fileSize.isValid());
+    // Compressed drawings too.
+    EXPECT_TRUE(LocalFile::decodeImage(qCompress(svg)).isNull());
+
+    // A record's picture goes through the same reader.
+    QCborMap map;
+    map.insert(QStringLiteral("image"), svg);
+    EXPECT_FALSE(KeyedUnarchiver(map).decodeImage("image").has_value());
+}
+
+TEST(LocalFileImages, AHugePictureIsReadAtTheSizeShown)
+{
+    const QByteArray bytes = HostilePictures::png(8000, 4000);
+    EXPECT_EQ(LocalFile::pictureSize(bytes), QSize(8000, 4000)); // the header only
+    struct Case
+    {
+        LocalFile::ImageSize size;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{QSize(480, 300), Qt::KeepAspectRatioByExpanding}, QSize(600, 300)}, // a theme card
+        {{QSize(800, 1 << 20), Qt::KeepAspectRatio, true}, QSize(800, 400)}, // a catalogue thumbnail
+        {{QSize(512, 512), Qt::KeepAspectRatio, true}, QSize(512, 256)}, // a cover
+    };
+    for (const Case &c : cases) {
+        const QImage image = LocalFile::decodeImage(bytes, c.size);
+        EXPECT_EQ(image.size(), c.expected);
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+    }
+    QCborMap map;
+    map.insert(QStringLiteral("image"), bytes);
+    const auto kept = KeyedUnarchiver(map).decodeImage("image", 8192LL * 8192, {QSize(1920, 1200), Qt::KeepAspectRatio, true});
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->size(), QSize(1920, 960));
 }

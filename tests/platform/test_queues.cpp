@@ -3,8 +3,11 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -121,3 +124,32 @@ TEST(MainQueueTest, AfterWithContextOnAnotherThreadStillRunsOnMainThread)
 }
 
 } // namespace
+
+// Qt's raster engine hands slices of a fill to the global pool and waits for
+// them: pictures are decoded on threads of their own, so that a decode that
+// takes long never holds painting, and a busy global pool never holds a decode.
+TEST(PictureQueueTest, RunsOffTheGlobalPoolWhileThatPoolIsBusy)
+{
+    QThreadPool *global = QThreadPool::globalInstance();
+    QSemaphore release;
+    std::atomic<int> holding{0};
+    const int threads = global->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        global->start([&] {
+            ++holding;
+            release.acquire();
+        });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return holding.load() == threads; }));
+
+    std::atomic<bool> ran{false}, onGlobal{true};
+    PictureQueue::async([&] {
+        onGlobal = global->contains(QThread::currentThread());
+        ran = true;
+    });
+    const bool done = PictureQueue::waitForDone(20000);
+    release.release(threads);
+    global->waitForDone();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(ran.load());
+    EXPECT_FALSE(onGlobal.load());
+}

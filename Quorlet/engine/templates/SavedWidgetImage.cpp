@@ -1,11 +1,16 @@
 #include "engine/templates/SavedWidgetImage.h"
 
+#include "platform/LocalFile.h"
+
 #include <QBuffer>
 #include <QJsonValue>
 
 namespace {
 const QString kData = QStringLiteral("data");
-}
+// A widget's card is drawn at its design size and scale: a larger stored
+// picture is read at this size.
+constexpr int kMaxSide = 2048;
+} // namespace
 
 SavedWidgetImage::SavedWidgetImage(const QImage &image)
 {
@@ -29,7 +34,8 @@ QImage SavedWidgetImage::image() const
 {
     if (!m_data || m_data->isEmpty())
         return QImage();
-    return QImage::fromData(*m_data, "PNG");
+    // The stored picture is a widget's card: bounded like any picture from a file.
+    return LocalFile::decodeImage(*m_data, {QSize(kMaxSide, kMaxSide), Qt::KeepAspectRatio, true});
 }
 
 QJsonObject SavedWidgetImage::encode() const

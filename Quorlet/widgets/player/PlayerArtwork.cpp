@@ -5,6 +5,7 @@
 #include "platform/Offline.h"
 #include "platform/Queues.h"
 
+#include <QPointer>
 #include <QSemaphore>
 #include <QUrl>
 #include <memory>
@@ -63,8 +64,14 @@ QImage load(const QString &text, int timeoutMs)
 
 void loadAsync(const QString &text, QObject *context, std::function<void(const QImage &)> done)
 {
-    auto deliver = [context, done](const QImage &image) {
-        MainQueue::async([done, image] { done(image); }, context);
+    // The context is watched from here, on the calling thread: by the time a
+    // worker delivers, it may be gone.
+    const QPointer<QObject> guard(context);
+    auto deliver = [guard, done](const QImage &image) {
+        MainQueue::async([guard, done, image] {
+            if (guard)
+                done(image);
+        });
     };
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
@@ -74,11 +81,11 @@ void loadAsync(const QString &text, QObject *context, std::function<void(const Q
             return;
         }
         QRLRequest::makeRequestWithPath(url.toString(), kMaxBytes, [deliver](const QByteArray &data) {
-            GlobalQueue::async([deliver, data] { deliver(decode(data)); });
+            PictureQueue::async([deliver, data] { deliver(decode(data)); });
         });
         return;
     }
-    GlobalQueue::async([deliver, text] { deliver(load(text)); });
+    PictureQueue::async([deliver, text] { deliver(load(text)); });
 }
 
 } // namespace PlayerArtwork

@@ -25,12 +25,13 @@ inline constexpr int kMaxSide = 512;
 QImage load(const QString &url, int timeoutMs = 10000);
 
 // The same without blocking anyone: the file is read or the download arrives
-// and is decoded on worker threads; `done` runs on the main thread while
+// and is decoded on the picture threads (PictureQueue); `done` runs on the main thread while
 // `context` lives, with a null image for nothing to show. A download that
 // never answers never calls it.
 void loadAsync(const QString &url, QObject *context, std::function<void(const QImage &)> done);
 
-// Decodes with the size checked before any pixel is allocated.
+// Decodes with the size checked before any pixel is allocated, at most
+// kMaxSide on a side; raster formats only (LocalFile::decodeImage).
 QImage decode(const QByteArray &bytes);
 
 } // namespace PlayerArtwork

@@ -79,7 +79,7 @@ protected:
         QCoreApplication::processEvents();
         profile = std::make_unique<UserProfileService>(nullptr);
         AppWindowManager::LoginItemHooks hooks;
-        hooks.setLoginItemEnabled = [](bool) { return true; };
+        hooks.setLoginItemEnabled = [](bool, QString *) { return true; };
         windows = std::make_unique<AppWindowManager>(profile.get(), nullptr, skins.get(), &wallpapers, hooks);
         model = std::make_unique<ThemeViewModel>(skins.get(), windows.get());
     }

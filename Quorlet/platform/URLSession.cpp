@@ -44,13 +44,33 @@ URLSession::URLSession()
     d->context = new QObject();
     d->context->moveToThread(d->thread);
     d->thread->start();
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        QThread *thread = d->thread;
-        QObject::connect(app, &QCoreApplication::aboutToQuit, thread, [thread] {
-            thread->quit();
-            thread->wait(2000);
-        }, Qt::DirectConnection);
-    }
+    // The session ends with the application: at its quit, and when the
+    // application object goes without one (a test program, a kill). Requests
+    // in flight are dropped then; left running, Qt's own network thread would
+    // go on connecting while the process tears its statics down.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { URLSession::shared().stop(); },
+                         Qt::DirectConnection);
+    qAddPostRoutine([] { URLSession::shared().stop(); });
+}
+
+void URLSession::stop()
+{
+    if (!d->thread->isRunning())
+        return;
+    Private *p = d;
+    // The manager goes on its own thread: that aborts its replies and ends
+    // Qt's connection thread before the session's thread stops.
+    const auto dropManager = [p] {
+        delete p->manager;
+        p->manager = nullptr;
+    };
+    if (QThread::currentThread() == d->thread)
+        dropManager();
+    else
+        QMetaObject::invokeMethod(d->context, dropManager, Qt::BlockingQueuedConnection);
+    d->thread->quit();
+    d->thread->wait(2000);
 }
 
 bool URLSession::isSessionThread() { return QThread::currentThread() == shared().d->thread; }

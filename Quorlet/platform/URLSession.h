@@ -50,6 +50,9 @@ public:
 
     // True on the session's own thread.
     static bool isSessionThread();
+    // Drops the requests in flight and ends the session's thread; nothing is
+    // sent after it. Called at the application's quit and when it goes.
+    void stop();
 
 private:
     URLSession();

@@ -36,6 +36,10 @@ def forecast():
         day["day"]["avgtemp_c"] = [-3, 2, 5, 1, -1, 4, 7][i]
     data["forecast"]["forecastday"] = days
     data["current"]["last_updated_epoch"] = now
+    # The place's own clock (Moscow, UTC+3): the current reading's day is read from it.
+    data["location"]["localtime_epoch"] = now
+    local = time.gmtime(now + 3 * 3600)
+    data["location"]["localtime"] = "%s %d:%02d" % (time.strftime("%Y-%m-%d", local), local.tm_hour, local.tm_min)
     data["current"]["is_day"] = 1
     data["current"]["temp_c"] = -3.2
     data["current"]["condition"]["code"] = 1003

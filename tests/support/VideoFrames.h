@@ -20,7 +20,8 @@ inline QStringList testVideos()
 }
 
 // Plays each video and expects its pictures to change: a stalled decoder shows
-// its first frame for good.
+// its first frame for good. The bound is wide: on a loaded machine the decoder
+// drops frames, and the wait ends as soon as enough have changed.
 inline void expectFramesMoveOn(const QStringList &videos)
 {
     for (const QString &video : videos) {
@@ -36,7 +37,7 @@ inline void expectFramesMoveOn(const QStringList &videos)
         });
         loop.setFile(video);
         loop.play();
-        EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return distinct.size() >= 5; }, 20000)) << distinct.size();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return distinct.size() >= 5; }, 60000)) << distinct.size();
         loop.pause();
     }
 }

@@ -7,12 +7,14 @@
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,25 +88,50 @@ QString WallpaperDownloadService::safeFileName(const QString &path)
 
 std::optional<QList<WallpaperElement>> WallpaperDownloadService::decodeCatalogue(const QByteArray &json)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const QJsonArray array = document.array();
-    QList<WallpaperElement> list;
-    list.reserve(array.size());
-    for (const QJsonValue &value : array) {
-        const QJsonObject o = value.toObject();
-        const char *strings[] = {"name", "originalImage", "preview", "category"};
-        for (const char *field : strings)
-            if (!o.value(QLatin1String(field)).isString())
-                return std::nullopt;
-        if (!o.value(QLatin1String("addDate")).isDouble())
+    QList<WallpaperElement> parsed;
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        if (error.error != QJsonParseError::NoError || !document.isArray())
             return std::nullopt;
-        list.append({o.value(QLatin1String("name")).toString(), o.value(QLatin1String("originalImage")).toString(),
-                     o.value(QLatin1String("preview")).toString(), o.value(QLatin1String("category")).toString(),
-                     o.value(QLatin1String("addDate")).toDouble()});
+        const QJsonArray array = document.array();
+        parsed.reserve(array.size());
+        // A catalogue names a handful of categories for tens of thousands of
+        // entries: each is kept once and shared.
+        QHash<QString, QString> categories;
+        for (const QJsonValue &value : array) {
+            const QJsonObject o = value.toObject();
+            const char *strings[] = {"name", "originalImage", "preview", "category"};
+            for (const char *field : strings)
+                if (!o.value(QLatin1String(field)).isString())
+                    return std::nullopt;
+            if (!o.value(QLatin1String("addDate")).isDouble())
+                return std::nullopt;
+            const QString category = o.value(QLatin1String("category")).toString();
+            auto shared = categories.constFind(category);
+            if (shared == categories.constEnd())
+                shared = categories.insert(category, category);
+            parsed.append({o.value(QLatin1String("name")).toString(),
+                           o.value(QLatin1String("originalImage")).toString(),
+                           o.value(QLatin1String("preview")).toString(), *shared,
+                           o.value(QLatin1String("addDate")).toDouble()});
+        }
     }
+    // The entries' strings were made among the parsed document's many small
+    // pieces, which then went: copied now into fresh memory, they no longer
+    // hold those scattered pages, and the heap can give them back.
+    const auto fresh = [](const QString &s) { return QString(s.constData(), s.size()); };
+    QList<WallpaperElement> list;
+    list.reserve(parsed.size());
+    QHash<QString, QString> categories;
+    for (const WallpaperElement &e : std::as_const(parsed)) {
+        auto shared = categories.constFind(e.category);
+        if (shared == categories.constEnd())
+            shared = categories.insert(e.category, fresh(e.category));
+        list.append({fresh(e.name), fresh(e.originalImage), fresh(e.preview), *shared, e.addDate});
+    }
+    parsed = {};
+    malloc_trim(0);
     return list;
 }
 

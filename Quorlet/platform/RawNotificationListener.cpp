@@ -37,56 +37,29 @@ QVariantMap readMap(DBusMessageIter *entries, int depth);
 
 QString text(const char *utf8) { return utf8 ? QString::fromUtf8(utf8) : QString(); }
 
+// A basic value as libdbus stores it, handed out as the Qt type it maps to.
+template<class Wire, class Value>
+Value basic(DBusMessageIter *it)
+{
+    Wire v{};
+    dbus_message_iter_get_basic(it, &v);
+    return Value(v);
+}
+
 // One value by the type the message gives it; containers as plain Qt values.
 // File descriptors and what is nested too deep come back invalid.
 QVariant readValue(DBusMessageIter *it, int depth)
 {
     switch (dbus_message_iter_get_arg_type(it)) {
-    case DBUS_TYPE_BYTE: {
-        unsigned char v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return QVariant::fromValue(uchar(v));
-    }
-    case DBUS_TYPE_BOOLEAN: {
-        dbus_bool_t v = false;
-        dbus_message_iter_get_basic(it, &v);
-        return bool(v);
-    }
-    case DBUS_TYPE_INT16: {
-        dbus_int16_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return QVariant::fromValue(short(v));
-    }
-    case DBUS_TYPE_UINT16: {
-        dbus_uint16_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return QVariant::fromValue(ushort(v));
-    }
-    case DBUS_TYPE_INT32: {
-        dbus_int32_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return int(v);
-    }
-    case DBUS_TYPE_UINT32: {
-        dbus_uint32_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return uint(v);
-    }
-    case DBUS_TYPE_INT64: {
-        dbus_int64_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return qlonglong(v);
-    }
-    case DBUS_TYPE_UINT64: {
-        dbus_uint64_t v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return qulonglong(v);
-    }
-    case DBUS_TYPE_DOUBLE: {
-        double v = 0;
-        dbus_message_iter_get_basic(it, &v);
-        return v;
-    }
+    case DBUS_TYPE_BYTE: return QVariant::fromValue(basic<unsigned char, uchar>(it));
+    case DBUS_TYPE_BOOLEAN: return basic<dbus_bool_t, bool>(it);
+    case DBUS_TYPE_INT16: return QVariant::fromValue(basic<dbus_int16_t, short>(it));
+    case DBUS_TYPE_UINT16: return QVariant::fromValue(basic<dbus_uint16_t, ushort>(it));
+    case DBUS_TYPE_INT32: return basic<dbus_int32_t, int>(it);
+    case DBUS_TYPE_UINT32: return basic<dbus_uint32_t, uint>(it);
+    case DBUS_TYPE_INT64: return basic<dbus_int64_t, qlonglong>(it);
+    case DBUS_TYPE_UINT64: return basic<dbus_uint64_t, qulonglong>(it);
+    case DBUS_TYPE_DOUBLE: return basic<double, double>(it);
     case DBUS_TYPE_STRING:
     case DBUS_TYPE_OBJECT_PATH:
     case DBUS_TYPE_SIGNATURE: {

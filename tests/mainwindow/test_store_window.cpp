@@ -1,7 +1,7 @@
 // The main window: it opens on the themes tab, its first close ever runs
 // the shrink and shows the start hint (launch at login turned on, with a way
 // to turn it off), later closes just close, and every close lets the tab go.
-#include "EventLog.h"
+#include "support/EventLog.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/AppWindowManager.h"
 #include "mainwindow/SettingView.h"

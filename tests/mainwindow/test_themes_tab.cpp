@@ -2,7 +2,7 @@
 // (keys, pages, the save question, the wallpaper toggle going with the
 // apply call) and the save form; the wallpaper service's cache copies and
 // the desktop-picture setter's choice, commands and root picture.
-#include "EventLog.h"
+#include "support/EventLog.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/AppWindowManager.h"
 #include "mainwindow/SavePresetView.h"

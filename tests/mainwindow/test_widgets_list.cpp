@@ -1,7 +1,7 @@
 // The widget list's model and tab over a real router, widget manager and
 // template store, with the engine's stand-in widget kind registered for the
 // kinds under test (a kind without a factory is never offered).
-#include "EventLog.h"
+#include "support/EventLog.h"
 #include "engine/DemoWidget.h"
 #include "engine/UserProfileService.h"
 #include "engine/WidgetFactory.h"

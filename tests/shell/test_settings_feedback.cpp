@@ -1,7 +1,7 @@
 // The settings tab (switches stored through the window manager facade, the
 // time format), the feedback service against a loopback server, and the
 // review request's once-per-version bookkeeping.
-#include "../mainwindow/EventLog.h"
+#include "support/EventLog.h"
 #include "core/RateUs.h"
 #include "engine/UserProfileService.h"
 #include "mainwindow/AppWindowManager.h"

@@ -123,6 +123,27 @@ void writeGallery(const QImage &image, const QString &name)
     out.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(qUnpremultiply(line[x]));
+            if (c.alphaF() < 0.5f)
+                continue;
+            ++ink.opaque;
+            if (c.lightnessF() > 0.45f)
+                ++ink.bright;
+            if (c.lightnessF() < 0.25f)
+                ++ink.dark;
+            if (c.hsvSaturationF() > 0.5f && c.valueF() > 0.4f)
+                ++ink.coloured;
+        }
+    }
+    return ink;
+}
+
 QStringList clippedLabels(QWidget *root)
 {
     QStringList out;

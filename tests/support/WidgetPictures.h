@@ -22,6 +22,18 @@ int opaquePixels(const QImage &image, int alphaThreshold = 40);
 // Writes a picture of the gallery (QUORLET_BINARY_DIR/gallery/ramhdd/<name>.png)
 // over a checker of a light and a dark desktop, so both forms can be judged.
 void writeGallery(const QImage &image, const QString &name);
+// What a picture is drawn with: pixels with alpha above 0.5, and among them
+// light ink (white, the light grey and green of some looks), dark ink and
+// saturated colour (bars, gauges, accents).
+struct Ink
+{
+    int opaque = 0;
+    int bright = 0;
+    int dark = 0;
+    int coloured = 0;
+};
+Ink inkOf(const QImage &image);
+
 // Every label child whose text does not fit its width.
 QStringList clippedLabels(QWidget *root);
 

@@ -40,34 +40,8 @@ std::unique_ptr<CPUContentView> liveView(int variant, bool isWhite)
     return v;
 }
 
-struct Ink
-{
-    int opaque = 0;     // pixels with alpha above 0.5
-    int bright = 0;     // light ink (white, the light grey and green of some looks)
-    int dark = 0;       // dark ink
-    int coloured = 0;   // saturated pixels (bars, gauges, accents)
-};
-
-Ink inkOf(const QImage &image)
-{
-    Ink ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = QColor::fromRgba(qUnpremultiply(line[x]));
-            if (c.alphaF() < 0.5f)
-                continue;
-            ++ink.opaque;
-            if (c.lightnessF() > 0.45f)
-                ++ink.bright;
-            if (c.lightnessF() < 0.25f)
-                ++ink.dark;
-            if (c.hsvSaturationF() > 0.5f && c.valueF() > 0.4f)
-                ++ink.coloured;
-        }
-    }
-    return ink;
-}
+using WidgetPictures::Ink;
+using WidgetPictures::inkOf;
 
 class CpuRender : public ::testing::TestWithParam<std::tuple<int, bool, double>>
 {

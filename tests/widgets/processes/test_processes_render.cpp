@@ -32,31 +32,8 @@ std::unique_ptr<ProcessesContentView> liveView(int variant, bool isWhite, FakePr
     return v;
 }
 
-struct Ink
-{
-    int opaque = 0;
-    int bright = 0;
-    int dark = 0;
-};
-
-Ink inkOf(const QImage &image)
-{
-    Ink ink;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = QColor::fromRgba(qUnpremultiply(line[x]));
-            if (c.alphaF() < 0.5f)
-                continue;
-            ++ink.opaque;
-            if (c.lightnessF() > 0.45f)
-                ++ink.bright;
-            if (c.lightnessF() < 0.25f)
-                ++ink.dark;
-        }
-    }
-    return ink;
-}
+using WidgetPictures::Ink;
+using WidgetPictures::inkOf;
 
 // Rows of the list that hold ink: one band per drawn row.
 int inkedRows(const QImage &image, const QRect &table, double rowHeight, double scale)

@@ -18,8 +18,8 @@
 //   while at least one watcher is shown, and at once when the first watcher
 //   shows (the last sample may be as old as the last time one was shown).
 // sourcesChanged() is sent after a sample that differs from the one before.
-// Nothing else reads: without a battery widget on screen, and on a machine
-// whose batteries do not change, the power supplies are not read at all.
+// Nothing else reads: after the first sample, while no battery widget is on
+// screen and nothing is reported, the power supplies are not read at all.
 // Per-source reads take an index below countOfBatteries().
 class BatteryUsageService : public QObject
 {

@@ -22,6 +22,8 @@ public:
     bool isConnected() const { return m_connected; } // on external power
     qint64 estimatedMinutes() const { return m_minutes; }
 
+    bool operator==(const BatteryInfo &) const = default;
+
 private:
     qint64 m_max = 0;
     qint64 m_current = 0;

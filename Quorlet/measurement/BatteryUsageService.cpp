@@ -1,42 +1,81 @@
 #include "measurement/BatteryUsageService.h"
 
+#include "measurement/UpdateFrequencyManager.h"
+
+#include <algorithm>
+
 BatteryUsageService::BatteryUsageService()
     : BatteryUsageService(makeDefaultPowerSourceProvider())
 {
 }
 
-BatteryUsageService::BatteryUsageService(std::unique_ptr<PowerSourceProvider> provider, int refreshMsec)
-    : m_provider(std::move(provider)), m_refreshMsec(refreshMsec)
+BatteryUsageService::BatteryUsageService(std::unique_ptr<PowerSourceProvider> provider, std::optional<int> pollMsec)
+    : m_provider(std::move(provider)),
+      m_pollMsec(pollMsec ? *pollMsec : UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Battery))
 {
+    m_poll.setInterval(std::max(m_pollMsec, 1));
+    connect(&m_poll, &QTimer::timeout, this, &BatteryUsageService::updateSources);
+    m_reportedChange.setSingleShot(true);
+    m_reportedChange.setInterval(kCoalesceMsec);
+    connect(&m_reportedChange, &QTimer::timeout, this, &BatteryUsageService::updateSources);
+    // A report only arms the single shot; the sample follows once the burst is over.
+    m_provider->setChangeHandler([this] {
+        if (!m_reportedChange.isActive())
+            m_reportedChange.start();
+    });
     updateSources();
+}
+
+BatteryUsageService::~BatteryUsageService()
+{
+    m_provider->setChangeHandler({});
 }
 
 void BatteryUsageService::updateSources()
 {
+    m_reportedChange.stop();
     m_provider->refresh();
-    m_age.start();
+    const bool changed = m_provider->sources() != m_sources;
+    if (changed)
+        m_sources = m_provider->sources();
+    // A provider may start or stop reporting (UPower answering late).
+    updatePolling();
+    if (changed)
+        Q_EMIT sourcesChanged();
 }
 
-const std::vector<PowerSource> &BatteryUsageService::sources() const
+void BatteryUsageService::setWatcherShown(const void *watcher, bool shown)
 {
-    if (m_refreshMsec > 0 && m_age.elapsed() >= m_refreshMsec) {
-        m_provider->refresh();
-        m_age.start();
-    }
-    return m_provider->sources();
+    const bool wasShown = !m_shownWatchers.isEmpty();
+    if (shown)
+        m_shownWatchers.insert(watcher);
+    else
+        m_shownWatchers.remove(watcher);
+    if (!wasShown && shown && m_pollMsec > 0 && !m_provider->reportsChanges())
+        updateSources();
+    else
+        updatePolling();
+}
+
+void BatteryUsageService::updatePolling()
+{
+    const bool poll = m_pollMsec > 0 && !m_shownWatchers.isEmpty() && !m_provider->reportsChanges();
+    if (poll && !m_poll.isActive())
+        m_poll.start();
+    else if (!poll)
+        m_poll.stop();
 }
 
 const PowerSource *BatteryUsageService::source(int index) const
 {
-    const auto &sources = this->sources();
-    if (index < 0 || size_t(index) >= sources.size())
+    if (index < 0 || size_t(index) >= m_sources.size())
         return nullptr;
-    return &sources[size_t(index)];
+    return &m_sources[size_t(index)];
 }
 
 int BatteryUsageService::countOfBatteries() const
 {
-    return int(sources().size());
+    return int(m_sources.size());
 }
 
 int BatteryUsageService::getCurrentBatteryLevelForBattery(int index) const

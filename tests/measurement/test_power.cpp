@@ -77,19 +77,19 @@ private:
 };
 } // namespace
 
-TEST(PowerSources, SnapshotIsRefreshedByReadsNotByATimer)
+TEST(PowerSources, SnapshotIsNotRefreshedByReadsNorByATimerNobodyWatches)
 {
     auto provider = std::make_unique<CountingPowerSources>();
     CountingPowerSources *counting = provider.get();
     BatteryUsageService service(std::move(provider), 50);
     EXPECT_EQ(counting->refreshes, 1); // the first snapshot
 
-    // Nobody reads: nothing is refreshed, however long the wait.
+    // Nobody watches: nothing is refreshed, however long the wait.
     TestEventLoop::waitUntil([] { return false; }, 120);
     EXPECT_EQ(counting->refreshes, 1);
 
-    // A read of a stale snapshot refreshes it once; reads right after use it.
+    // Reads use the snapshot.
     EXPECT_EQ(service.getCurrentBatteryLevelForBattery(0), 40);
     EXPECT_EQ(service.countOfBatteries(), 1);
-    EXPECT_EQ(counting->refreshes, 2);
+    EXPECT_EQ(counting->refreshes, 1);
 }

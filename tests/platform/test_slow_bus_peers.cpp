@@ -243,9 +243,14 @@ TEST_F(SlowBusPeers, UPowerThatAnswersSlowlyIsReadFromItsSignals)
     };
     StallMeter stall;
     UPowerPowerSources power(*m_client, std::make_unique<OneBattery>());
+    int told = 0; // changes reported to the owner
+    power.setChangeHandler([&] { ++told; });
     ASSERT_EQ(power.sources().size(), 1u);
     EXPECT_EQ(power.sources()[0].name, "fallback");
+    EXPECT_FALSE(power.reportsChanges());
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return power.hasAnswered(); }, 20000));
+    EXPECT_TRUE(power.reportsChanges());
+    EXPECT_EQ(told, 1); // UPower's answer took over from the fallback
     ASSERT_EQ(power.sources().size(), size_t(kBatteries));
     EXPECT_EQ(power.sources()[0].currentCapacity, 50);
     EXPECT_FALSE(power.sources()[0].onExternalPower);
@@ -265,11 +270,17 @@ TEST_F(SlowBusPeers, UPowerThatAnswersSlowlyIsReadFromItsSignals)
 
     // The same signal from another program is not UPower's.
     QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), "upower-stranger");
+    const int toldBefore = told;
     ASSERT_TRUE(stranger.send(batteryChanged(0, 5)));
     ASSERT_TRUE(upower.bus().send(batteryChanged(1, 99)));
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return power.sources()[1].currentCapacity == 99; }));
     EXPECT_EQ(power.sources()[0].currentCapacity, 60);
     QDBusConnection::disconnectFromBus("upower-stranger");
+    // Values repeated change nothing and are not reported; signals arrive in order.
+    ASSERT_TRUE(upower.bus().send(batteryChanged(1, 99)));
+    ASSERT_TRUE(upower.bus().send(batteryChanged(2, 77)));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return power.sources()[2].currentCapacity == 77; }));
+    EXPECT_EQ(told, toldBefore + 2);
 
     // A burst of device changes makes one listing on its way and one after it.
     QDBusMessage added = QDBusMessage::createSignal("/org/freedesktop/UPower", "org.freedesktop.UPower", "DeviceAdded");

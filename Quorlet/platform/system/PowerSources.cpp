@@ -267,9 +267,16 @@ void UPowerPowerSources::rebuild()
         if (const auto it = m_props.constFind(path); it != m_props.constEnd())
             if (const auto source = toPowerSource(path, it.value()))
                 sources.push_back(*source);
+    // Values of other devices (a mouse, the line power) and repeated values
+    // change nothing the battery figures show: no call for those.
+    bool changed = sources != m_sources;
     m_sources = std::move(sources);
-    if (!m_answered && m_enumerated && m_fetching.isEmpty())
+    if (!m_answered && m_enumerated && m_fetching.isEmpty()) {
         m_answered = true;
+        changed = true; // from now on UPower's values replace the fallback's
+    }
+    if (changed && m_answered)
+        notifyChanged();
 }
 
 void UPowerPowerSources::onPropertiesChanged(const QDBusMessage &message)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,15 +30,35 @@ struct PowerSource
     static constexpr double kMaxEstimateMinutes = 7 * 24 * 60;
     // Whole minutes of an estimate, -1 when it is out of range (or NaN).
     static int estimateMinutes(double minutes);
+
+    bool operator==(const PowerSource &) const = default;
 };
 
 // Where the power sources come from; refresh() takes a new snapshot.
+//
+// A provider that hears of changes by itself (UPower's signals) says so with
+// reportsChanges() and calls the change handler, on the main thread, after its
+// sources changed; refresh() then reads nothing new. A provider that does not
+// (sysfs files) learns of a change only when refresh() reads again.
 class PowerSourceProvider
 {
 public:
     virtual ~PowerSourceProvider() = default;
     virtual void refresh() = 0;
     virtual const std::vector<PowerSource> &sources() const = 0;
+    // True while every change of sources() reaches the change handler.
+    virtual bool reportsChanges() const { return false; }
+    void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+protected:
+    void notifyChanged()
+    {
+        if (m_changed)
+            m_changed();
+    }
+
+private:
+    std::function<void()> m_changed;
 };
 
 // Batteries from <root>/sys/class/power_supply (type "Battery"), with external
@@ -61,7 +82,10 @@ private:
 // refresh() costs nothing. A signal that only invalidates a value makes one
 // more question for that device; devices added or removed make the list be
 // read again. Bursts are coalesced: at most one question for the list and
-// one per device are on their way at any time.
+// one per device are on their way at any time. Once UPower has answered, the
+// change handler is called whenever the batteries' values change (and once
+// when UPower's answer takes over from the fallback); until then changes
+// are only seen by refresh(), which reads the fallback again.
 class UPowerPowerSources : public QObject, public PowerSourceProvider
 {
     Q_OBJECT
@@ -73,6 +97,7 @@ public:
     ~UPowerPowerSources() override;
     void refresh() override;
     const std::vector<PowerSource> &sources() const override;
+    bool reportsChanges() const override { return m_answered; }
     // UPower listed its devices and each has answered (or failed) once.
     bool hasAnswered() const { return m_answered; }
 

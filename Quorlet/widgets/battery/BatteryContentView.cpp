@@ -155,6 +155,12 @@ void BatteryLoaderContentView::startAnimationLoader()
         batteryTimeLoader->startAnimation();
 }
 
+void BatteryLoaderContentView::stopAnimationLoader()
+{
+    if (batteryTimeLoader)
+        batteryTimeLoader->stopAnimation();
+}
+
 void BatteryLoaderContentView::setHasPowerSource(bool hasPowerSource)
 {
     BatteryCapacityContentView::setHasPowerSource(hasPowerSource);

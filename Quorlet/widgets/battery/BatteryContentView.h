@@ -18,10 +18,12 @@ class ShapeView;
 class StockBorderShapeView2;
 class ValueLabel;
 
-// Root of the battery content views. The battery window calls, in this order
-// of slots: updateAppereanceWithColor after each change of look,
-// updateInterfaceWithConnectedToAC four times a second, startAnimationLoader
-// once after the layout is built. The intermediate classes below add the
+// Root of the battery content views. The battery window calls
+// updateAppereanceWithColor after each change of look,
+// updateInterfaceWithConnectedToAC once the layout is built and then after
+// each change of the battery's values, startAnimationLoader once after the
+// layout is built and whenever the widget window shows, stopAnimationLoader
+// whenever it hides. The intermediate classes below add the
 // level drawing, the percent label and the time label with its loader.
 class BatteryContentView : public WidgetContentView,
                            public CustomizableWidgetContentView
@@ -39,6 +41,8 @@ public:
     virtual void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel,
                                                   float percentCapacityBattery, qint64 estimatedSeconds);
     virtual void startAnimationLoader() {}
+    // The widget window is hidden: nothing turns until startAnimationLoader.
+    virtual void stopAnimationLoader() {}
     // Whether the machine reports a power source at all. Without one nothing
     // is being estimated, so no loader turns.
     virtual void setHasPowerSource(bool hasPowerSource) { m_hasPowerSource = hasPowerSource; }
@@ -103,6 +107,7 @@ public:
     QPointer<BatteryTimeLoader> batteryTimeLoader;
     void setScale(double scale) override;
     void startAnimationLoader() override;
+    void stopAnimationLoader() override;
     void setHasPowerSource(bool hasPowerSource) override;
     void updateAppereanceWithColor(const QColor &color, bool isWhite) override;
     void updateInterfaceWithConnectedToAC(bool connectedToAC, bool isCriticalLevel, float percentCapacityBattery,

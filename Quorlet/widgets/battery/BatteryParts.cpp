@@ -145,8 +145,18 @@ void BatteryTimeLoader::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
+    if (!isVisible()) {
+        m_timer.stop();
+        return;
+    }
     m_step = (m_step + 1) % spokes;
     update();
+}
+
+void BatteryTimeLoader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
 }
 
 void BatteryTimeLoader::paintEvent(QPaintEvent *)

@@ -59,7 +59,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A tick that finds the loader off screen (its window hidden, or a view
+    // that was never shown) stops the timer; showing it starts it again. (A
+    // view in a graphics scene counts as shown: the battery window stops the
+    // animation while the widget window is hidden.)
     void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateTimer();

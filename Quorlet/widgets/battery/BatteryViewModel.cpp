@@ -1,16 +1,27 @@
 #include "widgets/battery/BatteryViewModel.h"
 
+#include "measurement/BatteryUsageService.h"
 #include "measurement/SystemInfoManager.h"
 #include "uikit/ViewModelDelegates.h"
 
 BatteryViewModel::BatteryViewModel(SystemInfoManager *systemInfoManager, QObject *parent)
-    : BaseViewModel(parent), m_sysInfoManager(systemInfoManager)
+    : BaseViewModel(parent), m_sysInfoManager(systemInfoManager),
+      m_service(systemInfoManager ? systemInfoManager->batteryService() : nullptr)
 {
     takeSample();
-    // A fixed quarter second: the update-rate table's battery entry is not used.
-    m_timer.setInterval(250);
-    connect(&m_timer, &QTimer::timeout, this, &BatteryViewModel::updateMainBatteryInfo);
-    m_timer.start();
+    if (m_service)
+        connect(m_service, &BatteryUsageService::sourcesChanged, this, &BatteryViewModel::updateMainBatteryInfo);
+}
+
+BatteryViewModel::~BatteryViewModel()
+{
+    setShown(false);
+}
+
+void BatteryViewModel::setShown(bool shown)
+{
+    if (m_service)
+        m_service->setWatcherShown(this, shown);
 }
 
 void BatteryViewModel::takeSample()
@@ -24,11 +35,11 @@ void BatteryViewModel::takeSample()
 
 void BatteryViewModel::updateMainBatteryInfo()
 {
+    const std::optional<BatteryInfo> shown = m_mainBatteryInfo;
     takeSample();
-    if (!delegate()) {
-        m_timer.stop();
+    // A change of another source (a second battery) changes nothing shown.
+    if (m_mainBatteryInfo == shown)
         return;
-    }
     if (auto *d = delegateAs<BatteryViewModelDelegate>())
         d->batteryViewModelDidUpdateData();
 }

@@ -4,24 +4,30 @@
 #include "uikit/BaseViewModel.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <optional>
 
+class BatteryUsageService;
 class SystemInfoManager;
 
-// Samples the first power source four times a second and derives what the
-// battery widget shows. The last sample stays in force while no power source
-// answers; before the first one the derived values are those of an empty,
-// unplugged battery.
+// Derives what the battery widget shows from the first power source of the
+// facade's battery service. It has no timer: every battery widget follows the
+// service's one sample, and this view model takes the first source again when
+// the service says the sample changed. The last sample stays in force while
+// no power source answers; before the first one the derived values are those
+// of an empty, unplugged battery.
 class BatteryViewModel : public BaseViewModel
 {
     Q_OBJECT
 public:
     explicit BatteryViewModel(SystemInfoManager *systemInfoManager, QObject *parent = nullptr);
+    ~BatteryViewModel() override;
 
-    // The timer's action: one sample, then the delegate is told (or, when the
-    // window is gone, the timer stops).
+    // Takes the first source from the service's sample and tells the delegate
+    // when it differs from the one shown (run on the service's change signal).
     void updateMainBatteryInfo();
+    // Whether the widget is on screen. The service reads power supplies that
+    // report no changes of their own only while some battery widget is shown.
+    void setShown(bool shown);
 
     // current / maximum as floats; not finite when the maximum is 0.
     float percentCapacityToMainBattery() const;
@@ -32,12 +38,11 @@ public:
     bool isBatteryCriticalLevel() const;
 
     const std::optional<BatteryInfo> &mainBatteryInfo() const { return m_mainBatteryInfo; }
-    QTimer *batteryInfoUpdateTimer() { return &m_timer; }
 
 private:
     void takeSample();
 
     QPointer<SystemInfoManager> m_sysInfoManager;
+    QPointer<BatteryUsageService> m_service;
     std::optional<BatteryInfo> m_mainBatteryInfo;
-    QTimer m_timer;
 };

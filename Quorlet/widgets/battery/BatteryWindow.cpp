@@ -1,9 +1,12 @@
 #include "widgets/battery/BatteryWindow.h"
 
+#include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "widgets/battery/BatteryContentView.h"
+
+#include <QEvent>
 
 BatteryWindow::BatteryWindow(const QString &nibName, std::unique_ptr<BatteryViewModel> viewModel,
                              BaseWindowControllerScreenDelegate *screenDelegate, QObject *parent)
@@ -28,6 +31,25 @@ WidgetContentView *BatteryWindow::makeContentView()
 {
     m_content = BatteryLayouts::table().make(nibName());
     return m_content;
+}
+
+bool BatteryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window, not the content view: a scaled widget's content sits in a
+    // graphics scene, where it stays "visible" while the window is hidden.
+    const bool showOrHide = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+    if (showOrHide && watched == static_cast<QObject *>(widgetWindow())) {
+        const bool shown = event->type() == QEvent::Show;
+        if (m_viewModel)
+            m_viewModel->setShown(shown);
+        if (m_content) {
+            if (shown)
+                m_content->startAnimationLoader();
+            else
+                m_content->stopAnimationLoader();
+        }
+    }
+    return BaseWindowController::eventFilter(watched, event);
 }
 
 void BatteryWindow::windowDidLoad()

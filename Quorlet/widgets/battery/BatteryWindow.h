@@ -9,9 +9,10 @@
 #include <memory>
 
 
-// The battery widget's window controller (type 2): hands each sample of the
-// view model to the variant's content view. It passes the AC state, not the
-// charging state, so the charging look stays while a full battery rests on AC.
+// The battery widget's window controller (type 2): hands each changed sample
+// of the view model to the variant's content view, and tells the view model
+// whether the widget window is on screen. It passes the AC state, not the charging
+// state, so the charging look stays while a full battery rests on AC.
 class BatteryWindow : public BaseWindowController, public BatteryViewModelDelegate
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ protected:
     WidgetContentView *makeContentView() override;
     void windowDidLoad() override;
     void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
+    // Tells the view model when the widget window shows and hides, besides
+    // the base's watching of that window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<BatteryViewModel> m_viewModel;

@@ -141,27 +141,21 @@ TEST_F(BatteryWidget, ViewModelDerivations)
     }
 }
 
-TEST_F(BatteryWidget, LastSampleStaysAndTheTimerStopsWithTheWindow)
+TEST_F(BatteryWidget, LastSampleStaysWhenTheBatteryIsReportedGone)
 {
     FakeBattery battery(source(40, 100, false, false, -1, 100));
     BatteryViewModel vm(battery.facade.get());
-    EXPECT_EQ(vm.batteryInfoUpdateTimer()->interval(), 250);
-    EXPECT_TRUE(vm.batteryInfoUpdateTimer()->isActive());
     struct Delegate : BatteryViewModelDelegate
     {
         int calls = 0;
         void batteryViewModelDidUpdateData() override { ++calls; }
     };
-    {
-        Delegate d;
-        vm.setDelegate(&d);
-        battery.sources->list.clear(); // the battery is reported gone
-        vm.updateMainBatteryInfo();
-        EXPECT_EQ(d.calls, 1);
-        EXPECT_FLOAT_EQ(vm.percentCapacityToMainBattery(), 0.4f);
-    }
-    vm.updateMainBatteryInfo();
-    EXPECT_FALSE(vm.batteryInfoUpdateTimer()->isActive());
+    Delegate d;
+    vm.setDelegate(&d);
+    battery.sources->list.clear(); // the battery is reported gone
+    battery.facade->batteryService()->updateSources();
+    EXPECT_EQ(d.calls, 0); // nothing shown changed
+    EXPECT_FLOAT_EQ(vm.percentCapacityToMainBattery(), 0.4f);
 }
 
 TEST_F(BatteryWidget, EstimatedTimeTexts)

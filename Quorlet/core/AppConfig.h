@@ -64,6 +64,8 @@ public:
     // number outside the table.
     static QString keyForType(int widgetType);
     bool isAvailableWithType(int widgetType) const;
+    // Whether the kind with that key ("Clock" ... "NetworkSpeed") is offered.
+    bool isAvailableWithKey(const QString &key) const { return availableWidgets.value(key, false); }
 
     QMap<QString, bool> availableWidgets;
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/AppWindowManager.h"
 
 #include "engine/OmbrelSkin.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "measurement/BatteryInfo.h"
 #include "measurement/FANService.h"
@@ -246,9 +247,11 @@ QSizeF AppWindowManager::originalSizeOfWidget(int type) const
 
 bool AppWindowManager::isWidgetAvailable(int type, const QString &nibName) const
 {
-    if (type == 2 && !m_isBatteryActive)
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    const WidgetKindRecord::Needs needs = record ? record->needs : WidgetKindRecord::Needs::Nothing;
+    if (needs == WidgetKindRecord::Needs::Battery && !m_isBatteryActive)
         return false;
-    if (type == 6 && !m_isFanActive)
+    if (needs == WidgetKindRecord::Needs::Fans && !m_isFanActive)
         return false;
     if (m_skinManager && !m_skinManager->isWidgetAvailable(type, nibName))
         return false;

@@ -1,6 +1,7 @@
 #include "widgets/battery/BatteryWindow.h"
 
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "widgets/battery/BatteryContentView.h"
@@ -69,7 +70,8 @@ void BatteryWindow::updateInterface()
 
 void registerBatteryWidget()
 {
-    WidgetFactory::registerKind(2, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Battery),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!BatteryWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;

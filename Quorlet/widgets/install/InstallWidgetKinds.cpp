@@ -1,0 +1,13 @@
+// Compiled into every program that links the widgets (CMake adds it to their
+// sources), so that every kind's record is known before main runs, in the app
+// and in every test alike: an object inside the static library would be left
+// out of a program that names nothing of it.
+#include "engine/WidgetKind.h"
+#include "widgets/WidgetKindRecords.h"
+
+namespace {
+const bool g_installed = [] {
+    registerWidgetKindRecords(WidgetKindRegistry::shared());
+    return true;
+}();
+} // namespace

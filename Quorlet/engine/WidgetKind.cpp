@@ -2,12 +2,13 @@
 
 namespace {
 
-// The enum's own names, for the message about a kind without a record.
+// The enum's own names: the message about a kind without a record and the
+// theme layout tables name kinds by them.
 const char *enumName(int number)
 {
-    static const char *names[kWidgetKindCount] = {"Clock",  "Calendar", "Battery", "Player",  "Disk",
-                                                  "Processes", "Fan",  "Memory",  "CPU",     "Events",
-                                                  "Weather", "Stocks", "NetworkData", "NetworkSpeed"};
+    static const char *names[kWidgetKindCount] = {
+        "Clock", "Calendar", "Battery", "Player", "Disk", "Processes", "Fan",
+        "Memory", "CPU", "Events", "Weather", "Stocks", "NetworkData", "NetworkSpeed"};
     return isWidgetKindNumber(number) ? names[number] : "?";
 }
 

@@ -55,7 +55,8 @@ std::shared_ptr<WidgetSettings> placedFromTheme(int type, const std::shared_ptr<
     if (!settings || !record || !record->settingsPlacedFromTheme)
         return settings;
     const std::shared_ptr<WidgetSettings> fresh = WidgetSettings::makeDefault(type);
-    const QJsonObject json = record->settingsPlacedFromTheme(settings->toJson(), fresh ? fresh->toJson() : QJsonObject());
+    const QJsonObject defaults = fresh ? fresh->toJson() : QJsonObject();
+    const QJsonObject json = record->settingsPlacedFromTheme(settings->toJson(), defaults);
     const std::shared_ptr<WidgetSettings> made = WidgetSettings::decode(type, json);
     return made ? made : settings;
 }

@@ -301,7 +301,7 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::fromJson(con
         return nullptr;
     }
     const double typeNumber = type.toDouble();
-    if (!isWidgetKindNumber(qint64(typeNumber)) || typeNumber < 0) {
+    if (typeNumber < 0 || typeNumber >= kWidgetKindCount) {
         fail(error, QStringLiteral("\"type\" %1 is not a widget kind").arg(typeNumber));
         return nullptr;
     }

@@ -88,7 +88,19 @@ bool AppWindowManager::fanActiveFor(const QString &model, const QString &hardwar
 
 const QList<int> &AppWindowManager::widgetInfoOrder()
 {
-    static const QList<int> order{8, 7, 6, 5, 4, 3, 0, 1, 2, 9, 10, 11, 12, 13};
+    // The system monitors first, then the clock and the others; a kind not
+    // named here follows in kind order.
+    static const QList<int> order = [] {
+        using K = WidgetKind;
+        QList<int> o;
+        for (K kind : {K::CPU, K::Memory, K::Fan, K::Processes, K::Disk, K::Player, K::Clock, K::Calendar, K::Battery,
+                       K::Events, K::Weather, K::Stocks, K::NetworkData, K::NetworkSpeed})
+            o << kindNumber(kind);
+        for (int n = 0; n < kWidgetKindCount; ++n)
+            if (!o.contains(n))
+                o << n;
+        return o;
+    }();
     return order;
 }
 

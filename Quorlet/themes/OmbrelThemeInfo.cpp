@@ -282,16 +282,27 @@ std::optional<WidgetPreview> OmbrelThemeInfo::getPreviewForWidgetWithIndex(qint6
 
 // --- numbered classes -----------------------------------------------------------
 
-unsigned OmbrelThemeInfo2::onScreenKinds() const { return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather}); }
+unsigned OmbrelThemeInfo2::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather});
+}
 
 QString OmbrelThemeInfo3::promoImageName() const { return pick(isDefaultWhite(), "promo skin3 dark", "promo skin3 light"); }
-unsigned OmbrelThemeInfo3::onScreenKinds() const { return kinds({K::Clock, K::Calendar, K::Battery, K::Player, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather, K::NetworkSpeed}); }
+unsigned OmbrelThemeInfo3::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Player, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather,
+                  K::NetworkSpeed});
+}
 
 std::shared_ptr<BaseSkin> OmbrelThemeInfoPlain::baseSkin() const { return BaseSkin::make(design()); }
 
 QString OmbrelThemeInfo4::promoImageName() const { return pick(isDefaultWhite(), "promo skin4 dark", "promo skin4 light"); }
 QString OmbrelThemeInfo4::wallpaperName() const { return pick(isDefaultWhite(), "BG_s4", "BG_s4_D"); }
-unsigned OmbrelThemeInfo4::onScreenKinds() const { return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Fan, K::Memory, K::CPU, K::Weather, K::NetworkSpeed}); }
+unsigned OmbrelThemeInfo4::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Fan, K::Memory, K::CPU, K::Weather,
+                  K::NetworkSpeed});
+}
 
 QString OmbrelThemeInfo5::promoImageName() const { return pick(isDefaultWhite(), "promo skin5 dark", "promo skin5 light"); }
 QString OmbrelThemeInfo5::wallpaperName() const { return pick(isDefaultWhite(), "BG_s5", "BG_s5_D"); }
@@ -311,7 +322,10 @@ unsigned OmbrelThemeInfo7::onScreenKinds() const { return kAllKinds & ~kinds({K:
 
 QString OmbrelThemeInfo8::promoImageName() const { return pick(isDark(), "promo skin10 dark", "promo skin10 light"); }
 QString OmbrelThemeInfo8::wallpaperName() const { return pick(isDark(), "BG_s10", "BG_s11"); }
-unsigned OmbrelThemeInfo8::onScreenKinds() const { return kAllKinds & ~kinds({K::Processes, K::NetworkData, K::NetworkSpeed}); }
+unsigned OmbrelThemeInfo8::onScreenKinds() const
+{
+    return kAllKinds & ~kinds({K::Processes, K::NetworkData, K::NetworkSpeed});
+}
 double OmbrelThemeInfo8::scaleOfWidget(qint64 type) const
 {
     static const unsigned shrinking = kinds({K::Calendar, K::Events, K::Weather});

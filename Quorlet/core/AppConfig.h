@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The app's built-in configuration, one plain object per area. Values are
@@ -57,6 +58,9 @@ class WidgetConfig : public AppConfig
 public:
     WidgetConfig();
     static std::unique_ptr<WidgetConfig> makeDefault() { return std::make_unique<WidgetConfig>(); }
+    // Keys a default configuration offers besides the ones it knows: the
+    // widget kinds give theirs when they register (before main).
+    static void offerByDefault(const QStringList &keys);
     static std::unique_ptr<WidgetConfig> fromJson(const QJsonObject &json);
     void decode(const QJsonObject &json) override;
 

@@ -7,8 +7,10 @@ namespace {
 const char *enumName(int number)
 {
     static const char *names[kWidgetKindCount] = {
-        "Clock", "Calendar", "Battery", "Player", "Disk", "Processes", "Fan",
-        "Memory", "CPU", "Events", "Weather", "Stocks", "NetworkData", "NetworkSpeed"};
+#define QUORLET_KIND_NAME(name, number) #name,
+        QUORLET_WIDGET_KIND_NUMBERS(QUORLET_KIND_NAME)
+#undef QUORLET_KIND_NAME
+    };
     return isWidgetKindNumber(number) ? names[number] : "?";
 }
 

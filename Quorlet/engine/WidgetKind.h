@@ -11,26 +11,53 @@
 #include <optional>
 #include <vector>
 
-// The widget kinds. The numbers are the ones stored in layouts, theme files
-// and settings: never renumber them.
+// The widget kinds, by name and stored number. The numbers are the ones
+// stored in layouts, theme files and settings: never renumber them.
+#define QUORLET_WIDGET_KIND_NUMBERS(KIND)                                                                              \
+    KIND(Clock, 0)                                                                                                     \
+    KIND(Calendar, 1)                                                                                                  \
+    KIND(Battery, 2)                                                                                                   \
+    KIND(Player, 3)                                                                                                    \
+    KIND(Disk, 4)                                                                                                      \
+    KIND(Processes, 5)                                                                                                 \
+    KIND(Fan, 6)                                                                                                       \
+    KIND(Memory, 7)                                                                                                    \
+    KIND(CPU, 8)                                                                                                       \
+    KIND(Events, 9)                                                                                                    \
+    KIND(Weather, 10)                                                                                                  \
+    KIND(Stocks, 11)                                                                                                   \
+    KIND(NetworkData, 12)                                                                                              \
+    KIND(NetworkSpeed, 13)
+
 enum class WidgetKind : int {
-    Clock = 0,
-    Calendar = 1,
-    Battery = 2,
-    Player = 3,
-    Disk = 4,
-    Processes = 5,
-    Fan = 6,
-    Memory = 7,
-    CPU = 8,
-    Events = 9,
-    Weather = 10,
-    Stocks = 11,
-    NetworkData = 12,
-    NetworkSpeed = 13,
+#define QUORLET_KIND_ENUM(name, number) name = number,
+    QUORLET_WIDGET_KIND_NUMBERS(QUORLET_KIND_ENUM)
+#undef QUORLET_KIND_ENUM
 };
-inline constexpr int kWidgetKindCount = 14;
+inline constexpr int kWidgetKindCount = 0
+#define QUORLET_KIND_COUNT(name, number) +1
+    QUORLET_WIDGET_KIND_NUMBERS(QUORLET_KIND_COUNT)
+#undef QUORLET_KIND_COUNT
+    ;
 inline constexpr int kindNumber(WidgetKind kind) { return int(kind); }
+namespace WidgetKindDetail {
+constexpr bool numbersRunWithoutGap()
+{
+    const int numbers[] = {
+#define QUORLET_KIND_NUMBER(name, number) number,
+        QUORLET_WIDGET_KIND_NUMBERS(QUORLET_KIND_NUMBER)
+#undef QUORLET_KIND_NUMBER
+    };
+    bool seen[kWidgetKindCount] = {};
+    for (int n : numbers) {
+        if (n < 0 || n >= kWidgetKindCount || seen[n])
+            return false;
+        seen[n] = true;
+    }
+    return true;
+}
+} // namespace WidgetKindDetail
+static_assert(WidgetKindDetail::numbersRunWithoutGap(), "widget kind numbers must run from 0 without a gap");
 // A stored type number that names a kind (0 ... 13).
 inline constexpr bool isWidgetKindNumber(qint64 type) { return type >= 0 && type < kWidgetKindCount; }
 

@@ -34,7 +34,11 @@ constexpr unsigned kinds(std::initializer_list<WidgetKind> list)
         mask |= 1u << kindNumber(k);
     return mask;
 }
-constexpr unsigned kAllKinds = (1u << kWidgetKindCount) - 1;
+// Every kind the built-in themes' layouts place; a kind added later is on no
+// built-in theme until its layouts name it.
+constexpr unsigned kAllKinds = kinds({K::Clock, K::Calendar, K::Battery, K::Player, K::Disk, K::Processes, K::Fan,
+                                      K::Memory, K::CPU, K::Events, K::Weather, K::Stocks, K::NetworkData,
+                                      K::NetworkSpeed});
 
 bool hasKind(unsigned mask, qint64 type) { return isWidgetKindNumber(type) && ((mask >> type) & 1u); }
 

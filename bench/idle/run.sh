@@ -123,7 +123,7 @@ if kind != "":
     # Each kind's record (widgets/<kind>/*KindRecord.cpp) names its kind, layout family and design sizes.
     root = os.environ["ROOT"]
     enum = open(os.path.join(root, "Quorlet/engine/WidgetKind.h")).read()
-    numbers = {name: int(n) for name, n in re.findall(r"^\s*(\w+) = (\d+),", enum, re.M)}
+    numbers = {name: int(n) for name, n in re.findall(r"KIND\((\w+), (\d+)\)", enum)}
     families, rows = {}, {}
     for path in glob.glob(os.path.join(root, "Quorlet/widgets/**/*KindRecord.cpp"), recursive=True):
         src = open(path).read()

@@ -118,8 +118,9 @@ TEST(WidgetKindRecords, TablesBuiltFromTheRecordsKeepTheStoredValues)
         EXPECT_EQ(widgetTypeTitle(kind), known ? QString::fromLatin1(titles[kind]) : QString()) << kind;
         EXPECT_EQ(WidgetSettings::kindHasSettings(kind), known && withSettings[kind]) << kind;
         // The key the widget configuration offers the kind under.
-        if (known)
+        if (known) {
             EXPECT_EQ(WidgetKinds::record(kind)->configKey, WidgetConfig::keyForType(kind)) << kind;
+        }
     }
 
     // The additional variants, design by design.

@@ -16,8 +16,6 @@ const char *enumName(int number)
 
 } // namespace
 
-QString widgetKindName(WidgetKind kind) { return QLatin1String(enumName(kindNumber(kind))); }
-
 std::optional<WidgetKind> widgetKindNamed(const QString &name)
 {
     for (int n = 0; n < kWidgetKindCount; ++n)
@@ -53,11 +51,6 @@ QString WidgetKindRecord::previewName(int design) const
 bool WidgetKindRecord::isOfferedIn(int design) const
 {
     return !hasBit(designsWithoutLayout, design) && !hasBit(designsNotOffered, design);
-}
-
-double WidgetKindRecord::minimumScale(const QString &name) const
-{
-    return minimumScales.value(name, kDefaultMinimumScale);
 }
 
 WidgetKindRegistry &WidgetKindRegistry::shared()

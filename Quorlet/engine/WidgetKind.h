@@ -61,8 +61,7 @@ static_assert(WidgetKindDetail::numbersRunWithoutGap(), "widget kind numbers mus
 // A stored type number that names a kind (0 ... 13).
 inline constexpr bool isWidgetKindNumber(qint64 type) { return type >= 0 && type < kWidgetKindCount; }
 
-// The enum's own name of a kind ("NetworkSpeed"), and the kind of such a name.
-QString widgetKindName(WidgetKind kind);
+// The kind of an enum name ("NetworkSpeed"); none for another text.
 std::optional<WidgetKind> widgetKindNamed(const QString &name);
 
 // What the machine offers that a kind's size or presence follows.
@@ -140,7 +139,7 @@ struct WidgetKindRecord
     // A layout placed from a profile's widget list is moved by this many
     // points (layout name -> y shift).
     QHash<QString, double> profilePlacementShift;
-    // When a theme places this kind over the given one, it moves just above it.
+    // Placed from a profile's widget list over the given kind, it moves just above it.
     std::optional<WidgetKind> placedAbove;
     // Settings of a widget placed from a theme (the theme's settings and the
     // kind's defaults in, the placed widget's settings out), and the settings
@@ -157,7 +156,6 @@ struct WidgetKindRecord
     QString nibName(int design) const;
     QString previewName(int design) const;
     bool isOfferedIn(int design) const;
-    double minimumScale(const QString &nibName) const;
 };
 
 // The records of the kinds. Every kind is registered before anything asks

@@ -22,7 +22,7 @@ WidgetKindRecord weatherKindRecord()
     r.hasSettings = true;
     // Without its place the widget has nothing to show.
     r.settingsRequired = true;
-    // A theme that puts it over the clock has it stand just above the clock.
+    // Placed from the profile's widget list over the clock, it moves just above it.
     r.placedAbove = WidgetKind::Clock;
     r.attach = registerWeatherWidget;
     return r;

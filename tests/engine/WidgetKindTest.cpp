@@ -2,15 +2,23 @@
 // and the tables built from them (layout names, sizes, pictures, titles,
 // settings, scale bounds, what a design offers) answer what the stored
 // layouts, themes and settings files were written with.
+#include "EngineTestSupport.h"
 #include "core/AppConfig.h"
+#include "engine/DemoWidget.h"
+#include "engine/UserProfileService.h"
+#include "engine/WidgetFactory.h"
 #include "engine/WidgetKind.h"
+#include "engine/WidgetManagerWidgetState.h"
+#include "engine/WidgetRouter.h"
 #include "engine/WidgetScaleBounds.h"
 #include "engine/WidgetSettings.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
+#include "themes/SkinManager.h"
 #include "widgets/WidgetKindRecords.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 TEST(WidgetKindRecords, EveryKindHasItsRecordAndAMissingOneIsNamed)
@@ -179,4 +187,44 @@ TEST(WidgetKindRecords, ThemePreviewListsFollowTheDesigns)
     EXPECT_EQ(kindsOf(4), (QList<qint64>{0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 13}));
     EXPECT_EQ(kindsOf(9), noNetworkData);
     EXPECT_EQ(kindsOf(16), (QList<qint64>{0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 13}));
+}
+
+// The rules the records carry for a first layout from the profile: design 1
+// of the disk widget stands 72 points lower, and a weather widget placed over
+// the clock moves just above it (y-up frames).
+TEST(WidgetKindRecords, FirstLayoutFromTheProfileFollowsTheKindsRules)
+{
+    TestEnvironment::resetUserDefaults();
+    useScreens({QRectF(0, 0, 1440, 900)});
+    for (int type : {0, 4, 10})
+        DemoWidget::registerKind(type);
+    const auto placed = [](int type, const char *nib, const QRectF &frame) {
+        OMBWidgetInfo info;
+        info.widgetOnScreen = true;
+        info.widgetType = type;
+        info.nibName = QString::fromLatin1(nib);
+        info.widgetPosition = frame;
+        return info;
+    };
+    RecordingShell shell;
+    SkinManager skins;
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    manager->crateFromInfos({placed(0, "ClockWindow", QRectF(100, 400, 368, 152)),
+                             placed(10, "WeatherWindow", QRectF(120, 450, 464, 144)),
+                             placed(4, "HDDWindow", QRectF(800, 400, 264, 72)),
+                             placed(4, "HDDWindow2", QRectF(800, 200, 176, 24))},
+                            &skins);
+    QMap<QString, QRectF> frames;
+    for (WidgetRouter *router : manager->routers())
+        frames.insert(router->state()->nibName(), router->state()->frame());
+    EXPECT_EQ(frames.value(QStringLiteral("HDDWindow")), QRectF(800, 328, 264, 72));
+    EXPECT_EQ(frames.value(QStringLiteral("HDDWindow2")), QRectF(800, 200, 176, 24));
+    EXPECT_EQ(frames.value(QStringLiteral("WeatherWindow")), QRectF(120, 552, 464, 144));
+    EXPECT_EQ(frames.value(QStringLiteral("ClockWindow")), QRectF(100, 400, 368, 152));
+
+    manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int type : {0, 4, 10})
+        WidgetFactory::unregisterKind(type);
+    ScreenGeometry::setProvider(nullptr);
 }

@@ -86,11 +86,28 @@ bool SkinsConfig::isAvailableWithType(quint64 type) const
     return availableSkins.value(QString::number(type), false);
 }
 
+namespace {
+QStringList &keysOfferedByDefault()
+{
+    static QStringList keys;
+    return keys;
+}
+} // namespace
+
+void WidgetConfig::offerByDefault(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        if (!keysOfferedByDefault().contains(key))
+            keysOfferedByDefault().append(key);
+}
+
 WidgetConfig::WidgetConfig()
 {
     for (const char *key : {"Clock", "Calendar", "Battery", "Player", "HDD", "Processes", "FAN", "RAM", "CPU",
                             "Events", "Stock", "Weather", "NetworkSpeed", "NetworkData"})
         availableWidgets.insert(QLatin1String(key), true);
+    for (const QString &key : keysOfferedByDefault())
+        availableWidgets.insert(key, true);
     availableWidgets.insert(QStringLiteral("Other"), false);
 }
 

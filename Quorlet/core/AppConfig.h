@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The app's built-in configuration, one plain object per area. Values are
@@ -57,6 +58,9 @@ class WidgetConfig : public AppConfig
 public:
     WidgetConfig();
     static std::unique_ptr<WidgetConfig> makeDefault() { return std::make_unique<WidgetConfig>(); }
+    // Keys a default configuration offers besides the ones it knows: the
+    // widget kinds give theirs when they register (before main).
+    static void offerByDefault(const QStringList &keys);
     static std::unique_ptr<WidgetConfig> fromJson(const QJsonObject &json);
     void decode(const QJsonObject &json) override;
 
@@ -64,6 +68,8 @@ public:
     // number outside the table.
     static QString keyForType(int widgetType);
     bool isAvailableWithType(int widgetType) const;
+    // Whether the kind with that key ("Clock" ... "NetworkSpeed") is offered.
+    bool isAvailableWithKey(const QString &key) const { return availableWidgets.value(key, false); }
 
     QMap<QString, bool> availableWidgets;
 };

@@ -2,6 +2,7 @@
 
 #include "appearance/WidgetAppereanceInfo.h"
 #include "engine/WidgetDesigns.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetScaleBounds.h"
 #include "engine/WidgetSettings.h"
 #include "platform/KeyedArchive.h"
@@ -83,7 +84,7 @@ std::shared_ptr<WidgetsSkinInfoItem> WidgetsSkinInfoItem::decode(const KeyedUnar
     const auto isWhite = in.decodeBool("isWhite");
     const auto frame = in.decodeRect("frame");
     const auto scale = in.decodeDouble("scale");
-    if (!type || *type < 0 || *type > 13 || !isWhite || !frame || !finiteRect(*frame) || !scale
+    if (!type || !isWidgetKindNumber(*type) || !isWhite || !frame || !finiteRect(*frame) || !scale
         || !std::isfinite(*scale))
         return nullptr;
     auto item = std::make_shared<WidgetsSkinInfoItem>(int(*type), *nib, *isWhite, *frame,

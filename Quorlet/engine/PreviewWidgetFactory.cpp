@@ -4,6 +4,7 @@
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetSettings.h"
 #include "platform/time/WallClock.h"
 #include "uikit/AppearanceTargets.h"
@@ -24,8 +25,9 @@ PreviewWidgetFactory::Preview PreviewWidgetFactory::makePreviewWidget(int type, 
     context.nibName = nibName;
     context.settings = std::move(settings);
     // A clock preview shows the system's own time zone unless told otherwise.
-    if (type == 0 && !context.settings)
-        context.settings = WidgetSettings::makeDefault(0);
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (record && record->previewWithDefaultSettings && !context.settings)
+        context.settings = WidgetSettings::makeDefault(type);
     context.manager = widgetManager;
     context.screenDelegate = preview.delegate.get();
     context.isDemo = true;
@@ -92,5 +94,7 @@ QString PreviewWidgetFactory::pictureMoment(int type)
 {
     // A clock's picture is good for its minute; every other kind's (a
     // calendar's day, dated demo figures) for its day.
-    return WallClock::localNow().toString(type == 0 ? QStringLiteral("yyyyMMddHHmm") : QStringLiteral("yyyyMMdd"));
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    const bool minute = record && record->showsTimeOfDay;
+    return WallClock::localNow().toString(minute ? QStringLiteral("yyyyMMddHHmm") : QStringLiteral("yyyyMMdd"));
 }

@@ -3,6 +3,7 @@
 #include "engine/ScreenSet.h"
 #include "engine/ThemeDefaults.h"
 #include "engine/WidgetDesigns.h"
+#include "engine/WidgetKind.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ std::optional<OMBWidgetInfo> OMBWidgetInfo::fromMap(const QVariantMap &map)
     OMBWidgetInfo info;
     bool ok = false;
     const int type = map.value(QStringLiteral("type")).toInt(&ok);
-    if (!ok || type < 0 || type > 13)
+    if (!ok || !isWidgetKindNumber(type))
         return std::nullopt;
     info.widgetType = type;
     info.widgetOnScreen = map.value(QStringLiteral("onScreen")).toInt() != 0;
@@ -212,7 +213,9 @@ QRectF UserProfileService::updateWidgetFrame(const QRectF &stored, const QRectF 
     if (sizeIsEqualTo(stored.size(), original.size(), 2.0))
         return stored;
     QRectF result(stored.topLeft(), original.size());
-    if (type == 4)
+    // A kind that grows downward keeps its top edge (y-up: y + height).
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (record && record->keepsTopEdge)
         result.moveTop(result.y() + stored.height() - original.height());
     return result;
 }
@@ -301,7 +304,7 @@ QList<OMBWidgetInfo> UserProfileService::widgetInfos() const
 {
     QList<OMBWidgetInfo> infos;
     const auto main = ScreenSet::mainScreen();
-    for (int type = 0; type <= 13; ++type) {
+    for (int type = 0; type < kWidgetKindCount; ++type) {
         OMBWidgetInfo info;
         info.widgetType = type;
         info.nibName = nibNameForType(type);

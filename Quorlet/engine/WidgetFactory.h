@@ -36,9 +36,9 @@ struct WidgetCreationContext
 // registers a creator for its widget type number at start-up, before the
 // widget manager shows the stored layout.
 //
-// Registering a kind (for example in registerSystemWidgets()):
+// Registering a kind (from the attach hook of its record, e.g. registerCPUWidget()):
 //
-//     WidgetFactory::registerKind(8, [](const WidgetCreationContext &ctx)
+//     WidgetFactory::registerKind(kindNumber(WidgetKind::CPU), [](const WidgetCreationContext &ctx)
 //                                        -> std::unique_ptr<BaseWindowController> {
 //         if (!CPUWindow::layoutNames().contains(ctx.nibName))
 //             return nullptr;                      // unknown variant: no widget

@@ -10,6 +10,7 @@
 #include "engine/UserProfileService.h"
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetDesigns.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
 #include "engine/WidgetSettings.h"
@@ -25,14 +26,12 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QScreen>
-#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 const QString kSavedStates = QString::fromLatin1(WidgetManager::kSavedStatesKey);
 const QString kDidSkinChange = QStringLiteral("didSkinChange");
-constexpr int kNetworkDataType = 12;
 
 // Settings handed to a theme item or taken from one: the kind's own duplicate,
 // or a copy of the values where the kind's duplicate would share the record
@@ -47,19 +46,18 @@ std::shared_ptr<WidgetSettings> copySettings(int type, const std::shared_ptr<Wid
     return copy;
 }
 
-// A network-data record from a theme: the theme's chart period and reset
-// interval, and a history key of its own so that the placed widget does not
-// share its traffic history with any other.
-std::shared_ptr<WidgetSettings> withOwnTrafficHistory(const std::shared_ptr<WidgetSettings> &settings)
+// Settings from a theme item, made into the placed widget's as the kind's
+// record says (a network-data widget takes a traffic history of its own);
+// the settings as they are where the record says nothing.
+std::shared_ptr<WidgetSettings> placedFromTheme(int type, const std::shared_ptr<WidgetSettings> &settings)
 {
-    const QJsonObject theme = settings->toJson();
-    const std::shared_ptr<WidgetSettings> fresh = WidgetSettings::makeDefault(kNetworkDataType);
-    QJsonObject json = fresh ? fresh->toJson() : QJsonObject();
-    for (const char *key : {"chartPeriod", "resetInterval"})
-        if (theme.contains(QLatin1String(key)))
-            json.insert(QLatin1String(key), theme.value(QLatin1String(key)));
-    json.insert(QStringLiteral("valuesUUID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    const std::shared_ptr<WidgetSettings> made = WidgetSettings::decode(kNetworkDataType, json);
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (!settings || !record || !record->settingsPlacedFromTheme)
+        return settings;
+    const std::shared_ptr<WidgetSettings> fresh = WidgetSettings::makeDefault(type);
+    const QJsonObject defaults = fresh ? fresh->toJson() : QJsonObject();
+    const QJsonObject json = record->settingsPlacedFromTheme(settings->toJson(), defaults);
+    const std::shared_ptr<WidgetSettings> made = WidgetSettings::decode(type, json);
     return made ? made : settings;
 }
 
@@ -284,10 +282,13 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const Them
             if (!info.widgetOnScreen)
                 continue;
             auto state = WidgetManagerWidgetState::fromWidgetInfo(info);
-            if (state->type() == 4 && state->nibName() == QLatin1String("HDDWindow")) {
-                QRectF f = state->frame();
-                f.translate(0, -72);
-                state->setFrame(f);
+            if (const WidgetKindRecord *record = WidgetKinds::record(state->type())) {
+                const auto shift = record->profilePlacementShift.constFind(state->nibName());
+                if (shift != record->profilePlacementShift.constEnd()) {
+                    QRectF f = state->frame();
+                    f.translate(0, *shift);
+                    state->setFrame(f);
+                }
             }
             if (skinManager) {
                 state->setDefaultFrame(skinManager->defaultPositionToWidget(state->type()));
@@ -297,22 +298,27 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const Them
         }
         if (m_nothingRead && m_entries.empty() && m_shell)
             m_shell->displayAppMenu();
-        // Weather above clock.
-        const Entry *weather = nullptr;
-        const Entry *clock = nullptr;
-        for (const Entry &e : m_entries) {
-            if (!weather && e.state->type() == 10)
-                weather = &e;
-            if (!clock && e.state->type() == 0)
-                clock = &e;
-        }
-        if (weather && clock && weather->state->frame().intersects(clock->state->frame())) {
-            const QRectF w = weather->state->frame();
-            const QRectF c = clock->state->frame();
-            const QRectF moved(w.x(), c.y() + c.height(), w.width(), w.height());
-            weather->state->setFrame(moved);
+        // A kind placed over the one it goes above (the weather over the
+        // clock) moves just above it.
+        for (const WidgetKindRecord *record : WidgetKindRegistry::shared().records()) {
+            if (!record->placedAbove)
+                continue;
+            const Entry *upper = nullptr;
+            const Entry *lower = nullptr;
+            for (const Entry &e : m_entries) {
+                if (!upper && e.state->type() == record->number())
+                    upper = &e;
+                if (!lower && e.state->type() == kindNumber(*record->placedAbove))
+                    lower = &e;
+            }
+            if (!upper || !lower || !upper->state->frame().intersects(lower->state->frame()))
+                continue;
+            const QRectF u = upper->state->frame();
+            const QRectF l = lower->state->frame();
+            const QRectF moved(u.x(), l.y() + l.height(), u.width(), u.height());
+            upper->state->setFrame(moved);
             saveStates();
-            if (BaseWindowController *controller = weather->router->widget())
+            if (BaseWindowController *controller = upper->router->widget())
                 if (BaseWidgetWindow *window = controller->widgetWindow()) {
                     const bool blocked = window->blockChangePosition();
                     window->setBlockChangePosition(false);
@@ -344,7 +350,8 @@ WidgetRouter *WidgetManager::showWidget(std::shared_ptr<WidgetManagerWidgetState
         // stored numbers (and a disk widget's y) at every start.
         const auto same = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); };
         if (!same(f.width(), scaled.width()) || !same(f.height(), scaled.height())) {
-            if (state->type() == 4 && f.height() != size->height())
+            const WidgetKindRecord *record = WidgetKinds::record(state->type());
+            if (record && record->keepsTopEdge && f.height() != size->height())
                 f.moveTop(f.y() + (f.height() - scaled.height()));
             f.setSize(scaled);
         }
@@ -403,14 +410,13 @@ void WidgetManager::applyTheme(const OmbrelSkin &theme, QScreen *)
         std::optional<QJsonObject> appearance;
         if (const auto *item = dynamic_cast<const WidgetsSkinInfoItem *>(info.get())) {
             settings = item->settings();
-            if (settings && item->type() == kNetworkDataType)
-                settings = withOwnTrafficHistory(settings);
+            settings = placedFromTheme(item->type(), settings);
             appearance = appearanceOrNone(item->savedAppereance());
         }
         const QRectF frame = info->frame();
         const double scale = info->scale();
         if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
-            || !std::isfinite(frame.height()) || !std::isfinite(scale) || info->type() < 0 || info->type() > 13) {
+            || !std::isfinite(frame.height()) || !std::isfinite(scale) || !isWidgetKindNumber(info->type())) {
             qWarning().noquote() << QStringLiteral("[WIDGETS] theme \"%1\": item of type %2 skipped (values out of range)")
                                         .arg(theme.name())
                                         .arg(info->type());

@@ -63,7 +63,7 @@ struct WidgetManagerServices
 // Use from the shell:
 //     auto manager = std::make_unique<WidgetManager>(services, appRouter);
 //     manager->setIsGrid(...); manager->setIsOverlay(...);
-//     registerSystemWidgets();               // kinds fill the WidgetFactory first
+//     registerWidgetKinds();                 // kinds fill the WidgetFactory first
 //     manager->setSupportMultipleDesktops(profile.appMultipleDesktopEnabled());
 //     manager->crateFromInfos(profile.widgetInfos(), &skinManager);
 // The constructor only stores its arguments and registers its observers; it

@@ -2,6 +2,7 @@
 
 #include "engine/ScreenSet.h"
 #include "engine/UserProfileService.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetScaleBounds.h"
 #include "engine/WidgetSettings.h"
 #include "platform/UserDefaults.h"
@@ -300,7 +301,7 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::fromJson(con
         return nullptr;
     }
     const double typeNumber = type.toDouble();
-    if (typeNumber < 0 || typeNumber > 13) {
+    if (typeNumber < 0 || typeNumber >= kWidgetKindCount) {
         fail(error, QStringLiteral("\"type\" %1 is not a widget kind").arg(typeNumber));
         return nullptr;
     }
@@ -379,7 +380,8 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::fromJson(con
         } else {
             s->m_settings = WidgetSettings::decode(s->m_type, settings);
             if (!s->m_settings) {
-                if (s->m_type == 10 || s->m_type == 11) {
+                const WidgetKindRecord *record = WidgetKinds::record(s->m_type);
+                if (record && record->settingsRequired) {
                     fail(error, QStringLiteral("the settings of a kind %1 record do not decode").arg(s->m_type));
                     return nullptr;
                 }

@@ -1,5 +1,6 @@
 #include "engine/WidgetSettings.h"
 
+#include "engine/WidgetKind.h"
 #include "platform/NotificationCenter.h"
 
 #include <QHash>
@@ -32,12 +33,8 @@ void WidgetSettings::unregisterKind(int type) { registry().remove(type); }
 
 bool WidgetSettings::kindHasSettings(int type)
 {
-    switch (type) {
-    case 0: case 3: case 9: case 10: case 11: case 12: case 13:
-        return true;
-    default:
-        return false;
-    }
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    return record && record->hasSettings;
 }
 
 std::shared_ptr<WidgetSettings> WidgetSettings::makeDefault(int type)

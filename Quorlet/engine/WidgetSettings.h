@@ -36,7 +36,7 @@ public:
     using Decoder = std::function<std::shared_ptr<WidgetSettings>(const QJsonValue &)>;
     static void registerKind(int type, Maker maker, Decoder decoder);
     static void unregisterKind(int type);
-    // Kinds 0, 3, 9, 10, 11, 12 and 13 carry settings.
+    // Whether the kind's record says its states carry settings.
     static bool kindHasSettings(int type);
     // A new default record of the kind: the registered class, or a record that
     // keeps whatever JSON it is given when no class is registered yet.

@@ -1,6 +1,7 @@
 #include "mainwindow/AppWindowManager.h"
 
 #include "engine/OmbrelSkin.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "measurement/BatteryInfo.h"
 #include "measurement/FANService.h"
@@ -87,7 +88,19 @@ bool AppWindowManager::fanActiveFor(const QString &model, const QString &hardwar
 
 const QList<int> &AppWindowManager::widgetInfoOrder()
 {
-    static const QList<int> order{8, 7, 6, 5, 4, 3, 0, 1, 2, 9, 10, 11, 12, 13};
+    // The system monitors first, then the clock and the others; a kind not
+    // named here follows in kind order.
+    static const QList<int> order = [] {
+        using K = WidgetKind;
+        QList<int> o;
+        for (K kind : {K::CPU, K::Memory, K::Fan, K::Processes, K::Disk, K::Player, K::Clock, K::Calendar, K::Battery,
+                       K::Events, K::Weather, K::Stocks, K::NetworkData, K::NetworkSpeed})
+            o << kindNumber(kind);
+        for (int n = 0; n < kWidgetKindCount; ++n)
+            if (!o.contains(n))
+                o << n;
+        return o;
+    }();
     return order;
 }
 
@@ -246,9 +259,11 @@ QSizeF AppWindowManager::originalSizeOfWidget(int type) const
 
 bool AppWindowManager::isWidgetAvailable(int type, const QString &nibName) const
 {
-    if (type == 2 && !m_isBatteryActive)
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    const WidgetKindRecord::Needs needs = record ? record->needs : WidgetKindRecord::Needs::Nothing;
+    if (needs == WidgetKindRecord::Needs::Battery && !m_isBatteryActive)
         return false;
-    if (type == 6 && !m_isFanActive)
+    if (needs == WidgetKindRecord::Needs::Fans && !m_isFanActive)
         return false;
     if (m_skinManager && !m_skinManager->isWidgetAvailable(type, nibName))
         return false;

@@ -4,6 +4,7 @@
 #include "core/UsageEvents.h"
 #include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/templates/SavedWidgetCollectionItemObject.h"
 #include "engine/templates/SavedWidgetsManager.h"
@@ -28,8 +29,19 @@ void releaseFreedHeap()
 #endif
 }
 
-constexpr int kBatteryType = 2;
-constexpr int kFanType = 6;
+// Whether the machine has what the kind needs (a battery, fans).
+bool machineHasWhatItNeeds(int type, bool battery, bool fan)
+{
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (!record)
+        return true;
+    switch (record->needs) {
+    case WidgetKindRecord::Needs::Battery: return battery;
+    case WidgetKindRecord::Needs::Fans: return fan;
+    case WidgetKindRecord::Needs::Nothing: break;
+    }
+    return true;
+}
 
 struct DesignImages
 {
@@ -331,7 +343,7 @@ std::vector<std::unique_ptr<WidgetsListViewModel::WidgetObjectPreview>> WidgetsL
     for (const BaseSkinWidgetItem &w : widgets) {
         if (type >= 0 && w.type != type)
             continue;
-        if ((w.type == kBatteryType && !battery) || (w.type == kFanType && !fan))
+        if (!machineHasWhatItNeeds(w.type, battery, fan))
             continue;
         if (!isKindOffered(w.type))
             continue;
@@ -413,8 +425,8 @@ QList<int> WidgetsListViewModel::widgetsTypes() const
                     filterDesigns << skin;
             }
         }
-        for (int k = 0; k < 14; ++k) {
-            if ((k == kBatteryType && !battery) || (k == kFanType && !fan) || !isKindOffered(k))
+        for (int k = 0; k < kWidgetKindCount; ++k) {
+            if (!machineHasWhatItNeeds(k, battery, fan) || !isKindOffered(k))
                 continue;
             bool everyDesign = true;
             for (const auto &skin : filterDesigns)

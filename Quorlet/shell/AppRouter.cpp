@@ -2,6 +2,7 @@
 
 #include "core/UsageEvents.h"
 #include "customization/CustomizationWindowController.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetRouter.h"
 #include "mainwindow/SkinStoreViewModel.h"
 #include "mainwindow/StoreWindow.h"
@@ -82,22 +83,9 @@ AppRouter::~AppRouter()
 
 QString AppRouter::nameForType(int type)
 {
-    switch (type) {
-    case 1: return QStringLiteral("Calendar");
-    case 2: return QStringLiteral("Battery");
-    case 3: return QStringLiteral("Player");
-    case 4: return QStringLiteral("HDD");
-    case 5: return QStringLiteral("Processes");
-    case 6: return QStringLiteral("FAN");
-    case 7: return QStringLiteral("RAM");
-    case 8: return QStringLiteral("CPU");
-    case 9: return QStringLiteral("Events");
-    case 10: return QStringLiteral("Weather");
-    case 11: return QStringLiteral("Stock");
-    case 12: return QStringLiteral("Network Data");
-    case 13: return QStringLiteral("Network Speed");
-    default: return QStringLiteral("Clock");
-    }
+    // The kind's title; a number that names no kind reads as the clock.
+    const QString title = WidgetKinds::title(type);
+    return title.isEmpty() ? WidgetKinds::title(kindNumber(WidgetKind::Clock)) : title;
 }
 
 bool AppRouter::localeUsesAmPm(const QLocale &locale)

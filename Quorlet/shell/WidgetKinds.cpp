@@ -1,30 +1,20 @@
 #include "shell/WidgetKinds.h"
 
-#include "widgets/NetworkMeasurementKinds.h"
-#include "widgets/SystemWidgets.h"
-#include "widgets/calendar/CalendarWidgetKind.h"
-#include "widgets/clock/ClockWidgetKind.h"
-#include "widgets/events/EventsWidgetKind.h"
-#include "widgets/networkdata/NetworkDataWindow.h"
-#include "widgets/networkspeed/NetworkSpeedWindow.h"
-#include "widgets/player/PlayerWindow.h"
-#include "widgets/stocks/StockWidgetSettings.h"
-#include "widgets/stocks/StockWindow.h"
-#include "widgets/weather/widget/WeatherWindow.h"
+#include "engine/WidgetKind.h"
+
+#include <QDebug>
+#include <cstdlib>
 
 void registerWidgetKinds()
 {
-    // Settings of kinds whose windows come below.
-    registerStockSettings();
-    registerNetworkMeasurementKinds();
-
-    registerSystemWidgets();
-    registerClockWidget();
-    registerCalendarWidget();
-    registerPlayerWidget();
-    registerEventsWidget();
-    registerWeatherWidget();
-    registerStockWidget();
-    registerNetworkDataWidget();
-    registerNetworkSpeedWidget();
+    const WidgetKindRegistry &registry = WidgetKindRegistry::shared();
+    // Every table of layouts, sizes and titles is read from the records: a
+    // kind without one would be placed, sized and named as another kind.
+    if (const auto missing = registry.missingKinds()) {
+        qCritical().noquote() << QStringLiteral("[WIDGETS] cannot start: %1").arg(*missing);
+        std::exit(EXIT_FAILURE);
+    }
+    for (const WidgetKindRecord *record : registry.records())
+        if (record->attach)
+            record->attach();
 }

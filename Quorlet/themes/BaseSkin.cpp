@@ -1,6 +1,7 @@
 #include "themes/BaseSkin.h"
 
 #include "core/AppConfig.h"
+#include "engine/WidgetKind.h"
 #include "measurement/CPUService.h"
 #include "measurement/SystemInfoManager.h"
 #include "measurement/UpdateFrequencyManager.h"
@@ -14,61 +15,30 @@ namespace {
 
 int g_coreCount = 0; // 0: ask the machine
 
-const char *kFamilies[14] = {"ClockWindow", "CalendarWindow", "BatteryWindow", "PlayerWindow", "HDDWindow",
-                             "ProcessesWindow", "FANWindow", "RAMWindow", "CPUWindow", "EventsWindow",
-                             "WeatherWindow", "StockWindow", "NetworkDataWindow", "NetworkSpeedWindow"};
-const char *kPreviewPrefixes[14] = {"clock", "calendar", "battery", "music", "hdd", "processes", "fan",
-                                    "ram", "cpu", "events", "wheater", "stock", "network_data", "network_speed"};
-
-struct Wh
+// The record of a stored type number; the clock's for a number without one
+// (the designs name and size any other number as a clock).
+const WidgetKindRecord *recordOrClock(qint64 type)
 {
-    int w, h;
-};
-
-// Unscaled sizes, kind by design (1..8). Rows that follow the drive or core
-// count are resolved in sizeOf.
-const Wh kSizes[14][8] = {
-    {{368, 152}, {608, 608}, {400, 64}, {560, 176}, {328, 184}, {312, 128}, {368, 160}, {272, 272}},
-    {{232, 248}, {368, 232}, {304, 264}, {496, 72}, {344, 256}, {328, 184}, {296, 272}, {240, 264}},
-    {{112, 72}, {32, 240}, {56, 248}, {120, 80}, {40, 528}, {32, 112}, {104, 96}, {144, 144}},
-    {{248, 248}, {224, 224}, {296, 88}, {368, 104}, {328, 96}, {488, 48}, {296, 176}, {288, 88}},
-    {{264, 72}, {176, 24}, {128, 192}, {368, 48}, {328, 88}, {328, 56}, {296, 64}, {224, 64}},
-    {{264, 144}, {240, 152}, {216, 176}, {296, 240}, {344, 328}, {328, 200}, {296, 232}, {304, 288}},
-    {{264, 40}, {176, 24}, {238, 19}, {392, 48}, {120, 88}, {352, 64}, {64, 120}, {64, 120}},
-    {{264, 40}, {176, 24}, {227, 19}, {368, 48}, {264, 80}, {352, 64}, {296, 72}, {224, 96}},
-    {{264, 40}, {176, 88}, {216, 64}, {368, 48}, {328, 184}, {368, 176}, {184, 120}, {288, 184}},
-    {{224, 352}, {192, 192}, {280, 280}, {352, 224}, {328, 248}, {208, 240}, {296, 320}, {240, 240}},
-    {{464, 144}, {416, 176}, {144, 88}, {280, 104}, {184, 144}, {170, 64}, {192, 80}, {224, 96}},
-    {{168, 192}, {200, 192}, {192, 176}, {296, 576}, {304, 192}, {328, 64}, {296, 64}, {288, 80}},
-    {{272, 96}, {336, 152}, {256, 136}, {320, 176}, {328, 96}, {312, 200}, {320, 104}, {360, 96}},
-    {{240, 64}, {272, 112}, {256, 112}, {400, 136}, {328, 136}, {320, 128}, {320, 200}, {360, 144}},
-};
-const Wh kDisksTwoOrMore[8] = {{264, 144}, {176, 58}, {256, 192}, {368, 104}, {328, 130}, {328, 128}, {296, 140}, {224, 136}};
+    if (const WidgetKindRecord *record = WidgetKinds::record(type))
+        return record;
+    return WidgetKinds::record(kindNumber(WidgetKind::Clock));
+}
 
 QList<BaseSkinWidgetItem> additional(int design)
 {
-    switch (design) {
-    case 1: return {{10, QStringLiteral("WeatherWindow1_1"), QSizeF(160, 80), QStringLiteral("wheater_preview_s1_2")}};
-    case 2: return {{11, QStringLiteral("StockWindow2_1"), QSizeF(144, 80), QStringLiteral("stock_preview_s2_2")}};
-    case 4: return {{10, QStringLiteral("WeatherWindow4_1"), QSizeF(480, 112), QStringLiteral("wheater_preview_s4_2")},
-                    {11, QStringLiteral("StockWindow4_1"), QSizeF(296, 224), QStringLiteral("stock_preview_s4_2")}};
-    case 5: return {{10, QStringLiteral("WeatherWindow5_1"), QSizeF(160, 304), QStringLiteral("wheater_preview_s5_2")},
-                    {11, QStringLiteral("StockWindow5_1"), QSizeF(328, 272), QStringLiteral("stock_preview_s5_2")}};
-    case 6: return {{10, QStringLiteral("WeatherWindow6_1"), QSizeF(328, 88), QStringLiteral("wheater_preview_s6_2")}};
-    default: return {};
-    }
+    QList<BaseSkinWidgetItem> items;
+    for (const WidgetKindRecord *record : WidgetKindRegistry::shared().records())
+        for (const WidgetKindExtraLayout &extra : record->extraLayouts)
+            if (extra.design == design)
+                items.append({record->number(), extra.nibName, extra.size, extra.previewName});
+    return items;
 }
 
 // What a design offers at all, whatever this machine has.
 bool offers(int design, qint64 type)
 {
-    if (type < 0 || type > 13)
-        return false;
-    if (design == 3 && (type == 6 || type == 7))
-        return false;
-    if (design == 8 && type == 6)
-        return false;
-    return true;
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    return record && record->isOfferedIn(design);
 }
 
 int coreCount() { return g_coreCount > 0 ? g_coreCount : CPUService::numOfCPU(); }
@@ -77,17 +47,13 @@ QSizeF sizeOf(int design, qint64 type)
 {
     if (design < 1 || design > BaseSkinHelper::kDesignCount)
         return QSizeF();
-    const int kind = (type >= 1 && type <= 13) ? int(type) : 0;
-    const qint64 drives = BaseSkinAvailability::shaerd().countDrivesInfo();
-    Wh s = kSizes[kind][design - 1];
-    if (kind == 4 && drives >= 2) {
-        s = kDisksTwoOrMore[design - 1];
-        if (design == 5 && drives >= 3)
-            s = {328, 168};
-    }
-    if (kind == 8 && design == 2 && coreCount() > 8)
-        s = {176, 104};
-    return QSizeF(s.w, s.h);
+    const WidgetKindRecord *record = recordOrClock(type);
+    if (!record)
+        return QSizeF();
+    const QSizeF size = record->designSizes[size_t(design - 1)];
+    if (!record->sizeOnMachine)
+        return size;
+    return record->sizeOnMachine(design, size, {BaseSkinAvailability::shaerd().countDrivesInfo(), coreCount()});
 }
 
 } // namespace
@@ -115,8 +81,6 @@ QSizeF BaseSkin::originalSizeOfWidget(qint64 type) const { return sizeOf(m_desig
 
 bool BaseSkin::isWidgetAvailable(qint64 type) const
 {
-    if (type >= 14 || type < 0)
-        return false;
     if (!offers(m_design, type))
         return false;
     return BaseSkinAvailability::shaerd().isWidgetAvailable(type);
@@ -124,14 +88,8 @@ bool BaseSkin::isWidgetAvailable(qint64 type) const
 
 QString BaseSkin::previewNameFor(qint64 type) const
 {
-    if (type < 0 || type > 13)
-        return QString();
-    if (m_design == 1 && type == 8)
-        return QStringLiteral("clock_preview_s1-1");
-    QString prefix = QString::fromLatin1(kPreviewPrefixes[type]);
-    if (type == 10 && m_design >= 6)
-        prefix = QStringLiteral("weather");
-    return prefix + QStringLiteral("_preview_s") + QString::number(m_design);
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    return record ? record->previewName(m_design) : QString();
 }
 
 QImage BaseSkin::previewFor(qint64 type) const
@@ -204,13 +162,16 @@ void BaseSkinAvailability::setConfig(std::unique_ptr<WidgetConfig> config) { m_c
 
 bool BaseSkinAvailability::isWidgetAvailable(qint64 type) const
 {
-    if (type == 2 && !m_isBatteryAvailable)
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (!record)
         return false;
-    if (type == 6 && !m_isFanAvailable)
+    if (record->needs == WidgetKindRecord::Needs::Battery && !m_isBatteryAvailable)
+        return false;
+    if (record->needs == WidgetKindRecord::Needs::Fans && !m_isFanAvailable)
         return false;
     if (!m_config)
         return false;
-    return m_config->isAvailableWithType(int((std::clamp<qint64>(type, -1, 99))));
+    return m_config->isAvailableWithKey(record->configKey);
 }
 
 void BaseSkinAvailability::updateLastCountDrivesInfo()
@@ -244,13 +205,8 @@ void setCoreCount(int count) { g_coreCount = count; }
 
 QString nibName(int design, int type)
 {
-    if (design == 3 && (type == 6 || type == 7))
-        return QString();
-    const int kind = (type >= 1 && type <= 13) ? type : 0;
-    QString name = QString::fromLatin1(kFamilies[kind]);
-    if (design != 1)
-        name += QString::number(design);
-    return name;
+    const WidgetKindRecord *record = recordOrClock(type);
+    return record ? record->nibName(design) : QString();
 }
 
 QSizeF originalSize(int design, int type) { return sizeOf(design, type); }
@@ -258,13 +214,12 @@ QSizeF originalSize(int design, int type) { return sizeOf(design, type); }
 QList<BaseSkinWidgetItem> designLayouts(int design, int type)
 {
     QList<BaseSkinWidgetItem> items;
-    if (design < 1 || design > kDesignCount || type < 0 || type > 13)
+    const WidgetKindRecord *record = WidgetKinds::record(type);
+    if (design < 1 || design > kDesignCount || !record)
         return items;
-    const QString own = nibName(design, type);
-    if (!own.isEmpty()) {
-        const Wh s = kSizes[type][design - 1];
-        items.append({type, own, QSizeF(s.w, s.h), QString()});
-    }
+    const QString own = record->nibName(design);
+    if (!own.isEmpty())
+        items.append({type, own, record->designSizes[size_t(design - 1)], QString()});
     for (const BaseSkinWidgetItem &extra : additional(design))
         if (extra.type == type)
             items.append(extra);
@@ -315,7 +270,7 @@ QList<std::shared_ptr<BaseSkin>> allSkins()
 QList<BaseSkinWidgetItem> getAllWidgetsFor(const BaseSkin &skin)
 {
     QList<BaseSkinWidgetItem> items;
-    for (int type = 0; type <= 13; ++type)
+    for (int type = 0; type < kWidgetKindCount; ++type)
         if (skin.isWidgetAvailable(type))
             items.append({type, skin.nibName(type), skin.originalSizeOfWidget(type), skin.previewNameFor(type)});
     items.append(skin.aditionalWidgets());
@@ -344,12 +299,7 @@ std::shared_ptr<BaseSkin> baseSkinForTypeNibName(int type, const QString &name)
 
 } // namespace BaseSkinHelper
 
-QString widgetTypeTitle(qint64 type)
-{
-    static const char *titles[14] = {"Clock", "Calendar", "Battery", "Player", "HDD", "Processes", "FAN",
-                                     "RAM", "CPU", "Events", "Weather", "Stock", "Network Data", "Network Speed"};
-    return (type >= 0 && type <= 13) ? QString::fromLatin1(titles[type]) : QString();
-}
+QString widgetTypeTitle(qint64 type) { return WidgetKinds::title(type); }
 
 // --- the engine's view of the designs --------------------------------------------
 

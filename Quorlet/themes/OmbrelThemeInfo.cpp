@@ -1,5 +1,6 @@
 #include "themes/OmbrelThemeInfo.h"
 
+#include "engine/WidgetKind.h"
 #include "engine/WidgetScaleBounds.h"
 #include "platform/KeyedArchive.h"
 #include "platform/LocalFile.h"
@@ -24,14 +25,22 @@ std::function<std::optional<QRectF>()> &mainWindowScreen()
     return hook;
 }
 
-constexpr unsigned kinds(std::initializer_list<int> list)
+using K = WidgetKind;
+
+constexpr unsigned kinds(std::initializer_list<WidgetKind> list)
 {
     unsigned mask = 0;
-    for (int k : list)
-        mask |= 1u << k;
+    for (WidgetKind k : list)
+        mask |= 1u << kindNumber(k);
     return mask;
 }
-constexpr unsigned kAllKinds = (1u << 14) - 1;
+// Every kind the built-in themes' layouts place; a kind added later is on no
+// built-in theme until its layouts name it.
+constexpr unsigned kAllKinds = kinds({K::Clock, K::Calendar, K::Battery, K::Player, K::Disk, K::Processes, K::Fan,
+                                      K::Memory, K::CPU, K::Events, K::Weather, K::Stocks, K::NetworkData,
+                                      K::NetworkSpeed});
+
+bool hasKind(unsigned mask, qint64 type) { return isWidgetKindNumber(type) && ((mask >> type) & 1u); }
 
 QImage namedImage(const QString &name)
 {
@@ -151,19 +160,19 @@ QStringList OmbrelThemeInfo::themesNames() const
 
 bool OmbrelThemeInfo::isWidgetAvailable(qint64 type) const
 {
-    if (type < 0 || type >= 14)
+    if (!isWidgetKindNumber(type))
         return false;
     const auto skin = baseSkin();
     return skin && skin->isWidgetAvailable(type);
 }
 
-unsigned OmbrelThemeInfo::onScreenKinds() const { return kAllKinds & ~kinds({12}); }
+unsigned OmbrelThemeInfo::onScreenKinds() const { return kAllKinds & ~kinds({K::NetworkData}); }
 
 bool OmbrelThemeInfo::isWidgetOnScreen(qint64 type) const
 {
-    if (type < 0 || type >= 14 || !isWidgetAvailable(type))
+    if (!isWidgetKindNumber(type) || !isWidgetAvailable(type))
         return false;
-    return (onScreenKinds() >> type) & 1u;
+    return hasKind(onScreenKinds(), type);
 }
 
 bool OmbrelThemeInfo::isWhiteWidget(qint64) const { return isDefaultWhite(); }
@@ -182,11 +191,12 @@ QSizeF OmbrelThemeInfo::originalSizeOfWidget(qint64 type) const
 
 double OmbrelThemeInfo::scaleOfWidget(qint64 type) const
 {
-    if (type == 0)
+    if (type == kindNumber(K::Clock))
         return 1.5;
     if (ThemeScreen::currentFrame().height() > 1000)
         return 1.0;
-    return (type >= 3 && type <= 8) ? 0.75 : 1.0;
+    static const unsigned shrinking = kinds({K::Player, K::Disk, K::Processes, K::Fan, K::Memory, K::CPU});
+    return hasKind(shrinking, type) ? 0.75 : 1.0;
 }
 
 int OmbrelThemeInfo::stepOf(qint64 type) const { return int(8 * scaleOfWidget(type)); }
@@ -210,9 +220,9 @@ ThemeLayouts::Frames OmbrelThemeInfo::frames() const { return ThemeLayouts::fram
 QRectF OmbrelThemeInfo::defaultPositionToWidget(qint64 type) const
 {
     const ThemeLayouts::Inputs in = layoutInputs();
-    if (type < 0 || type >= 14) {
+    if (!isWidgetKindNumber(type)) {
         // Outside every table: off screen, at the size of the clock slot.
-        const QSizeF size = in.sizeOf(14);
+        const QSizeF size = in.sizeOf(kWidgetKindCount);
         const int step = stepOf(type);
         return QRectF(ThemeLayouts::snap(-10000, step), ThemeLayouts::snap(-10000, step), size.width(), size.height());
     }
@@ -223,7 +233,7 @@ QList<std::shared_ptr<WidgetsSkinInfos>> OmbrelThemeInfo::skinInfos() const
 {
     QList<std::shared_ptr<WidgetsSkinInfos>> items;
     std::optional<ThemeLayouts::Frames> all;
-    for (int kind = 0; kind <= 13; ++kind) {
+    for (int kind = 0; kind < kWidgetKindCount; ++kind) {
         if (!isWidgetOnScreen(kind))
             continue;
         if (!all)
@@ -236,26 +246,15 @@ QList<std::shared_ptr<WidgetsSkinInfos>> OmbrelThemeInfo::skinInfos() const
 
 QList<WidgetPreview> OmbrelThemeInfo::widgetImages() const
 {
-    static const char *prefixes[14] = {"clock", "calendar", "battery", "music", "hdd", "processes", "fan",
-                                       "ram", "cpu", "events", "wheater", "stock", "network_data", "network_speed"};
     const int n = previewNumber();
     QList<WidgetPreview> list;
-    for (int kind = 0; kind <= 13; ++kind) {
-        if (n != 1 && kind == 12)
+    for (const WidgetKindRecord *record : WidgetKindRegistry::shared().records()) {
+        // The design's pictures: none of a kind the design does not offer,
+        // nor where the kind's record leaves it out of this list.
+        if (!record->isOfferedIn(n) || ((record->designsWithoutThemePreview >> (n - 1)) & 1u))
             continue;
-        if (n == 3 && (kind == 6 || kind == 7))
-            continue;
-        if (n == 8 && kind == 6)
-            continue;
-        QString prefix = QString::fromLatin1(prefixes[kind]);
-        if (kind == 10 && n >= 6 && n <= 8)
-            prefix = QStringLiteral("weather");
-        QString name = prefix + QStringLiteral("_preview_s") + QString::number(n);
-        if (n == 1 && kind == 8)
-            name = QStringLiteral("clock_preview_s1-1");
-        if (n == 6 && kind == 13)
-            name = QStringLiteral("network_speed_preview_s3");
-        list.append(WidgetPreview(namedImage(name), kind));
+        const QString name = record->themePreviewNames.value(n, record->previewName(n));
+        list.append(WidgetPreview(namedImage(name), record->number()));
     }
     return list;
 }
@@ -263,7 +262,7 @@ QList<WidgetPreview> OmbrelThemeInfo::widgetImages() const
 QList<qint64> OmbrelThemeInfo::availableWidgetsTypes() const
 {
     QList<qint64> types;
-    for (qint64 kind = 0; kind <= 13; ++kind)
+    for (qint64 kind = 0; kind < kWidgetKindCount; ++kind)
         if (isWidgetAvailable(kind))
             types.append(kind);
     return types;
@@ -287,20 +286,31 @@ std::optional<WidgetPreview> OmbrelThemeInfo::getPreviewForWidgetWithIndex(qint6
 
 // --- numbered classes -----------------------------------------------------------
 
-unsigned OmbrelThemeInfo2::onScreenKinds() const { return kinds({0, 1, 2, 4, 5, 7, 8, 10}); }
+unsigned OmbrelThemeInfo2::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather});
+}
 
 QString OmbrelThemeInfo3::promoImageName() const { return pick(isDefaultWhite(), "promo skin3 dark", "promo skin3 light"); }
-unsigned OmbrelThemeInfo3::onScreenKinds() const { return kinds({0, 1, 2, 3, 4, 5, 7, 8, 10, 13}); }
+unsigned OmbrelThemeInfo3::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Player, K::Disk, K::Processes, K::Memory, K::CPU, K::Weather,
+                  K::NetworkSpeed});
+}
 
 std::shared_ptr<BaseSkin> OmbrelThemeInfoPlain::baseSkin() const { return BaseSkin::make(design()); }
 
 QString OmbrelThemeInfo4::promoImageName() const { return pick(isDefaultWhite(), "promo skin4 dark", "promo skin4 light"); }
 QString OmbrelThemeInfo4::wallpaperName() const { return pick(isDefaultWhite(), "BG_s4", "BG_s4_D"); }
-unsigned OmbrelThemeInfo4::onScreenKinds() const { return kinds({0, 1, 2, 4, 5, 6, 7, 8, 10, 13}); }
+unsigned OmbrelThemeInfo4::onScreenKinds() const
+{
+    return kinds({K::Clock, K::Calendar, K::Battery, K::Disk, K::Processes, K::Fan, K::Memory, K::CPU, K::Weather,
+                  K::NetworkSpeed});
+}
 
 QString OmbrelThemeInfo5::promoImageName() const { return pick(isDefaultWhite(), "promo skin5 dark", "promo skin5 light"); }
 QString OmbrelThemeInfo5::wallpaperName() const { return pick(isDefaultWhite(), "BG_s5", "BG_s5_D"); }
-unsigned OmbrelThemeInfo5::onScreenKinds() const { return kAllKinds & ~kinds({9, 11}); }
+unsigned OmbrelThemeInfo5::onScreenKinds() const { return kAllKinds & ~kinds({K::Events, K::Stocks}); }
 std::optional<WidgetPreview> OmbrelThemeInfo5::getPreviewForWidget(qint64 type) const
 {
     return getPreviewForWidgetType(type);
@@ -312,29 +322,33 @@ unsigned OmbrelThemeInfo6::onScreenKinds() const { return kAllKinds; }
 
 QString OmbrelThemeInfo7::promoImageName() const { return pick(isDark(), "promo skin7 dark", "promo skin7 light"); }
 QString OmbrelThemeInfo7::wallpaperName() const { return pick(isDark(), "BG_s8", "BG_s9"); }
-unsigned OmbrelThemeInfo7::onScreenKinds() const { return kAllKinds & ~kinds({9}); }
+unsigned OmbrelThemeInfo7::onScreenKinds() const { return kAllKinds & ~kinds({K::Events}); }
 
 QString OmbrelThemeInfo8::promoImageName() const { return pick(isDark(), "promo skin10 dark", "promo skin10 light"); }
 QString OmbrelThemeInfo8::wallpaperName() const { return pick(isDark(), "BG_s10", "BG_s11"); }
-unsigned OmbrelThemeInfo8::onScreenKinds() const { return kAllKinds & ~kinds({5, 12, 13}); }
+unsigned OmbrelThemeInfo8::onScreenKinds() const
+{
+    return kAllKinds & ~kinds({K::Processes, K::NetworkData, K::NetworkSpeed});
+}
 double OmbrelThemeInfo8::scaleOfWidget(qint64 type) const
 {
-    if ((type == 1 || type == 9 || type == 10) && ThemeScreen::currentFrame().height() < 1000)
+    static const unsigned shrinking = kinds({K::Calendar, K::Events, K::Weather});
+    if (hasKind(shrinking, type) && ThemeScreen::currentFrame().height() < 1000)
         return 0.75;
     return 1.0;
 }
 
 QString OmbrelThemeInfo9::promoImageName() const { return pick(isDark(), "promo skin9 dark", "promo skin9 light"); }
 QString OmbrelThemeInfo9::wallpaperName() const { return pick(isDark(), "BG_s12", "BG_s13"); }
-unsigned OmbrelThemeInfo9::onScreenKinds() const { return kAllKinds & ~kinds({2, 12}); }
+unsigned OmbrelThemeInfo9::onScreenKinds() const { return kAllKinds & ~kinds({K::Battery, K::NetworkData}); }
 
 QString OmbrelThemeInfo10::promoImageName() const { return pick(isDefaultWhite(), "promo skin11 dark", "promo skin11 light"); }
 QString OmbrelThemeInfo10::wallpaperName() const { return pick(isDefaultWhite(), "BG_s14", "BG_s15"); }
-unsigned OmbrelThemeInfo10::onScreenKinds() const { return kAllKinds & ~kinds({11, 12}); }
+unsigned OmbrelThemeInfo10::onScreenKinds() const { return kAllKinds & ~kinds({K::Stocks, K::NetworkData}); }
 double OmbrelThemeInfo10::scaleOfWidget(qint64 type) const
 {
-    static const unsigned shrinking = kinds({1, 3, 4, 5, 7, 9});
-    if (type >= 0 && type < 14 && ((shrinking >> type) & 1u) && ThemeScreen::currentFrame().height() < 1000)
+    static const unsigned shrinking = kinds({K::Calendar, K::Player, K::Disk, K::Processes, K::Memory, K::Events});
+    if (hasKind(shrinking, type) && ThemeScreen::currentFrame().height() < 1000)
         return 0.75;
     return 1.0;
 }
@@ -342,7 +356,7 @@ int OmbrelThemeInfo10::stepOf(qint64 type) const { return int(8 * scaleOfWidget(
 
 QString OmbrelThemeInfo11::promoImageName() const { return pick(isDefaultWhite(), "promo skin12 dark", "promo skin12 light"); }
 QString OmbrelThemeInfo11::wallpaperName() const { return pick(isDefaultWhite(), "BG_s16", "BG_s17"); }
-unsigned OmbrelThemeInfo11::onScreenKinds() const { return kAllKinds & ~kinds({6, 12}); }
+unsigned OmbrelThemeInfo11::onScreenKinds() const { return kAllKinds & ~kinds({K::Fan, K::NetworkData}); }
 
 // --- older user theme --------------------------------------------------------------
 
@@ -410,7 +424,7 @@ QRectF OmbrelThemeInfoCustom::defaultPositionToWidget(qint64 type) const
 QList<std::shared_ptr<WidgetsSkinInfos>> OmbrelThemeInfoCustom::skinInfos() const
 {
     QList<std::shared_ptr<WidgetsSkinInfos>> items;
-    for (int kind = 0; kind <= 13; ++kind)
+    for (int kind = 0; kind < kWidgetKindCount; ++kind)
         if (isWidgetOnScreen(kind))
             items.append(std::make_shared<WidgetsSkinInfoItem>(kind, nibName(kind), isWhiteWidget(kind),
                                                                defaultPositionToWidget(kind), scaleOfWidget(kind)));

@@ -2,6 +2,7 @@
 
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "engine/WidgetManagerWidgetState.h"
 #include "engine/WidgetRouter.h"
@@ -21,7 +22,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kNetworkDataType = 12;
 constexpr double kWidePicture = 2300;
 
 QString key(const char *name) { return QString::fromLatin1(name); }
@@ -38,15 +38,15 @@ QList<qint64> storedTypes(const char *name)
     return types;
 }
 
-// A theme's own copy of a network-data item: no traffic record named.
+// A theme's own copy of an item, its settings as the kind's record has a
+// theme keep them (a network-data item names no traffic record).
 std::shared_ptr<WidgetsSkinInfoItem> withoutTrafficRecord(const WidgetsSkinInfoItem &item)
 {
     auto copy = std::make_shared<WidgetsSkinInfoItem>(item);
-    if (item.type() != kNetworkDataType || !item.settings())
+    const WidgetKindRecord *record = WidgetKinds::record(item.type());
+    if (!record || !record->settingsKeptInTheme || !item.settings())
         return copy;
-    QJsonObject json = item.settings()->toJson();
-    json.insert(QStringLiteral("valuesUUID"), QString());
-    copy->setSettings(WidgetSettings::decode(kNetworkDataType, json));
+    copy->setSettings(WidgetSettings::decode(item.type(), record->settingsKeptInTheme(item.settings()->toJson())));
     return copy;
 }
 } // namespace

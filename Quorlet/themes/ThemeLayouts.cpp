@@ -19,204 +19,207 @@ constexpr double kOff = -10000;
 // holds gives the formula (a case without a condition always holds). Cases:
 // short (S.h <= 1000), tall, drives<2, drives>=2, joined with & when both
 // matter. Formulas: S.x S.y S.w S.h, the widget's own w and h, and x(k) y(k)
-// w(k) h(k) maxX(k) maxY(k) midX(k) midY(k) of another kind k, with numbers,
+// w(k) h(k) maxX(k) maxY(k) midX(k) midY(k) of another kind k (named as in
+// the WidgetKind enum: x(Weather)), with numbers,
 // + - * / and no brackets. "off" places the kind at (-10000, -10000).
+
+using K = WidgetKind;
 
 struct Row
 {
-    int kind;
+    WidgetKind kind;
     const char *x;
     const char *y;
 };
 
 const Row kType0[] = {
-    {0, "short: S.x + S.w/2 - w/2 - 8 | S.x + S.w/2 - w/2", "S.y + S.h - 0.34*S.h - h"},
-    {1, "midX(0) - w/2", "y(0) - h - 30"},
-    {2, "maxX(13) - w - 32", "y(13) - h - 16"},
-    {3, "x(0) - w - 24", "maxY(0) - h"},
-    {4, "x(6)", "y(5) - h - 16"},
-    {5, "x(6)", "y(6) - h - 16"},
-    {6, "x(8)", "y(8) - h - 16"},
-    {7, "maxX(0) + 16", "maxY(0) - h"},
-    {8, "x(7)", "y(7) - h - 16"},
-    {9, "maxX(7) + 16", "maxY(7) - h"},
-    {10, "midX(0) - w/2", "maxY(0) + 32"},
-    {11, "x(3) - w - 24", "maxY(3) - h"},
-    {12, "off", "off"},
-    {13, "maxX(3) - w", "y(3) - h - 16"},
+    {K::Clock, "short: S.x + S.w/2 - w/2 - 8 | S.x + S.w/2 - w/2", "S.y + S.h - 0.34*S.h - h"},
+    {K::Calendar, "midX(Clock) - w/2", "y(Clock) - h - 30"},
+    {K::Battery, "maxX(NetworkSpeed) - w - 32", "y(NetworkSpeed) - h - 16"},
+    {K::Player, "x(Clock) - w - 24", "maxY(Clock) - h"},
+    {K::Disk, "x(Fan)", "y(Processes) - h - 16"},
+    {K::Processes, "x(Fan)", "y(Fan) - h - 16"},
+    {K::Fan, "x(CPU)", "y(CPU) - h - 16"},
+    {K::Memory, "maxX(Clock) + 16", "maxY(Clock) - h"},
+    {K::CPU, "x(Memory)", "y(Memory) - h - 16"},
+    {K::Events, "maxX(Memory) + 16", "maxY(Memory) - h"},
+    {K::Weather, "midX(Clock) - w/2", "maxY(Clock) + 32"},
+    {K::Stocks, "x(Player) - w - 24", "maxY(Player) - h"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "maxX(Player) - w", "y(Player) - h - 16"},
 };
 
 const Row kType1[] = {
-    {0, "S.x + 0.5*S.w - w/2 + 5", "S.y + 0.86*S.h - h/2"},
-    {1, "S.x + 0.25*S.w - w/2", "S.y + 0.5*S.h - h/2"},
-    {2, "short: S.x + 0.75*S.w - w | S.x + 0.73*S.w - w", "short: S.y + 0.64*S.h - h | S.y + 0.63*S.h - h"},
-    {3, "off", "off"},
-    {4, "x(1)", "y(1) - h"},
-    {5, "x(2)", "y(8) - h - 8"},
-    {6, "x(8)", "y(7) - h - 8"},
-    {7, "x(2)", "y(2) - h - 8"},
-    {8, "x(7)", "y(7) - h"},
-    {9, "off", "off"},
-    {10, "S.x + 0.5*S.w - w/2", "short: maxY(0) - 0.68*S.h - h | maxY(0) - 0.72*S.h - h"},
-    {11, "off", "off"},
-    {12, "off", "off"},
-    {13, "off", "off"},
+    {K::Clock, "S.x + 0.5*S.w - w/2 + 5", "S.y + 0.86*S.h - h/2"},
+    {K::Calendar, "S.x + 0.25*S.w - w/2", "S.y + 0.5*S.h - h/2"},
+    {K::Battery, "short: S.x + 0.75*S.w - w | S.x + 0.73*S.w - w", "short: S.y + 0.64*S.h - h | S.y + 0.63*S.h - h"},
+    {K::Player, "off", "off"},
+    {K::Disk, "x(Calendar)", "y(Calendar) - h"},
+    {K::Processes, "x(Battery)", "y(CPU) - h - 8"},
+    {K::Fan, "x(CPU)", "y(Memory) - h - 8"},
+    {K::Memory, "x(Battery)", "y(Battery) - h - 8"},
+    {K::CPU, "x(Memory)", "y(Memory) - h"},
+    {K::Events, "off", "off"},
+    {K::Weather, "S.x + 0.5*S.w - w/2", "short: maxY(Clock) - 0.68*S.h - h | maxY(Clock) - 0.72*S.h - h"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "off", "off"},
 };
 
 const Row kType2[] = {
-    {0, "S.x + 0.5*S.w - w/2 + 8", "S.y + 0.5*S.h - 0.2*h"},
-    {1, "maxX(3) - w", "y(10)"},
-    {2, "S.x + 0.02*S.w", "short: S.y + 0.98*S.h - h | S.y + 0.95*S.h - h"},
-    {3, "short: S.x + 0.96*S.w - w | S.x + 0.92*S.w - w", "maxY(2) - h"},
-    {4, "x(8)", "drives<2: y(8) - h - 8 | y(8) - h - 24"},
-    {5, "x(4) + 10", "short: maxY(10) + 40 | S.y + 0.38*S.h - h"},
-    {6, "x(7)", "y(7) - h"},
-    {7, "x(2) - 6", "y(2) - h - 16"},
-    {8, "x(7)", "y(7) - h - 6"},
-    {9, "off", "off"},
-    {10, "x(4) - 2", "S.y + 80"},
-    {11, "off", "off"},
-    {12, "off", "off"},
-    {13, "x(4) + 8", "short: y(4) - h - 24 | y(4) - h - 80"},
+    {K::Clock, "S.x + 0.5*S.w - w/2 + 8", "S.y + 0.5*S.h - 0.2*h"},
+    {K::Calendar, "maxX(Player) - w", "y(Weather)"},
+    {K::Battery, "S.x + 0.02*S.w", "short: S.y + 0.98*S.h - h | S.y + 0.95*S.h - h"},
+    {K::Player, "short: S.x + 0.96*S.w - w | S.x + 0.92*S.w - w", "maxY(Battery) - h"},
+    {K::Disk, "x(CPU)", "drives<2: y(CPU) - h - 8 | y(CPU) - h - 24"},
+    {K::Processes, "x(Disk) + 10", "short: maxY(Weather) + 40 | S.y + 0.38*S.h - h"},
+    {K::Fan, "x(Memory)", "y(Memory) - h"},
+    {K::Memory, "x(Battery) - 6", "y(Battery) - h - 16"},
+    {K::CPU, "x(Memory)", "y(Memory) - h - 6"},
+    {K::Events, "off", "off"},
+    {K::Weather, "x(Disk) - 2", "S.y + 80"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "x(Disk) + 8", "short: y(Disk) - h - 24 | y(Disk) - h - 80"},
 };
 
 const Row kType3[] = {
-    {0, "S.x + 0.32*S.w", "S.y + 0.5*S.h - h/2"},
-    {1, "S.x + 0.04*S.w", "maxY(0) - h - 40"},
-    {2, "maxX(7) + 24", "maxY(7) - h"},
-    {3, "maxX(2) + 32", "maxY(7) - h"},
-    {4, "x(7)", "y(6) - h - 8"},
-    {5, "x(7) - 8", "y(2) - h - 144"},
-    {6, "x(7)", "y(8) - h - 8"},
-    {7, "S.x + 0.91*S.w - w(2) - w - 4", "maxY(0) - h - 40"},
-    {8, "x(7)", "y(7) - h - 8"},
-    {9, "off", "off"},
-    {10, "midX(1) - w/2", "y(1) - h - 48"},
-    {11, "off", "off"},
-    {12, "off", "off"},
-    {13, "x(10) + 24", "y(10) - h - 48"},
+    {K::Clock, "S.x + 0.32*S.w", "S.y + 0.5*S.h - h/2"},
+    {K::Calendar, "S.x + 0.04*S.w", "maxY(Clock) - h - 40"},
+    {K::Battery, "maxX(Memory) + 24", "maxY(Memory) - h"},
+    {K::Player, "maxX(Battery) + 32", "maxY(Memory) - h"},
+    {K::Disk, "x(Memory)", "y(Fan) - h - 8"},
+    {K::Processes, "x(Memory) - 8", "y(Battery) - h - 144"},
+    {K::Fan, "x(Memory)", "y(CPU) - h - 8"},
+    {K::Memory, "S.x + 0.91*S.w - w(Battery) - w - 4", "maxY(Clock) - h - 40"},
+    {K::CPU, "x(Memory)", "y(Memory) - h - 8"},
+    {K::Events, "off", "off"},
+    {K::Weather, "midX(Calendar) - w/2", "y(Calendar) - h - 48"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "x(Weather) + 24", "y(Weather) - h - 48"},
 };
 
 const Row kType4[] = {
-    {0, "S.x + 0.5*S.w - w/2", "S.y + 0.58*S.h"},
-    {1, "midX(0) - w/2", "y(0) - h - 24"},
-    {2, "midX(4) - w/2", "y(4) - h - 24"},
-    {3, "S.x + 0.5*S.w - w/2", "y(1) - h - 24"},
-    {4, "drives<2: S.x + 0.89*S.w - w | S.x + 0.86*S.w - w", "S.y + 0.94*S.h - h"},
-    {5, "x(13)", "y(8) - h - 64"},
-    {6, "x(8)", "y(7) - h - 8"},
-    {7, "S.x + 0.23*S.w - w/2", "S.y + 0.35*S.h - h/2"},
-    {8, "x(13)", "y(13) - h - 48"},
-    {9, "off", "off"},
-    {10, "S.x + 0.5*S.w - w/2", "S.y + 0.91*S.h - h"},
-    {11, "off", "off"},
-    {12, "off", "off"},
-    {13, "S.x + 0.03*S.w", "S.y + 0.91*S.h - h"},
+    {K::Clock, "S.x + 0.5*S.w - w/2", "S.y + 0.58*S.h"},
+    {K::Calendar, "midX(Clock) - w/2", "y(Clock) - h - 24"},
+    {K::Battery, "midX(Disk) - w/2", "y(Disk) - h - 24"},
+    {K::Player, "S.x + 0.5*S.w - w/2", "y(Calendar) - h - 24"},
+    {K::Disk, "drives<2: S.x + 0.89*S.w - w | S.x + 0.86*S.w - w", "S.y + 0.94*S.h - h"},
+    {K::Processes, "x(NetworkSpeed)", "y(CPU) - h - 64"},
+    {K::Fan, "x(CPU)", "y(Memory) - h - 8"},
+    {K::Memory, "S.x + 0.23*S.w - w/2", "S.y + 0.35*S.h - h/2"},
+    {K::CPU, "x(NetworkSpeed)", "y(NetworkSpeed) - h - 48"},
+    {K::Events, "off", "off"},
+    {K::Weather, "S.x + 0.5*S.w - w/2", "S.y + 0.91*S.h - h"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "S.x + 0.03*S.w", "S.y + 0.91*S.h - h"},
 };
 
 const Row kType5And6[] = {
-    {0, "x(10)", "S.y + 0.5*S.h - h/2"},
-    {1, "midX(0) - 0.4*w", "y(0) - h"},
-    {2, "short: S.x + 0.03*S.w | S.x + 0.02*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.95*S.h - h"},
-    {3, "x(2)", "S.y + 95"},
-    {4, "short: S.x + 0.92*S.w - w | S.x + 0.94*S.w - w", "drives<2: maxY(2) - h | maxY(2) - 2*h"},
-    {5, "x(4)", "short: y(7) - h - 8 | y(7) - h - 24"},
-    {6, "x(4)", "short: y(8) - h - 8 | y(8) - h - 24"},
-    {7, "x(4)", "short: y(6) - h - 8 | y(6) - h - 24"},
-    {8, "x(4)", "short: y(12) - h - 8 | y(12) - h - 24"},
-    {9, "off", "off"},
-    {10, "short: S.x + 0.02*S.w | S.x + 0.011*S.w", "short: y(2) - h - 34 | y(2) - h - 48"},
-    {11, "off", "off"},
-    {12, "x(13)", "short: y(13) - h - 8 | y(13) - h"},
-    {13, "x(4) - 8", "short: y(4) - h - 56 | y(4) - h - 72"},
+    {K::Clock, "x(Weather)", "S.y + 0.5*S.h - h/2"},
+    {K::Calendar, "midX(Clock) - 0.4*w", "y(Clock) - h"},
+    {K::Battery, "short: S.x + 0.03*S.w | S.x + 0.02*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.95*S.h - h"},
+    {K::Player, "x(Battery)", "S.y + 95"},
+    {K::Disk, "short: S.x + 0.92*S.w - w | S.x + 0.94*S.w - w", "drives<2: maxY(Battery) - h | maxY(Battery) - 2*h"},
+    {K::Processes, "x(Disk)", "short: y(Memory) - h - 8 | y(Memory) - h - 24"},
+    {K::Fan, "x(Disk)", "short: y(CPU) - h - 8 | y(CPU) - h - 24"},
+    {K::Memory, "x(Disk)", "short: y(Fan) - h - 8 | y(Fan) - h - 24"},
+    {K::CPU, "x(Disk)", "short: y(NetworkData) - h - 8 | y(NetworkData) - h - 24"},
+    {K::Events, "off", "off"},
+    {K::Weather, "short: S.x + 0.02*S.w | S.x + 0.011*S.w", "short: y(Battery) - h - 34 | y(Battery) - h - 48"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "x(NetworkSpeed)", "short: y(NetworkSpeed) - h - 8 | y(NetworkSpeed) - h"},
+    {K::NetworkSpeed, "x(Disk) - 8", "short: y(Disk) - h - 56 | y(Disk) - h - 72"},
 };
 
 // Types 7 and 8: types 5 and 6 with these rows.
 const Row kType7And8[] = {
-    {0, "x(10)", "S.y + 0.5*S.h - h/2"},
-    {1, "midX(0) - 0.4*w", "y(0) - h"},
-    {2, "short: S.x + 0.03*S.w | S.x + 0.02*S.w", "short: S.y + 0.94*S.h - h | S.y + 0.93*S.h - h"},
-    {3, "x(2)", "S.y + 95"},
-    {4, "short: S.x + 0.92*S.w - w | S.x + 0.94*S.w - w", "maxY(2) - h"},
-    {5, "x(4)", "short: y(7) - h - 8 | y(7) - h - 24"},
-    {6, "x(4)", "short: y(8) - h - 8 | y(8) - h - 24"},
-    {7, "x(4)", "short: y(6) - h - 8 | y(6) - h - 24"},
-    {8, "x(4)", "short: y(12) - h - 8 | y(12) - h - 24"},
-    {9, "off", "off"},
-    {10, "short: S.x + 0.02*S.w | S.x + 0.011*S.w", "short: y(2) - h - 34 | y(2) - h - 48"},
-    {11, "off", "off"},
-    {12, "x(13)", "short: y(13) - h | y(13) - h - 8"},
-    {13, "x(4) - 8", "drives>=2: y(4) - h - 8 | short: y(4) - h - 56 | y(4) - h - 72"},
+    {K::Clock, "x(Weather)", "S.y + 0.5*S.h - h/2"},
+    {K::Calendar, "midX(Clock) - 0.4*w", "y(Clock) - h"},
+    {K::Battery, "short: S.x + 0.03*S.w | S.x + 0.02*S.w", "short: S.y + 0.94*S.h - h | S.y + 0.93*S.h - h"},
+    {K::Player, "x(Battery)", "S.y + 95"},
+    {K::Disk, "short: S.x + 0.92*S.w - w | S.x + 0.94*S.w - w", "maxY(Battery) - h"},
+    {K::Processes, "x(Disk)", "short: y(Memory) - h - 8 | y(Memory) - h - 24"},
+    {K::Fan, "x(Disk)", "short: y(CPU) - h - 8 | y(CPU) - h - 24"},
+    {K::Memory, "x(Disk)", "short: y(Fan) - h - 8 | y(Fan) - h - 24"},
+    {K::CPU, "x(Disk)", "short: y(NetworkData) - h - 8 | y(NetworkData) - h - 24"},
+    {K::Events, "off", "off"},
+    {K::Weather, "short: S.x + 0.02*S.w | S.x + 0.011*S.w", "short: y(Battery) - h - 34 | y(Battery) - h - 48"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "x(NetworkSpeed)", "short: y(NetworkSpeed) - h | y(NetworkSpeed) - h - 8"},
+    {K::NetworkSpeed, "x(Disk) - 8", "drives>=2: y(Disk) - h - 8 | short: y(Disk) - h - 56 | y(Disk) - h - 72"},
 };
 
 const Row kType9And10[] = {
-    {0, "S.x + 0.5*S.w - w/2", "short: S.y + 0.25*S.h | S.y + 0.35*S.h"},
-    {1, "maxX(11) - w", "maxY(11) + 24"},
-    {2, "off", "off"},
-    {3, "x(7)", "short: S.y + 90 | S.y + 132"},
-    {4, "x(7)", "drives<2: y(5) - h - 8 | y(5) - h - 16"},
-    {5, "x(7)", "y(6) - h - 8"},
-    {6, "x(7)", "y(7) - h - 8"},
-    {7, "x(8) + 8", "y(8) - h - 8"},
-    {8, "short: S.x + 0.02*S.w | S.x + 0.04*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.9*S.h - h"},
-    {9, "maxX(10) - w", "y(10) - h - 16"},
-    {10, "short: S.x + 0.89*S.w - w | S.x + 0.91*S.w - w", "maxY(8) - h"},
-    {11, "maxX(10) - w", "y(3)"},
-    {12, "off", "off"},
-    {13, "maxX(1) - w - 24", "maxY(1) + 24"},
+    {K::Clock, "S.x + 0.5*S.w - w/2", "short: S.y + 0.25*S.h | S.y + 0.35*S.h"},
+    {K::Calendar, "maxX(Stocks) - w", "maxY(Stocks) + 24"},
+    {K::Battery, "off", "off"},
+    {K::Player, "x(Memory)", "short: S.y + 90 | S.y + 132"},
+    {K::Disk, "x(Memory)", "drives<2: y(Processes) - h - 8 | y(Processes) - h - 16"},
+    {K::Processes, "x(Memory)", "y(Fan) - h - 8"},
+    {K::Fan, "x(Memory)", "y(Memory) - h - 8"},
+    {K::Memory, "x(CPU) + 8", "y(CPU) - h - 8"},
+    {K::CPU, "short: S.x + 0.02*S.w | S.x + 0.04*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.9*S.h - h"},
+    {K::Events, "maxX(Weather) - w", "y(Weather) - h - 16"},
+    {K::Weather, "short: S.x + 0.89*S.w - w | S.x + 0.91*S.w - w", "maxY(CPU) - h"},
+    {K::Stocks, "maxX(Weather) - w", "y(Player)"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "maxX(Calendar) - w - 24", "maxY(Calendar) + 24"},
 };
 
-// The stock widget goes beside the weather widget of its row (kind 10); the
+// The stock widget goes beside the weather widget of its row; the
 // processes widget it could follow is never placed in these types.
 const Row kType11To14[] = {
-    {0, "maxX(3) - w", "maxY(8) - h - 12"},
-    {1, "x(8)", "S.y + 82"},
-    {2, "short: S.x + 12 | S.x + 22", "short: S.y + 0.97*S.h - h - 12 | S.y + S.h - h - 42"},
-    {3, "S.x + 0.9*S.w - w", "y(1)"},
-    {4, "maxX(8) + 24", "maxY(8) - h - 24"},
-    {5, "off", "off"},
-    {6, "x(8)", "y(7) - h - 16"},
-    {7, "x(8)", "short: y(8) - h - 16 | y(8) - h - 24"},
-    {8, "maxX(2) + 24", "maxY(2) - h"},
-    {9, "x(8)", "maxY(1) + 16"},
-    {10, "maxX(1) + 24", "maxY(1) - h"},
-    {11, "maxX(10) + 55", "y(1)"},
-    {12, "off", "off"},
-    {13, "off", "off"},
+    {K::Clock, "maxX(Player) - w", "maxY(CPU) - h - 12"},
+    {K::Calendar, "x(CPU)", "S.y + 82"},
+    {K::Battery, "short: S.x + 12 | S.x + 22", "short: S.y + 0.97*S.h - h - 12 | S.y + S.h - h - 42"},
+    {K::Player, "S.x + 0.9*S.w - w", "y(Calendar)"},
+    {K::Disk, "maxX(CPU) + 24", "maxY(CPU) - h - 24"},
+    {K::Processes, "off", "off"},
+    {K::Fan, "x(CPU)", "y(Memory) - h - 16"},
+    {K::Memory, "x(CPU)", "short: y(CPU) - h - 16 | y(CPU) - h - 24"},
+    {K::CPU, "maxX(Battery) + 24", "maxY(Battery) - h"},
+    {K::Events, "x(CPU)", "maxY(Calendar) + 16"},
+    {K::Weather, "maxX(Calendar) + 24", "maxY(Calendar) - h"},
+    {K::Stocks, "maxX(Weather) + 55", "y(Calendar)"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "off", "off"},
 };
 
 const Row kType15[] = {
-    {0, "short: S.x + 0.91*S.w - w | S.x + 0.92*S.w - w", "short: S.y + S.h - h - 27 | S.y + S.h - h - 40"},
-    {1, "x(9)", "short: y(9) - h - 8 | y(9) - h - 21"},
-    {2, "short: S.x + 0.01*S.w | S.x + 0.02*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.94*S.h - h"},
-    {3, "x(1)", "short: y(1) - h - 8 | y(1) - h - 16"},
-    {4, "x(5)", "y(5) - h - 16"},
-    {5, "x(10)", "y(7) - h - 16"},
-    {6, "maxX(8) + 32", "maxY(8) - h"},
-    {7, "x(10)", "short: y(10) - h - 16 | y(10) - h - 68"},
-    {8, "maxX(2) + 24", "midY(2) - h/2"},
-    {9, "maxX(0) - w - 30", "short: y(0) - h - 8 | y(0) - h - 58"},
-    {10, "S.x + 32", "short: y(13) - h - 16 | y(13) - h - 68"},
-    {11, "off", "off"},
-    {12, "off", "off"},
-    {13, "S.x + 0.01*S.w", "y(8) - h - 16"},
+    {K::Clock, "short: S.x + 0.91*S.w - w | S.x + 0.92*S.w - w", "short: S.y + S.h - h - 27 | S.y + S.h - h - 40"},
+    {K::Calendar, "x(Events)", "short: y(Events) - h - 8 | y(Events) - h - 21"},
+    {K::Battery, "short: S.x + 0.01*S.w | S.x + 0.02*S.w", "short: S.y + 0.96*S.h - h | S.y + 0.94*S.h - h"},
+    {K::Player, "x(Calendar)", "short: y(Calendar) - h - 8 | y(Calendar) - h - 16"},
+    {K::Disk, "x(Processes)", "y(Processes) - h - 16"},
+    {K::Processes, "x(Weather)", "y(Memory) - h - 16"},
+    {K::Fan, "maxX(CPU) + 32", "maxY(CPU) - h"},
+    {K::Memory, "x(Weather)", "short: y(Weather) - h - 16 | y(Weather) - h - 68"},
+    {K::CPU, "maxX(Battery) + 24", "midY(Battery) - h/2"},
+    {K::Events, "maxX(Clock) - w - 30", "short: y(Clock) - h - 8 | y(Clock) - h - 58"},
+    {K::Weather, "S.x + 32", "short: y(NetworkSpeed) - h - 16 | y(NetworkSpeed) - h - 68"},
+    {K::Stocks, "off", "off"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "S.x + 0.01*S.w", "y(CPU) - h - 16"},
 };
 
 const Row kType16[] = {
-    {0, "S.x + 0.5*S.w - w/2", "S.y + 0.5*S.h - h/2"},
-    {1, "short: S.x + 0.87*S.w - w | S.x + 0.9*S.w - w", "y(8)"},
-    {2, "maxX(10) - w", "y(10) - h - 16"},
-    {3, "short: S.x + 0.02*S.w | S.x + 0.01*S.w", "short: S.y + 0.98*S.h - h | S.y + 0.97*S.h - h"},
-    {4, "maxX(8) + 16", "y(7) - h - 8"},
-    {5, "x(3)", "short: S.y + 0.69*S.h - h | S.y + 0.72*S.h - h"},
-    {6, "off", "off"},
-    {7, "maxX(8) + 16", "maxY(8) - h - 8"},
-    {8, "x(3)", "short: S.y + 71 | S.y + 84"},
-    {9, "maxX(1) - w", "maxY(1) + 16"},
-    {10, "short: S.x + 0.87*S.w - w | S.x + 0.9*S.w - w", "maxY(3) - h"},
-    {11, "x(3)", "y(3) - h - 16"},
-    {12, "off", "off"},
-    {13, "short: maxX(3) + 16 | x(3)", "short: maxY(3) - h | y(5) - h - 16"},
+    {K::Clock, "S.x + 0.5*S.w - w/2", "S.y + 0.5*S.h - h/2"},
+    {K::Calendar, "short: S.x + 0.87*S.w - w | S.x + 0.9*S.w - w", "y(CPU)"},
+    {K::Battery, "maxX(Weather) - w", "y(Weather) - h - 16"},
+    {K::Player, "short: S.x + 0.02*S.w | S.x + 0.01*S.w", "short: S.y + 0.98*S.h - h | S.y + 0.97*S.h - h"},
+    {K::Disk, "maxX(CPU) + 16", "y(Memory) - h - 8"},
+    {K::Processes, "x(Player)", "short: S.y + 0.69*S.h - h | S.y + 0.72*S.h - h"},
+    {K::Fan, "off", "off"},
+    {K::Memory, "maxX(CPU) + 16", "maxY(CPU) - h - 8"},
+    {K::CPU, "x(Player)", "short: S.y + 71 | S.y + 84"},
+    {K::Events, "maxX(Calendar) - w", "maxY(Calendar) + 16"},
+    {K::Weather, "short: S.x + 0.87*S.w - w | S.x + 0.9*S.w - w", "maxY(Player) - h"},
+    {K::Stocks, "x(Player)", "y(Player) - h - 16"},
+    {K::NetworkData, "off", "off"},
+    {K::NetworkSpeed, "short: maxX(Player) + 16 | x(Player)", "short: maxY(Player) - h | y(Processes) - h - 16"},
 };
 
 // --- formulas -------------------------------------------------------------------
@@ -247,7 +250,7 @@ struct Cell
 
 struct Table
 {
-    Cell x[14], y[14];
+    Cell x[kWidgetKindCount], y[kWidgetKindCount];
 };
 
 class Parser
@@ -323,7 +326,9 @@ private:
         int kind = -1;
         if (peek() == QLatin1Char('(')) {
             const int close = m_s.indexOf(QLatin1Char(')'), m_i);
-            kind = m_s.mid(m_i + 1, close - m_i - 1).toInt();
+            const auto named = widgetKindNamed(m_s.mid(m_i + 1, close - m_i - 1));
+            Q_ASSERT_X(named, "ThemeLayouts", qPrintable(m_s));
+            kind = named ? kindNumber(*named) : -1;
             m_i = close + 1;
         }
         n->kind = kind;
@@ -385,8 +390,8 @@ std::unique_ptr<Table> parseTable(const Row (&rows)[N])
 {
     auto table = std::make_unique<Table>();
     for (const Row &row : rows) {
-        table->x[row.kind] = parseCell(row.x);
-        table->y[row.kind] = parseCell(row.y);
+        table->x[kindNumber(row.kind)] = parseCell(row.x);
+        table->y[kindNumber(row.kind)] = parseCell(row.y);
     }
     return table;
 }
@@ -423,7 +428,7 @@ public:
 
     QRectF frame(int kind)
     {
-        if (kind < 0 || kind > 13)
+        if (!isWidgetKindNumber(kind))
             return QRectF(QPointF(kOff, kOff), QSizeF());
         if (m_done[kind])
             return m_frames[kind];
@@ -500,9 +505,9 @@ private:
     const Table &m_table;
     const Inputs &m_in;
     bool m_short = false;
-    bool m_done[14] = {};
-    bool m_busy[14] = {};
-    QRectF m_frames[14];
+    bool m_done[kWidgetKindCount] = {};
+    bool m_busy[kWidgetKindCount] = {};
+    QRectF m_frames[kWidgetKindCount];
 };
 
 } // namespace
@@ -519,7 +524,7 @@ Frames framesFor(Layout layout, const Inputs &inputs)
 {
     Evaluator e(tableFor(layout), inputs);
     Frames out;
-    for (int kind = 0; kind < 14; ++kind)
+    for (int kind = 0; kind < kWidgetKindCount; ++kind)
         out.frame[kind] = e.frame(kind);
     return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/WidgetKind.h"
+
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
@@ -32,7 +34,7 @@ struct Inputs
 // stands at (-10000, -10000).
 struct Frames
 {
-    QRectF frame[14];
+    QRectF frame[kWidgetKindCount];
 };
 Frames framesFor(Layout layout, const Inputs &inputs);
 QRectF frameFor(Layout layout, int kind, const Inputs &inputs);

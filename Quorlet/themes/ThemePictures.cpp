@@ -1,6 +1,7 @@
 #include "themes/ThemePictures.h"
 
 #include "engine/PreviewWidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "platform/LocalFile.h"
 #include "platform/time/WallClock.h"
 #include "themes/OmbrelThemeInfo.h"
@@ -100,7 +101,10 @@ QImage pictureOf(const OmbrelThemeInfo &theme)
     // The widgets show the moment they are drawn: a picture with a clock is
     // good for its minute, any other for its day.
     const auto items = theme.skinInfos();
-    const bool clock = std::any_of(items.cbegin(), items.cend(), [](const auto &item) { return item && item->type() == 0; });
+    const bool clock = std::any_of(items.cbegin(), items.cend(), [](const auto &item) {
+        const WidgetKindRecord *record = item ? WidgetKinds::record(item->type()) : nullptr;
+        return record && record->showsTimeOfDay;
+    });
     const QString key = base
         + WallClock::localNow().toString(clock ? QStringLiteral("yyyyMMddHHmm") : QStringLiteral("yyyyMMdd"));
     auto it = cache().constFind(key);

@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-void registerNetworkMeasurementKinds()
+void registerNetworkDataSettings()
 {
     WidgetSettings::registerKind(
         NetworkDataSettings::kWidgetType, [] { return std::make_shared<NetworkDataSettings>(); },
@@ -27,9 +27,19 @@ void registerNetworkMeasurementKinds()
                                               QStringLiteral("the network data settings"));
             return std::make_shared<NetworkDataSettings>();
         });
+}
+
+void registerNetworkSpeedSettings()
+{
     WidgetSettings::registerKind(
         NetworkSpeedSettings::kWidgetType, [] { return std::make_shared<NetworkSpeedSettings>(); },
         [](const QJsonValue &value) -> std::shared_ptr<WidgetSettings> { return NetworkSpeedSettings::fromJson(value); });
+}
+
+void registerNetworkMeasurementKinds()
+{
+    registerNetworkDataSettings();
+    registerNetworkSpeedSettings();
 }
 
 std::unique_ptr<NetworkDataViewModel> makeNetworkDataViewModel(const WidgetCreationContext &context)

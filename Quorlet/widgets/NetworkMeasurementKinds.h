@@ -1,8 +1,11 @@
 #pragma once
 
-// Registers the settings records of the network widget kinds (12: network
-// data, 13: network speed) with the engine, so that widget states decode and
-// store them. The shell calls it once at start-up, before the layout loads.
+// Registers the settings records of the network widget kinds (network data,
+// network speed) with the engine, so that widget states decode and store
+// them. Each kind's record registers its own at start-up, before the layout
+// loads; registerNetworkMeasurementKinds registers both.
+void registerNetworkDataSettings();
+void registerNetworkSpeedSettings();
 void registerNetworkMeasurementKinds();
 
 #include <memory>

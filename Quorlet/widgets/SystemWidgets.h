@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the system-monitor widget kinds (CPU 8, memory 7, disk 4) with the
-// engine's per-type factory. The shell calls it once at start-up, before the
-// widget manager shows the stored layout.
+// Registers the system-monitor widget kinds (processor, memory, disk,
+// battery, fans, processes) with the engine's per-type factory. The app
+// registers every kind through its record (shell/WidgetKinds.cpp); tests
+// that build only these kinds call this.
 void registerSystemWidgets();

@@ -119,12 +119,18 @@ kind = os.environ.get("KIND", "")
 if kind != "":
     # One kind's eight designs, light and dark in turn, sized from the design table itself.
     import re
-    src = open(os.path.join(os.environ["ROOT"], "Quorlet/themes/BaseSkin.cpp")).read()
-    families = re.findall(r'"(\w+Window)"', src[src.index("kFamilies"):src.index("kPreviewPrefixes")])
-    table = src[src.index("kSizes[14][8]"):]
-    table = table[:table.index("};")]
-    rows = [[tuple(map(int, p)) for p in re.findall(r"\{(\d+), (\d+)\}", row)]
-            for row in re.findall(r"\{\{.*?\}\}", table)]
+    import glob
+    # Each kind's record (widgets/<kind>/*KindRecord.cpp) names its kind, layout family and design sizes.
+    root = os.environ["ROOT"]
+    enum = open(os.path.join(root, "Quorlet/engine/WidgetKind.h")).read()
+    numbers = {name: int(n) for name, n in re.findall(r"KIND\((\w+), (\d+)\)", enum)}
+    families, rows = {}, {}
+    for path in glob.glob(os.path.join(root, "Quorlet/widgets/**/*KindRecord.cpp"), recursive=True):
+        src = open(path).read()
+        n = numbers[re.search(r"r\.kind = WidgetKind::(\w+);", src).group(1)]
+        families[n] = re.search(r'r\.family = QStringLiteral\("(\w+)"\);', src).group(1)
+        sizes = re.search(r"r\.designSizes = \{\{(.*?)\}\};", src).group(1)
+        rows[n] = [tuple(map(int, p)) for p in re.findall(r"\{(\d+), (\d+)\}", sizes)]
     k = int(kind)
     kept = {s["type"]: s.get("settings") for s in states if "settings" in s}
     states, x, y, row_h = [], 24, 1080 - 24, 0

@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "widgets/battery/BatteryContentView.h"
@@ -91,7 +92,8 @@ void BatteryWindow::updateInterface()
 
 void registerBatteryWidget()
 {
-    WidgetFactory::registerKind(2, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Battery),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!BatteryWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;

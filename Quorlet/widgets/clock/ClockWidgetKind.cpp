@@ -1,12 +1,14 @@
 #include "widgets/clock/ClockWidgetKind.h"
 
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "widgets/clock/ClockWindow.h"
 
 void registerClockWidget()
 {
     ClockWidgetSettings::registerKind();
-    WidgetFactory::registerKind(0, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Clock),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!ClockWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         // The state's own record, so that a zone chosen here is saved with it.

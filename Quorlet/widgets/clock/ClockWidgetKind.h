@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the clock widget (type 0) and its settings class with the engine.
+// Registers the clock widget and its settings class with the engine.
 void registerClockWidget();

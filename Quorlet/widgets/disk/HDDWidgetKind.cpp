@@ -2,6 +2,7 @@
 
 #include "engine/WidgetDesigns.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "widgets/disk/HDDWindow.h"
 
@@ -9,7 +10,8 @@
 
 void registerHDDWidget()
 {
-    WidgetFactory::registerKind(4, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Disk),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!HDDWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;

@@ -1,13 +1,15 @@
 #include "widgets/events/EventsWidgetKind.h"
 
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "widgets/events/EventsWindow.h"
 
 void registerEventsWidget()
 {
     EventsWidgetSettings::registerKind();
-    WidgetFactory::registerKind(9, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Events),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!EventsWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         // The state's own record, so that hidden calendars are saved with it.

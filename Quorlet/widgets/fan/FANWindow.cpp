@@ -2,6 +2,7 @@
 
 #include "appearance/ViewPainting.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "uikit/Localization.h"
 #include "widgets/common/DiskInfoLine.h"
@@ -207,7 +208,8 @@ void FANWindow::updateAppereance()
 
 void registerFanWidget()
 {
-    WidgetFactory::registerKind(6, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Fan),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!FANWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         FAN_Manager *fans = ctx.manager ? ctx.manager->fanManager() : nullptr;

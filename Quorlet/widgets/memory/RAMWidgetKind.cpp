@@ -1,12 +1,14 @@
 #include "widgets/memory/RAMWidgetKind.h"
 
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "widgets/memory/RAMWindow.h"
 
 void registerRAMWidget()
 {
-    WidgetFactory::registerKind(7, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Memory),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!RAMWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the memory widget (type 7) with the engine's factory.
+// Registers the memory widget with the engine's factory.
 void registerRAMWidget();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetKind.h"
 #include "engine/WidgetSettings.h"
 
 #include <QDateTime>
@@ -18,7 +19,7 @@ inline constexpr const char *kNetworkSettingsDidUpdateNotification = "networkSet
 class NetworkDataSettings : public WidgetSettings
 {
 public:
-    static constexpr int kWidgetType = 12;
+    static constexpr int kWidgetType = kindNumber(WidgetKind::NetworkData);
 
     NetworkDataSettings();
 

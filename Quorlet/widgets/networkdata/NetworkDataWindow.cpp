@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScreenGeometry.h"
@@ -221,7 +222,8 @@ void NetworkDataWindow::showTotalData(QWidget *source, bool upsideDown)
 void registerNetworkDataWidget()
 {
     NetworkDataPopupViewFactory::install();
-    WidgetFactory::registerKind(12, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::NetworkData),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!NetworkDataWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         return std::make_unique<NetworkDataWindow>(ctx.nibName, makeNetworkDataViewModel(ctx), ctx.screenDelegate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetKind.h"
 #include "engine/WidgetSettings.h"
 
 #include <QJsonValue>
@@ -12,7 +13,7 @@ inline constexpr const char *kNetworkSpeedSettingsDidUpdateNotification = "netwo
 class NetworkSpeedSettings : public WidgetSettings
 {
 public:
-    static constexpr int kWidgetType = 13;
+    static constexpr int kWidgetType = kindNumber(WidgetKind::NetworkSpeed);
     static constexpr double kMenuIntervals[] = {1, 2, 3, 5, 10};
 
     NetworkSpeedSettings() = default;

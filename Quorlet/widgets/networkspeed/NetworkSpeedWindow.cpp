@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "uikit/Localization.h"
@@ -146,7 +147,8 @@ void NetworkSpeedWindow::didPressRefresh()
 
 void registerNetworkSpeedWidget()
 {
-    WidgetFactory::registerKind(13, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::NetworkSpeed),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!NetworkSpeedWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         return std::make_unique<NetworkSpeedWindow>(ctx.nibName, makeNetworkSpeedViewModel(ctx), ctx.screenDelegate);

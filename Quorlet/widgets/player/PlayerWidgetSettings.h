@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetKind.h"
 #include "engine/WidgetSettings.h"
 
 // Which player a music widget follows: Spotify, or the desktop's other MPRIS
@@ -7,7 +8,7 @@
 class PlayerWidgetSettings : public WidgetSettings
 {
 public:
-    static constexpr int kWidgetType = 3;
+    static constexpr int kWidgetType = kindNumber(WidgetKind::Player);
 
     // Starts on the application-wide preferred player ("OBKPreferedPlayerIsSpotify").
     PlayerWidgetSettings();

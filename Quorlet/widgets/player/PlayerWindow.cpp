@@ -1,6 +1,7 @@
 #include "widgets/player/PlayerWindow.h"
 
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "widgets/player/PlayerVariants.h"
 #include "widgets/player/PlayerWidgetSettings.h"
 
@@ -241,7 +242,8 @@ void PlayerWindow::updateCurrentTrackLabel()
 void registerPlayerWidget()
 {
     registerPlayerSettings();
-    WidgetFactory::registerKind(3, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Player),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!PlayerWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         std::unique_ptr<PlayerViewModel> viewModel;

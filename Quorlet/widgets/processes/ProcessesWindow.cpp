@@ -2,6 +2,7 @@
 
 #include "core/AnalityManager.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "uikit/Localization.h"
 #include "widgets/processes/ProcessesVariants.h"
@@ -192,7 +193,8 @@ void ProcessesWindow::updateRowForTooltip(qint64 row, const QSizeF &)
 
 void registerProcessesWidget()
 {
-    WidgetFactory::registerKind(5, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Processes),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!ProcessesWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         SystemInfoManager *facade = ctx.manager ? ctx.manager->systemInfoManager() : nullptr;

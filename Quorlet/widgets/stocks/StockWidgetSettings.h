@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/WidgetKind.h"
 #include "engine/WidgetSettings.h"
 #include "widgets/stocks/Ticker.h"
 
@@ -33,7 +34,7 @@ QString titleKey(StockWidgetSettingsUpdateFrequency frequency);
 class StockWidgetSettings : public WidgetSettings
 {
 public:
-    static constexpr int kWidgetType = 11;
+    static constexpr int kWidgetType = kindNumber(WidgetKind::Stocks);
 
     // The default list and one day.
     StockWidgetSettings();

@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/NotificationCenter.h"
@@ -259,7 +260,8 @@ void StockWindow::closeEditWindow()
 
 void registerStockWidget()
 {
-    WidgetFactory::registerKind(11, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Stocks),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!StockWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         auto settings = std::dynamic_pointer_cast<StockWidgetSettings>(ctx.settings);

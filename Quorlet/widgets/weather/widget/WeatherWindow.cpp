@@ -2,6 +2,7 @@
 
 #include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
+#include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "platform/Queues.h"
@@ -186,7 +187,8 @@ void WeatherWindow::closeSettingWindow()
 void registerWeatherWidget()
 {
     WeatherWidgetSettings::registerKind();
-    WidgetFactory::registerKind(10, [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
+    WidgetFactory::registerKind(kindNumber(WidgetKind::Weather),
+                                [](const WidgetCreationContext &ctx) -> std::unique_ptr<BaseWindowController> {
         if (!WeatherWindow::layoutNames().contains(ctx.nibName))
             return nullptr;
         auto settings = std::dynamic_pointer_cast<WeatherWidgetSettings>(ctx.settings);

@@ -2,7 +2,7 @@
 // and the tables built from them (layout names, sizes, pictures, titles,
 // settings, scale bounds, what a design offers) answer what the stored
 // layouts, themes and settings files were written with.
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "core/AppConfig.h"
 #include "engine/DemoWidget.h"
 #include "engine/UserProfileService.h"

@@ -115,9 +115,10 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     login->setIsOn(false, false);
     Q_EMIT login->activated();
     EXPECT_FALSE(windowManager->appAutorunEnabled());
-    // The tab went with the close; the window keeps its frame and opacity.
+    // The tab goes with the close (in a call queued by the close itself); the
+    // window keeps its frame and opacity.
+    EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return controller->storeView() == nullptr; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(controller->storeView(), nullptr);
     EXPECT_EQ(controller->window()->geometry(), frame);
     EXPECT_EQ(controller->window()->windowOpacity(), 1.0);
 

@@ -11,8 +11,9 @@ namespace {
 // The catalogue's JSON, read once from start to end. Strings are decoded into
 // reusable buffers, so the whole read makes no allocation per entry beyond the
 // list's own growth. The grammar and its leniencies are QJsonDocument's:
-// whitespace is space, tab, CR and LF; a UTF-8 byte order mark may lead; a
-// number is scanned as [-](0|digits)[.digits][(e|E)[+-]digits] and must then
+// whitespace is space, tab, CR and LF; a UTF-8 byte order mark may lead; any
+// value that is no string, list, object or word is a number, scanned as
+// [-](0|digits)[.digits][(e|E)[+-]digits] (".5" among them) that must then
 // convert to a finite double; an unknown escape stands for the character
 // itself; raw UTF-8 must be valid; at most 1024 arrays and objects nest.
 class CatalogueReader
@@ -88,7 +89,7 @@ private:
                         field = f;
                 skipSpace();
                 const bool str = m_p < m_end && *m_p == '"';
-                const bool num = m_p < m_end && (*m_p == '-' || (*m_p >= '0' && *m_p <= '9'));
+                const bool num = m_p < m_end && !std::strchr("\"[{tfn", *m_p);
                 if (field < AddDate && str) {
                     ++m_p;
                     if (!string(m_fields[field]))
@@ -148,8 +149,9 @@ private:
         case 'n':
             return word("null");
         default: {
+            // As QJsonDocument: whatever else stands here is read as a number.
             double ignored;
-            return (*m_p == '-' || (*m_p >= '0' && *m_p <= '9')) && number(&ignored);
+            return number(&ignored);
         }
         }
     }

@@ -476,6 +476,14 @@ TEST_F(Catalogue, ALargeCatalogueMakesItemsAndAsksPicturesOnlyForTheRowsInSight)
     TestEventLoop::spin(300);
     EXPECT_EQ(previewRequests(), before);
     EXPECT_LE(view.findChildren<WallpaperCollectionViewItem *>().size(), bound);
+    // Wider items get their thumbnails made again, from the files already here.
+    const int narrow = view.items().first()->width();
+    view.resize(view.width() + 20, view.height());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        const auto items = view.items();
+        return std::all_of(items.begin(), items.end(), [&](auto *i) { return i->width() > narrow && i->thumbnailBox.width() >= i->width(); });
+    }));
+    EXPECT_EQ(previewRequests(), before);
 }
 
 QString englishTable(const char *key)

@@ -81,7 +81,7 @@ private:
         bool isNumber = false;
         if (!peek('}')) {
             do {
-                if (!token('"') || !string(m_key) || !token(':'))
+                if (!token('"') || !string(m_key, false) || !token(':'))
                     return false;
                 int field = FieldCount;
                 for (int f = 0; f < FieldCount; ++f)
@@ -206,10 +206,14 @@ private:
     }
 
     // A string's characters after its opening quote, up to and past the
-    // closing one, into out (emptied first, its room kept).
-    bool string(QString &out)
+    // closing one, into out (emptied first, its room kept). As QJsonDocument
+    // gives them: a value's text drops a byte order mark written as bytes at
+    // its very start; a key keeps it (and then names no field).
+    bool string(QString &out, bool isValue = true)
     {
         out.resize(0);
+        if (isValue && m_end - m_p >= 3 && uchar(m_p[0]) == 0xEF && uchar(m_p[1]) == 0xBB && uchar(m_p[2]) == 0xBF)
+            m_p += 3;
         while (m_p < m_end) {
             // A run of plain bytes at once: ASCII straight, other text through the decoder.
             const char *run = m_p;
@@ -222,7 +226,9 @@ private:
                 if (ascii) {
                     out.append(QLatin1StringView(run, m_p - run));
                 } else {
-                    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                    // Any other byte order mark is a character of the text.
+                    QStringDecoder utf8(QStringDecoder::Utf8,
+                                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
                     out.append(utf8.decode(QByteArrayView(run, m_p - run)));
                     if (utf8.hasError())
                         return false;

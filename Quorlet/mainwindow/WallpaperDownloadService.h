@@ -34,6 +34,8 @@ class WallpaperDownloadService : public QObject
     Q_OBJECT
 public:
     static constexpr const char *kBaseURLKey = "wallpapers_base_url";
+    // Where the settings kept the last catalogue before it had a file of its
+    // own; read once, moved to savedCatalogueFile() and removed.
     static constexpr const char *kSavedConfigKey = "saved_config_wallpaper";
     static constexpr const char *kSavedUserKey = "saved_user_wallpaper";
     static constexpr const char *kIsTestSkinKey = "is_test_skin";

@@ -7,7 +7,6 @@
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
-#include <malloc.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -15,9 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -66,6 +62,7 @@ WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, c
     , m_decodeQueue(std::make_unique<SerialQueue>(QStringLiteral("wallpaper_catalogue_queue")))
 {
     loadUserWallpapers();
+    moveSavedCatalogueOutOfSettings();
     fetchCatalogue(Consumer::StartUp);
 }
 
@@ -86,60 +83,11 @@ QString WallpaperDownloadService::safeFileName(const QString &path)
     return name;
 }
 
-std::optional<QList<WallpaperElement>> WallpaperDownloadService::decodeCatalogue(const QByteArray &json)
+std::optional<WallpaperList> WallpaperDownloadService::decodeCatalogue(QByteArrayView json)
 {
-    QList<WallpaperElement> parsed;
-    {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-        if (error.error != QJsonParseError::NoError || !document.isArray())
-            return std::nullopt;
-        const QJsonArray array = document.array();
-        parsed.reserve(array.size());
-        // A catalogue names a handful of categories for tens of thousands of
-        // entries: each is kept once and shared.
-        QHash<QString, QString> categories;
-        for (const QJsonValue &value : array) {
-            const QJsonObject o = value.toObject();
-            const char *strings[] = {"name", "originalImage", "preview", "category"};
-            for (const char *field : strings)
-                if (!o.value(QLatin1String(field)).isString())
-                    return std::nullopt;
-            if (!o.value(QLatin1String("addDate")).isDouble())
-                return std::nullopt;
-            const QString category = o.value(QLatin1String("category")).toString();
-            auto shared = categories.constFind(category);
-            if (shared == categories.constEnd())
-                shared = categories.insert(category, category);
-            parsed.append({o.value(QLatin1String("name")).toString(),
-                           o.value(QLatin1String("originalImage")).toString(),
-                           o.value(QLatin1String("preview")).toString(), *shared,
-                           o.value(QLatin1String("addDate")).toDouble()});
-        }
-    }
-    // The entries' strings were made among the parsed document's many small
-    // pieces, which then went: copied now into fresh memory, they no longer
-    // hold those scattered pages, and the heap can give them back.
-    const auto fresh = [](const QString &s) { return QString(s.constData(), s.size()); };
-    QList<WallpaperElement> list;
-    list.reserve(parsed.size());
-    QHash<QString, QString> categories;
-    for (const WallpaperElement &e : std::as_const(parsed)) {
-        auto shared = categories.constFind(e.category);
-        if (shared == categories.constEnd())
-            shared = categories.insert(e.category, fresh(e.category));
-        list.append({fresh(e.name), fresh(e.originalImage), fresh(e.preview), *shared, e.addDate});
-    }
-    parsed = {};
-    malloc_trim(0);
-    return list;
-}
-
-QList<WallpaperElement> WallpaperDownloadService::orderedCatalogue(QList<WallpaperElement> list)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [](const WallpaperElement &a, const WallpaperElement &b) { return a.addDate < b.addDate; });
-    std::reverse(list.begin(), list.end());
+    std::optional<WallpaperList> list = WallpaperList::fromJson(json);
+    if (list)
+        list = list->ordered();
     return list;
 }
 
@@ -195,54 +143,90 @@ void WallpaperDownloadService::fetchCatalogue(Consumer consumer)
     });
 }
 
-void WallpaperDownloadService::decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done)
+QString WallpaperDownloadService::savedCatalogueFile() const
 {
-    // A catalogue near its size bound lists tens of thousands of entries: its
-    // parse and sort take a good part of a second on a busy machine, so they
-    // run on the service's own worker and only the finished list comes back.
-    // The worker stops before the service goes (the queue is its last member).
-    m_decodeQueue->async([this, json, done = std::move(done)]() {
-        std::optional<QList<WallpaperElement>> list = decodeCatalogue(json);
-        if (list)
-            list = orderedCatalogue(std::move(*list));
-        QMetaObject::invokeMethod(
-            this, [done, list = std::move(list)]() { done(list); }, Qt::QueuedConnection);
+    // A folder of its own: no picture's cache name can be this file.
+    return m_cacheFolder + QStringLiteral("/catalogue/data.json");
+}
+
+namespace {
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning().noquote() << "[WALLPAPER] cannot write" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void WallpaperDownloadService::moveSavedCatalogueOutOfSettings()
+{
+    // The last catalogue was kept in the settings once: a few megabytes held
+    // in memory all day and written again with every other setting. It moves
+    // to its file (unless one is there already, which is newer) and leaves the
+    // settings only once the file holds it.
+    const QString key = QString::fromLatin1(kSavedConfigKey);
+    if (!UserDefaults::standard().contains(key))
+        return;
+    const QByteArray stored = UserDefaults::standard().dataForKey(key);
+    const QString file = savedCatalogueFile();
+    m_decodeQueue->async([this, stored, file, key]() {
+        if (QFileInfo::exists(file) || stored.isEmpty() || writeFile(file, stored))
+            QMetaObject::invokeMethod(
+                this, [key]() { UserDefaults::standard().removeObject(key); }, Qt::QueuedConnection);
     });
 }
 
 void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer)
 {
     if (!body) {
-        catalogueDecoded(body, std::nullopt, consumer);
+        catalogueDecoded(std::nullopt, consumer);
         return;
     }
-    decodeOffMain(*body, [this, body, consumer](std::optional<QList<WallpaperElement>> list) {
-        catalogueDecoded(body, std::move(list), consumer);
+    // A catalogue near its size bound lists tens of thousands of entries: it
+    // is read and sorted on the service's own worker, which also keeps it as
+    // it came once it decodes, and only the finished list comes back. The
+    // worker stops before the service goes (the queue is its last member).
+    const QString file = savedCatalogueFile();
+    m_decodeQueue->async([this, json = *body, file, consumer]() {
+        std::optional<WallpaperList> list = decodeCatalogue(json);
+        if (list)
+            writeFile(file, json);
+        QMetaObject::invokeMethod(
+            this, [this, list = std::move(list), consumer]() { catalogueDecoded(list, consumer); }, Qt::QueuedConnection);
     });
 }
 
-void WallpaperDownloadService::catalogueDecoded(const std::optional<QByteArray> &body,
-                                                std::optional<QList<WallpaperElement>> list, Consumer consumer)
+void WallpaperDownloadService::catalogueDecoded(std::optional<WallpaperList> list, Consumer consumer)
 {
-    if (list) {
-        UserDefaults::standard().setData(key(kSavedConfigKey), *body);
-    } else if (!m_timer) {
+    if (!list && !m_timer) {
         m_timer = new QTimer(this);
         m_timer->setInterval(5000);
         connect(m_timer, &QTimer::timeout, this, &WallpaperDownloadService::timerTick);
         m_timer->start();
-        const QByteArray stored = UserDefaults::standard().dataForKey(key(kSavedConfigKey));
-        if (!stored.isEmpty()) {
-            decodeOffMain(stored, [this, consumer](std::optional<QList<WallpaperElement>> copy) {
-                useCatalogue(std::move(copy), consumer);
-            });
-            return;
-        }
+        // The last catalogue that decoded shows meanwhile; still in the
+        // settings when it could not be moved out of them.
+        const QString file = savedCatalogueFile();
+        const QByteArray unmoved = UserDefaults::standard().dataForKey(QString::fromLatin1(kSavedConfigKey));
+        m_decodeQueue->async([this, file, unmoved, consumer]() {
+            const std::optional<QByteArray> saved = LocalFile::read(file, kMaxCatalogueBytes);
+            std::optional<WallpaperList> copy;
+            if (saved && !saved->isEmpty())
+                copy = decodeCatalogue(*saved);
+            else if (!unmoved.isEmpty())
+                copy = decodeCatalogue(unmoved);
+            QMetaObject::invokeMethod(
+                this, [this, copy = std::move(copy), consumer]() { useCatalogue(copy, consumer); }, Qt::QueuedConnection);
+        });
+        return;
     }
     useCatalogue(std::move(list), consumer);
 }
 
-void WallpaperDownloadService::useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer)
+void WallpaperDownloadService::useCatalogue(std::optional<WallpaperList> list, Consumer consumer)
 {
     if (consumer == Consumer::Retry) {
         if (!list)
@@ -258,16 +242,11 @@ void WallpaperDownloadService::useCatalogue(std::optional<QList<WallpaperElement
     Q_EMIT catalogueDidUpdate();
 }
 
-void WallpaperDownloadService::setAllWallpapers(std::optional<QList<WallpaperElement>> list)
+void WallpaperDownloadService::setAllWallpapers(std::optional<WallpaperList> list)
 {
     // The newest entry is the reference of every "new" mark: found once per
     // catalogue, not once per item shown.
-    m_newestAddDate = 0;
-    if (list && !list->isEmpty()) {
-        m_newestAddDate = list->first().addDate;
-        for (const auto &w : *list)
-            m_newestAddDate = std::max(m_newestAddDate, w.addDate);
-    }
+    m_newestAddDate = list ? list->newestAddDate() : 0;
     m_allWallpapers = std::move(list);
 }
 
@@ -278,17 +257,17 @@ void WallpaperDownloadService::timerTick()
 
 QString WallpaperDownloadService::getNameWithIndex(int index) const
 {
-    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).name : QString();
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->name(index) : QString();
 }
 
 QString WallpaperDownloadService::getCategoryWithIndex(int index) const
 {
-    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).category : QString();
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->category(index) : QString();
 }
 
 QString WallpaperDownloadService::getPreviewPathWithIndex(int index) const
 {
-    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->at(index).preview : QString();
+    return m_wallpapers && index >= 0 && index < m_wallpapers->size() ? m_wallpapers->preview(index) : QString();
 }
 
 QString WallpaperDownloadService::localFile(const QString &path, bool user) const
@@ -311,25 +290,29 @@ QImage WallpaperDownloadService::getExistiongPreviewImageWithIndex(int index) co
 {
     if (!m_wallpapers || index < 0 || index >= m_wallpapers->size())
         return {};
-    const QString file = localFile(m_wallpapers->at(index).preview, !m_isDefaultWallpaper);
+    const QString file = localFile(m_wallpapers->preview(index), !m_isDefaultWallpaper);
     return !file.isEmpty() && QFileInfo::exists(file) ? readImage(file, 800) : QImage();
 }
 
-void WallpaperDownloadService::getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion)
+void WallpaperDownloadService::getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion,
+                                                        QSize fill)
 {
     if (!m_wallpapers || index < 0 || index >= m_wallpapers->size()) {
         completion(QImage());
         return;
     }
-    imageForPath(m_wallpapers->at(index).preview, !m_isDefaultWallpaper, false, [completion](const QString &file) {
+    imageForPath(m_wallpapers->preview(index), !m_isDefaultWallpaper, false, [completion, fill](const QString &file) {
         if (file.isEmpty()) {
             completion(QImage());
             return;
         }
-        // Thumbnails are decoded at their size, on the picture threads.
+        // Thumbnails are decoded at their size, on the picture threads: the
+        // decoder scales while it reads, so no larger copy is ever made.
         auto alive = std::make_shared<std::function<void(const QImage &)>>(completion);
-        PictureQueue::async([file, alive]() {
-            const QImage image = readImage(file, 800);
+        PictureQueue::async([file, alive, fill]() {
+            const QImage image = fill.isValid()
+                ? LocalFile::readImage(file, {fill, Qt::KeepAspectRatioByExpanding, true})
+                : readImage(file, 800);
             QMetaObject::invokeMethod(qApp, [alive, image]() { (*alive)(image); }, Qt::QueuedConnection);
         });
     });
@@ -341,7 +324,7 @@ void WallpaperDownloadService::getOriginalImageWithIndex(int index, std::functio
         completion(QImage());
         return;
     }
-    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true,
+    imageForPath(m_wallpapers->originalImage(index), !m_isDefaultWallpaper, true,
                  [completion](const QString &file) { completion(file.isEmpty() ? QImage() : readImage(file)); });
 }
 
@@ -351,7 +334,7 @@ void WallpaperDownloadService::getURLOriginalImageWithIndex(int index, std::func
         completion(QUrl());
         return;
     }
-    imageForPath(m_wallpapers->at(index).originalImage, !m_isDefaultWallpaper, true, [completion](const QString &file) {
+    imageForPath(m_wallpapers->originalImage(index), !m_isDefaultWallpaper, true, [completion](const QString &file) {
         completion(!file.isEmpty() && LocalFile::pictureFileSize(file).isValid() ? QUrl::fromLocalFile(file) : QUrl());
     });
 }
@@ -444,7 +427,7 @@ bool WallpaperDownloadService::isNewWithIndex(int index) const
     if (!m_isDefaultWallpaper || !m_allWallpapers || m_allWallpapers->isEmpty() || !m_wallpapers || index < 0
         || index >= m_wallpapers->size())
         return false;
-    return m_wallpapers->at(index).addDate / 1000 > m_newestAddDate / 1000 - kNewInterval;
+    return m_wallpapers->addDate(index) / 1000 > m_newestAddDate / 1000 - kNewInterval;
 }
 
 QStringList WallpaperDownloadService::getAllCategory() const
@@ -452,13 +435,7 @@ QStringList WallpaperDownloadService::getAllCategory() const
     QStringList categories;
     if (!m_wallpapers)
         return categories;
-    // A large catalogue has few categories: each entry is one look-up.
-    QSet<QString> seen;
-    for (const auto &w : *m_wallpapers)
-        if (!seen.contains(w.category)) {
-            seen.insert(w.category);
-            categories << w.category;
-        }
+    categories = m_wallpapers->categories();
     std::sort(categories.begin(), categories.end());
     if (categories.removeAll(QStringLiteral("Other")))
         categories << QStringLiteral("Other");
@@ -475,11 +452,7 @@ void WallpaperDownloadService::sortWallpaperWithCategory(const QString &category
         m_wallpapers.reset();
         return;
     }
-    QList<WallpaperElement> filtered;
-    for (const auto &w : *m_allWallpapers)
-        if (w.category == category)
-            filtered << w;
-    m_wallpapers = orderedCatalogue(filtered);
+    m_wallpapers = m_allWallpapers->withCategory(category).ordered();
 }
 
 void WallpaperDownloadService::changeWallpaperArrayWithIsDefaultWallpaper(bool isDefault)
@@ -488,7 +461,7 @@ void WallpaperDownloadService::changeWallpaperArrayWithIsDefaultWallpaper(bool i
     if (isDefault)
         m_wallpapers = m_allWallpapers;
     else
-        m_wallpapers = m_savedWallpaper;
+        m_wallpapers = WallpaperList(m_savedWallpaper);
 }
 
 void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const QString &name)
@@ -548,7 +521,7 @@ void WallpaperDownloadService::saveUserWallpapers()
     archive.encodeRecords("wallpapers", records);
     UserDefaults::standard().setData(key(kSavedUserKey), archive.encodedData());
     if (!m_isDefaultWallpaper)
-        m_wallpapers = m_savedWallpaper;
+        m_wallpapers = WallpaperList(m_savedWallpaper);
 }
 
 void WallpaperDownloadService::loadUserWallpapers()

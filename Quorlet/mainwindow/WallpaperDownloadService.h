@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/WallpaperList.h"
+
 #include <QHash>
 #include <QSet>
 #include <QImage>
@@ -13,17 +15,6 @@
 
 class QTimer;
 class SerialQueue;
-
-// One wallpaper of the catalogue or of the user's own.
-struct WallpaperElement
-{
-    QString name;
-    QString originalImage; // "/<file>": appended to the asset address (user: "/<name>.png")
-    QString preview;       // the same for the preview (user: "/<name>_preview.png")
-    QString category;      // "" for the user's own
-    double addDate = 0;    // catalogue: ms since 1970 UTC; user: s since 1970
-    bool operator==(const WallpaperElement &) const = default;
-};
 
 class WallpaperDownloadServiceDelegate
 {
@@ -43,6 +34,8 @@ class WallpaperDownloadService : public QObject
     Q_OBJECT
 public:
     static constexpr const char *kBaseURLKey = "wallpapers_base_url";
+    // Where the settings kept the last catalogue before it had a file of its
+    // own; read once, moved to savedCatalogueFile() and removed.
     static constexpr const char *kSavedConfigKey = "saved_config_wallpaper";
     static constexpr const char *kSavedUserKey = "saved_user_wallpaper";
     static constexpr const char *kIsTestSkinKey = "is_test_skin";
@@ -53,9 +46,9 @@ public:
                                       QObject *parent = nullptr);
     ~WallpaperDownloadService() override;
 
-    static std::optional<QList<WallpaperElement>> decodeCatalogue(const QByteArray &json);
-    // Newest first; equal dates in the reverse of the catalogue's order.
-    static QList<WallpaperElement> orderedCatalogue(QList<WallpaperElement> list);
+    // The catalogue in the order shown (newest first, equal dates in the
+    // reverse of the catalogue's order); nothing when it does not decode.
+    static std::optional<WallpaperList> decodeCatalogue(QByteArrayView json);
     // A catalogue or user path's file name when it is a plain one ([A-Za-z0-9._-]); else empty.
     static QString safeFileName(const QString &path);
 
@@ -67,7 +60,9 @@ public:
     QImage getExistiongPreviewImageWithIndex(int index) const;
     // Each completion is called exactly once, on the main thread (at once for a
     // file already here), with nothing when the picture cannot be had.
-    void getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion);
+    // The preview is decoded 800 points wide, or, given a box, just large
+    // enough to fill it (never larger than the file's own size).
+    void getPreviewImageWithIndex(int index, std::function<void(const QImage &)> completion, QSize fill = QSize());
     void getOriginalImageWithIndex(int index, std::function<void(const QImage &)> completion);
     void getURLOriginalImageWithIndex(int index, std::function<void(const QUrl &)> completion);
     bool isNewWithIndex(int index) const;
@@ -81,7 +76,7 @@ public:
     void saveWallpaperWithUrl(const QUrl &url, const QString &name);
     void deleteWallpaperWithIndex(int index);
     QList<WallpaperElement> savedWallpaper() const { return m_savedWallpaper; }
-    std::optional<QList<WallpaperElement>> allWallpapers() const { return m_allWallpapers; }
+    std::optional<WallpaperList> allWallpapers() const { return m_allWallpapers; }
 
     // The completions waiting for full pictures are dropped (the preview
     // that asked for them has gone); thumbnails still arrive. Files already
@@ -94,6 +89,9 @@ public:
     QString userFolder() const { return m_userFolder; }
     // The catalogue's address, or an invalid one (unset, not https, or refused offline).
     QUrl assetBase() const;
+    // The last catalogue that decoded, as it came: what shows while the
+    // server cannot be reached.
+    QString savedCatalogueFile() const;
 
 Q_SIGNALS:
     // The catalogue arrived or changed.
@@ -103,10 +101,9 @@ private:
     enum class Consumer { StartUp, Retry };
     void fetchCatalogue(Consumer consumer);
     void handleCatalogue(const std::optional<QByteArray> &body, Consumer consumer);
-    void decodeOffMain(const QByteArray &json, std::function<void(std::optional<QList<WallpaperElement>>)> done);
-    void catalogueDecoded(const std::optional<QByteArray> &body, std::optional<QList<WallpaperElement>> list,
-                          Consumer consumer);
-    void useCatalogue(std::optional<QList<WallpaperElement>> list, Consumer consumer);
+    void catalogueDecoded(std::optional<WallpaperList> list, Consumer consumer);
+    void useCatalogue(std::optional<WallpaperList> list, Consumer consumer);
+    void moveSavedCatalogueOutOfSettings();
     void loadUserWallpapers();
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
@@ -116,11 +113,11 @@ private:
 
     QString m_cacheFolder;
     QString m_userFolder;
-    void setAllWallpapers(std::optional<QList<WallpaperElement>> list);
+    void setAllWallpapers(std::optional<WallpaperList> list);
 
-    std::optional<QList<WallpaperElement>> m_allWallpapers;
+    std::optional<WallpaperList> m_allWallpapers;
     double m_newestAddDate = 0; // of the whole catalogue, for the "new" marks
-    std::optional<QList<WallpaperElement>> m_wallpapers;
+    std::optional<WallpaperList> m_wallpapers;
     QList<WallpaperElement> m_savedWallpaper;
     bool m_isDefaultWallpaper = true;
     QTimer *m_timer = nullptr;

@@ -68,14 +68,17 @@ int WallpaperViewModel::wallpaperCount() const
     return service() ? service()->countOfWallpapers() : 0;
 }
 
-void WallpaperViewModel::getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block)
+void WallpaperViewModel::getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block, QSize fill)
 {
     if (!service())
         return;
-    service()->getPreviewImageWithIndex(index, [block, index](const QImage &image) {
-        if (!image.isNull())
-            block(image, index);
-    });
+    service()->getPreviewImageWithIndex(
+        index,
+        [block, index](const QImage &image) {
+            if (!image.isNull())
+                block(image, index);
+        },
+        fill);
 }
 
 QImage WallpaperViewModel::getExistingWallpaperPrewiewForIndex(int index) const
@@ -590,9 +593,6 @@ WallpaperView::WallpaperView(QWidget *parent)
         layoutItems();
         m_requestTimer->start(120);
     });
-    // About three screens of thumbnails at the size drawn (cost in KiB): a
-    // thumbnail of 424 x 265 takes some 440 KiB.
-    m_thumbnails.setMaxCost(16 * 1024);
     auto label = [this](const QString &key) {
         auto *l = new QLabel(qrlLocalized(key), this);
         l->setAlignment(Qt::AlignCenter);
@@ -711,6 +711,21 @@ void WallpaperView::layoutItems()
     const int h = w * 248 / 393;
     const int rowHeight = h + 24;
     const int rows = int((qint64(m_count) + columns - 1) / columns);
+    // Thumbnails are decoded at the size of the items, which the window's
+    // width sets; larger items need them made again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize box(int(std::ceil(w * ratio)), int(std::ceil(h * ratio)));
+    if (box.width() > m_thumbnailBox.width() || box.height() > m_thumbnailBox.height()) {
+        m_thumbnailBox = m_thumbnailBox.expandedTo(box);
+        m_thumbnails.clear();
+        m_asked.clear();
+        if (m_requestTimer)
+            m_requestTimer->start(120);
+    }
+    // About three screens of thumbnails for scrolling back (cost in KiB).
+    const qint64 perScreen = qint64(columns) * (viewHeight / rowHeight + 2);
+    const qint64 thumbnailKiB = qint64(m_thumbnailBox.width()) * m_thumbnailBox.height() * 4 / 1024;
+    m_thumbnails.setMaxCost(int(std::clamp<qint64>(3 * perScreen * thumbnailKiB, 1024, 64 * 1024)));
     const qint64 contentHeight = 8 + qint64(rows) * rowHeight;
     {
         const QSignalBlocker quiet(bar); // the range change is no scroll of its own
@@ -765,6 +780,7 @@ void WallpaperView::bindItem(WallpaperCollectionViewItem *item, int index)
     const bool store = !m_viewModel || m_viewModel->isDefaultWallpaper();
     const QImage *recent = m_thumbnails.object(thumbnailKey(index));
     item->itemIndex = index;
+    item->thumbnailBox = recent ? m_thumbnailBox : QSize();
     item->configurateItem(recent ? *recent : QImage(), this, !store, m_viewModel->getIsNewForWallpaperWithIndex(index));
 }
 
@@ -776,28 +792,32 @@ void WallpaperView::requestPictures()
     QPointer<WallpaperView> self(this);
     for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
         const int index = it.key();
-        if (!it.value()->isLoading() || m_asked.contains(index))
+        // A thumbnail made for smaller items shows until the larger one comes.
+        if ((!it.value()->isLoading() && it.value()->thumbnailBox == m_thumbnailBox) || m_asked.contains(index))
             continue;
         m_asked.insert(index);
         const QString key = thumbnailKey(index);
-        m_viewModel->getWallpaperPrewiewForIndex(index, [self, reload, key](const QImage &image, int at) {
-            if (!self)
-                return;
-            // Kept at the size an item fills with it: the largest item is about 420 x 265 points.
-            const qreal ratio = self->devicePixelRatioF();
-            const QSize box(int(std::ceil(420 * ratio)), int(std::ceil(265 * ratio)));
-            QImage thumbnail = image.width() > box.width() && image.height() > box.height()
-                ? image.scaled(box, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                : image;
-            thumbnail.setDevicePixelRatio(1);
-            self->m_thumbnails.insert(key, new QImage(thumbnail), std::max<qsizetype>(1, thumbnail.sizeInBytes() / 1024));
-            if (self->m_reload != reload)
-                return;
-            // Asked again should this row come back after the thumbnail left the cache.
-            self->m_asked.remove(at);
-            if (WallpaperCollectionViewItem *item = self->m_shown.value(at))
-                item->setImage(thumbnail);
-        });
+        const QSize box = m_thumbnailBox;
+        m_viewModel->getWallpaperPrewiewForIndex(
+            index,
+            [self, reload, key, box](const QImage &image, int at) {
+                if (!self)
+                    return;
+                QImage thumbnail = image;
+                thumbnail.setDevicePixelRatio(1);
+                if (box != self->m_thumbnailBox)
+                    return; // made for smaller items: asked again at the new size
+                self->m_thumbnails.insert(key, new QImage(thumbnail), std::max<qsizetype>(1, thumbnail.sizeInBytes() / 1024));
+                if (self->m_reload != reload)
+                    return;
+                // Asked again should this row come back after the thumbnail left the cache.
+                self->m_asked.remove(at);
+                if (WallpaperCollectionViewItem *item = self->m_shown.value(at)) {
+                    item->thumbnailBox = box;
+                    item->setImage(thumbnail);
+                }
+            },
+            box);
     }
 }
 

@@ -33,7 +33,8 @@ public:
 
     WallpaperDownloadService *service() const;
     int wallpaperCount() const;
-    void getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block);
+    // fill: the box the picture is drawn into, when it is drawn smaller than 800 points wide.
+    void getWallpaperPrewiewForIndex(int index, std::function<void(const QImage &, int)> block, QSize fill = QSize());
     QImage getExistingWallpaperPrewiewForIndex(int index) const;
     QString getWallpaperPath(int index) const;
     bool getIsNewForWallpaperWithIndex(int index) const;
@@ -81,6 +82,7 @@ public:
     void setImage(const QImage &image);
     bool isLoading() const { return m_image.isNull(); }
     int itemIndex = 0;
+    QSize thumbnailBox; // what the picture shown was decoded to fill
     QPushButton *moreButton() const { return m_moreButton; }
     QWidget *wallpaperNewView() const { return m_newView; }
 
@@ -211,6 +213,9 @@ private:
     QList<WallpaperCollectionViewItem *> m_spare;
     QSet<int> m_asked;  // indexes whose picture was asked for since the last reload
     QCache<QString, QImage> m_thumbnails; // recent thumbnails at the size drawn, by picture path
+    // The size thumbnails are decoded to fill: the largest item yet, in
+    // pixels. It only grows; when it does, smaller thumbnails are made again.
+    QSize m_thumbnailBox;
     QTimer *m_requestTimer = nullptr;
     int m_count = 0;
     quint64 m_reload = 0;

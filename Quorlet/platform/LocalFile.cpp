@@ -179,8 +179,11 @@ QImage decode(QIODevice *device, const ImageSize &size, qint64 maxAllocationByte
         // The box is for the picture as shown; the reader scales it before turning it.
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
         const QSize box = turned ? size.box.transposed() : size.box;
-        if (!size.shrinkOnly || source.width() > box.width() || source.height() > box.height())
-            reader.setScaledSize(source.scaled(box, size.mode).expandedTo(QSize(1, 1)));
+        // Only ever smaller when asked: a picture that fills the box on one
+        // side only would be made larger to fill it on both.
+        const QSize scaled = source.scaled(box, size.mode).expandedTo(QSize(1, 1));
+        if (!size.shrinkOnly || (scaled.width() <= source.width() && scaled.height() <= source.height() && scaled != source))
+            reader.setScaledSize(scaled);
     }
     return reader.read();
 }

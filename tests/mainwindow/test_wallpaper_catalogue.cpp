@@ -9,6 +9,7 @@
 #include "uikit/Localization.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -80,7 +81,7 @@ TEST_F(Catalogue, NewestFirstEqualDatesReversedCategoriesAndNewMarks)
     EXPECT_EQ(s->countOfWallpapers(), 0);
     EXPECT_FALSE(s->isNewWithIndex(0));
     EXPECT_FALSE(s->isRetrying());
-    EXPECT_FALSE(UserDefaults::standard().dataForKey(QStringLiteral("saved_config_wallpaper")).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(s->savedCatalogueFile()));
 }
 
 // A catalogue as large as the size bound lets through: tens of thousands of
@@ -144,6 +145,39 @@ TEST_F(Catalogue, AMissingKeyUsesTheStoredCopyAndRetries)
     s->timerTick();
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->getNameWithIndex(0) == QStringLiteral("New"); }));
     EXPECT_FALSE(s->isRetrying());
+}
+
+// The last catalogue was once kept in the settings: it moves to its own file
+// once, and shows from there while the server cannot be reached.
+TEST_F(Catalogue, TheCatalogueKeptInTheSettingsMovesToItsFileAndIsNotLost)
+{
+    const QString key = QStringLiteral("saved_config_wallpaper");
+    const QByteArray old = "[" + entry("Old", "Space", 1) + "]";
+    UserDefaults::standard().setData(key, old);
+    auto readSaved = [](const WallpaperDownloadService &s) {
+        QFile file(s.savedCatalogueFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto s = make(); // the server has no catalogue
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 1 && !UserDefaults::standard().contains(key); }));
+    EXPECT_EQ(s->getNameWithIndex(0), QStringLiteral("Old"));
+    EXPECT_EQ(readSaved(*s), old);
+    s.reset();
+    auto again = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return again->countOfWallpapers() == 1; }));
+    EXPECT_EQ(again->getNameWithIndex(0), QStringLiteral("Old"));
+
+    // A catalogue that decodes replaces the file, byte for byte; an older
+    // copy still in the settings goes without replacing the newer file.
+    const QByteArray fresh = "[" + entry("New", "Space", 2) + "]";
+    server.setResponse(index, FakeHttpServer::json(fresh));
+    again->timerTick();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return again->getNameWithIndex(0) == QStringLiteral("New"); }));
+    EXPECT_EQ(readSaved(*again), fresh);
+    UserDefaults::standard().setData(key, old);
+    auto third = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !UserDefaults::standard().contains(key); }));
+    EXPECT_EQ(readSaved(*third), fresh);
 }
 
 TEST_F(Catalogue, TestCatalogueAndNoAddressNoRequest)
@@ -442,6 +476,14 @@ TEST_F(Catalogue, ALargeCatalogueMakesItemsAndAsksPicturesOnlyForTheRowsInSight)
     TestEventLoop::spin(300);
     EXPECT_EQ(previewRequests(), before);
     EXPECT_LE(view.findChildren<WallpaperCollectionViewItem *>().size(), bound);
+    // Wider items get their thumbnails made again, from the files already here.
+    const int narrow = view.items().first()->width();
+    view.resize(view.width() + 20, view.height());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] {
+        const auto items = view.items();
+        return std::all_of(items.begin(), items.end(), [&](auto *i) { return i->width() > narrow && i->thumbnailBox.width() >= i->width(); });
+    }));
+    EXPECT_EQ(previewRequests(), before);
 }
 
 QString englishTable(const char *key)

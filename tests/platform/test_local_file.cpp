@@ -139,6 +139,9 @@ TEST(LocalFileImages, DecodedWithinTheAllocationBoundAndScaledOnRequest)
         {{QSize(800, 800), Qt::KeepAspectRatio, false}, QSize(800, 400)},
         {{QSize(800, 800), Qt::KeepAspectRatio, true}, QSize(400, 200)}, // never made larger
         {{QSize(100, 1000), Qt::KeepAspectRatio, true}, QSize(100, 50)},
+        // Filling a box the picture passes on one side only would make it larger.
+        {{QSize(300, 300), Qt::KeepAspectRatioByExpanding, true}, QSize(400, 200)},
+        {{QSize(100, 40), Qt::KeepAspectRatioByExpanding, true}, QSize(100, 50)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(LocalFile::decodeImage(bytes, c.size).size(), c.expected) << c.size.box.width() << "x"

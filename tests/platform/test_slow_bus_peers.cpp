@@ -8,6 +8,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -201,18 +202,23 @@ TEST_F(SlowBusPeers, PortalThatAnswersSlowlyNeverStopsTheMainThread)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return told == 1; }));
     EXPECT_EQ(source->scheme(), ColorSchemeSource::Scheme::PreferDark);
 
+    // The burst alternates dark and light and ends on "no preference", a value
+    // it never held before: once that is heard, the whole burst has been read.
     for (int i = 0; i < 30; ++i)
         ASSERT_TRUE(portal.bus().send(settingChanged(i % 2 ? 1u : 2u)));
-    ASSERT_TRUE(portal.bus().send(settingChanged(2u)));
-    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !heard.empty() && heard.back() == ColorSchemeSource::Scheme::PreferLight; }));
-    // A stranger's signal on the same path is not heard.
-    QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), "portal-stranger");
-    ASSERT_TRUE(stranger.send(settingChanged(1u)));
     ASSERT_TRUE(portal.bus().send(settingChanged(0u)));
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard.back() == ColorSchemeSource::Scheme::NoPreference; }));
+    // A stranger's signal on the same path is not heard. The bus answers the
+    // stranger's own call only after it has passed its signal on, so the
+    // portal's next signal comes after it.
+    QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), "portal-stranger");
+    ASSERT_TRUE(stranger.send(settingChanged(2u)));
+    ASSERT_TRUE(stranger.interface()->call(QStringLiteral("GetId")).type() == QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(portal.bus().send(settingChanged(1u)));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return heard.back() == ColorSchemeSource::Scheme::PreferDark; }));
     QDBusConnection::disconnectFromBus("portal-stranger");
     ASSERT_GE(heard.size(), 2u);
-    EXPECT_EQ(heard[heard.size() - 2], ColorSchemeSource::Scheme::PreferLight); // the stranger's dark never came
+    EXPECT_EQ(heard[heard.size() - 2], ColorSchemeSource::Scheme::NoPreference); // the stranger's light never came
 
     EXPECT_EQ(portal.service->reads.load(), 1);
     EXPECT_LT(stall.longestMs(), kStallBoundMs);

@@ -8,8 +8,19 @@
 #include "shell/OutsideServices.h"
 #include "shell/QRLApplication.h"
 
+#include <malloc.h>
+
 int main(int argc, char *argv[])
 {
+#ifdef M_ARENA_MAX
+    // glibc gives each thread that allocates a heap of its own (up to eight
+    // per core), and what one heap has free serves only the threads on it. The
+    // workers here (pictures, URL session, queues, analytics, D-Bus) allocate
+    // little and seldom, yet each of their thirteen heaps kept 20-270 kB
+    // resident with its own free lists and top pad (1.3 MB together). Two
+    // heaps: the GUI thread's and one the workers share.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Started by the launch-at-login helper, whose log file this process's
     // standard error stream is: kept to its bound for as long as it runs.
     if (qEnvironmentVariableIsSet(LogFile::environmentVariable())) {

@@ -78,7 +78,6 @@ bool BaseWindowController::setUp()
     m_window->installEventFilter(this);
     m_window->viewport()->installEventFilter(this);
     updateBlurView();
-    createWidgetControlMenu();
     windowDidLoad();
     return true;
 }
@@ -119,6 +118,19 @@ void BaseWindowController::close()
     if (m_window)
         m_window->close();
     Q_EMIT closed();
+}
+
+QMenu *BaseWindowController::widgetControlMenu()
+{
+    if (!m_menu)
+        createWidgetControlMenu();
+    return m_menu.get();
+}
+
+QMenu *BaseWindowController::widgetScaleSubmenu()
+{
+    widgetControlMenu();
+    return m_scaleMenu;
 }
 
 void BaseWindowController::createWidgetControlMenu()
@@ -166,7 +178,13 @@ void BaseWindowController::createWidgetControlMenu()
     });
 }
 
-QAction *BaseWindowController::menuItem(int tag) const
+QAction *BaseWindowController::menuItem(int tag)
+{
+    widgetControlMenu();
+    return madeMenuItem(tag);
+}
+
+QAction *BaseWindowController::madeMenuItem(int tag) const
 {
     if (!m_menu)
         return nullptr;
@@ -204,8 +222,7 @@ void BaseWindowController::willShowMenu()
 
 void BaseWindowController::prepareMenuForOpening()
 {
-    if (!m_menu)
-        return;
+    widgetControlMenu();
     for (QAction *a : m_menu->actions())
         a->setEnabled(true);
     if (QAction *restore = menuItem(TagRestore))
@@ -245,7 +262,7 @@ void BaseWindowController::setLocked(bool locked)
         m_window->setLevel(locked ? WindowLevels::Level::AboveNormal : WindowLevels::Level::BelowNormal);
     if (m_blurWindow)
         m_blurWindow->setLevel(locked ? WindowLevels::Level::AboveNormal : WindowLevels::Level::BelowNormal);
-    if (QAction *a = menuItem(TagLock))
+    if (QAction *a = madeMenuItem(TagLock))
         a->setText(menuText(locked ? "Unlock" : "Lock"));
     updateBlurView();
     if (m_screenDelegate)
@@ -257,7 +274,7 @@ void BaseWindowController::setLocked(bool locked)
 void BaseWindowController::setIsWhite(bool white)
 {
     m_isWhite = white;
-    if (QAction *a = menuItem(TagChangeUI))
+    if (QAction *a = madeMenuItem(TagChangeUI))
         a->setText(menuText(white ? "Dark" : "White"));
     updateBlurView();
     updateAppereance();
@@ -271,7 +288,7 @@ void BaseWindowController::setIsInEditingMode(bool on)
     invalidateLongPressTimer();
     updateBlurView();
     if (m_menu && m_menu->actions().size() >= 6)
-        if (QAction *a = menuItem(TagEditing))
+        if (QAction *a = madeMenuItem(TagEditing))
             a->setText(menuText(on ? "Stop Editing" : "Start Editing"));
     if (on && !m_editingWindowController)
         makeEditingWindowController();
@@ -561,7 +578,7 @@ void BaseWindowController::openCustomizationControllerFromMenu()
 void BaseWindowController::mouseEnter()
 {
     m_mouseOnWidget = true;
-    if (QAction *restore = menuItem(TagRestore))
+    if (QAction *restore = madeMenuItem(TagRestore))
         restore->setEnabled(m_screenDelegate && m_screenDelegate->canWidgetRestoreDefaultPosition(this));
     if (m_screenDelegate)
         m_screenDelegate->mouseHoveredOnWidget(this);

@@ -60,8 +60,11 @@ public:
     BaseWidgetWindow *widgetWindow() const { return m_window.get(); }
     // Magnet highlights are drawn over the widget window.
     QWidget *highlightWindow() const override;
-    QMenu *widgetControlMenu() const { return m_menu.get(); }
-    QMenu *widgetScaleSubmenu() const { return m_scaleMenu; }
+    // The widget's menu is made the first time it is asked for: most widgets
+    // never open theirs, and a menu with its actions and submenus costs tens of
+    // kilobytes a widget.
+    QMenu *widgetControlMenu();
+    QMenu *widgetScaleSubmenu();
     // The no-data placeholder of kinds that have one (found in the content view
     // when the window is built): no pop-up opens from it while a drag runs, and
     // it follows the widget's scale and form.
@@ -133,7 +136,7 @@ public:
     // menu shows (also run when the menu opens).
     virtual void willShowMenu();
     void prepareMenuForOpening();
-    QAction *menuItem(int tag) const;
+    QAction *menuItem(int tag);
 
     // Pointer handling, in y-up global points; the window forwards its events here.
     void mouseEnter();
@@ -166,6 +169,9 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    // An item of the menu if the menu has been made, else null: for updates
+    // that a menu made later takes from the current state anyway.
+    QAction *madeMenuItem(int tag) const;
     // Builds the variant's content view at its design size; the window takes it over.
     virtual WidgetContentView *makeContentView();
     // The kind's own menu items, placed after "Size". The menu takes ownership.

@@ -392,7 +392,7 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::fromJson(con
 
     const QJsonValue appearance = o.value(QStringLiteral("appereance"));
     if (appearance.isObject())
-        s->m_appearance = appearance.toObject();
+        s->setAppereanceConfig(appearance.toObject());
 
     if (singleScale)
         s->writeScale(*singleScale, s->frame());
@@ -419,9 +419,21 @@ QJsonObject WidgetManagerWidgetState::toJson() const
                   {QStringLiteral("framesArray"), frames},
                   {QStringLiteral("defaultFrame"), GeometryJson::rect(defaultFrame())},
                   {QStringLiteral("settings"), m_settings ? QJsonValue(m_settings->toJson()) : QJsonValue()}};
-    if (m_appearance)
-        o.insert(QStringLiteral("appereance"), *m_appearance);
+    if (const std::optional<QJsonObject> appearance = appereanceConfig())
+        o.insert(QStringLiteral("appereance"), *appearance);
     return o;
+}
+
+std::optional<QJsonObject> WidgetManagerWidgetState::appereanceConfig() const
+{
+    if (m_appearance.isNull())
+        return std::nullopt;
+    return QJsonDocument::fromJson(m_appearance).object();
+}
+
+void WidgetManagerWidgetState::setAppereanceConfig(const std::optional<QJsonObject> &appearance)
+{
+    m_appearance = appearance ? QJsonDocument(*appearance).toJson(QJsonDocument::Compact) : QByteArray();
 }
 
 std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::copy() const
@@ -433,13 +445,15 @@ std::shared_ptr<WidgetManagerWidgetState> WidgetManagerWidgetState::copy() const
     c->m_defaultScale = m_defaultScale;
     c->m_defaultPosition = m_defaultPosition;
     c->m_frames = m_frames;
-    c->m_appearance = m_appearance; // JSON values copy deeply on write
+    c->m_appearance = m_appearance; // a value: copied on write
     return c;
 }
 
 bool WidgetManagerWidgetState::hasSameAppereance(const WidgetManagerWidgetState &other) const
 {
-    if (!m_appearance || !other.m_appearance)
+    const std::optional<QJsonObject> mine = appereanceConfig();
+    const std::optional<QJsonObject> theirs = other.appereanceConfig();
+    if (!mine || !theirs)
         return false;
-    return *m_appearance == *other.m_appearance;
+    return *mine == *theirs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QRectF>
 #include <QSizeF>
@@ -97,7 +98,7 @@ public:
     QRectF frame() const override;
     QRectF defaultFrame() const override;
     std::shared_ptr<WidgetSettings> settings() const override { return m_settings; }
-    std::optional<QJsonObject> appereanceConfig() const override { return m_appearance; }
+    std::optional<QJsonObject> appereanceConfig() const override;
 
     void setType(int type) { m_type = type; }
     void setNibName(const QString &name) { m_nibName = name; }
@@ -108,7 +109,7 @@ public:
     void setDefaultFrame(const QRectF &frame);
     void setDefaultScale(double scale) { m_defaultScale = scale; }
     void setSettings(std::shared_ptr<WidgetSettings> settings) { m_settings = std::move(settings); }
-    void setAppereanceConfig(std::optional<QJsonObject> appearance) { m_appearance = std::move(appearance); }
+    void setAppereanceConfig(const std::optional<QJsonObject> &appearance);
 
     const QList<ScreenPosition> &frames() const { return m_frames; }
     const QList<ScreenScale> &scales() const { return m_scales; }
@@ -125,7 +126,10 @@ private:
     static ScreenPosition positionNow(const QRectF &frame);
     void writeScale(double scale, const QRectF &frame);
 
-    std::optional<QJsonObject> m_appearance;
+    // The look as compact JSON text: a widget's look parsed into a QJsonObject
+    // held about 17 kB, and it is read only when a widget is built, saved as a
+    // template or customised. Null when the widget has no look of its own.
+    QByteArray m_appearance;
     double m_defaultScale = 1.0;
     ScreenPosition m_defaultPosition;
     int m_type = 0;

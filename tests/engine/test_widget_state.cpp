@@ -182,6 +182,26 @@ TEST_F(WidgetState, CopySharesSettingsButNotLists)
     EXPECT_FALSE(copy->hasSameAppereance(state));
 }
 
+TEST_F(WidgetState, LookComesBackValueForValue)
+{
+    // Kept as text between reads: numbers, nesting and text must come back as
+    // given, an empty look stays a look, and no look stays none.
+    const QJsonObject look = parse(R"({"time":{"alpha":0.1,"size":1e-7,"width":123456789.123,"count":7,
+        "stops":[[0,"#ff0000"],[0.3333333333333333,"#00ff00"]],"font":"Ünïcødé Sans","shadow":null,"on":true}})");
+    ASSERT_FALSE(look.isEmpty());
+    for (const std::optional<QJsonObject> &given : {std::optional<QJsonObject>(look),
+                                                    std::optional<QJsonObject>(QJsonObject()),
+                                                    std::optional<QJsonObject>()}) {
+        WidgetManagerWidgetState state(0, QStringLiteral("ClockWindow"), true, QRectF(10, 10, 368, 152), 1.0);
+        state.setAppereanceConfig(given);
+        EXPECT_EQ(state.appereanceConfig(), given);
+        auto again = WidgetManagerWidgetState::fromJson(state.toJson());
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->appereanceConfig(), given);
+        EXPECT_EQ(again->hasSameAppereance(state), given.has_value());
+    }
+}
+
 TEST_F(WidgetState, OlderProfileRecordHasNoDefaultFrame)
 {
     OMBWidgetInfo info;

@@ -1,64 +1,59 @@
 #include "platform/media/VideoLoop.h"
 
+#include "platform/media/VideoPlayback.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
-#include <QUrl>
+#include <QLibrary>
 
-#ifdef QUORLET_HAVE_MULTIMEDIA
-#include <QLibraryInfo>
-#include <QMediaPlayer>
-#include <QVideoFrame>
-#include <QVideoSink>
-#endif
-
-#ifdef QUORLET_HAVE_MULTIMEDIA
 namespace {
-// Debian 12's Qt 6.4 picks its GStreamer back end first, whose pipeline stops
-// on our WebM (VP8) videos after the first frame on X11 ("Internal data stream
-// error"); its FFmpeg back end, shipped in the same package, plays them (it
-// logs that it found no hardware decoder and decodes in software). The
-// back end is chosen when the first player is made; a user's own choice
-// (QT_MEDIA_BACKEND) stands.
-void preferFfmpegBackend()
+
+#ifdef QUORLET_HAVE_MULTIMEDIA
+// The module that plays videos, opened once and kept for the life of the
+// process; null when it is nowhere to be found.
+MakeVideoPlayback *videoModule()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    if (qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
-        return;
-    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath)
-        + QStringLiteral("/multimedia/libffmpegmediaplugin.so");
-    if (QFileInfo::exists(plugin))
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-}
-} // namespace
+    static MakeVideoPlayback *const make = []() -> MakeVideoPlayback * {
+        QStringList candidates;
+        if (QCoreApplication::instance()) {
+            const QString appDir = QCoreApplication::applicationDirPath();
+            candidates << appDir + QStringLiteral("/quorlet_video.so")
+                       << appDir + QStringLiteral("/../lib/quorlet/quorlet_video.so");
+        }
+#ifdef QUORLET_BUILD_VIDEO_MODULE
+        // Tests and benchmarks run from folders of their own.
+        candidates << QStringLiteral(QUORLET_BUILD_VIDEO_MODULE);
 #endif
+        for (const QString &path : std::as_const(candidates)) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            auto *library = new QLibrary(path); // never unloaded
+            if (auto *entry = reinterpret_cast<MakeVideoPlayback *>(library->resolve(kMakeVideoPlaybackSymbol)))
+                return entry;
+            qInfo().noquote() << "[VIDEO] cannot open the video module:" << library->errorString();
+            delete library;
+        }
+        qInfo() << "[VIDEO] no video module: videos do not play";
+        return nullptr;
+    }();
+    return make;
+}
+#endif
+
+} // namespace
 
 VideoLoop::VideoLoop(QObject *parent)
     : QObject(parent)
 {
 }
 
-VideoLoop::~VideoLoop()
-{
-#ifdef QUORLET_HAVE_MULTIMEDIA
-    // No stop() first: on a paused player it seeks back and waits for the
-    // pipeline, up to a second on the main thread, which held up every repaint
-    // queued behind the closing window (a widget kept an undone look that long).
-    // Deleting the player releases the pipeline at once. The sink goes quiet
-    // first, as this object is already half gone.
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
-    delete m_player;
-    m_player = nullptr;
-#endif
-}
+VideoLoop::~VideoLoop() = default;
 
 bool VideoLoop::isAvailable()
 {
 #ifdef QUORLET_HAVE_MULTIMEDIA
-    return true;
+    return videoModule() != nullptr;
 #else
     return false;
 #endif
@@ -72,74 +67,37 @@ void VideoLoop::setFile(const QString &path)
         qInfo().noquote() << "[VIDEO] no video at" << path;
         return;
     }
-    if (!m_player) {
-        // No audio output: the video plays silently.
-        preferFfmpegBackend();
-        m_player = new QMediaPlayer(this);
-        m_sink = new QVideoSink(this);
-        m_player->setVideoSink(m_sink);
-        m_player->setLoops(QMediaPlayer::Infinite);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, &VideoLoop::onFrame);
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [](QMediaPlayer::Error, const QString &text) {
-            qInfo().noquote() << "[VIDEO] cannot play the video:" << text;
-        });
-        // The FFmpeg back end of Qt 6.4 drops its endless loop now and then
-        // (on a busy machine nearly always): it ends the media and stops.
-        // A video meant to play starts again from its first frame.
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && m_wantsToPlay
-                && m_player->playbackState() != QMediaPlayer::PlayingState) {
-                m_player->setPosition(0);
-                m_player->play();
-            }
-        });
+    if (!m_playback) {
+        MakeVideoPlayback *make = videoModule();
+        if (!make)
+            return;
+        m_playback.reset(make([this](const QImage &frame, qint64 startTime) { onFrame(frame, startTime); }));
     }
-    m_player->setSource(QUrl::fromLocalFile(path));
+    m_playback->setFile(path);
 #endif
 }
 
 void VideoLoop::play()
 {
-#ifdef QUORLET_HAVE_MULTIMEDIA
-    if (m_player && !m_player->source().isEmpty()) {
-        m_wantsToPlay = true;
-        m_player->play();
-    }
-#endif
+    if (m_playback)
+        m_playback->play();
 }
 
 void VideoLoop::pause()
 {
-#ifdef QUORLET_HAVE_MULTIMEDIA
-    m_wantsToPlay = false;
-    if (m_player)
-        m_player->pause();
-#endif
+    if (m_playback)
+        m_playback->pause();
 }
 
-bool VideoLoop::isPlaying() const
-{
-#ifdef QUORLET_HAVE_MULTIMEDIA
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
-#else
-    return false;
-#endif
-}
+bool VideoLoop::isPlaying() const { return m_playback && m_playback->isPlaying(); }
 
-void VideoLoop::onFrame(const QVideoFrame &frame)
+void VideoLoop::onFrame(const QImage &frame, qint64 startTime)
 {
-#ifdef QUORLET_HAVE_MULTIMEDIA
-    if (!frame.isValid())
-        return;
-    const qint64 position = frame.startTime();
-    if (position >= 0) {
-        if (m_lastPosition >= 0 && position < m_lastPosition)
+    if (startTime >= 0) {
+        if (m_lastPosition >= 0 && startTime < m_lastPosition)
             ++m_restarts;
-        m_lastPosition = position;
+        m_lastPosition = startTime;
     }
-    m_frame = frame.toImage();
+    m_frame = frame;
     Q_EMIT frameChanged();
-#else
-    Q_UNUSED(frame);
-#endif
 }

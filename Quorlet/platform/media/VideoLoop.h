@@ -3,15 +3,15 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <memory>
 
-class QMediaPlayer;
-class QVideoFrame;
-class QVideoSink;
+class VideoPlayback;
 
 // A silent video that plays over and over, handing out its frames as
 // pictures for a view to draw (so it draws offscreen as well). Decoding runs
-// only between play() and pause(). Without Qt Multimedia in the build, or
-// for a file it cannot read, there are no frames and nothing plays.
+// only between play() and pause(). Without Qt Multimedia in the build (or the
+// video module beside the program), or for a file it cannot read, there are
+// no frames and nothing plays.
 class VideoLoop : public QObject
 {
     Q_OBJECT
@@ -19,6 +19,7 @@ public:
     explicit VideoLoop(QObject *parent = nullptr);
     ~VideoLoop() override;
 
+    // Opens the video module when it was not open yet.
     static bool isAvailable();
 
     void setFile(const QString &path);
@@ -35,14 +36,11 @@ Q_SIGNALS:
     void frameChanged();
 
 private:
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(const QImage &frame, qint64 startTime);
 
     QString m_path;
-    QMediaPlayer *m_player = nullptr;
-    QVideoSink *m_sink = nullptr;
+    std::unique_ptr<VideoPlayback> m_playback;
     QImage m_frame;
-    // Between play() and pause(): an ended video starts again.
-    bool m_wantsToPlay = false;
     qint64 m_lastPosition = -1;
     int m_restarts = 0;
 };

@@ -28,7 +28,7 @@ NetworkDataWindow::~NetworkDataWindow()
     NotificationCenter::defaultCenter().removeObserver(this);
     // The base's menu outlives the submenus this controller owns.
     for (int tag : {kPeriodMenuTag, kResetMenuTag})
-        if (QAction *item = menuItem(tag))
+        if (QAction *item = madeMenuItem(tag))
             item->setMenu(static_cast<QMenu *>(nullptr));
     if (m_content)
         m_content->delegate = nullptr;

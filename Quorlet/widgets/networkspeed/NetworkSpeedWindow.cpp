@@ -25,7 +25,7 @@ NetworkSpeedWindow::~NetworkSpeedWindow()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     // The base's menu outlives the submenu this controller owns.
-    if (QAction *item = menuItem(kUpdateFrequencyTag))
+    if (QAction *item = madeMenuItem(kUpdateFrequencyTag))
         item->setMenu(static_cast<QMenu *>(nullptr));
     if (m_settingWindowController)
         m_settingWindowController->close();

@@ -29,7 +29,11 @@ public:
     ProcessesViewModel *viewModel() const { return m_viewModel.get(); }
     ProcessesContentView *processesContentView() const;
     bool isAvailableCPUData() const { return m_isAvailableCPUData; }
-    QAction *sortItem() const { return m_sortItem; }
+    QAction *sortItem()
+    {
+        widgetControlMenu();
+        return m_sortItem;
+    }
 
     void changeSort();
     void updateMenuSortItem();

@@ -47,7 +47,11 @@ public:
     StockViewModel *viewModel() const { return m_viewModel.get(); }
     StockWidgetContentView *stockContentView() const { return m_stockContentView; }
     WidgetNoDataView *noDataView() const { return m_noDataView; }
-    QMenu *periodMenu() const { return m_periodMenu; }
+    QMenu *periodMenu()
+    {
+        widgetControlMenu();
+        return m_periodMenu;
+    }
     EditStockWindowController *settingWindowController() const { return m_settingWindowController.get(); }
 
     // StockViewModelDelegate

@@ -1,6 +1,7 @@
 #include "widgets/fan/FANWindow.h"
 
 #include "appearance/ViewPainting.h"
+#include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetManager.h"
 #include "uikit/Localization.h"
@@ -75,6 +76,8 @@ void FANWindow::bindOutlets(QWidget *root)
 void FANWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     fanViewModelDidUpdateValues();
 }
 

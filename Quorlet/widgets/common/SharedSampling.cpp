@@ -3,13 +3,15 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <algorithm>
 
-SharedSampler::SharedSampler(int intervalMsec, QObject *parent)
-    : QObject(parent), m_intervalMsec(intervalMsec)
+SharedSampler::SharedSampler(UpdateFrequencyManager::Rate rate, QObject *parent) : QObject(parent), m_rate(rate)
 {
-    m_timer.setInterval(std::max(intervalMsec, 1));
     connect(&m_timer, &QTimer::timeout, this, &SharedSampler::sampleNow);
+}
+
+int SharedSampler::intervalMsec() const
+{
+    return UpdateFrequencyManager::timerIntervalMsecFor(m_rate);
 }
 
 bool SharedSampler::setShown(const void *watcher, bool shown)
@@ -27,8 +29,7 @@ bool SharedSampler::setShown(const void *watcher, bool shown)
         return false;
     // The last sample may be as old as the last time a widget was shown.
     sampleNow();
-    if (m_intervalMsec > 0)
-        m_timer.start();
+    m_timer.start(intervalMsec());
     return true;
 }
 
@@ -48,12 +49,12 @@ SharedSampler *SharedSampler::find(QObject *home, const char *kind)
     return nullptr;
 }
 
-SharedSampler *SharedSampler::of(QObject *source, QObject *owner, const char *kind, int intervalMsec)
+SharedSampler *SharedSampler::of(QObject *source, QObject *owner, const char *kind, UpdateFrequencyManager::Rate rate)
 {
     QObject *home = source ? source : owner;
     if (auto *found = find(home, kind))
         return found;
-    auto *sampler = new SharedSampler(intervalMsec, home);
+    auto *sampler = new SharedSampler(rate, home);
     sampler->setObjectName(QLatin1String(kind));
     return sampler;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/UpdateFrequencyManager.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -17,9 +19,9 @@ class SharedSampler : public QObject
 {
     Q_OBJECT
 public:
-    // intervalMsec <= 0 never samples on a timer (only sampleNow and the
-    // first show do).
-    explicit SharedSampler(int intervalMsec, QObject *parent = nullptr);
+    // The interval is the rate's entry of the update-rate table (or its
+    // settings key), taken whenever sampling starts.
+    explicit SharedSampler(UpdateFrequencyManager::Rate rate, QObject *parent = nullptr);
 
     // A widget (any address that stays the same for its life) says whether
     // it is on screen; one that goes away must say false first. True when
@@ -31,12 +33,12 @@ public:
 
     bool isRunning() const { return m_timer.isActive(); }
     bool hasSample() const { return m_hasSample; }
-    int intervalMsec() const { return m_intervalMsec; }
+    int intervalMsec() const;
     int shownCount() const { return int(m_shown.size()); }
 
     // A sampler that reads nothing itself, a shared tick for widgets that
     // read through a source of their own; found or made as SharedSample::of.
-    static SharedSampler *of(QObject *source, QObject *owner, const char *kind, int intervalMsec);
+    static SharedSampler *of(QObject *source, QObject *owner, const char *kind, UpdateFrequencyManager::Rate rate);
 
     // Calls `shown` with true or false whenever `window` shows or hides (and
     // with true at once when it is already visible), until `owner` is gone
@@ -54,7 +56,7 @@ protected:
 private:
     QTimer m_timer;
     QSet<const void *> m_shown;
-    int m_intervalMsec = 0;
+    UpdateFrequencyManager::Rate m_rate;
     bool m_hasSample = false;
 };
 
@@ -63,8 +65,8 @@ template <class T>
 class SharedSample : public SharedSampler
 {
 public:
-    SharedSample(int intervalMsec, std::function<T()> reader, QObject *parent)
-        : SharedSampler(intervalMsec, parent), m_reader(std::move(reader))
+    SharedSample(UpdateFrequencyManager::Rate rate, std::function<T()> reader, QObject *parent)
+        : SharedSampler(rate, parent), m_reader(std::move(reader))
     {
     }
     // The last sample; read at once when there has been none yet.
@@ -87,13 +89,13 @@ public:
     // and kept as the source's child, so it goes with the source. Without a
     // source (previews) `owner` keeps one of its own. `made` is called once
     // with a new sampler (to hook it to what announces changes).
-    static SharedSample *of(QObject *source, QObject *owner, const char *kind, int intervalMsec,
+    static SharedSample *of(QObject *source, QObject *owner, const char *kind, UpdateFrequencyManager::Rate rate,
                             std::function<T()> reader, const std::function<void(SharedSample *)> &made = {})
     {
         QObject *home = source ? source : owner;
         if (auto *found = dynamic_cast<SharedSample *>(find(home, kind)))
             return found;
-        auto *sampler = new SharedSample(intervalMsec, std::move(reader), home);
+        auto *sampler = new SharedSample(rate, std::move(reader), home);
         sampler->setObjectName(QLatin1String(kind));
         if (made)
             made(sampler);

@@ -14,8 +14,8 @@ CPUViewModel::CPUViewModel(SystemInfoManager *systemInfoManager, FAN_Manager *fa
     QPointer<FAN_Manager> fans(fanManager);
     m_temperature = SharedSample<qint64>::of(
         fanManager, this, "cpu temperature",
-        UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Temperature),
-        [fans]() -> qint64 { return fans ? fans->getTemperatureToSensor(fans->mainTemperatureSensorKey()) : 0; },
+        UpdateFrequencyManager::Temperature,
+        [fans]() -> qint64 { return fans ? fans->mainTemperatureSensorValue() : 0; },
         [](SharedSample<qint64> *sampler) {
             // The plugin starting or stopping can change which sensor is
             // readable; only the plugin itself says so (rarely: one read for

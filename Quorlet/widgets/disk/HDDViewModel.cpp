@@ -16,7 +16,7 @@ HDDViewModel::HDDViewModel(SystemInfoManager *systemInfoManager, QObject *parent
         m_systemInfoManager->addSystemInfoManagerDelegate(this);
     QPointer<SystemInfoManager> facade(systemInfoManager);
     m_sampler = SharedSample<QList<DriveStorageInfo>>::of(
-        systemInfoManager, this, "disk", UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::HDD),
+        systemInfoManager, this, "disk", UpdateFrequencyManager::HDD,
         [facade] { return facade ? facade->getSystemDrivesInfo() : QList<DriveStorageInfo>(); });
     connect(m_sampler, &SharedSampler::sampled, this, &HDDViewModel::takeSample);
 }

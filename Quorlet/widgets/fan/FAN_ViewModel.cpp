@@ -14,7 +14,7 @@ FAN_ViewModel::FAN_ViewModel(FAN_Manager *fanManager, QObject *parent)
 {
     QPointer<FAN_Manager> fans(fanManager);
     m_sampler = SharedSample<Sample>::of(
-        fanManager, this, "fan", UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::FAN),
+        fanManager, this, "fan", UpdateFrequencyManager::FAN,
         [fans]() -> Sample {
             if (!fans)
                 return std::nullopt;

@@ -25,7 +25,7 @@ RAMViewModel::RAMViewModel(SystemInfoManager *systemInfoManager, ExactTotal exac
 {
     QPointer<SystemInfoManager> facade(systemInfoManager);
     m_sampler = SharedSample<SystemRAMInfo>::of(
-        systemInfoManager, this, "memory", UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::RAM),
+        systemInfoManager, this, "memory", UpdateFrequencyManager::RAM,
         [facade] { return facade ? facade->getSystemRAMInfo() : SystemRAMInfo(); });
     connect(m_sampler, &SharedSampler::sampled, this, &RAMViewModel::takeSample);
     if (m_systemInfoManager)

@@ -151,7 +151,7 @@ void ProcessesViewModel::setUp()
 {
     m_preferedCPUSort = UserDefaults::standard().boolForKey(QLatin1String(preferedCPUKey));
     m_ticker = SharedSampler::of(m_systemInfoManager, this, "processes",
-                                 UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
+                                 UpdateFrequencyManager::Process);
     connect(m_ticker, &SharedSampler::sampled, this, [this] {
         if (m_shown)
             updateAppsInfo();

@@ -90,6 +90,8 @@ public:
     virtual int reads() const = 0;
     virtual void setFigure(int value) = 0;
     virtual int figure(int i) = 0;
+    // The reads of one look at the machine (the whole of the source).
+    virtual int oneLook() = 0;
 };
 
 class Memory : public Kind, public RAMViewModelDelegate
@@ -120,6 +122,7 @@ public:
                     .toLatin1());
     }
     int figure(int i) override { return int(std::lround(m_widgets[size_t(i)]->freeRAM())); }
+    int oneLook() override { return 1; }
     void ramViewModelDidUpdateValues() override {}
 
 private:
@@ -166,6 +169,12 @@ public:
         m_smc->keys.insert("F0Mx", smcMakeFloat(6000));
     }
     int figure(int i) override { return int(m_widgets[size_t(i)]->fanSpeed()); }
+    int oneLook() override
+    {
+        const int before = m_smc->reads;
+        m_manager->allFans();
+        return m_smc->reads - before;
+    }
     void fanViewModelDidUpdateValues() override {}
 
 private:
@@ -182,6 +191,13 @@ public:
     SharedSampler *sampler(int i) override { return m_widgets[size_t(i)]->temperatureSampler(); }
     void setFigure(int celsius) override { m_smc->keys.insert("TC0P", smcMakeFloat(float(celsius))); }
     int figure(int i) override { return int(m_widgets[size_t(i)]->temperatureSensorValue()); }
+    // Every sensor once: the main sensor is chosen from the same read.
+    int oneLook() override
+    {
+        const int before = m_smc->reads;
+        TemperatureService().getAllSystemTemperatures();
+        return m_smc->reads - before;
+    }
 
 private:
     std::vector<std::unique_ptr<CPUViewModel>> m_widgets;
@@ -226,6 +242,7 @@ TEST_P(SharedSampling, OneReadPerIntervalForAllWidgetsAndNoneWhileHidden)
     sampler->sampleNow();
     const int perSample = kind->reads() - before;
     ASSERT_GT(perSample, 0);
+    EXPECT_EQ(perSample, kind->oneLook());
 
     // Showing: one fresh read for the first widget, which every widget takes.
     kind->setFigure(GetParam().newFigure);

@@ -1,6 +1,7 @@
 // Widgets of one kind share one sample of their source: however many there
 // are, the machine is read once per interval, and not at all while none of
 // them is on screen. Work is counted as reads of the fakes, never as time.
+#include "engine/BaseWidgetWindow.h"
 #include "measurement/FANService.h"
 #include "measurement/FAN_Manager.h"
 #include "measurement/HDDService.h"
@@ -16,7 +17,6 @@
 #include "widgets/common/SharedSampling.h"
 #include "widgets/cpu/CPUViewModel.h"
 #include "widgets/disk/HDDViewModel.h"
-#include "engine/BaseWidgetWindow.h"
 #include "widgets/fan/FANWindow.h"
 #include "widgets/fan/FAN_ViewModel.h"
 #include "widgets/memory/RAMViewModel.h"

@@ -23,7 +23,11 @@ QList<FANInfo> FAN_Manager::allFans()
 
 QString FAN_Manager::mainTemperatureSensorKey()
 {
-    const QHash<QString, int> values = m_temperatures->getAllSystemTemperatures();
+    return chooseMainKey(m_temperatures->getAllSystemTemperatures());
+}
+
+QString FAN_Manager::chooseMainKey(const QHash<QString, int> &values)
+{
     const auto current = values.constFind(m_mainTempKey);
     if (current != values.constEnd() && qualifies(current.value()))
         return m_mainTempKey;
@@ -49,9 +53,16 @@ int FAN_Manager::getTemperatureToSensor(const QString &key)
 
 int FAN_Manager::mainTemperature()
 {
-    const QString key = mainTemperatureSensorKey();
-    const int value = getTemperatureToSensor(key);
+    const int value = mainTemperatureSensorValue();
     return qualifies(value) ? value : -1;
+}
+
+int FAN_Manager::mainTemperatureSensorValue()
+{
+    // Reading every sensor is the costly part: the choice and the value
+    // come from the same read.
+    const QHash<QString, int> values = m_temperatures->getAllSystemTemperatures();
+    return values.value(chooseMainKey(values), 0);
 }
 
 QStringList FAN_Manager::allActiveSensorsKeys()

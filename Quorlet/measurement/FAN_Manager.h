@@ -2,6 +2,7 @@
 
 #include "measurement/FANInfo.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,9 @@ public:
     int getTemperatureToSensor(const QString &key);
     // Main key and its value from one read; -1 when no sensor gives a value.
     int mainTemperature();
+    // The main key's whole degrees, key and value from one read; 0 when the
+    // key is not in the table (as getTemperatureToSensor(mainTemperatureSensorKey())).
+    int mainTemperatureSensorValue();
     QStringList allActiveSensorsKeys();
     QString getHumanReadableNameToSensorWithKey(const QString &key) const;
 
@@ -36,6 +40,8 @@ public:
     static bool qualifies(int value) { return value > 0 && value != 129; }
 
 private:
+    QString chooseMainKey(const QHash<QString, int> &values);
+
     std::shared_ptr<FANService> m_fanService;
     std::shared_ptr<TemperatureService> m_temperatures;
     QString m_mainTempKey = QStringLiteral("TC0P");

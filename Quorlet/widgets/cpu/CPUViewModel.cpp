@@ -11,22 +11,39 @@ CPUViewModel::CPUViewModel(SystemInfoManager *systemInfoManager, FAN_Manager *fa
 {
     if (m_systemInfoManager)
         m_systemInfoManager->addSystemInfoManagerDelegate(this);
-    updateTemperatureValue();
-    // The plugin starting or stopping can change which sensor is readable;
-    // only the plugin itself says so.
-    DistributedNotificationCenter::defaultCenter().addObserverFrom(
-        QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), this,
-        [this](const Notification &, const DistributedSender &) { updateTemperatureValue(); });
-    m_temperatureTimer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Temperature));
-    connect(&m_temperatureTimer, &QTimer::timeout, this, &CPUViewModel::updateTemperatureValue);
-    m_temperatureTimer.start();
+    QPointer<FAN_Manager> fans(fanManager);
+    m_temperature = SharedSample<qint64>::of(
+        fanManager, this, "cpu temperature",
+        UpdateFrequencyManager::Temperature,
+        [fans]() -> qint64 { return fans ? fans->mainTemperatureSensorValue() : 0; },
+        [](SharedSample<qint64> *sampler) {
+            // The plugin starting or stopping can change which sensor is
+            // readable; only the plugin itself says so (rarely: one read for
+            // every CPU widget).
+            DistributedNotificationCenter::defaultCenter().addObserverFrom(
+                QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), sampler,
+                [sampler](const Notification &, const DistributedSender &) { sampler->sampleNow(); });
+        });
+    m_temperature->current();
 }
 
 CPUViewModel::~CPUViewModel()
 {
+    setShown(false);
     if (m_systemInfoManager)
         m_systemInfoManager->removeSystemInfoManagerDelegate(this);
-    DistributedNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void CPUViewModel::setShown(bool shown)
+{
+    // The temperature shows with the next CPU sample, so nothing is told here.
+    if (m_temperature)
+        m_temperature->setShown(this, shown);
+}
+
+qint64 CPUViewModel::temperatureSensorValue() const
+{
+    return m_fanManager && m_temperature ? m_temperature->value() : 0;
 }
 
 unsigned long CPUViewModel::coresCount() const
@@ -52,11 +69,8 @@ float CPUViewModel::totalCPULoad() const
 
 void CPUViewModel::updateTemperatureValue()
 {
-    if (!m_fanManager) {
-        m_temperature = 0;
-        return;
-    }
-    m_temperature = m_fanManager->getTemperatureToSensor(m_fanManager->mainTemperatureSensorKey());
+    if (m_temperature)
+        m_temperature->sampleNow();
 }
 
 void CPUViewModel::systemInfoManagerDidUpdateCPUInfo()

@@ -1,5 +1,6 @@
 #include "widgets/cpu/CPUWindow.h"
 
+#include "engine/BaseWidgetWindow.h"
 #include "measurement/CPUService.h"
 #include "platform/Queues.h"
 #include "widgets/cpu/CPUContentView.h"
@@ -44,6 +45,8 @@ WidgetContentView *CPUWindow::makeContentView()
 void CPUWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     if (m_cpuContentView)
         m_cpuContentView->configure();
     updateAppereance();

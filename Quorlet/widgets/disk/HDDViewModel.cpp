@@ -14,13 +14,16 @@ HDDViewModel::HDDViewModel(SystemInfoManager *systemInfoManager, QObject *parent
 {
     if (m_systemInfoManager)
         m_systemInfoManager->addSystemInfoManagerDelegate(this);
-    m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::HDD));
-    connect(&m_timer, &QTimer::timeout, this, &HDDViewModel::updateHDDsinfo);
-    m_timer.start();
+    QPointer<SystemInfoManager> facade(systemInfoManager);
+    m_sampler = SharedSample<QList<DriveStorageInfo>>::of(
+        systemInfoManager, this, "disk", UpdateFrequencyManager::HDD,
+        [facade] { return facade ? facade->getSystemDrivesInfo() : QList<DriveStorageInfo>(); });
+    connect(m_sampler, &SharedSampler::sampled, this, &HDDViewModel::takeSample);
 }
 
 HDDViewModel::~HDDViewModel()
 {
+    setShown(false);
     if (m_systemInfoManager)
         m_systemInfoManager->removeSystemInfoManagerDelegate(this);
 }
@@ -39,8 +42,8 @@ QList<DriveStorageInfo> HDDViewModel::ordered(const QList<DriveStorageInfo> &dri
 
 void HDDViewModel::showDemoVolumes(int count)
 {
+    setShown(false);
     m_isDemo = true;
-    m_timer.stop();
     // Three made-up volumes, the first half full: the figures a preview of
     // the widget shows on any machine.
     const QList<DriveStorageInfo> demo{
@@ -54,12 +57,20 @@ void HDDViewModel::showDemoVolumes(int count)
     m_laststorageInfos = std::move(models);
 }
 
+void HDDViewModel::setShown(bool shown)
+{
+    if (m_isDemo || !m_sampler)
+        return;
+    if (!m_sampler->setShown(this, shown) && shown)
+        takeSample();
+}
+
 void HDDViewModel::updateLastStorageInfos()
 {
     if (m_isDemo)
         return;
     const QList<DriveStorageInfo> drives =
-        m_systemInfoManager ? m_systemInfoManager->getSystemDrivesInfo() : QList<DriveStorageInfo>();
+        m_systemInfoManager && m_sampler ? m_sampler->value() : QList<DriveStorageInfo>();
     RowModels models;
     for (const DriveStorageInfo &d : ordered(drives))
         models.push_back(std::make_shared<DiskInfoViewModel>(d));
@@ -68,12 +79,19 @@ void HDDViewModel::updateLastStorageInfos()
 
 void HDDViewModel::updateHDDsinfo()
 {
+    if (m_isDemo || !m_sampler)
+        return;
+    m_sampler->sampleNow();
+}
+
+void HDDViewModel::takeSample()
+{
+    if (m_isDemo)
+        return;
     qInfo() << "Will update HDD infos";
     updateLastStorageInfos();
     if (auto *d = delegateAs<HDDViewModelDelegate>())
         d->hddViewModelDidUpdateStoragesInfo();
-    else if (!delegate())
-        m_timer.stop();
     qInfo() << "Did update HDD infos";
 }
 

@@ -70,8 +70,11 @@ void HDDWindow::windowDidLoad()
     BaseWindowController::windowDidLoad();
     if (auto *window = widgetWindow())
         window->installEventFilter(this);
-    if (m_viewModel)
-        m_viewModel->updateHDDsinfo();
+    if (auto *vm = m_viewModel.get()) {
+        // The shared list as it stands; the first disk widget to show reads a fresh one.
+        vm->updateLastStorageInfos();
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
+    }
     if (auto *content = hddContentView())
         content->updateWithInfo(storageInfos());
 }

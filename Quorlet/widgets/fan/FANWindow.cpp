@@ -1,6 +1,7 @@
 #include "widgets/fan/FANWindow.h"
 
 #include "appearance/ViewPainting.h"
+#include "engine/BaseWidgetWindow.h"
 #include "engine/WidgetFactory.h"
 #include "engine/WidgetKind.h"
 #include "engine/WidgetManager.h"
@@ -76,6 +77,8 @@ void FANWindow::bindOutlets(QWidget *root)
 void FANWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     fanViewModelDidUpdateValues();
 }
 

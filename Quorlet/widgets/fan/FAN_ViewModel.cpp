@@ -12,36 +12,51 @@
 FAN_ViewModel::FAN_ViewModel(FAN_Manager *fanManager, QObject *parent)
     : BaseViewModel(parent), m_fanManager(fanManager)
 {
-    updateFanInfo();
-    // The plugin starting or stopping changes what the fan manager can read;
-    // only the plugin itself says so.
-    DistributedNotificationCenter::defaultCenter().addObserverFrom(
-        QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), this,
-        [this](const Notification &, const DistributedSender &) { updateFanInfo(); });
-    m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::FAN));
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (!delegate()) {
-            m_timer.stop(); // the window is gone
-            return;
-        }
-        updateFanInfo();
-    });
-    m_timer.start();
+    QPointer<FAN_Manager> fans(fanManager);
+    m_sampler = SharedSample<Sample>::of(
+        fanManager, this, "fan", UpdateFrequencyManager::FAN,
+        [fans]() -> Sample {
+            if (!fans)
+                return std::nullopt;
+            const QList<FANInfo> all = fans->allFans();
+            return all.isEmpty() ? std::nullopt : Sample(all.constFirst());
+        },
+        [](SharedSample<Sample> *sampler) {
+            // The plugin starting or stopping changes what the fan manager
+            // can read; only the plugin itself says so (rarely: one read for
+            // every fan widget).
+            DistributedNotificationCenter::defaultCenter().addObserverFrom(
+                QStringLiteral("k_qrl_did_change_state"), ExtensionDataProvider::pluginBusName(), sampler,
+                [sampler](const Notification &, const DistributedSender &) { sampler->sampleNow(); });
+        });
+    m_sampler->current();
+    connect(m_sampler, &SharedSampler::sampled, this, &FAN_ViewModel::takeSample);
+    takeSample();
 }
 
 FAN_ViewModel::~FAN_ViewModel()
 {
-    DistributedNotificationCenter::defaultCenter().removeObserver(this);
+    setShown(false);
+}
+
+void FAN_ViewModel::setShown(bool shown)
+{
+    if (m_sampler && !m_sampler->setShown(this, shown) && shown)
+        takeSample();
 }
 
 void FAN_ViewModel::updateFanInfo()
 {
-    if (m_fanManager) {
-        const QList<FANInfo> fans = m_fanManager->allFans();
-        m_lastFanInfo = fans.isEmpty() ? std::nullopt : std::optional<FANInfo>(fans.constFirst());
-    } else {
+    if (m_sampler)
+        m_sampler->sampleNow();
+}
+
+void FAN_ViewModel::takeSample()
+{
+    if (m_fanManager && m_sampler)
+        m_lastFanInfo = m_sampler->value();
+    else
         m_lastFanInfo.reset();
-    }
     if (auto *d = delegateAs<FANViewModelDelegate>())
         d->fanViewModelDidUpdateValues();
 }

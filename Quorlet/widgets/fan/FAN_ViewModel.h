@@ -2,15 +2,16 @@
 
 #include "measurement/FANInfo.h"
 #include "uikit/BaseViewModel.h"
+#include "widgets/common/SharedSampling.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <optional>
 
 class FAN_Manager;
 
-// Samples the first fan at the fan update rate and whenever the system
-// plugin's state changes, and tells its delegate (the window).
+// Takes the first fan from one sample shared by every fan widget: read at the
+// fan update rate while one of them is shown, and whenever the system
+// plugin's state changes; tells its delegate (the window).
 class FAN_ViewModel : public BaseViewModel
 {
     Q_OBJECT
@@ -18,8 +19,11 @@ public:
     explicit FAN_ViewModel(FAN_Manager *fanManager, QObject *parent = nullptr);
     ~FAN_ViewModel() override;
 
-    // One sample, then the delegate is told.
+    // One shared sample now; every fan widget takes it and tells its delegate.
     void updateFanInfo();
+    // Whether the widget is on screen: the fans are read only while some fan
+    // widget is, and a widget that shows gets a fresh sample at once.
+    void setShown(bool shown);
 
     // A sample was taken: only a missing fan manager makes the fan unavailable.
     bool isAvailable() const { return m_lastFanInfo.has_value(); }
@@ -31,10 +35,13 @@ public:
     float fanLoad() const;
 
     const std::optional<FANInfo> &lastFanInfo() const { return m_lastFanInfo; }
-    QTimer *valuesUpdateTimer() { return &m_timer; }
+    SharedSampler *sampler() const { return m_sampler; }
 
 private:
+    using Sample = std::optional<FANInfo>;
+    void takeSample();
+
     QPointer<FAN_Manager> m_fanManager;
     std::optional<FANInfo> m_lastFanInfo;
-    QTimer m_timer;
+    QPointer<SharedSample<Sample>> m_sampler;
 };

@@ -23,27 +23,45 @@ double exactTotalFromSystem()
 RAMViewModel::RAMViewModel(SystemInfoManager *systemInfoManager, ExactTotal exactTotal, QObject *parent)
     : BaseViewModel(parent), m_systemInfoManager(systemInfoManager)
 {
+    QPointer<SystemInfoManager> facade(systemInfoManager);
+    m_sampler = SharedSample<SystemRAMInfo>::of(
+        systemInfoManager, this, "memory", UpdateFrequencyManager::RAM,
+        [facade] { return facade ? facade->getSystemRAMInfo() : SystemRAMInfo(); });
+    connect(m_sampler, &SharedSampler::sampled, this, &RAMViewModel::takeSample);
     if (m_systemInfoManager)
-        m_lastRamInfo = m_systemInfoManager->getSystemRAMInfo();
+        m_lastRamInfo = m_sampler->current();
     m_exactTotal = exactTotal ? exactTotal() : exactTotalFromSystem();
     if (!std::isfinite(m_exactTotal) || m_exactTotal < 0)
         m_exactTotal = 0;
     m_units = 0;
-    updateLastRAMInfo();
-    m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::RAM));
-    connect(&m_timer, &QTimer::timeout, this, &RAMViewModel::updateLastRAMInfo);
-    m_timer.start();
+    takeSample();
+}
+
+RAMViewModel::~RAMViewModel()
+{
+    setShown(false);
+}
+
+void RAMViewModel::setShown(bool shown)
+{
+    if (!m_sampler)
+        return;
+    if (!m_sampler->setShown(this, shown) && shown)
+        takeSample();
 }
 
 void RAMViewModel::updateLastRAMInfo()
 {
+    if (m_sampler)
+        m_sampler->sampleNow();
+}
+
+void RAMViewModel::takeSample()
+{
     if (auto *d = delegateAs<RAMViewModelDelegate>()) {
-        if (m_systemInfoManager)
-            m_lastRamInfo = m_systemInfoManager->getSystemRAMInfo();
+        if (m_systemInfoManager && m_sampler)
+            m_lastRamInfo = m_sampler->value();
         d->ramViewModelDidUpdateValues();
-    } else if (!delegate()) {
-        // The window is gone: stop sampling.
-        m_timer.stop();
     }
 }
 

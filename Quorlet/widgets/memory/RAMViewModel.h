@@ -4,13 +4,14 @@
 #include "uikit/BaseViewModel.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 
 #include "measurement/SystemInfoManager.h"
+#include "widgets/common/SharedSampling.h"
 
-// Samples memory from the system facade at the memory rate and tells its
-// delegate (the window) that new values are ready.
+// Takes memory from one sample of the system facade shared by every memory
+// widget (read at the memory rate, only while one of them is shown) and tells
+// its delegate (the window) that new values are ready.
 class RAMViewModel : public BaseViewModel
 {
     Q_OBJECT
@@ -22,8 +23,14 @@ public:
 
     explicit RAMViewModel(SystemInfoManager *systemInfoManager, ExactTotal exactTotal = {},
                           QObject *parent = nullptr);
+    ~RAMViewModel() override;
 
+    // Reads the shared sample now; every memory widget takes it and tells
+    // its delegate.
     void updateLastRAMInfo();
+    // Whether the widget is on screen: the sample is read only while some
+    // memory widget is, and a widget that shows gets a fresh one at once.
+    void setShown(bool shown);
 
     float totalRAM() const;
     float freeRAM() const;
@@ -40,10 +47,12 @@ public:
     SystemInfoManager *systemInfoManager() const { return m_systemInfoManager; }
     const SystemRAMInfo &lastRamInfo() const { return m_lastRamInfo; }
     void setLastRamInfo(const SystemRAMInfo &info) { m_lastRamInfo = info; }
-    QTimer *infoUpdateTimer() { return &m_timer; }
+    SharedSampler *sampler() const { return m_sampler; }
     double exactTotal() const { return m_exactTotal; }
 
 private:
+    // Takes the shared sample and tells the delegate.
+    void takeSample();
     double usedGiB() const;
     double baseTotal() const;
 
@@ -51,5 +60,5 @@ private:
     SystemRAMInfo m_lastRamInfo;
     qint64 m_units = 0;
     double m_exactTotal = 0;
-    QTimer m_timer;
+    QPointer<SharedSample<SystemRAMInfo>> m_sampler;
 };

@@ -1,5 +1,6 @@
 #include "widgets/memory/RAMWindow.h"
 
+#include "engine/BaseWidgetWindow.h"
 #include "platform/Queues.h"
 #include "widgets/memory/RamContentView.h"
 #include "widgets/memory/RamFormatting.h"
@@ -42,6 +43,8 @@ WidgetContentView *RAMWindow::makeContentView()
 void RAMWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     if (auto *content = ramContentView())
         content->configure();
     // The pictures of the cell and tick variants belong to their layouts.

@@ -15,7 +15,6 @@ NetworkSpeedViewModel::NetworkSpeedViewModel(std::shared_ptr<NetworkSpeedSetting
     , m_timer(this)
 {
     connect(&m_timer, &AlignedTimer::fired, this, &NetworkSpeedViewModel::updateSummaryWithDefaultInterval);
-    startTimer();
 }
 
 NetworkSpeedViewModel::~NetworkSpeedViewModel() = default;
@@ -41,9 +40,24 @@ double NetworkSpeedViewModel::averageSpeed(bool isReceived) const
     return sampler().averageChange(isReceived, 60);
 }
 
+void NetworkSpeedViewModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    if (!shown) {
+        stopTimer();
+        return;
+    }
+    updateSummaryWithDefaultInterval();
+    startTimer();
+}
+
 void NetworkSpeedViewModel::startTimer()
 {
     m_timer.stop();
+    if (!m_shown)
+        return;
     const double i = NetworkSpeedSettings::usableInterval(interval());
     const qint64 step = std::max<qint64>(1, qint64(i));
     const QDateTime now = QDateTime::currentDateTime();

@@ -14,7 +14,8 @@ class TrafficSpeedManager;
 // (aligned to multiples of it from midnight, one second late) it takes the
 // speed over that interval from the shared sampler, sets the scale maxima to
 // twice the recent mean change (at least 256000 bytes per second) and the
-// filled fractions, and tells its delegate (networkSpeedDidUpdate).
+// filled fractions, and tells its delegate (networkSpeedDidUpdate). The
+// timer runs only while the widget is on screen; showing it updates at once.
 class NetworkSpeedViewModel : public BaseViewModel
 {
     Q_OBJECT
@@ -46,8 +47,13 @@ public:
     void setInterval(double seconds);
     double averageSpeed(bool isReceived) const;
 
+    // Starts (or moves) the schedule; nothing runs while the widget is hidden.
     void startTimer();
     void stopTimer();
+    // Whether the widget is on screen: a widget that shows updates at once
+    // and runs its timer until it hides.
+    void setShown(bool shown);
+    bool isShown() const { return m_shown; }
     bool isTimerActive() const { return m_timer.isActive(); }
     QDateTime nextFireDate() const { return m_timer.nextFireDate(); }
     void update(double interval);
@@ -60,6 +66,7 @@ private:
     TrafficSpeedManager *m_sampler;
     Reachable m_reachable;
     AlignedTimer m_timer;
+    bool m_shown = false;
     double m_speedReceived = 0;
     double m_speedSent = 0;
     double m_maximumSpeedReceived = 0;

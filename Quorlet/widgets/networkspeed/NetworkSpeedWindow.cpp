@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "uikit/Localization.h"
 #include "widgets/NetworkMeasurementKinds.h"
+#include "widgets/common/SharedSampling.h"
 #include "widgets/networkspeed/NetworkSpeedContentView.h"
 
 #include <QAction>
@@ -64,6 +65,8 @@ QList<QAction *> NetworkSpeedWindow::widgetMenuItems()
 void NetworkSpeedWindow::windowDidLoad()
 {
     BaseWindowController::windowDidLoad();
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     const double received = m_viewModel ? m_viewModel->speedReceived() : 0;
     const double sent = m_viewModel ? m_viewModel->speedSent() : 0;
     if (m_content)

@@ -9,7 +9,6 @@
 #include "platform/UserDefaults.h"
 #include "uikit/ViewModelDelegates.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -111,8 +110,8 @@ ProcessesViewModel::ApplicationsSource systemSource()
     // One lister for every processes widget: its buffers and the desktop
     // entries it read are kept between refreshes.
     static const auto shared = std::make_shared<RunningApplications>();
-    // The widgets refresh on the same dates (see armTimer), so one scan
-    // serves all of them: a list younger than a second is handed out again.
+    // The widgets refresh on one shared tick, so one scan serves all of
+    // them: a list younger than a second is handed out again.
     struct LastScan
     {
         std::mutex lock;
@@ -151,9 +150,12 @@ ProcessesViewModel::ProcessesViewModel(ProcessFigures figures, ApplicationsSourc
 void ProcessesViewModel::setUp()
 {
     m_preferedCPUSort = UserDefaults::standard().boolForKey(QLatin1String(preferedCPUKey));
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ProcessesViewModel::updateAppsInfo);
-    armTimer();
+    m_ticker = SharedSampler::of(m_systemInfoManager, this, "processes",
+                                 UpdateFrequencyManager::Process);
+    connect(m_ticker, &SharedSampler::sampled, this, [this] {
+        if (m_shown)
+            updateAppsInfo();
+    });
     const QString state = QStringLiteral("k_qrl_did_change_state");
     // Only the plugin says that its state changed.
     DistributedNotificationCenter::defaultCenter().addObserverFrom(
@@ -165,16 +167,22 @@ void ProcessesViewModel::setUp()
 
 ProcessesViewModel::~ProcessesViewModel()
 {
+    setShown(false);
     DistributedNotificationCenter::defaultCenter().removeObserver(this);
     NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ProcessesViewModel::setShown(bool shown)
+{
+    m_shown = shown;
+    if (m_ticker && !m_ticker->setShown(this, shown) && shown)
+        updateAppsInfo();
 }
 
 void ProcessesViewModel::setDelegate(BaseViewModelDelegate *delegate)
 {
     BaseViewModel::setDelegate(delegate);
     updateAppsInfo();
-    if (delegate && !m_timer.isActive())
-        armTimer();
 }
 
 bool ProcessesViewModel::cpuSortingAvailable() const
@@ -200,24 +208,8 @@ void ProcessesViewModel::changeSort(bool byCPU)
     updateAppsInfo();
 }
 
-void ProcessesViewModel::armTimer()
-{
-    // Every processes widget refreshes on the same whole multiples of the
-    // period, so their reads of /proc fall together and are done once.
-    const qint64 period =
-        std::max<qint64>(100, UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::Process));
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_timer.start(int(period - now % period));
-}
-
 void ProcessesViewModel::updateAppsInfo()
 {
-    if (!delegate()) {
-        m_timer.stop();
-        return;
-    }
-    if (m_timer.isActive())
-        armTimer();
     if (!delegateAs<ProcessViewModelDelegate>())
         return;
     if (!m_scanOnWorker) {

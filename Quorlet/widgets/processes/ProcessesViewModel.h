@@ -2,10 +2,10 @@
 
 #include "platform/system/RunningApplications.h"
 #include "uikit/BaseViewModel.h"
+#include "widgets/common/SharedSampling.h"
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -61,7 +61,9 @@ private:
 };
 
 // The processes widget's view model: refreshes the rows at the process rate
-// and on plugin-state changes, keeps the totals and the sort preference
+// (one tick shared by every processes widget, running only while one of them
+// is shown, so their listings fall together and are read once) and on
+// plugin-state changes, keeps the totals and the sort preference
 // ("is_processes_prefered_cpu", shared by every processes widget).
 class ProcessesViewModel : public BaseViewModel
 {
@@ -77,8 +79,11 @@ public:
     ProcessesViewModel(ProcessFigures figures, ApplicationsSource source, QObject *parent = nullptr);
     ~ProcessesViewModel() override;
 
-    // Stores the delegate, refreshes at once and restarts the timer when it had stopped.
+    // Stores the delegate and refreshes at once.
     void setDelegate(BaseViewModelDelegate *delegate);
+    // Whether the widget is on screen: only shown widgets refresh on the
+    // tick, and one that shows refreshes at once.
+    void setShown(bool shown);
 
     void updateAppsInfo();
     void didChangeAppInfo() { updateAppsInfo(); }
@@ -100,7 +105,7 @@ public:
     qint64 rowForTooltip() const { return m_rowForTooltip; }
     void setRowForTooltip(qint64 row) { m_rowForTooltip = row; }
     SystemInfoManager *systemInfoManager() const { return m_systemInfoManager; }
-    QTimer *updateInfoTimer() { return &m_timer; }
+    SharedSampler *ticker() const { return m_ticker; }
     const ProcesViewModelHelper &processHelpler() const { return m_processHelpler; }
 
     // Applies a finished listing (the worker's result arrives here).
@@ -119,6 +124,6 @@ private:
     float m_totalCPULoad = 0;
     float m_totalRAMLoad = 0;
     qint64 m_rowForTooltip = 0;
-    void armTimer();
-    QTimer m_timer;
+    QPointer<SharedSampler> m_ticker;
+    bool m_shown = false;
 };

@@ -73,6 +73,8 @@ void ProcessesWindow::windowDidLoad()
     // only in active windows unless told otherwise.
     if (QWidget *window = widgetWindow())
         window->setAttribute(Qt::WA_AlwaysShowToolTips);
+    if (auto *vm = m_viewModel.get())
+        SharedSampler::followWindow(widgetWindow(), vm, [vm](bool shown) { vm->setShown(shown); });
     m_content = qobject_cast<ProcessesContentView *>(widgetContentView());
     if (m_content) {
         m_content->configure();

@@ -107,7 +107,7 @@ TEST_F(NetworkModels, SpeedViewModelScale)
     RecordingDelegate delegate;
     NetworkSpeedViewModel vm(nullptr, &sampler, [] { return true; });
     vm.setDelegate(&delegate);
-    EXPECT_TRUE(vm.isTimerActive());
+    EXPECT_FALSE(vm.isTimerActive()); // it runs only while the widget is shown
     EXPECT_EQ(vm.maximumSpeedReceived(), 0);
 
     // Nothing sampled yet: floors and zero fractions.
@@ -139,6 +139,12 @@ TEST_F(NetworkModels, SpeedViewModelScale)
     EXPECT_EQ(vm.maximumSpeedReceived(), 400000);
     EXPECT_EQ(vm.speedReceived(), 200000); // over exactly ten seconds
 
+    // Shown, the widget updates at once and runs its timer.
+    const qsizetype calls = delegate.calls.size();
+    vm.setShown(true);
+    EXPECT_TRUE(vm.isTimerActive());
+    EXPECT_EQ(delegate.calls.size(), calls + 1);
+
     // Setting the interval (even to the same value) posts and reschedules on
     // multiples of it from midnight, one second late.
     Posts posts({"need_update_widgets", "networkSpeedSettingsDidUpdate"});
@@ -150,7 +156,7 @@ TEST_F(NetworkModels, SpeedViewModelScale)
     EXPECT_EQ((sinceMidnight - 1) % 5, 0);
     EXPECT_GT(QDateTime::currentDateTime().msecsTo(next), 0);
     EXPECT_LE(QDateTime::currentDateTime().msecsTo(next), 6000);
-    vm.stopTimer();
+    vm.setShown(false);
     EXPECT_FALSE(vm.isTimerActive());
 }
 

@@ -154,7 +154,7 @@ TEST_F(FanWidget, PluginStateNotificationTakesASample)
     smc->setFan(1200, 6000);
     {
         FAN_ViewModel vm(manager.get());
-        EXPECT_EQ(vm.valuesUpdateTimer()->interval(), 3000);
+        EXPECT_EQ(vm.sampler()->intervalMsec(), 3000);
         vm.setDelegate(&delegate);
         smc->setFan(3000, 6000);
         QDBusConnection peer = QDBusConnection::connectToBus(bus.address(), "fan-plugin-peer");

@@ -118,22 +118,24 @@ TEST_F(RamWidget, ZeroTotalNeverBecomesNaN)
     }
 }
 
-TEST_F(RamWidget, TimerSamplesOnlyWhileTheWindowLives)
+TEST_F(RamWidget, SamplesAtTheMemoryRateOnlyWhileShown)
 {
     FakeMemory mem(16 * GiB_KiB, 8 * GiB_KiB);
     RAMViewModel vm(mem.facade.get(), [] { return 16.0; });
-    EXPECT_TRUE(vm.infoUpdateTimer()->isActive());
-    EXPECT_EQ(vm.infoUpdateTimer()->interval(), 1000);
+    EXPECT_FALSE(vm.sampler()->isRunning());
+    EXPECT_EQ(vm.sampler()->intervalMsec(), 1000);
     {
         RecordingDelegate d;
         vm.setDelegate(&d);
         mem.write(16 * GiB_KiB, 4 * GiB_KiB);
-        vm.updateLastRAMInfo();
+        vm.setShown(true);
+        EXPECT_TRUE(vm.sampler()->isRunning());
         EXPECT_EQ(d.calls, 1);
-        EXPECT_FLOAT_EQ(vm.usedRAM(), 12.0f); // re-sampled on the tick
+        EXPECT_FLOAT_EQ(vm.usedRAM(), 12.0f); // read afresh on showing
+        vm.setShown(false);
+        vm.setDelegate(nullptr);
     }
-    vm.updateLastRAMInfo(); // the delegate is gone
-    EXPECT_FALSE(vm.infoUpdateTimer()->isActive());
+    EXPECT_FALSE(vm.sampler()->isRunning());
 }
 
 TEST_F(RamWidget, EveryVariantShowsTheWorkedExample)

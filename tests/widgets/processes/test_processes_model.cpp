@@ -211,18 +211,16 @@ TEST(ProcessesViewModel, OnlyThePluginsStateSignalRefreshes)
     DistributedNotificationCenter::useBusAddressForTesting(QString());
 }
 
-TEST(ProcessesViewModel, StopsItsTimerWhenTheWindowIsGone)
+TEST(ProcessesViewModel, TicksOnlyWhileShown)
 {
     TestEnvironment::resetUserDefaults();
     ProcessesViewModel model(figures({}), [] { return std::vector<RunningApplication>{}; });
-    {
-        Listener listener;
-        model.setDelegate(&listener);
-        EXPECT_TRUE(model.updateInfoTimer()->isActive());
-    }
-    model.updateAppsInfo(); // the tick after the window closed
-    EXPECT_FALSE(model.updateInfoTimer()->isActive());
-    Listener again;
-    model.setDelegate(&again);
-    EXPECT_TRUE(model.updateInfoTimer()->isActive());
+    EXPECT_FALSE(model.ticker()->isRunning());
+    Listener listener;
+    model.setDelegate(&listener);
+    model.setShown(true);
+    EXPECT_TRUE(model.ticker()->isRunning());
+    model.setShown(false);
+    EXPECT_FALSE(model.ticker()->isRunning());
+    model.setDelegate(nullptr);
 }

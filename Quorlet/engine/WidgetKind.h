@@ -12,7 +12,9 @@
 #include <vector>
 
 // The widget kinds, by name and stored number. The numbers are the ones
-// stored in layouts, theme files and settings: never renumber them.
+// stored in layouts, theme files and settings: never renumber them. A kind is
+// its folder under widgets/ plus its line here: the folder defines
+// kindRecord<WidgetKind::Name>(), and this line registers it.
 #define QUORLET_WIDGET_KIND_NUMBERS(KIND)                                                                              \
     KIND(Clock, 0)                                                                                                     \
     KIND(Calendar, 1)                                                                                                  \
@@ -157,6 +159,11 @@ struct WidgetKindRecord
     QString previewName(int design) const;
     bool isOfferedIn(int design) const;
 };
+
+// A kind's record, defined in the kind's folder as a specialisation
+// (template <> WidgetKindRecord kindRecord<WidgetKind::Clock>()).
+template <WidgetKind kind>
+WidgetKindRecord kindRecord();
 
 // The records of the kinds. Every kind is registered before anything asks
 // (widgets/install); the app checks at start that none is missing.

@@ -2,31 +2,18 @@
 
 #include "engine/WidgetKind.h"
 
-// The kinds, one line each: the function in the kind's folder that fills its
-// record. A kind missing here stops the app at start with a message naming it.
-#define QUORLET_WIDGET_KINDS(KIND)                                                                                     \
-    KIND(clockKindRecord)                                                                                              \
-    KIND(calendarKindRecord)                                                                                           \
-    KIND(batteryKindRecord)                                                                                            \
-    KIND(playerKindRecord)                                                                                             \
-    KIND(diskKindRecord)                                                                                               \
-    KIND(processesKindRecord)                                                                                          \
-    KIND(fanKindRecord)                                                                                                \
-    KIND(memoryKindRecord)                                                                                             \
-    KIND(cpuKindRecord)                                                                                                \
-    KIND(eventsKindRecord)                                                                                             \
-    KIND(weatherKindRecord)                                                                                            \
-    KIND(stocksKindRecord)                                                                                             \
-    KIND(networkDataKindRecord)                                                                                        \
-    KIND(networkSpeedKindRecord)
-
-#define QUORLET_DECLARE_KIND(function) WidgetKindRecord function();
-QUORLET_WIDGET_KINDS(QUORLET_DECLARE_KIND)
+// Every kind of the kind list, each record from its own folder. A kind whose
+// folder defines no record does not link; a registry that still lacks one
+// stops the app at start with a message naming it.
+#define QUORLET_DECLARE_KIND(name, number)                                                                             \
+    template <>                                                                                                        \
+    WidgetKindRecord kindRecord<WidgetKind::name>();
+QUORLET_WIDGET_KIND_NUMBERS(QUORLET_DECLARE_KIND)
 #undef QUORLET_DECLARE_KIND
 
 void registerWidgetKindRecords(WidgetKindRegistry &registry)
 {
-#define QUORLET_ADD_KIND(function) registry.add(function());
-    QUORLET_WIDGET_KINDS(QUORLET_ADD_KIND)
+#define QUORLET_ADD_KIND(name, number) registry.add(kindRecord<WidgetKind::name>());
+    QUORLET_WIDGET_KIND_NUMBERS(QUORLET_ADD_KIND)
 #undef QUORLET_ADD_KIND
 }

@@ -2,8 +2,9 @@
 #include "widgets/battery/BatteryWindow.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord batteryKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::Battery>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::Battery;

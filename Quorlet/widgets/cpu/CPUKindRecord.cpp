@@ -2,8 +2,9 @@
 #include "widgets/cpu/CPUWidgetKind.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord cpuKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::CPU>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::CPU;

@@ -5,8 +5,9 @@
 #include <QUuid>
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord networkDataKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::NetworkData>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::NetworkData;

@@ -3,8 +3,9 @@
 #include "widgets/networkspeed/NetworkSpeedWindow.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord networkSpeedKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::NetworkSpeed>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::NetworkSpeed;

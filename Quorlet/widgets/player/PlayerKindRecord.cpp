@@ -2,8 +2,9 @@
 #include "widgets/player/PlayerWindow.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord playerKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::Player>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::Player;

@@ -3,8 +3,9 @@
 #include "widgets/stocks/StockWindow.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord stocksKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::Stocks>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::Stocks;

@@ -2,8 +2,9 @@
 #include "widgets/weather/widget/WeatherWindow.h"
 
 // Everything the engine, the themes and the app's windows know of the kind;
-// registered in widgets/WidgetKindRecords.cpp.
-WidgetKindRecord weatherKindRecord()
+// registered by its line in the kind list (engine/WidgetKind.h).
+template <>
+WidgetKindRecord kindRecord<WidgetKind::Weather>()
 {
     WidgetKindRecord r;
     r.kind = WidgetKind::Weather;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kTile = 64;
+constexpr int kTile = 32;
 } // namespace
 
 void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint)

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+namespace {
+constexpr int kTile = 32;
+} // namespace
+
 void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint)
 {
     const QTransform device = p.deviceTransform();
@@ -29,7 +33,7 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
         if (plainPainter && !(m_drawnDirectly && sameGrid)) {
             m_drawnDirectly = true;
             m_valid = false;
-            m_image = QImage();
+            m_tiles.clear();
             m_scale = scale;
             m_size = size;
             m_offset = offset;
@@ -52,34 +56,46 @@ void PaintCache::draw(QPainter &p, const QSizeF &size, const std::function<void(
         paint(cache);
         cache.end();
         // Only the drawn part is kept: a dial's ring or a gauge's arc leaves
-        // wide clear margins, and the picture stays in memory all day.
-        m_origin = drawnBounds(full);
-        if (m_origin.isEmpty())
-            m_image = QImage(); // nothing drawn (copy() of an empty rectangle would keep it all)
-        else
-            m_image = m_origin == full.rect() ? std::move(full) : full.copy(m_origin);
+        // wide clear margins and a clear middle, and the picture stays in
+        // memory all day. Tiles of kTile pixels, each cut to what it draws.
+        m_tiles.clear();
+        for (int y = 0; y < full.height(); y += kTile) {
+            for (int x = 0; x < full.width(); x += kTile) {
+                const QRect drawn = drawnBounds(full, QRect(x, y, kTile, kTile) & full.rect());
+                if (!drawn.isEmpty())
+                    m_tiles.push_back({drawn.topLeft(), full.copy(drawn)});
+            }
+        }
         m_scale = scale;
         m_size = size;
         m_offset = offset;
         m_valid = true;
     }
-    drawInBands(p, scale);
+    drawTiles(p);
 }
 
-QRect PaintCache::drawnBounds(const QImage &image)
+qsizetype PaintCache::keptBytes() const
 {
-    // The smallest rectangle outside which every pixel is clear.
-    const int w = image.width();
-    const int h = image.height();
-    int top = h, bottom = -1, left = w, right = -1;
-    for (int y = 0; y < h; ++y) {
+    qsizetype bytes = 0;
+    for (const Tile &tile : m_tiles)
+        bytes += tile.image.sizeInBytes();
+    return bytes;
+}
+
+QRect PaintCache::drawnBounds(const QImage &image, const QRect &within)
+{
+    // The smallest rectangle in `within` outside which every pixel is clear.
+    const int x0 = within.left();
+    const int x1 = within.right();
+    int top = within.bottom() + 1, bottom = -1, left = x1 + 1, right = x0 - 1;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int first = 0;
-        while (first < w && qAlpha(line[first]) == 0)
+        int first = x0;
+        while (first <= x1 && qAlpha(line[first]) == 0)
             ++first;
-        if (first == w)
+        if (first > x1)
             continue;
-        int last = w - 1;
+        int last = x1;
         while (qAlpha(line[last]) == 0)
             --last;
         top = std::min(top, y);
@@ -92,13 +108,16 @@ QRect PaintCache::drawnBounds(const QImage &image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void PaintCache::drawInBands(QPainter &p, double scale)
+void PaintCache::drawTiles(QPainter &p)
 {
-    Q_UNUSED(scale);
     // The picture is copied pixel for pixel: under a scaling painter the copy
-    // would go through the scaled image path, whose antialiased band edges
-    // land a hair off whole pixels and leave a seam row one level lighter.
-    // The painter is set to whole device pixels for the copy instead.
+    // would go through the scaled image path, whose antialiased tile edges
+    // land a hair off whole pixels and leave a seam one level lighter. The
+    // painter is set to whole device pixels for the copy instead, so the
+    // tiles meet without seams. Qt's raster engine hands a copy of more than
+    // about a hundred rows to its thread pool in slices and waits for them;
+    // for a picture this small the wake-ups cost more than the copy, and a
+    // tile is never that tall.
     const QTransform device = p.deviceTransform();
     const QTransform world = p.worldTransform();
     bool invertible = false;
@@ -107,14 +126,7 @@ void PaintCache::drawInBands(QPainter &p, double scale)
         return;
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) * toDevice * world);
-    // Qt's raster engine hands a copy of more than about a hundred rows to its
-    // thread pool in slices and waits for them; for a picture this small the
-    // wake-ups cost more than the copy. Bands of 64 rows stay on this thread.
-    // The copy lands pixel for pixel, so the bands meet without seams.
-    constexpr int kBandRows = 64;
-    for (int row = 0; row < m_image.height(); row += kBandRows) {
-        const int rows = std::min(kBandRows, m_image.height() - row);
-        p.drawImage(m_origin.topLeft() + QPoint(0, row), m_image, QRect(0, row, m_image.width(), rows));
-    }
+    for (const Tile &tile : m_tiles)
+        p.drawImage(tile.at, tile.image);
     p.restore();
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSizeF>
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -34,12 +35,21 @@ public:
     // Painters with a rotation or shear are drawn to directly.
     void draw(QPainter &p, const QSizeF &size, const std::function<void(QPainter &)> &paint);
 
-private:
-    void drawInBands(QPainter &p, double scale);
-    static QRect drawnBounds(const QImage &image);
+    // The bytes of picture held now.
+    qsizetype keptBytes() const;
 
-    QImage m_image;   // the drawn part only
-    QRect m_origin;   // where it lies in the view's device pixels
+private:
+    void drawTiles(QPainter &p);
+    static QRect drawnBounds(const QImage &image, const QRect &within);
+
+    // The drawn part only, in tiles: a dial's ring or a gauge's arc leaves a
+    // clear middle and clear corners, and those tiles are not kept.
+    struct Tile
+    {
+        QPoint at; // where it lies in the view's device pixels
+        QImage image;
+    };
+    std::vector<Tile> m_tiles;
     QSizeF m_size;
     double m_scale = 0;
     QPointF m_offset; // where the view lands within its first device pixel

@@ -83,6 +83,38 @@ TEST(PaintCache, SamePictureAsDrawingDirectlyAtEveryScale)
     }
 }
 
+// A ring, as a clock's dial: the picture keeps the ring, not its clear middle
+// and corners, and still copies back exactly what a direct drawing shows.
+TEST(PaintCache, RingKeepsNotItsClearMiddle)
+{
+    const QSizeF size(300, 300);
+    const auto paint = [](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(40, 200, 40), 6));
+        p.drawEllipse(QPointF(150, 150), 140, 140);
+    };
+    QImage direct(310, 310, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::transparent);
+    {
+        QPainter p(&direct);
+        p.translate(3, 5);
+        paint(p);
+    }
+    QImage cached(direct.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintCache cache;
+    for (int round = 0; round < 2; ++round) {
+        cached.fill(Qt::transparent);
+        QPainter p(&cached);
+        p.translate(3, 5);
+        cache.draw(p, size, paint);
+    }
+    ASSERT_TRUE(cache.isValid());
+    EXPECT_EQ(cached, direct);
+    const qsizetype box = qsizetype(287) * 287 * 4; // the ring's bounding square
+    EXPECT_LT(cache.keptBytes(), box * 3 / 4);
+    EXPECT_GT(cache.keptBytes(), 0);
+}
+
 TEST(PaintCache, RotatedPaintersAreDrawnToDirectly)
 {
     int paints = 0;

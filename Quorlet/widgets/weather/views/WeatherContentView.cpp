@@ -13,6 +13,7 @@
 
 #include <QBoxLayout>
 #include <QDebug>
+#include <QCache>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -108,11 +109,14 @@ QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseN
     if (path.isEmpty() || viewSize.isEmpty())
         return QImage();
     // Rendered once per picture and size: rows are rebuilt at every update.
-    static QHash<QString, QImage> cache;
+    // Bounded by bytes, not entries: pictures at 3x are tens of kilobytes
+    // each, and a day of conditions at several widget sizes would otherwise
+    // keep growing.
+    static QCache<QString, QImage> cache(kWeatherConditionCacheBytes);
     const QSize px(int(std::lround(viewSize.width() * pixelRatio)), int(std::lround(viewSize.height() * pixelRatio)));
     const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(px.width()).arg(px.height());
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (const QImage *hit = cache.object(key))
+        return *hit;
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return QImage();
@@ -125,9 +129,7 @@ QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseN
         renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
     }
     image.setDevicePixelRatio(pixelRatio);
-    if (cache.size() > 256)
-        cache.clear();
-    cache.insert(key, image);
+    cache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
     return image;
 }
 

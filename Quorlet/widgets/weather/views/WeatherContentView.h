@@ -242,6 +242,8 @@ protected:
 
 // The condition picture of a reading for an image view: the SVG rendered at
 // the view's size times `pixelRatio` (sharp at the widget's scale), null
-// when the bundle has no picture for it.
+// when the bundle has no picture for it. Rendered pictures are kept up to
+// kWeatherConditionCacheBytes in all; the views hold their own copies.
+inline constexpr qsizetype kWeatherConditionCacheBytes = 1024 * 1024;
 QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseName, bool isWhite,
                              const QSize &viewSize, double pixelRatio = 3.0);

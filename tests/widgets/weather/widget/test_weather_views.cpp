@@ -522,3 +522,22 @@ TEST_F(WeatherViews, ConditionPicturesForEveryStatus)
     p.end();
     sheet.save(galleryDir() + QStringLiteral("/conditions.png"));
 }
+
+// Rendered pictures are kept by bytes: a few large ones push the oldest out
+// long before any count of entries would, so a day of conditions at several
+// sizes cannot pile up.
+TEST_F(WeatherViews, ConditionPictureCacheIsBoundedByBytes)
+{
+    OWAWeatherData::WeatherItem item(5, 1183, true, 41, QStringLiteral("x"), 0);
+    const QSize first(100, 100);
+    const QImage a = weatherConditionImage(item, QStringLiteral("Weather"), false, first);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(weatherConditionImage(item, QStringLiteral("Weather"), false, first).cacheKey(), a.cacheKey());
+
+    qsizetype rendered = a.sizeInBytes();
+    for (int side = 101; rendered <= kWeatherConditionCacheBytes; ++side)
+        rendered += weatherConditionImage(item, QStringLiteral("Weather"), false, QSize(side, side)).sizeInBytes();
+    const QImage again = weatherConditionImage(item, QStringLiteral("Weather"), false, first);
+    EXPECT_NE(again.cacheKey(), a.cacheKey());
+    EXPECT_EQ(again, a);
+}

@@ -6,8 +6,8 @@
 #include "engine/WidgetManager.h"
 #include "engine/editing/EditingModeBackWindowController.h"
 #include "widgets/battery/BatteryContentView.h"
+#include "widgets/common/SharedSampling.h"
 
-#include <QEvent>
 
 BatteryWindow::BatteryWindow(const QString &nibName, std::unique_ptr<BatteryViewModel> viewModel,
                              BaseWindowControllerScreenDelegate *screenDelegate, QObject *parent)
@@ -34,13 +34,15 @@ WidgetContentView *BatteryWindow::makeContentView()
     return m_content;
 }
 
-bool BatteryWindow::eventFilter(QObject *watched, QEvent *event)
+void BatteryWindow::windowDidLoad()
 {
-    // The window, not the content view: a scaled widget's content sits in a
-    // graphics scene, where it stays "visible" while the window is hidden.
-    const bool showOrHide = event->type() == QEvent::Show || event->type() == QEvent::Hide;
-    if (showOrHide && watched == static_cast<QObject *>(widgetWindow())) {
-        const bool shown = event->type() == QEvent::Show;
+    BaseWindowController::windowDidLoad();
+    updateInterface();
+    if (m_content)
+        m_content->startAnimationLoader();
+    // The service samples for shown widgets only, and the loader's spinner
+    // turns only while it can be seen.
+    SharedSampler::followWindow(widgetWindow(), this, [this](bool shown) {
         if (m_viewModel)
             m_viewModel->setShown(shown);
         if (m_content) {
@@ -49,16 +51,7 @@ bool BatteryWindow::eventFilter(QObject *watched, QEvent *event)
             else
                 m_content->stopAnimationLoader();
         }
-    }
-    return BaseWindowController::eventFilter(watched, event);
-}
-
-void BatteryWindow::windowDidLoad()
-{
-    BaseWindowController::windowDidLoad();
-    updateInterface();
-    if (m_content)
-        m_content->startAnimationLoader();
+    });
 }
 
 void BatteryWindow::editingWindowDidLoad(EditingModeBackWindowController &editing)

@@ -36,7 +36,6 @@ protected:
     void editingWindowDidLoad(EditingModeBackWindowController &editing) override;
     // Tells the view model when the widget window shows and hides, besides
     // the base's watching of that window.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<BatteryViewModel> m_viewModel;

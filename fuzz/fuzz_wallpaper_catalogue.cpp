@@ -2,11 +2,9 @@
 // without a crash, and read as QJsonDocument reads them: the same texts
 // refused, the same entries with the same values from the rest.
 #include "mainwindow/WallpaperList.h"
+#include "support/CatalogueThroughDocument.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -15,34 +13,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-namespace {
-std::optional<QList<WallpaperElement>> throughDocument(const QByteArray &json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<WallpaperElement> list;
-    for (const QJsonValue &value : document.array()) {
-        const QJsonObject o = value.toObject();
-        for (const char *field : {"name", "originalImage", "preview", "category"})
-            if (!o.value(QLatin1String(field)).isString())
-                return std::nullopt;
-        if (!o.value(QLatin1String("addDate")).isDouble())
-            return std::nullopt;
-        list.append({o.value(QLatin1String("name")).toString(), o.value(QLatin1String("originalImage")).toString(),
-                     o.value(QLatin1String("preview")).toString(), o.value(QLatin1String("category")).toString(),
-                     o.value(QLatin1String("addDate")).toDouble()});
-    }
-    return list;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray json(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto list = WallpaperList::fromJson(json);
-    const auto expected = throughDocument(json);
+    const auto expected = catalogueThroughDocument(json);
     if (list.has_value() != expected.has_value())
         std::abort();
     if (list) {

@@ -1,6 +1,7 @@
 // The wallpaper catalogue's one-pass reader against QJsonDocument: the same
 // texts accepted, with the same values, and the same refused.
 #include "mainwindow/WallpaperList.h"
+#include "support/CatalogueThroughDocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,28 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// What a catalogue means, read through QJsonDocument.
-std::optional<QList<WallpaperElement>> throughDocument(const QByteArray &json)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<WallpaperElement> list;
-    for (const QJsonValue &value : document.array()) {
-        const QJsonObject o = value.toObject();
-        for (const char *field : {"name", "originalImage", "preview", "category"})
-            if (!o.value(QLatin1String(field)).isString())
-                return std::nullopt;
-        if (!o.value(QLatin1String("addDate")).isDouble())
-            return std::nullopt;
-        list.append({o.value(QLatin1String("name")).toString(), o.value(QLatin1String("originalImage")).toString(),
-                     o.value(QLatin1String("preview")).toString(), o.value(QLatin1String("category")).toString(),
-                     o.value(QLatin1String("addDate")).toDouble()});
-    }
-    return list;
-}
 
 std::optional<QList<WallpaperElement>> throughList(const QByteArray &json)
 {
@@ -117,7 +96,7 @@ TEST(WallpaperCatalogueJson, ReadsWhatQJsonDocumentReadsWithTheSameValues)
         {"1025 levels of nesting", "[" + entry("\"A\"", ",\"x\":" + deep1023) + "]", false},
     };
     for (const Case &c : cases) {
-        const auto expected = throughDocument(c.json);
+        const auto expected = catalogueThroughDocument(c.json);
         ASSERT_EQ(expected.has_value(), c.valid) << c.what; // the table says what QJsonDocument does
         EXPECT_EQ(throughList(c.json), expected) << c.what;
     }

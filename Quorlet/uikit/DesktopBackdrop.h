@@ -24,8 +24,14 @@ public:
     static bool translucencyAvailable();
 
     // The picture is read again at the next paint: the window moved or
-    // resized, or the desktop picture changed.
-    void invalidate() { m_stale = true; }
+    // resized, the desktop picture changed, or a compositing manager now
+    // blends the window. The old copy (a window's size in pixels) is let go at
+    // once: a window blended by a compositor never paints it again.
+    void invalidate()
+    {
+        m_stale = true;
+        m_image = QImage();
+    }
     // Paints what lies under `window` in its `rect` (window coordinates): the
     // desktop picture, else `flat`. Reads the picture first when stale.
     void paint(QPainter &painter, const QWidget *window, const QRect &rect, const QColor &flat);

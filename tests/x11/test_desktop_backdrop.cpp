@@ -494,10 +494,14 @@ TEST_F(X11BackdropChild, ACompositorStoppedAndStartedUnderARunningWidget)
     screenImage().copy(QRect(window.mapToGlobal(QPoint(0, 0)), window.size()).adjusted(-20, -20, 20, 20))
         .save(screenshotDir() + QStringLiteral("/x11-backdrop-compositor-stopped.png"));
 
+    EXPECT_FALSE(window.backdrop().isNull()) << "painted the desktop picture itself";
+
     compositor->start(xcompmgr, {});
     ASSERT_TRUE(compositor->waitForStarted());
     EXPECT_TRUE(spinUntil([] { return BaseWidgetWindow::translucencyAvailable(); }, 20000));
     EXPECT_TRUE(spinUntil(showsThePicture, 20000)) << "after it started again";
+    // Blended again: the copy of the picture under the window is not kept.
+    EXPECT_TRUE(window.backdrop().isNull());
     compositor->terminate();
     compositor->waitForFinished(20000);
     EXPECT_TRUE(spinUntil([] { return !BaseWidgetWindow::translucencyAvailable(); }, 20000));

@@ -3,6 +3,7 @@
 #include "engine/BaseWindowController.h"
 #include "engine/WidgetContentView.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/system/FreedHeap.h"
 #include "platform/x11/CompositorWatch.h"
 #include "platform/x11/RootBackground.h"
 #include "uikit/DesktopBackdrop.h"
@@ -17,6 +18,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <cmath>
 
@@ -109,6 +111,19 @@ void BaseWidgetWindow::applyBackingMode()
     m_opaque = opaque;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     backdropChanged();
+    if (!opaque) {
+        // Every widget window lets go of its copy of the desktop picture on
+        // this one signal (together a few megabytes, which the heap would keep):
+        // one pass over the heap once they all have.
+        static bool releaseQueued = false;
+        if (!releaseQueued) {
+            releaseQueued = true;
+            QTimer::singleShot(0, [] {
+                releaseQueued = false;
+                releaseFreedHeap();
+            });
+        }
+    }
 }
 
 void BaseWidgetWindow::setIsWhite(bool isWhite)

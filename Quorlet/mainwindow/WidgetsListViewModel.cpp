@@ -10,24 +10,13 @@
 #include "engine/templates/SavedWidgetsManager.h"
 #include "mainwindow/AppWindowManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/system/FreedHeap.h"
 #include "themes/BaseSkin.h"
 
 #include <QDebug>
 #include <algorithm>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
-
-// Gives the heap's free pages back to the system (glibc keeps them otherwise,
-// and pictures of card size are too small for mappings of their own).
-void releaseFreedHeap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 // Whether the machine has what the kind needs (a battery, fans).
 bool machineHasWhatItNeeds(int type, bool battery, bool fan)

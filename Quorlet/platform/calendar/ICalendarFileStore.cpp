@@ -3,6 +3,7 @@
 #include "platform/LocalFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/system/FreedHeap.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,10 +15,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 extern "C" {
 #include <libical/ical.h>
@@ -748,12 +745,10 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
     const QString color = calendarProperty(root, "COLOR");
     const QString appleColor = calendarProperty(root, "X-APPLE-CALENDAR-COLOR");
     icalcomponent_free(root);
-#ifdef __GLIBC__
     // A large calendar's tree is many small blocks: hand the freed pages
     // back rather than keep the peak for the rest of the run.
     if (byteCount > 1024 * 1024)
-        malloc_trim(0);
-#endif
+        releaseFreedHeap();
     if (work.cancelled) {
         m_entries.erase(key);
         return *m_leftOut;

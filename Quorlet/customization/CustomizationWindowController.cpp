@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/system/FreedHeap.h"
 #include "uikit/AppearanceTargets.h"
 #include "uikit/ColorHex.h"
 #include "uikit/DarkControls.h"
@@ -441,6 +442,8 @@ void CustomizationWindowController::windowWillClose()
     if (QuorletCustomizationColorView::colorPanelTarget())
         QuorletCustomizationColorView::sharedColorPanel()->hide();
     Q_EMIT windowClosed();
+    // Its panels, previews and font lists go back to the system, not only to the heap.
+    connect(this, &QObject::destroyed, [] { releaseFreedHeapSoon(); });
     deleteLater();
 }
 

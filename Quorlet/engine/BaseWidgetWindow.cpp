@@ -18,7 +18,6 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWindow>
 #include <cmath>
 
@@ -111,19 +110,10 @@ void BaseWidgetWindow::applyBackingMode()
     m_opaque = opaque;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     backdropChanged();
-    if (!opaque) {
-        // Every widget window lets go of its copy of the desktop picture on
-        // this one signal (together a few megabytes, which the heap would keep):
-        // one pass over the heap once they all have.
-        static bool releaseQueued = false;
-        if (!releaseQueued) {
-            releaseQueued = true;
-            QTimer::singleShot(0, [] {
-                releaseQueued = false;
-                releaseFreedHeap();
-            });
-        }
-    }
+    // Every widget window lets go of its copy of the desktop picture on this
+    // one signal (together a few megabytes, which the heap would keep).
+    if (!opaque)
+        releaseFreedHeapSoon();
 }
 
 void BaseWidgetWindow::setIsWhite(bool isWhite)

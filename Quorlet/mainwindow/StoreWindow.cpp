@@ -12,6 +12,7 @@
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "platform/system/FreedHeap.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/DarkControls.h"
 #include "uikit/ImageHelpers.h"
@@ -340,7 +341,10 @@ void StoreWindowController::resetCurrentTab()
         if (auto *widgets = qobject_cast<WidgetsView *>(m_storeView.data()))
             m_widgetsDefaultMode = !widgets->viewModel() || widgets->viewModel()->isDefaultWidgets();
         m_storeView->resetContent();
-        // The tab and its previews are made again at the next show.
+        // The tab and its previews are made again at the next show. What they
+        // held (tens of megabytes after a look through the wallpapers) goes
+        // back to the system, not only to the heap.
+        connect(m_storeView, &QObject::destroyed, [] { releaseFreedHeapSoon(); });
         m_storeView->deleteLater();
         m_storeView = nullptr;
     }

@@ -3,6 +3,7 @@
 #include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetKind.h"
 #include "platform/LocalFile.h"
+#include "platform/system/FreedHeap.h"
 #include "platform/time/WallClock.h"
 #include "themes/OmbrelThemeInfo.h"
 
@@ -41,7 +42,11 @@ void keepForAWhile()
         expiry = new QTimer(QCoreApplication::instance());
         expiry->setSingleShot(true);
         expiry->setTimerType(Qt::VeryCoarseTimer);
-        QObject::connect(expiry, &QTimer::timeout, expiry, [] { clearCache(); });
+        QObject::connect(expiry, &QTimer::timeout, expiry, [] {
+            clearCache();
+            // Tens of megabytes freed at once: back to the system, not only to the heap.
+            releaseFreedHeapSoon();
+        });
     }
     expiry->start(kKeepMs);
 }

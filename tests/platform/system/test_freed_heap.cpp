@@ -1,0 +1,101 @@
+// Freed blocks go back to the system only when asked: glibc keeps them for
+// later allocations and returns only the heap's top, which a long-running
+// program always has in use. A window closed after a look through forty
+// megabytes of pictures would otherwise leave the process that large.
+#include "platform/system/FreedHeap.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "support/EventLoop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORLET_TEST_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORLET_TEST_OWN_ALLOCATOR 1
+#endif
+
+namespace {
+
+// The process's anonymous memory, in kB, as the system counts it.
+qint64 anonymousKb()
+{
+    QFile file(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith("Anonymous:"))
+            return line.mid(10).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// 48 MB in 48 kB blocks (below glibc's threshold for mappings of their own,
+// so they come from the heap), each followed by a small block that stays: the
+// freed space lies between blocks in use, as in a heap that has run a while.
+// Returns the small blocks.
+std::vector<void *> freeAPeakBetweenLiveBlocks()
+{
+    constexpr size_t kBlock = 48 * 1024;
+    std::vector<void *> blocks;
+    std::vector<void *> live;
+    for (int i = 0; i < 1024; ++i) {
+        void *p = std::malloc(kBlock);
+        std::memset(p, 1, kBlock);
+        blocks.push_back(p);
+        void *small = std::malloc(64);
+        std::memset(small, 1, 64);
+        live.push_back(small);
+    }
+    for (void *p : blocks)
+        std::free(p);
+    return live;
+}
+
+void freeAll(const std::vector<void *> &blocks)
+{
+    for (void *p : blocks)
+        std::free(p);
+}
+
+} // namespace
+
+TEST(FreedHeap, GivesAFreedPeakBackToTheSystem)
+{
+#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
+    GTEST_SKIP() << "glibc's allocator only";
+#else
+    if (anonymousKb() < 0)
+        GTEST_SKIP() << "no /proc/self/smaps_rollup";
+    const std::vector<void *> live = freeAPeakBetweenLiveBlocks();
+    const qint64 kept = anonymousKb();
+    releaseFreedHeap();
+    const qint64 after = anonymousKb();
+    EXPECT_GT(kept - after, 32 * 1024) << "kept " << kept << " kB, after " << after << " kB";
+    freeAll(live);
+#endif
+}
+
+TEST(FreedHeap, SoonIsOnePassOnceTheEventsInHandHaveRun)
+{
+#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
+    GTEST_SKIP() << "glibc's allocator only";
+#else
+    if (anonymousKb() < 0)
+        GTEST_SKIP() << "no /proc/self/smaps_rollup";
+    const std::vector<void *> live = freeAPeakBetweenLiveBlocks();
+    const qint64 kept = anonymousKb();
+    // Many windows letting go on one signal ask many times.
+    for (int i = 0; i < 30; ++i)
+        releaseFreedHeapSoon();
+    EXPECT_GT(anonymousKb(), kept - 1024) << "not before the events in hand have run";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return kept - anonymousKb() > 32 * 1024; }, 5000));
+    freeAll(live);
+#endif
+}

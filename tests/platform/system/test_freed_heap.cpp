@@ -58,44 +58,48 @@ std::vector<void *> freeAPeakBetweenLiveBlocks()
     return live;
 }
 
-void freeAll(const std::vector<void *> &blocks)
+// A peak freed between blocks in use, which the tests give back in their own way.
+class FreedHeap : public ::testing::Test
 {
-    for (void *p : blocks)
-        std::free(p);
-}
+protected:
+    void SetUp() override
+    {
+#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
+        GTEST_SKIP() << "glibc's allocator only";
+#endif
+        if (anonymousKb() < 0)
+            GTEST_SKIP() << "no /proc/self/smaps_rollup";
+        m_live = freeAPeakBetweenLiveBlocks();
+        m_kept = anonymousKb();
+    }
+    void TearDown() override
+    {
+        for (void *p : m_live)
+            std::free(p);
+    }
+    // Anonymous memory given back since the peak was freed, in kB.
+    qint64 givenBack() const { return m_kept - anonymousKb(); }
+
+private:
+    std::vector<void *> m_live;
+    qint64 m_kept = 0;
+};
+
+constexpr qint64 kMostOfThePeakKb = 32 * 1024;
 
 } // namespace
 
-TEST(FreedHeap, GivesAFreedPeakBackToTheSystem)
+TEST_F(FreedHeap, GivesAFreedPeakBackToTheSystem)
 {
-#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
-    GTEST_SKIP() << "glibc's allocator only";
-#else
-    if (anonymousKb() < 0)
-        GTEST_SKIP() << "no /proc/self/smaps_rollup";
-    const std::vector<void *> live = freeAPeakBetweenLiveBlocks();
-    const qint64 kept = anonymousKb();
     releaseFreedHeap();
-    const qint64 after = anonymousKb();
-    EXPECT_GT(kept - after, 32 * 1024) << "kept " << kept << " kB, after " << after << " kB";
-    freeAll(live);
-#endif
+    EXPECT_GT(givenBack(), kMostOfThePeakKb);
 }
 
-TEST(FreedHeap, SoonIsOnePassOnceTheEventsInHandHaveRun)
+TEST_F(FreedHeap, SoonIsOnePassOnceTheEventsInHandHaveRun)
 {
-#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
-    GTEST_SKIP() << "glibc's allocator only";
-#else
-    if (anonymousKb() < 0)
-        GTEST_SKIP() << "no /proc/self/smaps_rollup";
-    const std::vector<void *> live = freeAPeakBetweenLiveBlocks();
-    const qint64 kept = anonymousKb();
     // Many windows letting go on one signal ask many times.
     for (int i = 0; i < 30; ++i)
         releaseFreedHeapSoon();
-    EXPECT_GT(anonymousKb(), kept - 1024) << "not before the events in hand have run";
-    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return kept - anonymousKb() > 32 * 1024; }, 5000));
-    freeAll(live);
-#endif
+    EXPECT_LT(givenBack(), 1024) << "not before the events in hand have run";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return givenBack() > kMostOfThePeakKb; }, 5000));
 }

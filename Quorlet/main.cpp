@@ -36,6 +36,12 @@ int main(int argc, char *argv[])
     // server first (measured with bench/idle). A user's own setting stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Every window here is painted by the raster engine; nothing draws with
+    // OpenGL. Said outright, the tutorial videos' frames are converted on the
+    // CPU too: Qt would otherwise make an OpenGL context for the conversion and
+    // keep it, with the driver's state (over 20 MB under Mesa), for the rest
+    // of the run once a video has played.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QRLApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorlet"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLET_VERSION));

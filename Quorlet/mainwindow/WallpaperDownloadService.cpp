@@ -7,15 +7,14 @@
 #include "platform/URLSession.h"
 #include "platform/UserDefaults.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
@@ -31,14 +30,28 @@ const QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-bool writePNG(const QImage &image, const QString &path)
+// Files go into the service's own folders without following a link that
+// something else left there.
+bool writeFile(const QString &root, const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        qWarning().noquote() << "[WALLPAPER] cannot write" << path << file.errorString();
+    QString error;
+    if (!LocalFile::writeFile(root, path, bytes, &error)) {
+        qWarning().noquote() << "[WALLPAPER]" << error;
         return false;
     }
     return true;
+}
+
+bool writePNG(const QImage &image, const QString &root, const QString &path)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        qWarning().noquote() << "[WALLPAPER] cannot encode" << path;
+        return false;
+    }
+    return writeFile(root, path, png);
 }
 
 // A picture file read at (at most) the given width, for thumbnails.
@@ -53,12 +66,12 @@ QImage readImage(const QString &file, int maxWidth = 0)
 
 WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, const QString &userFolder, QObject *parent)
     : QObject(parent)
-    , m_cacheFolder(cacheFolder.isEmpty()
-                        ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorlet/wallpapers")
-                        : cacheFolder)
-    , m_userFolder(userFolder.isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Wallpapers")
-                       : userFolder)
+    , m_cacheRoot(cacheFolder.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorlet")
+                      : cacheFolder)
+    , m_cacheFolder(cacheFolder.isEmpty() ? m_cacheRoot + QStringLiteral("/wallpapers") : cacheFolder)
+    , m_userRoot(userFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : userFolder)
+    , m_userFolder(userFolder.isEmpty() ? m_userRoot + QStringLiteral("/Wallpapers") : userFolder)
     , m_decodeQueue(std::make_unique<SerialQueue>(QStringLiteral("wallpaper_catalogue_queue")))
 {
     loadUserWallpapers();
@@ -149,19 +162,6 @@ QString WallpaperDownloadService::savedCatalogueFile() const
     return m_cacheFolder + QStringLiteral("/catalogue/data.json");
 }
 
-namespace {
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "[WALLPAPER] cannot write" << path << file.errorString();
-        return false;
-    }
-    return true;
-}
-} // namespace
-
 void WallpaperDownloadService::moveSavedCatalogueOutOfSettings()
 {
     // The last catalogue was kept in the settings once: a few megabytes held
@@ -174,7 +174,7 @@ void WallpaperDownloadService::moveSavedCatalogueOutOfSettings()
     const QByteArray stored = UserDefaults::standard().dataForKey(key);
     const QString file = savedCatalogueFile();
     m_decodeQueue->async([this, stored, file, key]() {
-        if (QFileInfo::exists(file) || stored.isEmpty() || writeFile(file, stored))
+        if (QFileInfo::exists(file) || stored.isEmpty() || writeFile(m_cacheRoot, file, stored))
             QMetaObject::invokeMethod(
                 this, [key]() { UserDefaults::standard().removeObject(key); }, Qt::QueuedConnection);
     });
@@ -194,7 +194,7 @@ void WallpaperDownloadService::handleCatalogue(const std::optional<QByteArray> &
     m_decodeQueue->async([this, json = *body, file, consumer]() {
         std::optional<WallpaperList> list = decodeCatalogue(json);
         if (list)
-            writeFile(file, json);
+            writeFile(m_cacheRoot, file, json);
         QMetaObject::invokeMethod(
             this, [this, list = std::move(list), consumer]() { catalogueDecoded(list, consumer); }, Qt::QueuedConnection);
     });
@@ -378,7 +378,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     request.setAttribute(URLSession::MaxBodyBytesAttribute, LocalFile::kMaxPictureBytes);
     request.setAttribute(URLSession::DeadlineAttribute, kPictureDeadlineMs);
     QPointer<WallpaperDownloadService> self(this);
-    URLSession::shared().send(request, "GET", QByteArray(), [self, name, file](const URLResponse &response) {
+    URLSession::shared().send(request, "GET", QByteArray(), [self, root = m_cacheRoot, name, file](const URLResponse &response) {
         // Checked and written here, off the main thread; the lists stay on it.
         // This is the session's only thread, which every service's requests
         // go through: the picture's header is checked here, its pixels are
@@ -386,9 +386,7 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
         QString written;
         if (response.received && response.status == 200 && !response.body.isEmpty()) {
             if (LocalFile::pictureSize(response.body).isValid()) {
-                QDir().mkpath(QFileInfo(file).absolutePath());
-                QSaveFile out(file);
-                if (QFileInfo::exists(file) || (out.open(QIODevice::WriteOnly) && out.write(response.body) == response.body.size() && out.commit()))
+                if (QFileInfo::exists(file) || writeFile(root, file, response.body))
                     written = file;
             } else {
                 qWarning().noquote() << "[WALLPAPER] not a picture:" << name;
@@ -468,8 +466,9 @@ void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const
 {
     if (image.isNull())
         return;
-    if (!QDir().mkpath(m_userFolder))
-        qWarning().noquote() << "[WALLPAPER] cannot make" << m_userFolder;
+    QString error;
+    if (!LocalFile::makeFolder(m_userRoot, m_userFolder, &error))
+        qWarning().noquote() << "[WALLPAPER]" << error;
     // The files take the name only when it is a plain file name (the saved
     // desktop's name holds spaces and colons); else a new unique one.
     const QString stem = safeFileName(name + QStringLiteral(".png")).isEmpty()
@@ -479,8 +478,8 @@ void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const
     const QString preview = QLatin1Char('/') + stem + QStringLiteral("_preview.png");
     const QImage small = image.scaled(800, std::max(1, int(800.0 * image.height() / image.width())), Qt::IgnoreAspectRatio,
                                       Qt::SmoothTransformation);
-    writePNG(small, localFile(preview, true));
-    writePNG(image, localFile(original, true));
+    writePNG(small, m_userRoot, localFile(preview, true));
+    writePNG(image, m_userRoot, localFile(original, true));
     m_savedWallpaper.append({name, original, preview, QString(), double(QDateTime::currentSecsSinceEpoch())});
     saveUserWallpapers();
 }
@@ -500,7 +499,7 @@ void WallpaperDownloadService::deleteWallpaperWithIndex(int index)
     for (const QString &path : {element.originalImage, element.preview}) {
         const QString file = localFile(path, true);
         if (!file.isEmpty())
-            QFile::remove(file);
+            LocalFile::removeFile(m_userRoot, file);
     }
     saveUserWallpapers();
 }

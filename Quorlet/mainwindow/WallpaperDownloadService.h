@@ -111,7 +111,11 @@ private:
     void imageForPath(const QString &path, bool user, bool full, std::function<void(const QString &file)> done);
     void finishDownload(const QString &name, const QString &file);
 
+    // The app's own folders the two lie in: nothing below them is written
+    // through a link (a folder given by the caller is its own).
+    QString m_cacheRoot;
     QString m_cacheFolder;
+    QString m_userRoot;
     QString m_userFolder;
     void setAllWallpapers(std::optional<WallpaperList> list);
 

@@ -10,11 +10,9 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -37,11 +35,30 @@ WallpaperService::WallpaperService(QObject *parent)
     UserDefaults::standard().removeObject(QString::fromLatin1(kUseUserWallpaperKey));
 }
 
+namespace {
+// The app's own cache folder: nothing below it is written through a link.
+QString cacheRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Quorlet");
+}
+
+bool writeCached(const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    if (!LocalFile::writeFile(cacheRoot(), path, bytes, &error)) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << error;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 QString WallpaperService::cacheFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Quorlet/wallpapers");
-    QDir().mkpath(folder);
+    const QString folder = cacheRoot() + QStringLiteral("/wallpapers");
+    QString error;
+    if (!LocalFile::makeFolder(cacheRoot(), folder, &error))
+        qWarning().noquote() << "[WALLPAPER]" << error;
     return folder;
 }
 
@@ -85,11 +102,11 @@ QUrl WallpaperService::copyWallpaper(const QUrl &url)
         qWarning().noquote() << "[WALLPAPER] Error copy wallpapers: not a picture:" << path;
         return url;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << file.errorString();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || !writeCached(target, png))
         return url;
-    }
     return QUrl::fromLocalFile(target);
 }
 
@@ -106,11 +123,7 @@ void WallpaperService::updateWallpaperURL(const QUrl &url)
 QUrl WallpaperService::createWallpaperURL(const QByteArray &data, const QString &name)
 {
     const QString target = cacheFolder() + QLatin1Char('/') + safeName(name) + QStringLiteral(".png");
-    QSaveFile file(target);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.commit();
-    }
+    writeCached(target, data);
     return QUrl::fromLocalFile(target);
 }
 

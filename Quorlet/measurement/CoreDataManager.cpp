@@ -1,6 +1,7 @@
 #include "measurement/CoreDataManager.h"
 
 #include "measurement/WidgetTrafficData.h"
+#include "platform/LocalFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -37,7 +38,17 @@ CoreDataManager::CoreDataManager(const QString &folder)
                QStringLiteral("no SQLite driver (libqt6sql6-sqlite)"));
         return;
     }
-    QDir().mkpath(folder);
+    // SQLite opens its files itself and follows a link at the database's name
+    // (and writes its journal beside the link's target): a link there, or at
+    // the journal's names, is left as it is and the store stays closed.
+    QString linked;
+    LocalFile::makeFolder(folder, folder);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (!LocalFile::hasNoLinks(folder, m_path + QLatin1String(suffix), &linked)) {
+            report(QStringLiteral("Failed to initialize the application's saved data"), linked);
+            return;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     if (!db.open()) {

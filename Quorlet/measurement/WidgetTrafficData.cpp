@@ -1,13 +1,14 @@
 #include "measurement/WidgetTrafficData.h"
 
+#include "platform/LocalFile.h"
 #include "platform/UserDefaults.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -290,18 +291,18 @@ void WidgetTrafficDataDatabaseStorage::compactJournal(double after)
         return;
     QList<TraficValues> kept = readJournal();
     kept.removeIf([after](const TraficValues &tick) { return !(tick.date > after); });
+    // Beside the settings, in the app's own folder: a link there is not followed.
+    const QString folder = QFileInfo(path).absolutePath();
     if (kept.isEmpty()) {
-        QFile::remove(path);
+        LocalFile::removeFile(folder, path);
         return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(journalBytes(kept)) < 0 || !file.commit()) {
-        if (m_journalRewrite.changedTo(file.errorString()))
-            qWarning().noquote() << "[TRAFFIC] cannot rewrite the journal" << path << ":" << file.errorString()
-                                 << "(said again when this changes)";
+    QString error;
+    if (!LocalFile::writeFile(folder, path, journalBytes(kept), &error, 0600)) {
+        if (m_journalRewrite.changedTo(error))
+            qWarning().noquote() << "[TRAFFIC] cannot rewrite the journal:" << error << "(said again when this changes)";
     } else {
         m_journalRewrite.ended();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 

@@ -1,14 +1,18 @@
 #include "platform/LocalFile.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,6 +242,244 @@ QImage readImage(const QString &path, const ImageSize &size, qint64 maxBytes, qi
     buffer.open(QIODevice::ReadOnly);
     // Only the app's own drawings are drawn.
     return decode(&buffer, size, maxAllocationBytes, path.startsWith(QLatin1Char(':')));
+}
+
+// --- writing in the app's own folders ---------------------------------------
+
+namespace {
+
+// A file descriptor, closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// The names of the folders and the file that path is below root: empty for
+// root itself, nothing when path is not below it. Both are cleaned first, so
+// no name is empty, "." or "..".
+std::optional<QStringList> namesBelow(const QString &root, const QString &path)
+{
+    const QString top = QDir::cleanPath(root);
+    const QString clean = QDir::cleanPath(path);
+    if (!QDir::isAbsolutePath(top) || !QDir::isAbsolutePath(clean))
+        return std::nullopt;
+    if (clean == top)
+        return QStringList();
+    const QString prefix = top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/');
+    if (!clean.startsWith(prefix) || clean.size() == prefix.size())
+        return std::nullopt;
+    return clean.mid(prefix.size()).split(QLatin1Char('/'));
+}
+
+bool isLinkAt(int dir, const QByteArray &name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString linkRefusal(const QString &path)
+{
+    return QStringLiteral("%1 is a link: left as it is").arg(path);
+}
+
+// The folder below root that names name, opened without following a link
+// under root; made on the way when create. On failure, the errno in *code
+// (ELOOP for a link met) and the reason in *error.
+Descriptor openFolder(const QString &root, const QStringList &names, bool create, int *code, QString *error)
+{
+    *code = 0;
+    const QString top = QDir::cleanPath(root);
+    // The root is taken as it stands, links and all.
+    if (create && !QDir().mkpath(top)) {
+        *code = EACCES;
+        setError(error, QStringLiteral("cannot make %1").arg(top));
+        return Descriptor();
+    }
+    Descriptor dir(::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen()) {
+        *code = errno;
+        setError(error, QStringLiteral("%1: %2").arg(top, systemError(*code)));
+        return dir;
+    }
+    QString at = top;
+    for (const QString &name : names) {
+        at += QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(name);
+        if (create && ::mkdirat(dir.get(), native.constData(), 0777) != 0 && errno != EEXIST) {
+            *code = errno;
+            setError(error, QStringLiteral("cannot make %1: %2").arg(at, systemError(*code)));
+            return Descriptor();
+        }
+        Descriptor next(::openat(dir.get(), native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) {
+            *code = errno;
+            if (isLinkAt(dir.get(), native)) {
+                *code = ELOOP;
+                setError(error, linkRefusal(at));
+            } else {
+                setError(error, QStringLiteral("%1: %2").arg(at, systemError(*code)));
+            }
+            return Descriptor();
+        }
+        dir = std::move(next);
+    }
+    return dir;
+}
+
+// A fresh name for the temporary file beside name, opened for writing.
+Descriptor createTemporary(int dir, const QByteArray &name, mode_t mode, QByteArray *temp)
+{
+    // Hidden, and short enough for any file name's bound.
+    const QByteArray stem = '.' + name.left(200) + '.';
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *temp = stem + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        Descriptor fd(::openat(dir, temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.isOpen() || errno != EEXIST)
+            return fd;
+    }
+    return Descriptor();
+}
+
+} // namespace
+
+bool writeFile(const QString &root, const QString &path, const QByteArray &bytes, QString *error, int mode)
+{
+    std::optional<QStringList> names = namesBelow(root, path);
+    if (!names || names->isEmpty()) {
+        setError(error, QStringLiteral("%1 is no file below %2").arg(path, root));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(names->takeLast());
+    int code = 0;
+    const Descriptor dir = openFolder(root, *names, true, &code, error);
+    if (!dir.isOpen())
+        return false;
+    // A link at the name stays a link and its target stays as it is. (One put
+    // there after this look is replaced by the rename, never followed.)
+    struct stat st {};
+    if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            setError(error, linkRefusal(path));
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            setError(error, QStringLiteral("%1 is a folder or another thing that is not a file").arg(path));
+            return false;
+        }
+        if (mode < 0)
+            mode = int(st.st_mode & 07777);
+    } else if (errno != ENOENT) {
+        setError(error, QStringLiteral("%1: %2").arg(path, systemError(errno)));
+        return false;
+    }
+    QByteArray temp;
+    Descriptor out = createTemporary(dir.get(), name, mode < 0 ? 0666 : 0600, &temp);
+    if (!out.isOpen()) {
+        setError(error, QStringLiteral("cannot make a file beside %1: %2").arg(path, systemError(errno)));
+        return false;
+    }
+    QString failure;
+    if (mode >= 0 && ::fchmod(out.get(), mode_t(mode)) != 0)
+        failure = QStringLiteral("cannot set its mode: ") + systemError(errno);
+    qsizetype done = 0;
+    while (failure.isEmpty() && done < bytes.size()) {
+        const ssize_t n = ::write(out.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = QStringLiteral("write: ") + systemError(n < 0 ? errno : ENOSPC);
+        else
+            done += n;
+    }
+    if (failure.isEmpty() && ::fdatasync(out.get()) != 0)
+        failure = QStringLiteral("fdatasync: ") + systemError(errno);
+    const int closed = ::close(out.release());
+    if (closed != 0 && failure.isEmpty())
+        failure = QStringLiteral("close: ") + systemError(errno);
+    if (failure.isEmpty() && ::renameat(dir.get(), temp.constData(), dir.get(), name.constData()) != 0)
+        failure = QStringLiteral("rename: ") + systemError(errno);
+    if (!failure.isEmpty()) {
+        ::unlinkat(dir.get(), temp.constData(), 0);
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path, failure));
+        return false;
+    }
+    // The new name must reach the disk too, or a crash may bring the old file back.
+    ::fsync(dir.get());
+    return true;
+}
+
+bool makeFolder(const QString &root, const QString &path, QString *error)
+{
+    const std::optional<QStringList> names = namesBelow(root, path);
+    if (!names) {
+        setError(error, QStringLiteral("%1 is no folder below %2").arg(path, root));
+        return false;
+    }
+    int code = 0;
+    return openFolder(root, *names, true, &code, error).isOpen();
+}
+
+bool removeFile(const QString &root, const QString &path, QString *error)
+{
+    std::optional<QStringList> names = namesBelow(root, path);
+    if (!names || names->isEmpty()) {
+        setError(error, QStringLiteral("%1 is no file below %2").arg(path, root));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(names->takeLast());
+    int code = 0;
+    const Descriptor dir = openFolder(root, *names, false, &code, error);
+    if (!dir.isOpen())
+        return code == ENOENT;
+    if (::unlinkat(dir.get(), name.constData(), 0) != 0 && errno != ENOENT) {
+        setError(error, QStringLiteral("cannot remove %1: %2").arg(path, systemError(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool hasNoLinks(const QString &root, const QString &path, QString *error)
+{
+    std::optional<QStringList> names = namesBelow(root, path);
+    if (!names) {
+        setError(error, QStringLiteral("%1 is not below %2").arg(path, root));
+        return false;
+    }
+    if (names->isEmpty())
+        return true;
+    const QByteArray name = QFile::encodeName(names->takeLast());
+    int code = 0;
+    const Descriptor dir = openFolder(root, *names, false, &code, error);
+    if (!dir.isOpen())
+        return code == ENOENT;
+    if (isLinkAt(dir.get(), name)) {
+        setError(error, linkRefusal(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace LocalFile

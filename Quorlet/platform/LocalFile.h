@@ -71,4 +71,37 @@ QImage decodeImage(const QByteArray &bytes, const ImageSize &size = {},
 QImage readImage(const QString &path, const ImageSize &size = {}, qint64 maxBytes = kMaxPictureBytes,
                  qint64 maxAllocationBytes = kMaxImageAllocationBytes);
 
+// Writing in the app's own folders (its cache, settings, data and log
+// folders). Something else may have left a link there, to a file elsewhere or
+// to nothing, and a write that follows it changes a file the app does not own:
+// QSaveFile resolves a link at its name and replaces the link's target, and
+// mkpath and open follow links in the folders on the way. Every write below
+// goes from root down without following a link: each folder under root is
+// opened with O_NOFOLLOW (made when missing), and the final name is never
+// followed. A link met on the way is left as it is and the write is refused.
+// root itself is taken as the user set it up (a dotfiles manager may have
+// linked the whole folder) and is made when missing; path is root or a path
+// below it, anything else is refused. The reason for a refusal or a failure
+// goes to *error when given.
+
+// Replaces the file at path with bytes atomically: a temporary file in the
+// same folder, written and synced, then renamed over the name (a rename
+// replaces a name and never follows a link; a crash leaves the old file or
+// the new one). The file gets mode when one is given; else a file that was
+// there keeps its mode and a new one gets 0666 less the umask. Folders on the
+// way are made.
+bool writeFile(const QString &root, const QString &path, const QByteArray &bytes, QString *error = nullptr,
+               int mode = -1);
+
+// Makes the folder path and those between root and it.
+bool makeFolder(const QString &root, const QString &path, QString *error = nullptr);
+
+// Removes the file (or a link itself) at path; true when nothing is there
+// afterwards. Never removes through a linked folder.
+bool removeFile(const QString &root, const QString &path, QString *error = nullptr);
+
+// For a writer that opens its files itself (SQLite): true when no folder from
+// root down to path, nor path itself, is a link. Missing ones are no links.
+bool hasNoLinks(const QString &root, const QString &path, QString *error = nullptr);
+
 } // namespace LocalFile

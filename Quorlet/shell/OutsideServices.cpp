@@ -1,5 +1,7 @@
 #include "shell/OutsideServices.h"
 
+#include "platform/LocalFile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -9,28 +11,35 @@
 
 bool CrashReporter::s_crashedLastLaunch = false;
 
-QString CrashReporter::markerPath()
+namespace {
+// The app's own cache folder, which the marker lies in.
+QString cacheRoot()
 {
     QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
     if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
         cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/Quorlet/running");
+    return cache + QStringLiteral("/Quorlet");
+}
+} // namespace
+
+QString CrashReporter::markerPath()
+{
+    return cacheRoot() + QStringLiteral("/running");
 }
 
 void CrashReporter::start()
 {
     const QString marker = markerPath();
     s_crashedLastLaunch = QFile::exists(marker);
-    QDir().mkpath(QFileInfo(marker).absolutePath());
-    QFile file(marker);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QByteArray::number(QCoreApplication::applicationPid()));
+    QString error;
+    if (!LocalFile::writeFile(cacheRoot(), marker, QByteArray::number(QCoreApplication::applicationPid()), &error))
+        qWarning().noquote() << "[CRASH]" << error;
     qInfo("[CRASH] crash reporting is local only: reports stay in the log");
 }
 
 void CrashReporter::stop()
 {
-    QFile::remove(markerPath());
+    LocalFile::removeFile(cacheRoot(), markerPath());
 }
 
 bool CrashReporter::didCrashDuringLastLaunch()

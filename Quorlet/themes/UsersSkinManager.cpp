@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
@@ -27,13 +26,15 @@ struct Entry
     std::shared_ptr<OmbrelUsersSkins> record;
 };
 
-bool writeFile(const QString &path, const QByteArray &data)
+// Theme files go into the app's own folder without following a link that
+// something else left there.
+bool writeFile(const QString &root, const QString &path, const QByteArray &data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(data);
-    return file.commit();
+    QString error;
+    if (LocalFile::writeFile(root, path, data, &error))
+        return true;
+    qWarning().noquote() << "[THEMES]" << error;
+    return false;
 }
 
 // Theme files of the folder, newest first.
@@ -57,6 +58,7 @@ QStringList themeFiles(const QString &folder)
 
 struct UsersSkinManager::State
 {
+    QString root; // the app's own folder the themes' folder lies in
     QString folder;
     mutable std::mutex lock;
     std::condition_variable loadedChanged;
@@ -67,7 +69,7 @@ struct UsersSkinManager::State
     void rewrite(const Entry &e)
     {
         const QDateTime created = FileDates::creationDate(e.path);
-        if (!writeFile(e.path, e.record->archived())) {
+        if (!writeFile(root, e.path, e.record->archived())) {
             qWarning().noquote() << "Error = cannot write" << e.path;
             return;
         }
@@ -78,8 +80,9 @@ struct UsersSkinManager::State
 UsersSkinManager::UsersSkinManager(const QString &folder, QObject *parent)
     : QObject(parent), m_state(std::make_shared<State>())
 {
+    m_state->root = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder;
     m_state->folder = folder.isEmpty() ? defaultFolder() : folder;
-    QDir().mkpath(m_state->folder);
+    LocalFile::makeFolder(m_state->root, m_state->folder);
     std::weak_ptr<State> weak = m_state;
     QPointer<UsersSkinManager> self(this);
     GlobalQueue::async([weak, self]() {
@@ -162,7 +165,6 @@ void UsersSkinManager::saveCustomTheme(const std::shared_ptr<OmbrelUsersSkins> &
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString path = QDir(m_state->folder).filePath(name + kExtension);
     std::lock_guard<std::mutex> guard(m_state->lock);
-    QDir().mkpath(m_state->folder);
     // The wallpaper goes beside the theme file: where it was made (the cache
     // folder) is emptied by cleaners, and the theme would lose it.
     const QUrl wallpaper = record->wallpaperURL();
@@ -171,13 +173,17 @@ void UsersSkinManager::saveCustomTheme(const std::shared_ptr<OmbrelUsersSkins> &
         const QString suffix = QFileInfo(wallpaper.toLocalFile()).suffix();
         const QString kept = QDir(m_state->folder).filePath(
             name + QStringLiteral("-wallpaper") + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix));
-        if (QFile::copy(wallpaper.toLocalFile(), kept))
+        QString error;
+        const std::optional<QByteArray> bytes =
+            LocalFile::read(wallpaper.toLocalFile(), LocalFile::kMaxPictureBytes, &error);
+        if (bytes && LocalFile::writeFile(m_state->root, kept, *bytes, &error))
             record->setWallpaperURL(QUrl::fromLocalFile(kept));
         else
-            qWarning().noquote() << "[THEMES] cannot keep the wallpaper" << wallpaper.toLocalFile() << "at" << kept;
+            qWarning().noquote() << "[THEMES] cannot keep the wallpaper" << wallpaper.toLocalFile() << "at" << kept
+                                 << ":" << error;
     }
     const QByteArray data = record->archived();
-    if (!writeFile(path, data)) {
+    if (!writeFile(m_state->root, path, data)) {
         qWarning().noquote() << "Error = cannot write" << path;
         return;
     }
@@ -201,13 +207,13 @@ void UsersSkinManager::removeSkin(const std::shared_ptr<OmbrelUsersSkins> &recor
             continue;
         const QString path = m_state->table.at(i).path;
         m_state->table.removeAt(i);
-        QFile::remove(path);
+        LocalFile::removeFile(m_state->root, path);
         // Its wallpaper, when it is the one kept beside it.
         const QUrl wallpaper = record->wallpaperURL();
         if (wallpaper.isLocalFile()
             && QFileInfo(wallpaper.toLocalFile()).absolutePath() == QDir(m_state->folder).absolutePath()
             && QFileInfo(wallpaper.toLocalFile()).fileName().startsWith(QFileInfo(path).completeBaseName()))
-            QFile::remove(wallpaper.toLocalFile());
+            LocalFile::removeFile(m_state->root, wallpaper.toLocalFile());
         return;
     }
     qWarning("Erorr = Can't find theme for remove");

@@ -1,13 +1,13 @@
 #include "uikit/LoopingVideoView.h"
 
+#include "platform/LocalFile.h"
 #include "platform/media/VideoLoop.h"
 
-#include <QDir>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 LoopingVideoView::LoopingVideoView(QWidget *parent)
@@ -26,16 +26,17 @@ QString LoopingVideoView::fileForVideo(const QString &path)
     QFile resource(path);
     if (!resource.exists())
         return QString();
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/videos");
-    const QString target = dir + QLatin1Char('/') + QFileInfo(path).fileName();
+    // The app's own cache folder: a link there is not written through.
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString target = root + QStringLiteral("/videos/") + QFileInfo(path).fileName();
     if (QFileInfo(target).size() == resource.size())
         return target;
-    QDir().mkpath(dir);
-    QSaveFile out(target);
-    if (!resource.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    QString error;
+    if (!resource.open(QIODevice::ReadOnly) || !LocalFile::writeFile(root, target, resource.readAll(), &error)) {
+        qWarning().noquote() << "[VIDEO] cannot keep" << path << ":" << (error.isEmpty() ? resource.errorString() : error);
         return QString();
-    out.write(resource.readAll());
-    return out.commit() ? target : QString();
+    }
+    return target;
 }
 
 void LoopingVideoView::setVideo(const QString &path)

@@ -9,6 +9,7 @@
 #include "uikit/Localization.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -245,6 +246,43 @@ TEST_F(Catalogue, PicturesDownloadOnceEveryRequestCompletesAndNamesStayPlain)
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/../b.jpg")), QString());
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b c.jpg")), QString());
     EXPECT_EQ(WallpaperDownloadService::safeFileName(QStringLiteral("/a/b_c-1.jpg")), QStringLiteral("b_c-1.jpg"));
+}
+
+// Links that something else left in the cache folder: the catalogue and the
+// pictures are not written through them, and what they point to stays as it was.
+TEST_F(Catalogue, LinksInTheCacheFolderAreLeftAsTheyAre)
+{
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(QStringLiteral("victim.json"));
+    const QString created = outside.filePath(QStringLiteral("created.jpg"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    const QString catalogueLink = cache.filePath(QStringLiteral("catalogue/data.json"));
+    const QString pictureLink = cache.filePath(QStringLiteral("previews_Sky.jpg"));
+    ASSERT_TRUE(QDir().mkpath(cache.filePath(QStringLiteral("catalogue"))));
+    ASSERT_TRUE(QFile::link(victim, catalogueLink));
+    ASSERT_TRUE(QFile::link(created, pictureLink));
+    server.setResponse(index, FakeHttpServer::json("[" + entry("Sky", "Space", 3) + "]"));
+    server.setResponse(QStringLiteral("/assets/wallpapers/previews/Sky.jpg"), FakeHttpServer::Response{200, png(900, 600), {}, 0, false});
+    auto s = make();
+    // The catalogue is kept (or not) before its list comes back.
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->countOfWallpapers() == 1; }));
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "theirs");
+    EXPECT_EQ(QFileInfo(catalogueLink).symLinkTarget(), victim);
+
+    bool answered = false;
+    QImage preview;
+    s->getPreviewImageWithIndex(0, [&](const QImage &image) { preview = image, answered = true; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return answered; }));
+    EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/previews/Sky.jpg")), 1);
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_FALSE(QFileInfo::exists(created));
+    EXPECT_EQ(QFileInfo(pictureLink).symLinkTarget(), created);
 }
 
 TEST_F(Catalogue, ClosingAPreviewDropsItsFullPictureButNotTheThumbnails)

@@ -6,7 +6,9 @@
 
 #include <QBuffer>
 #include <QCborMap>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
@@ -208,4 +210,112 @@ TEST(LocalFileImages, AHugePictureIsReadAtTheSizeShown)
     const auto kept = KeyedUnarchiver(map).decodeImage("image", 8192LL * 8192, {QSize(1920, 1200), Qt::KeepAspectRatio, true});
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->size(), QSize(1920, 960));
+}
+
+// Writes in the app's own folders: a link that something else left there is
+// never followed, and nothing outside the folder changes.
+class OwnFolderWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.filePath(QStringLiteral("root"));
+        outside = dir.filePath(QStringLiteral("outside"));
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/cache")));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        victim = outside + QStringLiteral("/victim");
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    static QByteArray contents(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+    // What lies outside: every name there and the victim's bytes.
+    QString outsideState() const
+    {
+        return QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                   .join(QLatin1Char(','))
+            + QLatin1Char('|') + QString::fromUtf8(contents(victim));
+    }
+    QTemporaryDir dir;
+    QString root, outside, victim;
+};
+
+TEST_F(OwnFolderWrites, ALinkOnTheWayIsLeftAsItIsAndNothingOutsideChanges)
+{
+    struct Case
+    {
+        const char *what;
+        QString link;   // where the link is planted
+        QString target; // what it points to
+        QString file;   // the file written
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere at the name", root + "/cache/data.json", victim, root + "/cache/data.json"},
+        {"a dangling link at the name", root + "/cache/p.jpg", outside + "/created.jpg", root + "/cache/p.jpg"},
+        {"a linked folder on the way", root + "/cache/catalogue", outside, root + "/cache/catalogue/data.json"},
+        {"a dangling link where a folder is made", root + "/cache/new", outside + "/made", root + "/cache/new/x.png"},
+    };
+    const QString before = outsideState();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(), QFile::encodeName(c.link).constData()), 0);
+        QString error;
+        EXPECT_FALSE(LocalFile::writeFile(root, c.file, "ours", &error));
+        EXPECT_TRUE(error.contains(c.link + QStringLiteral(" is a link"))) << error.toStdString();
+        if (c.file != c.link) {
+            const QString folder = QFileInfo(c.file).absolutePath();
+            EXPECT_FALSE(LocalFile::makeFolder(root, folder + QStringLiteral("/deeper")));
+            EXPECT_FALSE(LocalFile::removeFile(root, c.file));
+        }
+        EXPECT_FALSE(LocalFile::hasNoLinks(root, c.file));
+        EXPECT_EQ(QFileInfo(c.link).symLinkTarget(), QFileInfo(c.target).absoluteFilePath());
+        EXPECT_EQ(outsideState(), before);
+        ASSERT_TRUE(QFile::remove(c.link));
+    }
+    // The link itself at one of the app's names may go; its target stays.
+    const QString link = root + QStringLiteral("/cache/running");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(link).constData()), 0);
+    EXPECT_TRUE(LocalFile::removeFile(root, link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(outsideState(), before);
+}
+
+TEST_F(OwnFolderWrites, AFileIsReplacedWholeWithItsModeAndNothingLeftBeside)
+{
+    const QString file = root + QStringLiteral("/a/b/f.json");
+    ASSERT_TRUE(LocalFile::writeFile(root, file, "one"));
+    EXPECT_EQ(contents(file), "one");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+    // A file that was there keeps its mode; a mode asked for is set.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    ASSERT_TRUE(LocalFile::writeFile(root, file, "two"));
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_TRUE(LocalFile::writeFile(root, file, "three", nullptr, 0600));
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(contents(file), "three");
+    EXPECT_EQ(QDir(root + QStringLiteral("/a/b")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("f.json")});
+
+    // Nothing but a file below the root is written or removed.
+    for (const QString &elsewhere : {root + QStringLiteral("/../outside/victim"), victim, root, QStringLiteral("a/b")}) {
+        EXPECT_FALSE(LocalFile::writeFile(root, elsewhere, "ours")) << elsewhere.toStdString();
+        EXPECT_FALSE(LocalFile::removeFile(root, elsewhere)) << elsewhere.toStdString();
+    }
+    EXPECT_EQ(contents(victim), "theirs");
+    // A folder at the name is no file to replace.
+    EXPECT_FALSE(LocalFile::writeFile(root, root + QStringLiteral("/a/b"), "ours"));
+    EXPECT_TRUE(LocalFile::removeFile(root, file));
+    EXPECT_TRUE(LocalFile::removeFile(root, file)) << "nothing there is fine";
+    EXPECT_TRUE(LocalFile::hasNoLinks(root, root + QStringLiteral("/not/there/yet.sqlite")));
 }

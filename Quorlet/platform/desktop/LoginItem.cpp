@@ -1,5 +1,6 @@
 #include "platform/desktop/LoginItem.h"
 
+#include "platform/LocalFile.h"
 #include "platform/desktop/AppIdentity.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString LoginItem::autostartFilePath()
@@ -80,12 +80,11 @@ bool LoginItem::setEnabled(bool enabled, const QString &helperPath, QString *why
     const QString entry = desktopEntry(helper);
     if (entry.isEmpty())
         return fail(QStringLiteral("the helper path cannot be used in an autostart entry: %1").arg(helper));
-    if (place.exists() && !place.isFile())
-        return fail(QStringLiteral("%1 is a folder or another thing that is not a file").arg(path));
-    QDir().mkpath(place.absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
-        return fail(QStringLiteral("could not write %1: %2").arg(path, file.errorString()));
+    // The entry is ours; a link at its name (or a linked folder on the way)
+    // is not, and is left as it is rather than written through.
+    QString error;
+    if (!LocalFile::writeFile(place.absolutePath(), path, entry.toUtf8(), &error))
+        return fail(QStringLiteral("could not write %1: %2").arg(path, error));
     return true;
 }
 

@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,6 +106,122 @@ TEST(SingleInstanceTest, OnlyADeadSocketIsReplaced)
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
     EXPECT_TRUE(SingleInstance::isRunning(path)) << "the live socket was removed";
+}
+
+// Connections that say nothing are held no longer than the idle timeout and
+// never more than the cap at once; a later launch is still heard after them.
+TEST(SingleInstanceTest, QuietConnectionsAreCappedAndDropped)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("q.sock");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.claim());
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+    const auto quietClients = [&](int count) {
+        std::vector<std::unique_ptr<QLocalSocket>> clients;
+        for (int i = 0; i < count; ++i) {
+            clients.push_back(std::make_unique<QLocalSocket>());
+            clients.back()->connectToServer(path);
+            EXPECT_TRUE(clients.back()->waitForConnected(1000));
+        }
+        return clients;
+    };
+    const auto closedCount = [](const std::vector<std::unique_ptr<QLocalSocket>> &clients) {
+        return std::count_if(clients.begin(), clients.end(),
+                             [](const auto &c) { return c->state() == QLocalSocket::UnconnectedState; });
+    };
+
+    first.setIdleTimeout(60000);
+    const int extra = 8;
+    auto held = quietClients(SingleInstance::kMaxConnections + extra);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return closedCount(held) == extra; }));
+    EXPECT_EQ(first.connectionCount(), SingleInstance::kMaxConnections);
+    held.clear();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return first.connectionCount() == 0; }));
+
+    first.setIdleTimeout(50);
+    auto quiet = quietClients(3);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return closedCount(quiet) == 3 && first.connectionCount() == 0; }));
+    SingleInstance second(path);
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
+}
+
+namespace {
+// The descriptor of this process's socket listening at path, or -1.
+int listeningSocketAt(const QString &path)
+{
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        const int fd = name.toInt();
+        sockaddr_un address = {};
+        socklen_t length = sizeof address;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0 && address.sun_family == AF_UNIX
+            && QFile::decodeName(address.sun_path) == path
+            && ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            return fd;
+    }
+    return -1;
+}
+} // namespace
+
+// Running out of file descriptors made the listener close itself and delete
+// its socket file, and no later launch found this instance again. The socket
+// stays through it, and a listening socket that fails is opened anew.
+TEST(SingleInstanceTest, TheSocketOutlivesRunningOutOfDescriptorsAndAFailedListener)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("q.sock");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.claim());
+    int reopened = 0;
+    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+
+    // Two callers wait in the queue while no descriptor is left to take them.
+    std::vector<std::unique_ptr<QLocalSocket>> waiting;
+    for (int i = 0; i < 2; ++i) {
+        waiting.push_back(std::make_unique<QLocalSocket>());
+        waiting.back()->connectToServer(path);
+        ASSERT_TRUE(waiting.back()->waitForConnected(1000));
+    }
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> filler;
+    {
+        rlimit lowered = limit;
+        lowered.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 4096);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.push_back(fd);
+        ASSERT_EQ(errno, EMFILE);
+    }
+    TestEventLoop::spin(200); // the listener meets the full table
+    EXPECT_EQ(first.connectionCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the socket file went";
+    for (int fd : filler)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return first.connectionCount() == 2; }));
+    {
+        SingleInstance second(path);
+        EXPECT_FALSE(second.claim());
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
+    }
+
+    // The listening socket stops being one (as if it failed): a new one
+    // takes the path, and launches find it.
+    const int listening = listeningSocketAt(path);
+    ASSERT_GE(listening, 0);
+    const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::dup2(null, listening), listening);
+    ::close(null);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return listeningSocketAt(path) >= 0; }));
+    EXPECT_TRUE(first.isPrimary());
+    SingleInstance third(path);
+    EXPECT_FALSE(third.claim());
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 2; }));
 }
 
 // Without a runtime folder the socket goes into a folder only we may enter;

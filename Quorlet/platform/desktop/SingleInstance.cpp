@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -35,6 +35,13 @@ namespace {
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClaimLockTimeoutMs = 5000;
+// A later launch says what it wants at once; a connection that says nothing
+// for this long is dropped.
+constexpr int kIdleTimeoutMs = 3000;
+// A connection that could not be taken for want of descriptors (or memory)
+// waits in the socket's queue; it is tried again after this long.
+constexpr int kAcceptRetryMs = 500;
+constexpr int kListenBacklog = 50;
 // How long a later launch waits for the running one to answer over the bus.
 constexpr int kBusAnswerTimeoutMs = 2000;
 const QString kTokenKey = QStringLiteral("request");
@@ -185,13 +192,13 @@ bool fitsSocketAddress(const QString &path)
 SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
     : QObject(parent)
     , m_socketPath(socketPath.isEmpty() ? defaultSocketPath() : socketPath)
+    , m_idleTimeoutMs(kIdleTimeoutMs)
 {
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    stopListening();
 }
 
 QString SingleInstance::defaultSocketPath()
@@ -235,11 +242,14 @@ QString SingleInstance::defaultSocketPath()
 long SingleInstance::peerUid(const QLocalSocket &socket)
 {
     const qintptr fd = socket.socketDescriptor();
-    if (fd < 0)
-        return -1;
+    return fd < 0 ? -1 : peerUid(int(fd));
+}
+
+long SingleInstance::peerUid(int fd)
+{
     struct ucred cred = {};
     socklen_t length = sizeof cred;
-    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
         return -1;
     return long(cred.uid);
 }
@@ -301,7 +311,7 @@ SingleInstance::Peer SingleInstance::notifyRunningInstance()
 
 bool SingleInstance::claim()
 {
-    if (m_server)
+    if (isPrimary())
         return true;
     // Processes started together take turns here: the first one listens before
     // the next looks, so none of them removes a socket another has just bound.
@@ -321,22 +331,160 @@ bool SingleInstance::claim()
         return true;
     case Peer::Stale:
         if (lock.locked())
-            QLocalServer::removeServer(m_socketPath);
+            ::unlink(QFile::encodeName(m_socketPath).constData());
         break;
     case Peer::None:
         break;
     }
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(m_socketPath)) {
-        // Keep running as the only instance we know of rather than refuse to start.
-        qWarning().noquote() << "[APP] could not listen on" << m_socketPath << ":" << server->errorString();
-        delete server;
-        return true;
-    }
-    m_server = server;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    // Keep running as the only instance we know of even when it cannot listen.
+    listen();
     return true;
+}
+
+bool SingleInstance::listen()
+{
+    const QByteArray native = QFile::encodeName(m_socketPath);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    QString failure;
+    if (!fitsSocketAddress(m_socketPath)) {
+        failure = QStringLiteral("the path is too long for a socket");
+    } else {
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        struct stat st;
+        if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+        } else if (::chmod(native.constData(), 0700) != 0 || ::lstat(native.constData(), &st) != 0
+                   || ::listen(m_listenFd, kListenBacklog) != 0) {
+            failure = QString::fromLocal8Bit(std::strerror(errno));
+            ::unlink(native.constData()); // the file this very call made
+        } else {
+            m_boundDevice = st.st_dev;
+            m_boundInode = st.st_ino;
+        }
+    }
+    if (!failure.isEmpty()) {
+        if (m_listenFd >= 0)
+            ::close(m_listenFd);
+        m_listenFd = -1;
+        qWarning().noquote() << "[APP] could not listen on" << m_socketPath << ":" << failure;
+        return false;
+    }
+    m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
+}
+
+void SingleInstance::stopListening()
+{
+    // Called from the notifier's own signal too: it goes once that returns.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+    }
+    m_notifier = nullptr;
+    if (m_acceptRetry)
+        m_acceptRetry->stop();
+    if (m_listenFd < 0)
+        return;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    // Only the file this instance bound goes: another one may be there by now.
+    const QByteArray native = QFile::encodeName(m_socketPath);
+    struct stat st;
+    if (::lstat(native.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == m_boundDevice
+        && st.st_ino == m_boundInode)
+        ::unlink(native.constData());
+}
+
+void SingleInstance::acceptConnections()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            serve(fd);
+            continue;
+        }
+        const int code = errno;
+        switch (code) {
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+            continue;
+        case EAGAIN:
+            return;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+            // The caller waits in the queue meanwhile, and the socket file stays.
+            if (m_acceptFailure.changedTo(QStringLiteral("descriptors")))
+                qWarning().noquote() << "[APP] cannot take a connection to the instance socket:"
+                                     << std::strerror(code) << "- trying again every" << kAcceptRetryMs << "ms";
+            m_notifier->setEnabled(false);
+            if (!m_acceptRetry) {
+                m_acceptRetry = new QTimer(this);
+                m_acceptRetry->setSingleShot(true);
+                connect(m_acceptRetry, &QTimer::timeout, this, [this] {
+                    if (m_notifier)
+                        m_notifier->setEnabled(true);
+                });
+            }
+            m_acceptRetry->start(kAcceptRetryMs);
+            return;
+        default: {
+            // The listening socket itself failed: a new one takes its place,
+            // under the lock that launches take turns with.
+            qWarning().noquote() << "[APP] the instance socket failed:" << std::strerror(code) << "- listening anew";
+            stopListening();
+            const ClaimLock lock(m_socketPath + QStringLiteral(".lock"), kClaimLockTimeoutMs);
+            listen();
+            return;
+        }
+        }
+    }
+}
+
+void SingleInstance::serve(int fd)
+{
+    if (peerUid(fd) != long(::getuid())) {
+        qWarning("[APP] refused a connection to the instance socket from another user");
+        ::close(fd);
+        return;
+    }
+    if (m_connections >= kMaxConnections) {
+        if (m_acceptFailure.changedTo(QStringLiteral("cap")))
+            qWarning("[APP] %d connections to the instance socket are open: more are closed until they go",
+                     kMaxConnections);
+        ::close(fd);
+        return;
+    }
+    if (m_acceptFailure.ended())
+        qInfo("[APP] the instance socket takes connections again");
+    auto *socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(fd)) {
+        ::close(fd);
+        delete socket;
+        return;
+    }
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // One that keeps quiet goes.
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    idle->start(m_idleTimeoutMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
+        const QByteArray line = socket->readLine(64);
+        if (line == kReopen)
+            Q_EMIT reopenRequested();
+        socket->disconnectFromServer();
+    });
 }
 
 QString SingleInstance::reopenNotification()
@@ -407,23 +555,4 @@ void SingleInstance::listenOnBus(DistributedNotificationCenter &bus)
                                  {{AppIdentity::objectKey(), AppIdentity::bundleIdentifier()},
                                   {kTokenKey, note.userInfo.value(kTokenKey).toString().left(64)}});
                     });
-}
-
-void SingleInstance::onNewConnection()
-{
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (peerUid(*socket) != long(::getuid())) {
-            qWarning("[APP] refused a connection to the instance socket from another user");
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
-            const QByteArray line = socket->readLine(64);
-            if (line == kReopen)
-                Q_EMIT reopenRequested();
-            socket->disconnectFromServer();
-        });
-    }
 }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/LastingFailure.h"
+
 #include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+
 class DistributedNotificationCenter;
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 // One Quorlet per user. The first process listens on a per-user local
 // socket; a later process finds it there, asks it to come forward ("open app
@@ -15,6 +20,14 @@ class QLocalSocket;
 // bring it forward. Claims are taken under an exclusive lock on a file beside
 // the socket, so that of several processes started together exactly one
 // listens, and a socket that answers is never removed.
+//
+// The socket is open to every process of the user, so what a connection may
+// hold is bounded: one that says nothing within the idle timeout is dropped,
+// and past kMaxConnections a new one is closed at once. QLocalServer is not
+// used for listening: it closes itself on any failed accept (one file
+// descriptor too many is enough) and deletes the socket file, and no later
+// launch would find this instance again. Here a failed accept is tried again
+// a little later, and a listening socket that fails is opened anew.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -29,8 +42,14 @@ public:
     // True when this process is now the one instance. False when another one
     // runs: it has been told to come forward and this process should quit.
     bool claim();
-    bool isPrimary() const { return m_server != nullptr; }
+    bool isPrimary() const { return m_listenFd >= 0; }
     QString socketPath() const { return m_socketPath; }
+
+    // Connections held at once; more are closed as they come.
+    static constexpr int kMaxConnections = 16;
+    // How long a connection may stay without saying anything (tests shorten it).
+    void setIdleTimeout(int milliseconds) { m_idleTimeoutMs = milliseconds; }
+    int connectionCount() const { return m_connections; }
 
     // The application's well-known name on the session bus. True when this
     // process goes on: it holds the name now, there is no bus, or a program
@@ -50,6 +69,7 @@ public:
 
     // The uid of the process at the other end of a connected local socket, or -1.
     static long peerUid(const QLocalSocket &socket);
+    static long peerUid(int fd);
     // Whether process pid runs this very program (a Quorlet started with
     // another runtime folder), not some other program; false for 0.
     static bool runsThisProgram(quint32 pid);
@@ -61,8 +81,19 @@ Q_SIGNALS:
 private:
     enum class Peer { None, Ours, Stale, Foreign };
     Peer notifyRunningInstance();
-    void onNewConnection();
+    bool listen();
+    void stopListening();
+    void acceptConnections();
+    void serve(int fd);
 
     QString m_socketPath;
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    // The socket file this instance bound: only that one is ever removed.
+    dev_t m_boundDevice = 0;
+    ino_t m_boundInode = 0;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_acceptRetry = nullptr;
+    int m_connections = 0;
+    int m_idleTimeoutMs;
+    LastingFailure m_acceptFailure; // out of descriptors, or at the cap
 };

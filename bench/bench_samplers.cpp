@@ -17,7 +17,12 @@
 #include "platform/system/Volumes.h"
 #include "widgets/processes/ProcessesViewModel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -74,6 +79,41 @@ void Sampler_Sensors(benchmark::State &state, SensorSource &source)
         source.readAll(readings);
         benchmark::DoNotOptimize(readings.size());
     }
+}
+
+// A machine with many hwmon sensors (the argument): what the reader pays for
+// a read while the folders are listed again before every one. The listing
+// runs on a worker; "listing_on_reader_ms" is the first read, which lists on
+// the reader as every listing did before (about every half minute).
+void Sampler_SensorsRelisted(benchmark::State &state)
+{
+    QTemporaryDir root;
+    const int count = int(state.range(0));
+    for (int chip = 0; chip * 100 < count; ++chip) {
+        const QString dir = root.path() + QStringLiteral("/sys/class/hwmon/hwmon%1/").arg(chip);
+        QDir().mkpath(dir);
+        const auto write = [&dir](const QString &name, const QByteArray &text) {
+            QFile file(dir + name);
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+        };
+        write(QStringLiteral("name"), "chip\n");
+        for (int i = 1; i <= 100 && chip * 100 + i <= count; ++i) {
+            write(QStringLiteral("temp%1_input").arg(i), "42000\n");
+            write(QStringLiteral("temp%1_label").arg(i), "Core " + QByteArray::number(i) + "\n");
+        }
+    }
+    SysfsSensorSource source(root.path());
+    std::vector<SensorReading> readings;
+    const auto start = std::chrono::steady_clock::now();
+    source.readAll(readings);
+    state.counters["listing_on_reader_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto _ : state) {
+        source.rediscover();
+        source.readAll(readings);
+    }
+    state.counters["sensors"] = double(readings.size());
 }
 
 // What the CPU widget pays per temperature tick: the main key, then its value.
@@ -209,6 +249,7 @@ BENCHMARK_CAPTURE(Sampler_ProcessScan, fixture, fixtures + "procs-first");
 BENCHMARK_CAPTURE(Sampler_TrafficCounter, live, QString());
 BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_laptop, fixtures + "net-laptop");
 BENCHMARK_CAPTURE(Sampler_TrafficCounter, fixture_procfs, fixtures + "net-vm-procfs");
+BENCHMARK(Sampler_SensorsRelisted)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sampler_ProcessScanWithChildren)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sampler_ProcessesRefresh)->Arg(500)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,11 @@
 
 #include "measurement/LinuxSmcBackend.h"
 #include "measurement/SMC.h"
+#include "support/EventLoop.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -171,4 +175,62 @@ TEST(LinuxSmcBackend, MachineWithoutSensors)
     EXPECT_NE(backend.readKey("TC0P", v), 0);
     EXPECT_EQ(v.dataSize, 0u);
     EXPECT_EQ(smcTemperatureValue(v), -1);
+}
+
+namespace {
+// One attribute of a chip in a sysfs tree of the test's own.
+void writeAttribute(const QString &root, const QString &chip, const char *file, const QByteArray &value)
+{
+    const QString dir = root + QStringLiteral("/sys/class/hwmon/") + chip;
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile f(dir + QLatin1Char('/') + QLatin1String(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(value + '\n');
+}
+} // namespace
+
+// Listing the folders again (with thousands of sensors, most of a second) is
+// a worker's job: reads go on with the last list meanwhile, one listing runs
+// at a time, and the finished one replaces the list whole.
+TEST(SysfsSensors, ListingAgainRunsOnAWorkerOneAtATime)
+{
+    QTemporaryDir root;
+    writeAttribute(root.path(), "hwmon0", "name", "coretemp");
+    writeAttribute(root.path(), "hwmon0", "temp1_input", "42000");
+    std::vector<std::function<void()>> jobs;
+    SysfsSensorSource source(root.path(), [&](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    std::vector<SensorReading> readings;
+    source.readAll(readings); // nothing to read before the first list: made here
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_TRUE(jobs.empty());
+
+    writeAttribute(root.path(), "hwmon1", "name", "nct6798");
+    writeAttribute(root.path(), "hwmon1", "fan1_input", "900");
+    source.rediscover();
+    source.readAll(readings);
+    source.readAll(readings);
+    EXPECT_EQ(readings.size(), 1u) << "the reader listed the folders itself";
+    ASSERT_EQ(jobs.size(), 1u);
+    jobs.front()();
+    source.readAll(readings);
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[1].chip, QStringLiteral("nct6798"));
+
+    // A value file that went away asks for a new list the same way.
+    ASSERT_TRUE(QFile::remove(root.path() + QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input")));
+    source.readAll(readings);
+    source.readAll(readings);
+    EXPECT_EQ(readings.size(), 1u);
+    EXPECT_EQ(jobs.size(), 2u);
+
+    // On the app's own worker threads.
+    SysfsSensorSource threaded(root.path());
+    threaded.readAll(readings);
+    EXPECT_EQ(readings.size(), 1u);
+    writeAttribute(root.path(), "hwmon0", "temp1_input", "43000");
+    threaded.rediscover();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+        threaded.readAll(readings);
+        return readings.size() == 2;
+    }));
 }

@@ -1,11 +1,13 @@
 #include "platform/system/Sensors.h"
+#include "platform/Queues.h"
 #include "platform/system/FileReader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -58,9 +60,9 @@ bool classify(const QString &file, SensorReading::Kind &kind, int &index)
     return true;
 }
 
-using Found = std::vector<std::pair<SensorReading, QByteArray>>;
+using FoundFiles = std::vector<std::pair<SensorReading, QByteArray>>;
 
-void findHwmonFiles(const QString &dir, const QString &chip, Found &out)
+void findHwmonFiles(const QString &dir, const QString &chip, FoundFiles &out)
 {
     const QStringList files = QDir(dir).entryList(QDir::Files | QDir::System, QDir::Name);
     for (const QString &file : files) {
@@ -75,7 +77,7 @@ void findHwmonFiles(const QString &dir, const QString &chip, Found &out)
     }
 }
 
-void findThermalZones(const QString &root, Found &out)
+void findThermalZones(const QString &root, FoundFiles &out)
 {
     const QString base = root + QStringLiteral("/sys/class/thermal/");
     const QStringList zones =
@@ -129,15 +131,33 @@ bool readValues(const std::vector<SensorReading> &templates, const std::vector<Q
 
 } // namespace
 
-SysfsSensorSource::SysfsSensorSource(const QString &root)
-    : m_root(root)
+struct SysfsSensorSource::Found
 {
-}
+    std::vector<SensorReading> templates; // chip, label, kind, index of each value file
+    std::vector<QByteArray> paths;        // the value file of each template
+};
 
-void SysfsSensorSource::discover()
+struct SysfsSensorSource::Listing
 {
-    Found found;
-    const QString base = m_root + QStringLiteral("/sys/class/hwmon/");
+    std::mutex lock;
+    std::shared_ptr<const Found> done; // a finished listing not yet taken
+    bool running = false;
+};
+
+namespace {
+constexpr qint64 kListingPeriodMs = 30000;
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+std::shared_ptr<const SysfsSensorSource::Found> SysfsSensorSource::list(const QString &root)
+{
+    FoundFiles found;
+    const QString base = root + QStringLiteral("/sys/class/hwmon/");
     const QStringList chips =
         QDir(base).entryList({QStringLiteral("hwmon*")}, QDir::Dirs | QDir::System, QDir::Name);
     for (const QString &hw : chips) {
@@ -152,24 +172,65 @@ void SysfsSensorSource::discover()
             findHwmonFiles(dir + QStringLiteral("device/"), chip, found);
         }
     }
-    findThermalZones(m_root, found);
-    m_templates.clear();
-    m_paths.clear();
+    findThermalZones(root, found);
+    auto listed = std::make_shared<Found>();
+    listed->templates.reserve(found.size());
+    listed->paths.reserve(found.size());
     for (auto &f : found) {
-        m_templates.push_back(std::move(f.first));
-        m_paths.push_back(std::move(f.second));
+        listed->templates.push_back(std::move(f.first));
+        listed->paths.push_back(std::move(f.second));
     }
-    m_discoveredAt = QDateTime::currentMSecsSinceEpoch();
-    m_stale = false;
+    return listed;
+}
+
+SysfsSensorSource::SysfsSensorSource(const QString &root, Runner runner)
+    : m_root(root)
+    , m_runner(runner ? std::move(runner) : Runner([](std::function<void()> job) { GlobalQueue::async(std::move(job)); }))
+    , m_listing(std::make_shared<Listing>())
+{
+}
+
+// A listing still running finishes into its own Listing, which goes with it.
+SysfsSensorSource::~SysfsSensorSource() = default;
+
+void SysfsSensorSource::startListing()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_listing->lock);
+        if (m_listing->running)
+            return;
+        m_listing->running = true;
+    }
+    m_runner([listing = m_listing, root = m_root]() {
+        std::shared_ptr<const Found> found = list(root);
+        std::lock_guard<std::mutex> guard(listing->lock);
+        listing->done = std::move(found);
+        listing->running = false;
+    });
 }
 
 void SysfsSensorSource::readAll(std::vector<SensorReading> &out)
 {
     out.clear();
-    // Chips come and go (a USB device, a driver loaded late): look again now and then.
-    if (m_stale || QDateTime::currentMSecsSinceEpoch() - m_discoveredAt > 30000)
-        discover();
-    if (!readValues(m_templates, m_paths, out))
+    const qint64 now = monotonicMs();
+    {
+        std::lock_guard<std::mutex> guard(m_listing->lock);
+        if (m_listing->done) {
+            m_found = std::move(m_listing->done);
+            m_listing->done.reset();
+            m_foundAt = now;
+            m_stale = false;
+        }
+    }
+    if (!m_found) {
+        m_found = list(m_root);
+        m_foundAt = now;
+        m_stale = false;
+    } else if (m_stale || now - m_foundAt > kListingPeriodMs) {
+        // Chips come and go (a USB device, a driver loaded late): look again now and then.
+        startListing();
+    }
+    if (!readValues(m_found->templates, m_found->paths, out))
         m_stale = true;
 }
 
@@ -258,7 +319,7 @@ void LibSensorsSource::readAll(std::vector<SensorReading> &out)
                 out.push_back(std::move(r));
     }
     if (!m_zonesFound) {
-        Found zones;
+        FoundFiles zones;
         findThermalZones(QString(), zones);
         for (auto &z : zones) {
             m_zoneTemplates.push_back(std::move(z.first));

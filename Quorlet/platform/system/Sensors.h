@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // One sensor reading of a hardware-monitoring chip or a thermal zone.
@@ -32,19 +34,34 @@ public:
 // <root>/sys/class/thermal/thermal_zone*/{type,temp}.
 // The folders are listed (and labels read) once and again every half minute,
 // or after a file went away; a read in between opens only the value files.
+// Only the first listing is made by the reader, which has nothing to read
+// before it: later ones list the folders on a worker (with thousands of
+// sensors a listing takes the better part of a second) while reads go on with
+// the last list, which the finished listing then replaces whole. One listing
+// at a time.
 class SysfsSensorSource : public SensorSource
 {
 public:
-    explicit SysfsSensorSource(const QString &root = QString());
+    // Runs a job on a worker thread; GlobalQueue's by default.
+    using Runner = std::function<void(std::function<void()>)>;
+    explicit SysfsSensorSource(const QString &root = QString(), Runner runner = Runner());
+    ~SysfsSensorSource() override;
     void readAll(std::vector<SensorReading> &out) override;
     QString writeFan(const QString &chip, int index, const char *attribute, qint64 value) override;
+    // Lists the folders again, as the half-minute period does.
+    void rediscover() { m_stale = true; }
 
 private:
-    void discover();
+    struct Found;
+    struct Listing;
+    // Everything below root's sysfs that can be read, in one immutable list.
+    static std::shared_ptr<const Found> list(const QString &root);
+    void startListing();
     QString m_root;
-    std::vector<SensorReading> m_templates; // chip, label, kind, index of each value file
-    std::vector<QByteArray> m_paths;        // the value file of each template
-    qint64 m_discoveredAt = 0;
+    Runner m_runner;
+    std::shared_ptr<const Found> m_found; // what reads open, until a new listing replaces it
+    std::shared_ptr<Listing> m_listing;   // shared with the worker that lists
+    qint64 m_foundAt = 0;                 // monotonic milliseconds
     bool m_stale = true;
 };
 

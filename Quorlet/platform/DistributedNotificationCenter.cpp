@@ -1,5 +1,6 @@
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/RawNotificationListener.h"
+#include "platform/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -151,8 +152,8 @@ struct DistributedNotificationCenter::Private
 
     mutable QMutex lock;
     QString connectionName;
-    bool privateConnection = false;
     bool connected = false;
+    QStringList ownedNames; // claimed again on a new connection
     bool loggedNoBus = false;
     std::unique_ptr<DistributedNotificationReceiver> receiver;
     std::vector<Observer> observers;
@@ -209,6 +210,7 @@ DistributedNotificationCenter::DistributedNotificationCenter(QObject *parent)
     if (QCoreApplication::instance())
         d->receiver->moveToThread(QCoreApplication::instance()->thread());
     connectToBus();
+    connect(&SessionBus::instance(), &SessionBus::reconnected, this, &DistributedNotificationCenter::followSessionBus);
 }
 
 DistributedNotificationCenter::~DistributedNotificationCenter() = default;
@@ -220,10 +222,7 @@ void DistributedNotificationCenter::connectToBus()
         d->listener->stop();
         d->listener.reset();
     }
-    if (d->connected && d->privateConnection)
-        QDBusConnection::disconnectFromBus(d->connectionName);
     d->connected = false;
-    d->privateConnection = false;
     d->loggedNoBus = false;
 
     QString address;
@@ -231,31 +230,16 @@ void DistributedNotificationCenter::connectToBus()
         QMutexLocker addressLocker(&g_addressLock);
         address = g_testAddress;
     }
-    if (address.isEmpty()) {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && qEnvironmentVariableIsEmpty("DISPLAY")
-            && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            d->logNoBusOnce();
-            return;
-        }
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        d->connectionName = bus.name();
-        if (!bus.isConnected()) {
-            d->logNoBusOnce();
-            return;
-        }
-    } else {
-        static int serial = 0;
-        d->connectionName = QStringLiteral("quorlet-distributed-%1").arg(++serial);
-        d->privateConnection = true;
-        QDBusConnection bus = QDBusConnection::connectToBus(address, d->connectionName);
-        if (!bus.isConnected()) {
-            qWarning().noquote() << "[DISTRIBUTED] could not connect to" << address << ":"
-                                 << bus.lastError().message();
-            d->logNoBusOnce();
-            return;
-        }
+    SessionBus &session = SessionBus::instance();
+    if (!session.isAvailable()) {
+        d->logNoBusOnce();
+        return;
     }
-    d->connected = true;
+    d->connectionName = session.connection().name();
+    d->connected = session.isConnected();
+    if (!d->connected)
+        d->logNoBusOnce();
+    // The listener has a connection of its own, which finds the bus again by itself.
 
     RawNotificationListener::Limits limits;
     limits.maxNameLength = kMaxNameLength;
@@ -296,7 +280,30 @@ void DistributedNotificationCenter::useBusAddressForTesting(const QString &addre
         QMutexLocker locker(&g_addressLock);
         g_testAddress = address;
     }
-    defaultCenter().connectToBus();
+    DistributedNotificationCenter &center = defaultCenter();
+    {
+        // Names of the last bus are not claimed on the next one.
+        QMutexLocker locker(&center.d->lock);
+        center.d->ownedNames.clear();
+    }
+    SessionBus::useAddressForTesting(address);
+    center.connectToBus();
+}
+
+void DistributedNotificationCenter::followSessionBus()
+{
+    QStringList names;
+    {
+        QMutexLocker locker(&d->lock);
+        d->connectionName = SessionBus::instance().connection().name();
+        d->connected = SessionBus::instance().isConnected();
+        if (d->connected)
+            d->loggedNoBus = false;
+        names = d->ownedNames;
+    }
+    for (const QString &name : std::as_const(names))
+        if (registerName(name))
+            qInfo().noquote() << "[DISTRIBUTED] holds" << name << "again on the new session bus";
 }
 
 bool DistributedNotificationCenter::isConnected() const
@@ -400,6 +407,8 @@ bool DistributedNotificationCenter::registerName(const QString &wellKnownName)
     const bool ok = d->connection().registerService(wellKnownName);
     if (!ok)
         qWarning().noquote() << "[DISTRIBUTED] could not claim" << wellKnownName;
+    else if (!d->ownedNames.contains(wellKnownName))
+        d->ownedNames << wellKnownName;
     return ok;
 }
 

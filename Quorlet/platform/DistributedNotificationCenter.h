@@ -15,7 +15,9 @@
 // unknown senders (addObserverFrom). Signals of any other signature on that
 // path are ignored, and one past the bounds is refused from its raw size,
 // before any of it is read (RawNotificationListener). With no session bus (as
-// under CI) posting and observing log once and do nothing.
+// under CI) posting and observing log once and do nothing. After the bus
+// restarts, the centre follows the new connection (SessionBus) and claims its
+// names again.
 struct DistributedSender
 {
     QString uniqueBusName; // ":1.42"
@@ -77,6 +79,9 @@ public:
 private:
     explicit DistributedNotificationCenter(QObject *parent = nullptr);
     void connectToBus();
+    // The session bus came back: posting and asking go through the new
+    // connection, and the names this process held are claimed again.
+    void followSessionBus();
     void deliver(const QString &name, const QVariantMap &userInfo, const DistributedSender &who,
                  const QStringList &senderOwns);
     friend class DistributedNotificationReceiver;

@@ -365,6 +365,7 @@ struct RawNotificationListener::State
     static void run(std::shared_ptr<State> state)
     {
         bool first = true;
+        bool everConnected = false;
         while (!state->stopped) {
             if (!first)
                 state->pause(kReconnectDelayMs);
@@ -373,11 +374,13 @@ struct RawNotificationListener::State
                 break;
             DBusConnection *connection = state->connect();
             if (!connection) {
-                // A bus given by address that is not there stays away.
-                if (!state->address.isEmpty())
+                // A bus given by address that was never there stays away;
+                // one that went may come back at its address.
+                if (!state->address.isEmpty() && !everConnected)
                     break;
                 continue;
             }
+            everConnected = true;
             state->owners.clear();
             {
                 std::lock_guard<std::mutex> guard(state->lock);
@@ -389,7 +392,7 @@ struct RawNotificationListener::State
                 state->applyWatchRequests(connection);
             state->setListening(false);
             if (!state->stopped)
-                qWarning("[DISTRIBUTED] the notification listener lost the bus (a message past its bound?); "
+                qWarning("[DISTRIBUTED] the notification listener lost the bus (it went, or a message was past its bound); "
                          "listening again");
             dbus_connection_remove_filter(connection, &State::filterFunction, state.get());
             dbus_connection_close(connection);

@@ -9,6 +9,11 @@ PrivateBus::PrivateBus() = default;
 
 PrivateBus::~PrivateBus()
 {
+    stop();
+}
+
+void PrivateBus::stop()
+{
     if (m_daemon && m_daemon->state() != QProcess::NotRunning) {
         m_daemon->terminate();
         if (!m_daemon->waitForFinished(3000)) {
@@ -48,6 +53,12 @@ bool PrivateBus::start()
         config.close();
         args = {QStringLiteral("--config-file=") + m_configFile, QStringLiteral("--nofork"),
                 QStringLiteral("--nosyslog"), QStringLiteral("--print-address=1")};
+    }
+    if (!m_listenAddress.isEmpty()) {
+        args << QStringLiteral("--address=") + m_listenAddress;
+        // The last daemon's socket file, if it left one.
+        if (m_listenAddress.startsWith(QLatin1String("unix:path=")))
+            QFile::remove(m_listenAddress.mid(10).section(QLatin1Char(','), 0, 0));
     }
     m_daemon->setArguments(args);
     m_daemon->setProcessChannelMode(QProcess::SeparateChannels);

@@ -19,7 +19,13 @@ public:
     // Before start(): the bus activates services from .service files in this
     // folder (and from none of the system's).
     void setServiceDirectory(const QString &directory) { m_serviceDirectory = directory; }
+    // Before start(): listen at this address ("unix:path=..."), so that a bus
+    // stopped and started again is found where the last one was, as a session
+    // bus that restarts is.
+    void setListenAddress(const QString &address) { m_listenAddress = address; }
     bool start();
+    // Ends the daemon, and every connection with it; start() makes a new one.
+    void stop();
     QString address() const { return m_address; }
 
 private:
@@ -27,4 +33,5 @@ private:
     QString m_address;
     QString m_serviceDirectory;
     QString m_configFile;
+    QString m_listenAddress;
 };

@@ -1,5 +1,7 @@
 #include "platform/desktop/ColorScheme.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -172,15 +174,31 @@ public:
         m_listener->watchers.push_back({QPointer<QObject>(context), std::move(fn)});
     }
 
+    // After the session bus restarts, the portal is heard and asked again on
+    // the new connection; watchers and the value last heard carry over.
+    void followSessionBus()
+    {
+        m_following = std::make_unique<QObject>();
+        QObject::connect(&SessionBus::instance(), &SessionBus::reconnected, m_following.get(), [this] {
+            auto next = std::make_unique<PortalListener>(SessionBus::instance().connection());
+            next->watchers = std::move(m_listener->watchers);
+            next->current = m_listener->current;
+            m_listener = std::move(next);
+        });
+    }
+
 private:
     std::unique_ptr<PortalListener> m_listener;
+    std::unique_ptr<QObject> m_following;
 };
 
 } // namespace
 
 std::unique_ptr<ColorSchemeSource> ColorSchemeSource::createPortalSource()
 {
-    return createPortalSource(QDBusConnection::sessionBus());
+    auto source = std::make_unique<PortalColorScheme>(SessionBus::instance().connection());
+    source->followSessionBus();
+    return source;
 }
 
 std::unique_ptr<ColorSchemeSource> ColorSchemeSource::createPortalSource(const QDBusConnection &bus)

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopNotification.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDebug>
@@ -10,7 +12,7 @@ namespace DesktopNotification {
 
 bool show(const QString &title, const QString &body, int timeoutMs)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::instance().connection();
     if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopPictureSetter.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -344,6 +346,13 @@ private:
     QString m_last;
 };
 
+// The setter instance() made, as told from one a test gave.
+DesktopPictureSetter *&madeOnTheBus()
+{
+    static DesktopPictureSetter *made = nullptr;
+    return made;
+}
+
 std::shared_ptr<DesktopPictureSetter> &current()
 {
     static std::shared_ptr<DesktopPictureSetter> setter;
@@ -457,8 +466,18 @@ DesktopPictureSetter &DesktopPictureSetter::instance()
 {
     auto &setter = current();
     if (!setter) {
+        // A setter made on the session bus is made again on the next one
+        // after the bus restarts (one given by setInstance stays).
+        static bool following = false;
+        if (!following) {
+            following = true;
+            QObject::connect(&SessionBus::instance(), &SessionBus::reconnected, &SessionBus::instance(), [] {
+                if (current() && current().get() == madeOnTheBus())
+                    current().reset();
+            });
+        }
         const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusConnection bus = SessionBus::instance().connection();
         const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
         Backend backend = choose(desktop, onX11, false);
         if (backend == Backend::RootWindow || backend == Backend::None) {
@@ -468,6 +487,7 @@ DesktopPictureSetter &DesktopPictureSetter::instance()
             backend = choose(desktop, onX11, portalRuns);
         }
         setter = make(backend, bus);
+        madeOnTheBus() = setter.get();
     }
     return *setter;
 }

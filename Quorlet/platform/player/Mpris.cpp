@@ -1,5 +1,7 @@
 #include "platform/player/Mpris.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -292,7 +294,7 @@ QDBusConnection bus()
     QMutexLocker lock(&busMutex());
     if (testBus())
         return *testBus();
-    return QDBusConnection::sessionBus();
+    return SessionBus::instance().connection();
 }
 
 int callLimitMs() { return callLimit().load(); }
@@ -322,7 +324,7 @@ void resetBusForTesting()
         QMutexLocker lock(&quietLock());
         quietPlayers().clear();
     }
-    MprisNames::shared().setBus(QDBusConnection::sessionBus());
+    MprisNames::shared().setBus(SessionBus::instance().connection());
 }
 
 QString pickName(bool spotify, const QString &musicName, const QStringList &ownedNames)
@@ -429,7 +431,24 @@ int setPlayerProperty(const QString &busName, const QString &property, const QVa
 
 MprisNames &MprisNames::shared()
 {
-    static MprisNames *names = new MprisNames(Mpris::bus());
+    static MprisNames *names = [] {
+        auto *made = new MprisNames(Mpris::bus());
+        // After the session bus restarts, players are found on the new one:
+        // the old connection would stay silent for good.
+        QObject::connect(&SessionBus::instance(), &SessionBus::reconnected, made, [made] {
+            {
+                QMutexLocker lock(&busMutex());
+                if (testBus())
+                    return;
+            }
+            {
+                QMutexLocker lock(&quietLock());
+                quietPlayers().clear();
+            }
+            made->setBus(SessionBus::instance().connection());
+        });
+        return made;
+    }();
     return *names;
 }
 

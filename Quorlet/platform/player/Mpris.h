@@ -31,7 +31,8 @@ void setCallLimitForTesting(int ms);
 QString prefix();          // "org.mpris.MediaPlayer2."
 QString spotifyBusName();  // "org.mpris.MediaPlayer2.spotify"
 
-// The bus connection the calls use: the session bus unless a test gave another.
+// The bus connection the calls use: the session bus of the moment (SessionBus,
+// which follows a bus that restarts) unless a test gave another.
 QDBusConnection bus();
 void setBusForTesting(const QDBusConnection &bus);
 void resetBusForTesting();

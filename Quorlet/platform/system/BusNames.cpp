@@ -1,5 +1,7 @@
 #include "platform/system/BusNames.h"
 
+#include "platform/SessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
@@ -7,7 +9,7 @@ namespace BusNames {
 
 bool isRegisteredOnSessionBus(const QString &name)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = SessionBus::instance().connection();
     if (!bus.isConnected() || !bus.interface())
         return false;
     const QDBusReply<bool> reply = bus.interface()->isServiceRegistered(name);

@@ -2,6 +2,7 @@
 #include "support/WidgetPictures.h"
 
 #include "engine/BaseWindowControllerScreenDelegate.h"
+#include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Offline.h"
 #include "platform/UserDefaults.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -930,4 +932,50 @@ TEST_F(MprisTest, ArtworkIsFetchedOncePerAddress)
     }
     player.waitForQueue();
     EXPECT_EQ(server.requestCount(QStringLiteral("/missing.png")), 1);
+}
+
+// The session bus restarts under a running player (a new daemon at the same
+// address, as when the desktop's bus is restarted): the widget finds the
+// player on the new bus, and the app's bus name is held again.
+TEST(PlayerSessionBus, ThePlayerAndTheAppsNameComeBackWhenTheBusRestarts)
+{
+    TestEnvironment::resetUserDefaults();
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    QTemporaryDir dir;
+    PrivateBus bus;
+    // Without the daemon's guid, as a session's address is: the next daemon has another.
+    const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("bus"));
+    bus.setListenAddress(address);
+    ASSERT_TRUE(bus.start());
+    DistributedNotificationCenter::useBusAddressForTesting(address);
+    Mpris::resetBusForTesting(); // the session bus of the moment
+    Mpris::setCallLimitForTesting(1000);
+    auto cleanUp = qScopeGuard([] {
+        Mpris::setCallLimitForTesting(0);
+        DistributedNotificationCenter::useBusAddressForTesting(QString());
+        Mpris::resetBusForTesting();
+    });
+    DistributedNotificationCenter &center = DistributedNotificationCenter::defaultCenter();
+    const QString appName = QStringLiteral("org.quorlet.RestartTest");
+    ASSERT_TRUE(center.registerName(appName));
+
+    ScriptPlayer player(nullptr, std::make_shared<PlayerWidgetSettings>(true));
+    {
+        FakeMprisPlayer fake(bus.address(), QStringLiteral("fake-before-restart"));
+        fake.setTrack(QStringLiteral("Song"), {QStringLiteral("Artist")}, 200'000'000);
+        ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return player.track().name() == QLatin1String("Artist - Song"); }));
+        bus.stop();
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return player.track().name() == QLatin1String("-"); }));
+    }
+    ASSERT_TRUE(bus.start());
+    FakeMprisPlayer back(bus.address(), QStringLiteral("fake-after-restart"));
+    back.setTrack(QStringLiteral("Other"), {QStringLiteral("Band")}, 100'000'000);
+    ASSERT_TRUE(back.start(Mpris::spotifyBusName()));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return player.track().name() == QLatin1String("Band - Other"); }, 20000))
+        << player.track().name().toStdString();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] {
+        return !center.uniqueName().isEmpty() && center.ownerOf(appName) == center.uniqueName();
+    })) << "the app's name was not claimed again";
 }

@@ -363,20 +363,38 @@ Descriptor createTemporary(int dir, const QByteArray &name, mode_t mode, QByteAr
     return Descriptor();
 }
 
+// The folder that holds the file path names, opened as openFolder opens it,
+// and the file's own name in it.
+struct Parent
+{
+    Descriptor dir;
+    QByteArray name;
+    int code = 0; // the errno when dir is not open
+};
+
+Parent openParent(const QString &root, const QString &path, bool create, QString *error)
+{
+    Parent parent;
+    std::optional<QStringList> names = namesBelow(root, path);
+    if (!names || names->isEmpty()) {
+        parent.code = EINVAL;
+        setError(error, QStringLiteral("%1 is no file below %2").arg(path, root));
+        return parent;
+    }
+    parent.name = QFile::encodeName(names->takeLast());
+    parent.dir = openFolder(root, *names, create, &parent.code, error);
+    return parent;
+}
+
 } // namespace
 
 bool writeFile(const QString &root, const QString &path, const QByteArray &bytes, QString *error, int mode)
 {
-    std::optional<QStringList> names = namesBelow(root, path);
-    if (!names || names->isEmpty()) {
-        setError(error, QStringLiteral("%1 is no file below %2").arg(path, root));
+    const Parent parent = openParent(root, path, true, error);
+    if (!parent.dir.isOpen())
         return false;
-    }
-    const QByteArray name = QFile::encodeName(names->takeLast());
-    int code = 0;
-    const Descriptor dir = openFolder(root, *names, true, &code, error);
-    if (!dir.isOpen())
-        return false;
+    const Descriptor &dir = parent.dir;
+    const QByteArray &name = parent.name;
     // A link at the name stays a link and its target stays as it is. (One put
     // there after this look is replaced by the rename, never followed.)
     struct stat st {};
@@ -444,17 +462,10 @@ bool makeFolder(const QString &root, const QString &path, QString *error)
 
 bool removeFile(const QString &root, const QString &path, QString *error)
 {
-    std::optional<QStringList> names = namesBelow(root, path);
-    if (!names || names->isEmpty()) {
-        setError(error, QStringLiteral("%1 is no file below %2").arg(path, root));
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(names->takeLast());
-    int code = 0;
-    const Descriptor dir = openFolder(root, *names, false, &code, error);
-    if (!dir.isOpen())
-        return code == ENOENT;
-    if (::unlinkat(dir.get(), name.constData(), 0) != 0 && errno != ENOENT) {
+    const Parent parent = openParent(root, path, false, error);
+    if (!parent.dir.isOpen())
+        return parent.code == ENOENT;
+    if (::unlinkat(parent.dir.get(), parent.name.constData(), 0) != 0 && errno != ENOENT) {
         setError(error, QStringLiteral("cannot remove %1: %2").arg(path, systemError(errno)));
         return false;
     }
@@ -463,19 +474,12 @@ bool removeFile(const QString &root, const QString &path, QString *error)
 
 bool hasNoLinks(const QString &root, const QString &path, QString *error)
 {
-    std::optional<QStringList> names = namesBelow(root, path);
-    if (!names) {
-        setError(error, QStringLiteral("%1 is not below %2").arg(path, root));
-        return false;
-    }
-    if (names->isEmpty())
+    if (QDir::cleanPath(path) == QDir::cleanPath(root))
         return true;
-    const QByteArray name = QFile::encodeName(names->takeLast());
-    int code = 0;
-    const Descriptor dir = openFolder(root, *names, false, &code, error);
-    if (!dir.isOpen())
-        return code == ENOENT;
-    if (isLinkAt(dir.get(), name)) {
+    const Parent parent = openParent(root, path, false, error);
+    if (!parent.dir.isOpen())
+        return parent.code == ENOENT;
+    if (isLinkAt(parent.dir.get(), parent.name)) {
         setError(error, linkRefusal(path));
         return false;
     }

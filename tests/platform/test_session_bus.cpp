@@ -8,26 +8,14 @@
 #include "support/PrivateBus.h"
 
 #include <QDBusConnection>
-#include <QScopeGuard>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(SessionBusRestart, PlayersAndTheAppsNameAreFoundOnTheNewBus)
 {
     if (!PrivateBus::isAvailable())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    QTemporaryDir dir;
-    PrivateBus bus;
-    // Without the daemon's guid, as a session's address is: the next daemon has another.
-    const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("bus"));
-    bus.setListenAddress(address);
+    AppSessionBus bus;
     ASSERT_TRUE(bus.start());
-    DistributedNotificationCenter::useBusAddressForTesting(address);
-    Mpris::resetBusForTesting();
-    auto cleanUp = qScopeGuard([] {
-        DistributedNotificationCenter::useBusAddressForTesting(QString());
-        Mpris::resetBusForTesting();
-    });
     DistributedNotificationCenter &center = DistributedNotificationCenter::defaultCenter();
     const QString appName = QStringLiteral("org.quorlet.RestartTest");
     ASSERT_TRUE(center.registerName(appName));

@@ -108,25 +108,39 @@ TEST(SingleInstanceTest, OnlyADeadSocketIsReplaced)
     EXPECT_TRUE(SingleInstance::isRunning(path)) << "the live socket was removed";
 }
 
-// Connections that say nothing are held no longer than the idle timeout and
-// never more than the cap at once; a later launch is still heard after them.
-TEST(SingleInstanceTest, QuietConnectionsAreCappedAndDropped)
+namespace {
+// Callers connected to the socket at path that say nothing.
+std::vector<std::unique_ptr<QLocalSocket>> quietClients(const QString &path, int count)
 {
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(path);
+        EXPECT_TRUE(clients.back()->waitForConnected(1000));
+    }
+    return clients;
+}
+
+// A running instance on a socket of the test's own, counting the requests to come forward.
+class RunningInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(first.claim());
+        QObject::connect(&first, &SingleInstance::reopenRequested, [this] { ++reopened; });
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath("q.sock");
-    SingleInstance first(path);
-    ASSERT_TRUE(first.claim());
+    SingleInstance first{path};
     int reopened = 0;
-    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
-    const auto quietClients = [&](int count) {
-        std::vector<std::unique_ptr<QLocalSocket>> clients;
-        for (int i = 0; i < count; ++i) {
-            clients.push_back(std::make_unique<QLocalSocket>());
-            clients.back()->connectToServer(path);
-            EXPECT_TRUE(clients.back()->waitForConnected(1000));
-        }
-        return clients;
-    };
+};
+} // namespace
+
+// Connections that say nothing are held no longer than the idle timeout and
+// never more than the cap at once; a later launch is still heard after them.
+TEST_F(RunningInstance, QuietConnectionsAreCappedAndDropped)
+{
     const auto closedCount = [](const std::vector<std::unique_ptr<QLocalSocket>> &clients) {
         return std::count_if(clients.begin(), clients.end(),
                              [](const auto &c) { return c->state() == QLocalSocket::UnconnectedState; });
@@ -134,14 +148,14 @@ TEST(SingleInstanceTest, QuietConnectionsAreCappedAndDropped)
 
     first.setIdleTimeout(60000);
     const int extra = 8;
-    auto held = quietClients(SingleInstance::kMaxConnections + extra);
+    auto held = quietClients(path, SingleInstance::kMaxConnections + extra);
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return closedCount(held) == extra; }));
     EXPECT_EQ(first.connectionCount(), SingleInstance::kMaxConnections);
     held.clear();
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return first.connectionCount() == 0; }));
 
     first.setIdleTimeout(50);
-    auto quiet = quietClients(3);
+    auto quiet = quietClients(path, 3);
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return closedCount(quiet) == 3 && first.connectionCount() == 0; }));
     SingleInstance second(path);
     EXPECT_FALSE(second.claim());
@@ -170,22 +184,11 @@ int listeningSocketAt(const QString &path)
 // Running out of file descriptors made the listener close itself and delete
 // its socket file, and no later launch found this instance again. The socket
 // stays through it, and a listening socket that fails is opened anew.
-TEST(SingleInstanceTest, TheSocketOutlivesRunningOutOfDescriptorsAndAFailedListener)
+TEST_F(RunningInstance, TheSocketOutlivesRunningOutOfDescriptorsAndAFailedListener)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("q.sock");
-    SingleInstance first(path);
-    ASSERT_TRUE(first.claim());
-    int reopened = 0;
-    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
 
     // Two callers wait in the queue while no descriptor is left to take them.
-    std::vector<std::unique_ptr<QLocalSocket>> waiting;
-    for (int i = 0; i < 2; ++i) {
-        waiting.push_back(std::make_unique<QLocalSocket>());
-        waiting.back()->connectToServer(path);
-        ASSERT_TRUE(waiting.back()->waitForConnected(1000));
-    }
+    const auto waiting = quietClients(path, 2);
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
     std::vector<int> filler;

@@ -1,5 +1,8 @@
 #include "support/PrivateBus.h"
 
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/player/Mpris.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -71,4 +74,30 @@ bool PrivateBus::start()
     }
     m_address = QString::fromUtf8(m_daemon->readLine()).trimmed();
     return !m_address.isEmpty();
+}
+
+AppSessionBus::AppSessionBus()
+{
+    m_bus.setListenAddress(QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus")));
+}
+
+AppSessionBus::~AppSessionBus()
+{
+    if (!m_taken)
+        return;
+    DistributedNotificationCenter::useBusAddressForTesting(QString());
+    Mpris::resetBusForTesting();
+}
+
+bool AppSessionBus::start()
+{
+    if (!m_bus.start())
+        return false;
+    if (!m_taken) {
+        m_taken = true;
+        DistributedNotificationCenter::useBusAddressForTesting(QStringLiteral("unix:path=")
+                                                               + m_dir.filePath(QStringLiteral("bus")));
+        Mpris::resetBusForTesting();
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 class QProcess;
@@ -34,4 +35,26 @@ private:
     QString m_serviceDirectory;
     QString m_configFile;
     QString m_listenAddress;
+};
+
+// A private bus that the app takes for its session bus (its notifications,
+// names and players), at an address of its own without the daemon's guid, as
+// a desktop's session bus address is: stopped and started again, it is the
+// session bus restarting under the running app. The app goes back to the
+// environment's bus when it goes.
+class AppSessionBus
+{
+public:
+    AppSessionBus();
+    ~AppSessionBus();
+    // The first start points the app at the bus.
+    bool start();
+    void stop() { m_bus.stop(); }
+    // The running daemon's own address, for the test's peers.
+    QString address() const { return m_bus.address(); }
+
+private:
+    QTemporaryDir m_dir;
+    PrivateBus m_bus;
+    bool m_taken = false;
 };

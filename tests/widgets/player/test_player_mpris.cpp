@@ -942,20 +942,10 @@ TEST(PlayerSessionBus, ThePlayerAndTheAppsNameComeBackWhenTheBusRestarts)
     TestEnvironment::resetUserDefaults();
     if (!PrivateBus::isAvailable())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    QTemporaryDir dir;
-    PrivateBus bus;
-    // Without the daemon's guid, as a session's address is: the next daemon has another.
-    const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("bus"));
-    bus.setListenAddress(address);
+    AppSessionBus bus;
     ASSERT_TRUE(bus.start());
-    DistributedNotificationCenter::useBusAddressForTesting(address);
-    Mpris::resetBusForTesting(); // the session bus of the moment
     Mpris::setCallLimitForTesting(1000);
-    auto cleanUp = qScopeGuard([] {
-        Mpris::setCallLimitForTesting(0);
-        DistributedNotificationCenter::useBusAddressForTesting(QString());
-        Mpris::resetBusForTesting();
-    });
+    auto cleanUp = qScopeGuard([] { Mpris::setCallLimitForTesting(0); });
     DistributedNotificationCenter &center = DistributedNotificationCenter::defaultCenter();
     const QString appName = QStringLiteral("org.quorlet.RestartTest");
     ASSERT_TRUE(center.registerName(appName));

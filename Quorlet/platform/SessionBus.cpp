@@ -90,6 +90,7 @@ void SessionBus::disconnected()
     if (isConnected() || m_retry.isActive())
         return;
     qWarning("[DBUS] lost the session bus: connecting again when it is back");
+    Q_EMIT lost();
     tryAgain();
 }
 

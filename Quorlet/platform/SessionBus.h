@@ -35,6 +35,9 @@ public:
     static constexpr int kLongestRetryMs = 30000;
 
 Q_SIGNALS:
+    // The connection of the moment lost its bus: what it listed (players,
+    // names) is gone with it until `reconnected`.
+    void lost();
     // A new connection replaced the one that lost its bus.
     void reconnected();
 

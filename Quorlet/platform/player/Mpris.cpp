@@ -435,7 +435,9 @@ MprisNames &MprisNames::shared()
         auto *made = new MprisNames(Mpris::bus());
         // After the session bus restarts, players are found on the new one:
         // the old connection would stay silent for good.
-        QObject::connect(&SessionBus::instance(), &SessionBus::reconnected, made, [made] {
+        // A lost bus took its players with it: the list empties at once
+        // (widgets show no player) rather than keeping the last track.
+        const auto follow = [made] {
             {
                 QMutexLocker lock(&busMutex());
                 if (testBus())
@@ -446,7 +448,9 @@ MprisNames &MprisNames::shared()
                 quietPlayers().clear();
             }
             made->setBus(SessionBus::instance().connection());
-        });
+        };
+        QObject::connect(&SessionBus::instance(), &SessionBus::lost, made, follow);
+        QObject::connect(&SessionBus::instance(), &SessionBus::reconnected, made, follow);
         return made;
     }();
     return *names;

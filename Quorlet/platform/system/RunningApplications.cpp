@@ -3,8 +3,8 @@
 #include "platform/LocalFile.h"
 #include "platform/system/FileReader.h"
 #include "platform/system/ProcessScan.h"
+#include "platform/text/OutsideText.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QLocale>
@@ -84,46 +84,55 @@ bool parseDesktopFile(const QString &path, const QString &id, ParsedEntry &out)
     const std::optional<QByteArray> bytes = LocalFile::read(path, 1 << 20);
     if (!bytes)
         return false;
-    QBuffer file;
-    file.setData(*bytes);
-    file.open(QIODevice::ReadOnly);
-    const QString locale = QLocale().name(); // "de_DE"
-    const QString language = locale.section(QLatin1Char('_'), 0, 0);
+    const QByteArray locale = QLocale().name().toUtf8(); // "de_DE"
+    const QByteArray language = locale.left(locale.indexOf('_'));
+    const QByteArray nameLocaleKey = "Name[" + locale + ']', nameLanguageKey = "Name[" + language + ']';
     QString name, nameLocale, nameLanguage, exec, tryExec, wmClass;
     bool inEntry = false, hidden = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
+    // Lines are looked at as bytes and only the values of the keys read here
+    // are decoded: a file may hold a megabyte of lines, and going through
+    // each as text made 200 such files keep the lister busy (and the quit
+    // waiting for it) for tens of seconds.
+    const QByteArrayView text(*bytes);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(at, end - at).trimmed();
+        at = end + 1;
+        if (line.startsWith('[')) {
             if (inEntry)
                 break;
-            inEntry = line == QLatin1String("[Desktop Entry]");
+            inEntry = line == "[Desktop Entry]";
             continue;
         }
         if (!inEntry)
             continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf('=');
         if (eq <= 0)
             continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Name"))
-            name = value;
-        else if (key == QStringLiteral("Name[%1]").arg(locale))
-            nameLocale = value;
-        else if (key == QStringLiteral("Name[%1]").arg(language))
-            nameLanguage = value;
-        else if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("TryExec"))
-            tryExec = value;
-        else if (key == QLatin1String("StartupWMClass"))
-            wmClass = value;
-        else if (key == QLatin1String("Hidden"))
-            hidden = value == QLatin1String("true");
+        const QByteArrayView key = line.first(eq).trimmed();
+        const auto value = [&] { return QString::fromUtf8(line.sliced(eq + 1)).trimmed(); };
+        if (key == "Name")
+            name = value();
+        else if (key == nameLocaleKey)
+            nameLocale = value();
+        else if (key == nameLanguageKey)
+            nameLanguage = value();
+        else if (key == "Exec")
+            exec = value();
+        else if (key == "TryExec")
+            tryExec = value();
+        else if (key == "StartupWMClass")
+            wmClass = value();
+        else if (key == "Hidden")
+            hidden = value() == QLatin1String("true");
     }
     if (hidden)
         return false;
-    out.name = !nameLocale.isEmpty() ? nameLocale : !nameLanguage.isEmpty() ? nameLanguage : name;
+    // Kept for the whole run and drawn in the processes rows: the one-line
+    // form, never the file's text as it stands.
+    out.name = OutsideText::oneLine(!nameLocale.isEmpty() ? nameLocale : !nameLanguage.isEmpty() ? nameLanguage : name);
     if (out.name.isEmpty())
         return false;
     out.keys.clear();
@@ -194,14 +203,16 @@ const RunningApplications::DesktopEntry *RunningApplications::entryForCommand(co
         return &*it;
     if (command.toUtf8().size() < 15)
         return nullptr;
-    auto cached = m_prefixCache.constFind(key);
-    if (cached != m_prefixCache.constEnd())
-        return *cached;
+    auto cached = m_prefixCache.find(key);
+    if (cached != m_prefixCache.end()) {
+        cached->seen = m_pass;
+        return cached->entry;
+    }
     const DesktopEntry *found = nullptr;
     for (auto e = all.constBegin(); e != all.constEnd() && !found; ++e)
         if (e.key().startsWith(key))
             found = &*e;
-    m_prefixCache.insert(key, found);
+    m_prefixCache.insert(key, PrefixMatch{found, m_pass});
     return found;
 }
 
@@ -239,15 +250,23 @@ bool RunningApplications::list(std::vector<RunningApplication> &out)
             continue;
         RunningApplication app;
         app.pid = sample.pid;
-        app.command = QString::fromUtf8(head.command);
-        if (const DesktopEntry *e = entryForCommand(app.command)) {
+        // Matched as the kernel has it; shown in its one-line form (a process
+        // may name itself with any bytes but NUL).
+        const QString command = QString::fromUtf8(head.command);
+        if (const DesktopEntry *e = entryForCommand(command)) {
             app.localizedName = e->name;
             app.bundleIdentifier = e->id;
         }
+        app.command = OutsideText::oneLine(command);
         app.residentBytes = qint64(sample.rssPages) * page;
         out.push_back(std::move(app));
     }
     ::closedir(dir);
+    // Names of processes that have ended are not asked for again: only the
+    // names this pass met stay, so short-lived programs with changing names
+    // do not grow the cache for the whole run.
+    m_prefixCache.removeIf([pass = m_pass](QHash<QString, PrefixMatch>::iterator it) { return it->seen != pass; });
+    ++m_pass;
     std::sort(out.begin(), out.end(), [](const RunningApplication &a, const RunningApplication &b) { return a.pid < b.pid; });
     return true;
 }

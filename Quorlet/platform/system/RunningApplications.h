@@ -55,8 +55,12 @@ public:
     // directory that names a program wins, as with the XDG lookup order.
     const QHash<QString, DesktopEntry> &entries();
     // The entry a process name belongs to; null when none. Names of 15 bytes
-    // are the kernel's cut of a longer one and match by prefix.
+    // are the kernel's cut of a longer one and match by prefix; such matches
+    // are kept while a process of that name runs (until the next list()
+    // that does not meet it).
     const DesktopEntry *entryForCommand(const QString &command);
+    // How many prefix matches are kept now.
+    qsizetype keptPrefixMatches() const { return m_prefixCache.size(); }
 
 private:
     void loadEntries();
@@ -67,5 +71,13 @@ private:
     QStringList m_applicationDirs;
     bool m_entriesLoaded = false;
     QHash<QString, DesktopEntry> m_entries;
-    QHash<QString, const DesktopEntry *> m_prefixCache;
+    // Matches by prefix of the names of running processes, with the pass of
+    // list() that last met each.
+    struct PrefixMatch
+    {
+        const DesktopEntry *entry = nullptr;
+        quint64 seen = 0;
+    };
+    QHash<QString, PrefixMatch> m_prefixCache;
+    quint64 m_pass = 0;
 };

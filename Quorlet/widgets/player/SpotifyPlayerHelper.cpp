@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 #include "platform/player/Mpris.h"
+#include "platform/text/OutsideText.h"
 #include "widgets/player/PlayerArtwork.h"
 
 #include <cmath>
@@ -12,11 +13,7 @@ namespace {
 // Texts from another process are shown as plain text, one line.
 QString plainLine(const QString &text)
 {
-    QString s = text.left(1024);
-    for (QChar &c : s)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    return s.trimmed();
+    return OutsideText::oneLine(text).trimmed();
 }
 
 double microsecondsToSeconds(const QVariant &v)

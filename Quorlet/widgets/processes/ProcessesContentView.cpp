@@ -24,17 +24,28 @@ QString nameWithDots(const QString &name)
 {
     const QString padded = name + QStringLiteral("........................");
     // Cut after 21 user-perceived characters, so a letter with its accents
-    // or an emoji is never split.
+    // or an emoji is never split. The isolate a right-to-left name comes in
+    // counts as no character, and one the cut leaves open is closed before
+    // the dots: they follow the name instead of joining its direction.
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, padded);
     int count = 0;
+    int openIsolates = 0;
     qsizetype cut = padded.size();
+    qsizetype start = 0;
     while (finder.toNextBoundary() >= 0) {
-        if (++count == 21) {
-            cut = finder.position();
+        const qsizetype end = finder.position();
+        const char16_t first = padded.at(start).unicode();
+        if (end - start == 1 && first >= 0x2066 && first <= 0x2068) {
+            ++openIsolates;
+        } else if (end - start == 1 && first == 0x2069) {
+            --openIsolates;
+        } else if (++count == 21) {
+            cut = end;
             break;
         }
+        start = end;
     }
-    return padded.left(cut) + QStringLiteral("...");
+    return padded.left(cut) + QString(std::max(0, openIsolates), QChar(0x2069)) + QStringLiteral("...");
 }
 
 namespace {

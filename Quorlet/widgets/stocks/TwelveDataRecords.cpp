@@ -1,5 +1,7 @@
 #include "widgets/stocks/TwelveDataRecords.h"
 
+#include "platform/text/OutsideText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +91,9 @@ public:
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (!v.isString())
             fail(key, v, "a string");
-        return v.toString();
+        // Names, symbols and figures are shown as they came: in their
+        // one-line form, and no answer's text is kept whole.
+        return OutsideText::oneLine(v.toString());
     }
     bool boolean(const char *key)
     {

@@ -313,3 +313,44 @@ TEST(CalendarReadBounds, QuittingCancelsARead)
     TestEventLoop::spin(50);
     EXPECT_FALSE(answered);
 }
+
+// Titles and calendar names come from whoever wrote the file (an invitation,
+// a subscribed calendar): what the read hands on is their one-line form,
+// never a letter with 300,000 accents or a name that reverses its neighbours.
+TEST(CalendarReadBounds, TitlesAndNamesAreHandedOnInTheirOneLineForm)
+{
+    QByteArray accents;
+    for (int i = 0; i < 300000; ++i)
+        accents += "\xCC\x81";
+    const QString thirty(30, QChar(0x0301));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The reproduction: a 625 kB file whose SUMMARY is one letter and its accents.
+    writeFile(dir.path() + QStringLiteral("/invite.ics"),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:\xE2\x80\xAE" "txt.exe\r\n" +
+                  event("flood", "a" + accents, "DTSTART:20260328T100000Z\r\nRRULE:FREQ=DAILY\r\n") +
+                  event("lines", "Line one\\nLine two\ttabbed", "DTSTART:20260328T120000Z\r\n") +
+                  "BEGIN:VTODO\r\nUID:todo\r\nSUMMARY:b" + accents + "\r\nDUE:20260328T180000Z\r\nEND:VTODO\r\n"
+                  "END:VCALENDAR\r\n");
+    // A collection folder names itself in its displayname file.
+    writeFile(dir.path() + QStringLiteral("/shared/displayname"), "Team\nnotes \xE2\x80\xAE" "evil\xE2\x80\xAC.exe");
+    writeFile(dir.path() + QStringLiteral("/shared/one.ics"),
+              calendar(event("t", "Lunch today", "DTSTART:20260328T110000Z\r\n")));
+    ICalendarFileCache cache;
+    const CalendarStoreSnapshot snap = ICalendarFileStore::read({dir.path()}, kStart, kEnd, cache);
+    QStringList names;
+    for (const CalendarStoreCalendar &c : snap.calendars)
+        names << c.title;
+    EXPECT_EQ(names, (QStringList{"txt.exe", "Team notes evil.exe"}));
+    // Three days of the daily event, each with the one bounded title.
+    const qsizetype floods = std::count_if(snap.events.begin(), snap.events.end(), [&](const CalendarStoreItem &i) {
+        return i.title == "a" + thirty;
+    });
+    EXPECT_EQ(floods, 3);
+    EXPECT_TRUE(titles(snap).contains("Line one Line two tabbed")) << titles(snap).join('|').toStdString();
+    ASSERT_EQ(snap.reminders.size(), 1u);
+    EXPECT_EQ(snap.reminders[0].title, "b" + thirty);
+    // What the cache keeps for the file is as short.
+    for (const CalendarStoreItem &item : snap.events)
+        EXPECT_LE(item.title.capacity(), 64);
+}

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/player/Mpris.h"
 #include "platform/system/SystemWake.h"
+#include "platform/text/OutsideText.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/PrivateBus.h"
@@ -361,6 +362,24 @@ TEST_F(MprisTest, HugeTitleIsNotKept)
     EXPECT_TRUE(s.title.value_or(QString()).isEmpty()) << s.title->size();
     EXPECT_FALSE(Mpris::plainValue(QString(20'000, QLatin1Char('t'))).isValid());
     EXPECT_EQ(Mpris::plainValue(QStringLiteral("Song")).toString(), QString("Song"));
+}
+
+// Texts within the bound of a bus answer may still be a letter with
+// thousands of accents or a name with direction controls: the widgets get
+// their one-line form.
+TEST_F(MprisTest, TitlesAndArtistsComeInTheirOneLineForm)
+{
+    FakeMprisPlayer fake(m_bus.address(), QStringLiteral("fake-accents"));
+    fake.setTrack("a" + QString(16000, QChar(0x0301)), {QString::fromUtf8("\u202Eevil\u202C.exe"), "B\nC"},
+                  200'000'000);
+    ASSERT_TRUE(fake.start(Mpris::spotifyBusName()));
+    ASSERT_TRUE(waitForName(Mpris::spotifyBusName()));
+    SpotifyPlayerHelper helper;
+    helper.isSpotify = true;
+    const PlayerSnapshot s = offMain<PlayerSnapshot>([&] { return helper.snapshot(); });
+    EXPECT_EQ(s.error, 0);
+    EXPECT_EQ(s.title, "a" + QString(OutsideText::kMaxMarks, QChar(0x0301)));
+    EXPECT_EQ(s.artist, QString("evil.exe, B C"));
 }
 
 // A player that keeps missing the limit is left alone for a while instead of

@@ -93,6 +93,13 @@ TEST(ProcessesCells, NameWithDotsIsAlwaysTwentyFourCharacters)
     const QString accented = QString("Cafe") + QChar(0x0301) + QString("Notes-Application-X");
     const QString cut = ProcessesCellText::nameWithDots(accented);
     EXPECT_EQ(cut, accented.left(22) + "...");
+    // A right-to-left name in its isolate: the isolate is no character and
+    // stays closed before the dots.
+    const QChar fsi(0x2068), pdi(0x2069);
+    const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+    EXPECT_EQ(ProcessesCellText::nameWithDots(fsi + hebrew + pdi), fsi + hebrew + pdi + QString(17, '.') + "...");
+    const QString longHebrew = hebrew.repeated(6);
+    EXPECT_EQ(ProcessesCellText::nameWithDots(fsi + longHebrew + pdi), fsi + longHebrew.left(21) + pdi + "...");
 }
 
 TEST(ProcessesCells, SkinFiveRanksFromZeroAndLeadsNamesWithDots)

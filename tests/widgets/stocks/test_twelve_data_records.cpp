@@ -1,7 +1,11 @@
 #include "StockTestSupport.h"
+#include "platform/text/OutsideText.h"
 #include "widgets/stocks/TwelveDataStockPriceManager.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -188,6 +192,27 @@ TEST(TwelveDataRecords, SearchDropsLevelCAndExcludedSymbols)
     EXPECT_EQ(tickers[0].name(), QStringLiteral("NYSE: Ford Motor Co"));
     EXPECT_EQ(tickers[0].tickerWithExchange(), QStringLiteral("F:NYSE"));
     EXPECT_EQ(tickers[1].tickerWithExchange(), QStringLiteral("F:BMV"));
+}
+
+// Names and figures are shown as the service wrote them: one letter with
+// thousands of accents, a newline or a right-to-left override reach the
+// widgets in their one-line form.
+TEST(TwelveDataRecords, TextsComeInTheirOneLineForm)
+{
+    const QString accents(20000, QChar(0x0301));
+    QJsonObject quote{{"symbol", "EVIL"}, {"name", "a" + accents}, {"percent_change", QString::fromUtf8("N/\u202EA")},
+                      {"close", "1"}, {"is_market_open", false}};
+    const std::optional<TWDStockQuota> q = TWDStockQuota::decode(QJsonDocument(quote).toJson());
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->name, "a" + accents.left(OutsideText::kMaxMarks));
+    EXPECT_EQ(q->percent_change, "N/A");
+    const QJsonObject item{{"symbol", "F"}, {"instrument_name", "Ford\nMotor"}, {"exchange", "NY\tSE"},
+                           {"access", QJsonObject{{"global", "Basic"}}}};
+    const std::optional<TWDSearchResult> found =
+        TWDSearchResult::decode(QJsonDocument(QJsonObject{{"data", QJsonArray{item}}}).toJson());
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->tickers().size(), 1);
+    EXPECT_EQ(found->tickers()[0].name(), "NY SE: Ford Motor");
 }
 
 TEST(TwelveDataRecords, HistoryPointsReadAsUtcWhateverTheUserZone)

@@ -1,6 +1,7 @@
 #include "support/WeatherTestSupport.h"
 
 #include "platform/FetchURLData.h"
+#include "platform/text/OutsideText.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 #include "support/StreamingHttpServer.h"
@@ -8,6 +9,9 @@
 #include "widgets/weather/services/WeatherCacheService.h"
 #include "widgets/weather/services/WeatherExchangeQueue.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -208,6 +212,53 @@ TEST_F(ForecastServiceTest, SearchesEncodeTheWholeText)
     });
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return done; }));
     EXPECT_TRUE(found.isEmpty());
+}
+
+// The reproduction: an answer well under the size bound whose current
+// condition is one letter with 400,000 accents (800 kB of them), and place names with
+// direction controls and line breaks. The widgets get their one-line forms.
+TEST_F(ForecastServiceTest, AnswersTextsComeInTheirOneLineForm)
+{
+    QJsonObject answer = QJsonDocument::fromJson(fixture(QStringLiteral("forecast_moscow_3days.json"))).object();
+    QJsonObject current = answer.value("current").toObject();
+    QJsonObject condition = current.value("condition").toObject();
+    condition.insert("text", "a" + QString(400000, QChar(0x0301)));
+    current.insert("condition", condition);
+    answer.insert("current", current);
+    QJsonObject forecast = answer.value("forecast").toObject();
+    QJsonArray days = forecast.value("forecastday").toArray();
+    QJsonObject day0 = days.at(0).toObject();
+    QJsonObject day = day0.value("day").toObject();
+    QJsonObject dayCondition = day.value("condition").toObject();
+    dayCondition.insert("text", "Snow\nthen\tsun");
+    day.insert("condition", dayCondition);
+    day0.insert("day", day);
+    days.replace(0, day0);
+    forecast.insert("forecastday", days);
+    answer.insert("forecast", forecast);
+    const QByteArray body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    ASSERT_GT(body.size(), 800'000);
+    server.setResponse(kPath, FakeHttpServer::json(body));
+    Answers answers;
+    service->requestWeather(WeatherLocation(QStringLiteral("Moskva"), 55.75f, 37.62f), answers.completion());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return answers.calls == 1; }));
+    ASSERT_TRUE(answers.data[0]);
+    EXPECT_EQ(answers.data[0]->current()->textValue(), "a" + QString(OutsideText::kMaxMarks, QChar(0x0301)));
+    EXPECT_EQ(answers.data[0]->forecast().value(0)->textValue(), "Snow then sun");
+
+    QJsonArray places{QJsonObject{{"name", QString::fromUtf8("\u202Etxt.exe, Region")}, {"region", "Two\nlines"},
+                                  {"country", "X"}, {"lat", 1.5}, {"lon", 2.5}}};
+    server.setResponse(QStringLiteral("/v1/search.json"), FakeHttpServer::json(QJsonDocument(places).toJson()));
+    QList<SearchedCities> found;
+    bool done = false;
+    service->searchLocations(QStringLiteral("txt"), [&](QList<SearchedCities> c) {
+        found = c;
+        done = true;
+    });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return done; }));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].cityName(), "txt.exe");
+    EXPECT_EQ(found[0].region, "Two lines");
 }
 
 TEST_F(ForecastServiceTest, WithoutSettingsItIsOff)

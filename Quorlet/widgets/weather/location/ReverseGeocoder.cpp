@@ -2,6 +2,7 @@
 
 #include "platform/FetchURLData.h"
 #include "platform/Queues.h"
+#include "platform/text/OutsideText.h"
 #include "widgets/weather/services/OpenWeatherApiService.h"
 
 #include <QJsonDocument>
@@ -43,13 +44,13 @@ std::optional<ReverseGeocoder::Placemark> ReverseGeocoder::decode(const QByteArr
     Placemark placemark;
     const QJsonObject address = o.value(QStringLiteral("address")).toObject();
     for (const char *key : {"city", "town", "village", "municipality", "hamlet"}) {
-        const QString value = address.value(QLatin1String(key)).toString();
+        const QString value = OutsideText::oneLine(address.value(QLatin1String(key)).toString());
         if (!value.isEmpty()) {
             placemark.locality = value;
             break;
         }
     }
-    const QString name = o.value(QStringLiteral("name")).toString();
+    const QString name = OutsideText::oneLine(o.value(QStringLiteral("name")).toString());
     if (!name.isEmpty())
         placemark.name = name;
     return placemark;

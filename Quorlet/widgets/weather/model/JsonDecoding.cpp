@@ -1,5 +1,7 @@
 #include "widgets/weather/model/JsonDecoding.h"
 
+#include "platform/text/OutsideText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
@@ -73,7 +75,7 @@ QString string(const QJsonObject &o, const char *key, const QString &path)
     const QJsonValue v = valueFor(o, key, path);
     if (!v.isString())
         mismatch(key, path, "a string");
-    return v.toString();
+    return OutsideText::oneLine(v.toString());
 }
 
 double number(const QJsonObject &o, const char *key, const QString &path)

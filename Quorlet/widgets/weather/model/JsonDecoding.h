@@ -21,6 +21,8 @@ QJsonArray parseArray(const QByteArray &body);
 
 QJsonObject object(const QJsonObject &o, const char *key, const QString &path);
 QJsonArray array(const QJsonObject &o, const char *key, const QString &path);
+// Texts come in their one-line form (OutsideText): condition texts and place
+// names are drawn as they are read, and no answer's text is kept whole.
 QString string(const QJsonObject &o, const char *key, const QString &path);
 double number(const QJsonObject &o, const char *key, const QString &path);
 qint64 integer(const QJsonObject &o, const char *key, const QString &path);

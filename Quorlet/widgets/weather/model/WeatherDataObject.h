@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/text/OutsideText.h"
 #include "widgets/weather/model/WeatherLocation.h"
 
 #include <QDate>
@@ -74,8 +75,9 @@ struct SearchedCities
     float lat = 0;
     float lon = 0;
 
-    // The part of name before its first comma.
-    QString cityName() const { return name.section(QLatin1Char(','), 0, 0); }
+    // The part of name before its first comma, in its own one-line form (the
+    // comma may fall inside the isolate of a right-to-left name).
+    QString cityName() const { return OutsideText::oneLine(name.section(QLatin1Char(','), 0, 0)); }
 };
 
 using WeatherCompletion = std::function<void(WeatherDataPtr)>;

@@ -20,6 +20,8 @@ struct CalendarStoreCalendar
     // malformed, not permitted): their items are missing.
     int files = 0;
     int unreadableFiles = 0;
+
+    bool operator==(const CalendarStoreCalendar &) const = default;
 };
 
 // One event instance or one open reminder, as the store read it.
@@ -35,6 +37,8 @@ struct CalendarStoreItem
     int calendarIndex = -1;
     // Reminders: their start, invalid when they have none.
     QDateTime reminderStart;
+
+    bool operator==(const CalendarStoreItem &) const = default;
 };
 
 // Everything one refresh reads, handed to the main thread as a value.
@@ -47,7 +51,20 @@ struct CalendarStoreSnapshot
     std::vector<CalendarStoreItem> events;
     // Open reminders due before the window's end, in file order within each calendar.
     std::vector<CalendarStoreItem> reminders;
+
+    bool operator==(const CalendarStoreSnapshot &) const = default;
 };
+
+// Whether an item lasting [start, end) shows in the window [windowStart,
+// windowEnd): it begins before the window ends and ends after it begins; an
+// item without length shows when it begins inside.
+inline bool touchesWindow(const QDateTime &start, const QDateTime &end, const QDateTime &windowStart,
+                          const QDateTime &windowEnd)
+{
+    if (!(start < windowEnd))
+        return false;
+    return end > windowStart || (end == start && start >= windowStart);
+}
 
 // The calendar store that the events widgets read. Reading happens off the
 // main thread; the answer comes back on the main thread.

@@ -3,7 +3,9 @@
 #include "platform/LocalFile.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/calendar/CalendarColors.h"
 #include "platform/system/FreedHeap.h"
+#include "platform/text/OutsideText.h"
 
 #include <QDebug>
 #include <QDir>
@@ -23,37 +25,6 @@ extern "C" {
 namespace {
 
 const QString kFoldersKey = QStringLiteral("calendar_folders");
-
-// Colours for calendars that name none, picked by a stable hash of the path.
-const QColor kPalette[] = {QColor(0x0984FF), QColor(0xFF9F0A), QColor(0x30D158), QColor(0xFF375F),
-                           QColor(0xBF5AF2), QColor(0x64D2FF), QColor(0xFFD60A), QColor(0xAC8E68)};
-
-QColor paletteColor(const QString &identifier)
-{
-    quint32 h = 2166136261u;
-    for (char c : identifier.toUtf8()) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return kPalette[h % (sizeof kPalette / sizeof kPalette[0])];
-}
-
-// "#RRGGBB" or "#RRGGBBAA" as calendar files write it.
-QColor parseColor(QString text)
-{
-    text = text.trimmed();
-    if (text.startsWith(QLatin1Char('#')))
-        text.remove(0, 1);
-    bool ok = false;
-    const quint32 v = text.toUInt(&ok, 16);
-    if (!ok)
-        return QColor::isValidColorName(text) ? QColor::fromString(text) : QColor();
-    if (text.size() == 6)
-        return QColor((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    if (text.size() == 8)
-        return QColor((v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-    return {};
-}
 
 QString readSmallTextFile(const QString &path)
 {
@@ -110,6 +81,13 @@ QString text(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// A title or calendar name as the widgets keep and draw it (invitations and
+// subscribed calendars are written by others).
+QString shownText(const char *s)
+{
+    return s ? OutsideText::oneLine(QString::fromUtf8(s)) : QString();
+}
+
 bool isCompleted(icalcomponent *todo)
 {
     if (icalcomponent_get_first_property(todo, ICAL_COMPLETED_PROPERTY))
@@ -121,12 +99,7 @@ bool isCompleted(icalcomponent *todo)
 struct Window
 {
     QDateTime start, end;
-    bool overlaps(const QDateTime &s, const QDateTime &e) const
-    {
-        if (!(s < end))
-            return false;
-        return e > start || (e == s && s >= start);
-    }
+    bool overlaps(const QDateTime &s, const QDateTime &e) const { return touchesWindow(s, e, start, end); }
 };
 
 // Steps of one rule's walk at most, instances before the window included:
@@ -499,6 +472,8 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
             isOverride ? QSet<qint64>() : overridden.value(text(icalcomponent_get_uid(c)));
         const std::vector<QDateTime> starts =
             isOverride ? std::vector<QDateTime>{first} : instanceStarts(c, dtstart, duration, w, work);
+        // Read once: the instances share it.
+        const QString title = starts.empty() ? QString() : shownText(icalcomponent_get_summary(c));
         for (const QDateTime &s : starts) {
             if (replaced.contains(s.toMSecsSinceEpoch()))
                 continue;
@@ -509,7 +484,7 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
                 break;
             CalendarStoreItem item;
             item.type = CalendarStoreItem::Event;
-            item.title = text(icalcomponent_get_summary(c));
+            item.title = title;
             item.date = s;
             item.isAllDay = dtstart.is_date;
             item.calendarIndex = calendarIndex;
@@ -535,7 +510,7 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
             break;
         CalendarStoreItem item;
         item.type = CalendarStoreItem::Reminder;
-        item.title = text(icalcomponent_get_summary(c));
+        item.title = shownText(icalcomponent_get_summary(c));
         item.date = dueDate;
         item.isAllDay = due.is_date;
         item.calendarIndex = calendarIndex;
@@ -545,14 +520,14 @@ void collect(icalcomponent *root, int calendarIndex, const Window &w, CalendarIt
     }
 }
 
-QString calendarProperty(icalcomponent *root, const char *name)
+const char *calendarProperty(icalcomponent *root, const char *name)
 {
     for (icalproperty *p = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
         if (qstricmp(icalproperty_get_property_name(p), name) == 0)
-            return text(icalproperty_get_value_as_string(p));
+            return icalproperty_get_value_as_string(p);
     }
-    return {};
+    return nullptr;
 }
 
 // Outlook and Exchange name zones the Windows way ("Pacific Standard Time")
@@ -741,9 +716,9 @@ const ICalendarFileCache::Entry &ICalendarFileCache::entryFor(const QString &pat
     collect(root, -1, Window{windowStart, windowEnd}, items, work);
     budget.steps += std::min(limits.stepsPerFile, stepsLeft) - std::max<qint64>(0, work.stepsLeft);
     budget.items += qint64(items.events.size() + items.reminders.size());
-    const QString calendarName = calendarProperty(root, "X-WR-CALNAME");
-    const QString color = calendarProperty(root, "COLOR");
-    const QString appleColor = calendarProperty(root, "X-APPLE-CALENDAR-COLOR");
+    const QString calendarName = shownText(calendarProperty(root, "X-WR-CALNAME"));
+    const QString color = QString::fromUtf8(calendarProperty(root, "COLOR"));
+    const QString appleColor = QString::fromUtf8(calendarProperty(root, "X-APPLE-CALENDAR-COLOR"));
     icalcomponent_free(root);
     // A large calendar's tree is many small blocks: hand the freed pages
     // back rather than keep the peak for the rest of the run.
@@ -916,7 +891,7 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
             if (known.contains(id))
                 continue;
             known.insert(id);
-            sources.push_back({id, f.completeBaseName(), {}, {id}, true});
+            sources.push_back({id, OutsideText::oneLine(f.completeBaseName()), {}, {id}, true});
         }
         // Collections: any folder below (up to three levels) that holds .ics
         // files; never a folder outside this one that a link leads to, and
@@ -962,8 +937,9 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
                 QString title = readSmallTextFile(id + QStringLiteral("/displayname"));
                 if (title.isEmpty())
                     title = subInfo.fileName();
+                title = OutsideText::oneLine(title);
                 sources.push_back(
-                    {id, title, parseColor(readSmallTextFile(id + QStringLiteral("/color"))), files, false});
+                    {id, title, parseCalendarColor(readSmallTextFile(id + QStringLiteral("/color"))), files, false});
             }
         }
     }
@@ -993,9 +969,9 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
             if (src.singleFile) {
                 if (!entry.calendarName.isEmpty())
                     cal.title = entry.calendarName;
-                QColor c = parseColor(entry.color);
+                QColor c = parseCalendarColor(entry.color);
                 if (!c.isValid())
-                    c = parseColor(entry.appleColor);
+                    c = parseCalendarColor(entry.appleColor);
                 if (c.isValid())
                     cal.color = c;
             }
@@ -1011,7 +987,7 @@ CalendarStoreSnapshot ICalendarFileStore::read(const QStringList &folders, const
             items.sawReminder = items.sawReminder || entry.sawReminder;
         }
         if (!cal.color.isValid())
-            cal.color = paletteColor(cal.identifier);
+            cal.color = paletteCalendarColor(cal.identifier);
         cal.hasReminders = items.sawReminder;
         cal.hasEvents = items.sawEvent || !items.sawReminder;
         snap.calendars.push_back(cal);

@@ -1,7 +1,7 @@
 #include "widgets/common/EventManager.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/calendar/ICalendarFileStore.h"
+#include "platform/calendar/MergedCalendarStore.h"
 #include "platform/system/SystemWake.h"
 #include "platform/time/DayChange.h"
 #include "platform/time/WallClock.h"
@@ -31,7 +31,7 @@ EventManager::~EventManager() = default;
 CalendarStore *EventManager::store()
 {
     if (!m_store)
-        m_store = std::make_unique<ICalendarFileStore>();
+        m_store = makeDesktopCalendarStore();
     return m_store.get();
 }
 

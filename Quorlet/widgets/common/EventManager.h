@@ -39,7 +39,8 @@ class EventManager : public QObject
 {
     Q_OBJECT
 public:
-    // Reads the iCalendar folders of the "calendar_folders" setting (made on first use).
+    // Reads the desktop's calendars (made on first use): the iCalendar folders of
+    // the "calendar_folders" setting and Evolution Data Server where it runs.
     explicit EventManager(QObject *parent = nullptr);
     // Reads the given store (tests).
     explicit EventManager(std::unique_ptr<CalendarStore> store, QObject *parent = nullptr);

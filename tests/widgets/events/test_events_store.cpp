@@ -5,6 +5,7 @@
 #include "platform/calendar/ICalendarFileStore.h"
 #include "platform/time/DayChange.h"
 #include "platform/time/WallClock.h"
+#include "EventsTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "widgets/common/EventManager.h"
@@ -36,16 +37,6 @@ void copyFixtures(const QString &to)
         QDir().mkpath(QFileInfo(dst).absolutePath());
         ASSERT_TRUE(QFile::copy(src, dst)) << dst.toStdString();
     }
-}
-
-// Names of a day's items with their local times ("Standup@08:00").
-QStringList describe(const QList<QRLEvent> &events)
-{
-    QStringList out;
-    for (const QRLEvent &e : events)
-        out << (e.isAllDay ? e.name + QStringLiteral("@all-day")
-                           : e.name + QLatin1Char('@') + e.date.toLocalTime().toString(QStringLiteral("HH:mm")));
-    return out;
 }
 
 class BerlinTime : public ::testing::Test
@@ -96,11 +87,6 @@ protected:
     static inline QByteArray s_oldTz;
     static inline bool s_hadTz = false;
 };
-
-QDateTime berlin(int y, int m, int d, int h, int min, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), QTimeZone("Europe/Berlin"));
-}
 
 } // namespace
 

@@ -1,0 +1,620 @@
+// The Evolution Data Server module: the store's registry, a client and a
+// change view per enabled calendar and task list, read with libecal's calls
+// on a thread of its own around a GLib main loop of its own (see
+// EvolutionCalendarSession.h). The program's main thread never waits for the
+// store, and nothing here depends on Qt's event loop being GLib's.
+#include "platform/calendar/EvolutionCalendarSession.h"
+
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The queries' times: "20260328T000000Z".
+std::string isoTime(int64_t secs)
+{
+    const time_t t = time_t(secs);
+    struct tm parts;
+    gmtime_r(&t, &parts);
+    char text[32];
+    strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+bool isCancelled(const GError *error)
+{
+    return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+// A point in time or a day; a time without a zone of its own counts in
+// `floating` (the zone the read asked for).
+EvolutionTime toTime(ICalTime *t, ICalTimezone *zone, ICalTimezone *floating)
+{
+    EvolutionTime out;
+    if (!t || i_cal_time_is_null_time(t) || !i_cal_time_is_valid_time(t))
+        return out;
+    out.valid = true;
+    if (i_cal_time_is_date(t)) {
+        out.isDate = true;
+        out.year = i_cal_time_get_year(t);
+        out.month = i_cal_time_get_month(t);
+        out.day = i_cal_time_get_day(t);
+        return out;
+    }
+    if (i_cal_time_is_utc(t))
+        zone = i_cal_timezone_get_utc_timezone();
+    out.secs = int64_t(i_cal_time_as_timet_with_zone(t, zone ? zone : floating));
+    return out;
+}
+
+// The same time as a point, a day counting from its start in `floating`:
+// how a replaced instance of a recurring event is matched to its master's.
+int64_t pointOf(ICalTime *t, ICalTimezone *zone, ICalTimezone *floating)
+{
+    if (i_cal_time_is_utc(t))
+        zone = i_cal_timezone_get_utc_timezone();
+    if (!zone || i_cal_time_is_date(t))
+        zone = floating;
+    return int64_t(i_cal_time_as_timet_with_zone(t, zone));
+}
+
+class State;
+
+// One read asked of the session's thread.
+struct Request
+{
+    int64_t start = 0, end = 0;
+    std::string zone;
+    std::shared_ptr<EvolutionReadSink> sink;
+    std::shared_ptr<State> state;
+};
+
+// Everything the session's thread works with. Shared by the session and its
+// thread, so that a thread still stuck in a call to the store when the
+// session ends finds its state when it comes back.
+class State
+{
+public:
+    State(std::function<void()> changed, std::function<void(const std::string &)> log)
+        : m_changed(std::move(changed)), m_log(std::move(log)), m_context(g_main_context_new()),
+          m_loop(g_main_loop_new(m_context, FALSE)), m_cancel(g_cancellable_new())
+    {
+    }
+    ~State()
+    {
+        g_object_unref(m_cancel);
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
+    }
+
+    void run();
+    // From the session's owner: cancels the call in progress and ends the loop.
+    void stop()
+    {
+        m_stopping = true;
+        g_cancellable_cancel(m_cancel);
+        post([this] { g_main_loop_quit(m_loop); }, G_PRIORITY_HIGH);
+    }
+    // Runs fn on the session's thread, after what was posted before.
+    void post(std::function<void()> fn, int priority = G_PRIORITY_DEFAULT)
+    {
+        GSource *source = g_idle_source_new();
+        g_source_set_priority(source, priority);
+        g_source_set_callback(
+            source,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()> *>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(fn)),
+            [](gpointer data) { delete static_cast<std::function<void()> *>(data); });
+        g_source_attach(source, m_context);
+        g_source_unref(source);
+    }
+    void read(const Request &request);
+
+private:
+    struct Client
+    {
+        ECalClient *client = nullptr;
+        ECalClientView *view = nullptr;
+        bool died = false;
+    };
+    struct Source
+    {
+        ESource *source = nullptr;
+        std::string uid, title, color;
+        bool events = false, tasks = false;
+    };
+
+    bool openRegistry();
+    void closeAll();
+    void drop(Client &c);
+    ECalClient *clientFor(ESource *source, ECalClientSourceType type, const std::string &key);
+    // The calendar's components that match the query; false (logged) when the store cannot answer.
+    bool query(ECalClient *client, const std::string &sexp, const char *what, GSList **objects);
+    void readEvents(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating);
+    void addMovedInstances(ECalClient *client, GSList **objects);
+    void readTasks(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating);
+    EvolutionTime propertyTime(ICalComponent *comp, ICalPropertyKind kind, ECalClient *client,
+                               ICalTimezone *floating);
+    void notifyChanged()
+    {
+        if (!m_stopping && m_changed)
+            m_changed();
+    }
+    // Said once per calendar and kind of failure, not at every refresh.
+    void logOnce(const std::string &key, const std::string &what, const GError *error)
+    {
+        if (isCancelled(error) || !m_logged.insert(key).second)
+            return;
+        m_log(what + (error ? std::string(": ") + error->message : std::string()));
+    }
+
+    static void onSourceListChanged(ESourceRegistry *, ESource *source, gpointer self);
+    static void onSourceChanged(ESourceRegistry *, ESource *source, gpointer self);
+    static void onObjectsChanged(ECalClientView *, gpointer, gpointer self);
+    static void onBackendDied(EClient *client, gpointer self);
+
+    std::function<void()> m_changed;
+    std::function<void(const std::string &)> m_log;
+    GMainContext *m_context;
+    GMainLoop *m_loop;
+    GCancellable *m_cancel;
+    std::atomic<bool> m_stopping{false};
+
+    // The session's thread only.
+    GDBusConnection *m_bus = nullptr;
+    ESourceRegistry *m_registry = nullptr;
+    // Keyed by the source's UID and the kind of client.
+    std::map<std::string, Client> m_clients;
+    // Title and colour of each calendar at the last read: a change of
+    // anything else of a source (its sync times) asks for no new read.
+    std::map<std::string, std::string> m_looks;
+    std::set<std::string> m_logged;
+};
+
+void State::run()
+{
+    g_main_context_push_thread_default(m_context);
+    // GLib ends the program when the session bus it opened closes; the
+    // program has its own idea of what to do then.
+    m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, m_cancel, nullptr);
+    if (m_bus)
+        g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+    if (!m_stopping)
+        openRegistry();
+    if (!m_stopping)
+        g_main_loop_run(m_loop);
+    closeAll();
+    // Reads still queued are dropped with their sources.
+    while (g_main_context_iteration(m_context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(m_context);
+}
+
+bool State::openRegistry()
+{
+    if (m_registry)
+        return true;
+    GError *error = nullptr;
+    m_registry = e_source_registry_new_sync(m_cancel, &error);
+    if (!m_registry) {
+        logOnce("registry", "[CALENDAR] cannot read Evolution Data Server's calendars", error);
+        g_clear_error(&error);
+        return false;
+    }
+    m_logged.erase("registry");
+    for (const char *signal : {"source-added", "source-removed", "source-enabled", "source-disabled"})
+        g_signal_connect(m_registry, signal, G_CALLBACK(onSourceListChanged), this);
+    g_signal_connect(m_registry, "source-changed", G_CALLBACK(onSourceChanged), this);
+    return true;
+}
+
+void State::drop(Client &c)
+{
+    if (c.view) {
+        g_signal_handlers_disconnect_by_data(c.view, this);
+        g_object_unref(c.view);
+    }
+    if (c.client) {
+        g_signal_handlers_disconnect_by_data(c.client, this);
+        g_object_unref(c.client);
+    }
+    c = {};
+}
+
+void State::closeAll()
+{
+    for (auto &[key, c] : m_clients)
+        drop(c);
+    m_clients.clear();
+    if (m_registry) {
+        g_signal_handlers_disconnect_by_data(m_registry, this);
+        g_clear_object(&m_registry);
+    }
+    g_clear_object(&m_bus);
+}
+
+bool isCalendarSource(ESource *source)
+{
+    return e_source_has_extension(source, E_SOURCE_EXTENSION_CALENDAR) ||
+           e_source_has_extension(source, E_SOURCE_EXTENSION_TASK_LIST);
+}
+
+void State::onSourceListChanged(ESourceRegistry *, ESource *source, gpointer self)
+{
+    if (isCalendarSource(source))
+    static_cast<State *>(self)->notifyChanged();
+}
+
+void State::onSourceChanged(ESourceRegistry *, ESource *source, gpointer self)
+{
+    auto *state = static_cast<State *>(self);
+    if (!isCalendarSource(source))
+        return;
+    const char *uid = e_source_get_uid(source);
+    const auto known = state->m_looks.find(uid ? uid : "");
+    if (known == state->m_looks.end())
+        return;
+    const char *extension = e_source_has_extension(source, E_SOURCE_EXTENSION_CALENDAR) ? E_SOURCE_EXTENSION_CALENDAR
+                                                                                        : E_SOURCE_EXTENSION_TASK_LIST;
+    gchar *color = e_source_selectable_dup_color(E_SOURCE_SELECTABLE(e_source_get_extension(source, extension)));
+    gchar *title = e_source_dup_display_name(source);
+    const std::string look = std::string(title ? title : "") + '\n' + (color ? color : "");
+    g_free(color);
+    g_free(title);
+    if (look != known->second)
+        state->notifyChanged();
+}
+
+void State::onObjectsChanged(ECalClientView *, gpointer, gpointer self)
+{
+    static_cast<State *>(self)->notifyChanged();
+}
+
+void State::onBackendDied(EClient *client, gpointer self)
+{
+    auto *state = static_cast<State *>(self);
+    for (auto &[key, c] : state->m_clients)
+        if (E_CLIENT(c.client) == client)
+            c.died = true;
+    state->notifyChanged();
+}
+
+ECalClient *State::clientFor(ESource *source, ECalClientSourceType type, const std::string &key)
+{
+    auto found = m_clients.find(key);
+    if (found != m_clients.end() && !found->second.died)
+        return found->second.client;
+    if (found != m_clients.end())
+        drop(found->second);
+    GError *error = nullptr;
+    // Never waits for a remote calendar to come online: its backend answers
+    // from its own copy meanwhile.
+    EClient *client = e_cal_client_connect_sync(source, type, guint32(-1), m_cancel, &error);
+    if (!client) {
+        logOnce(key + "/connect", "[CALENDAR] cannot open an Evolution Data Server calendar", error);
+        g_clear_error(&error);
+        m_clients.erase(key);
+        return nullptr;
+    }
+    Client c;
+    c.client = E_CAL_CLIENT(client);
+    g_signal_connect(client, "backend-died", G_CALLBACK(onBackendDied), this);
+    // Told of every change, without the whole calendar sent first.
+    if (e_cal_client_get_view_sync(c.client, "#t", &c.view, m_cancel, &error)) {
+        e_cal_client_view_set_flags(c.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+        for (const char *signal : {"objects-added", "objects-modified", "objects-removed"})
+            g_signal_connect(c.view, signal, G_CALLBACK(onObjectsChanged), this);
+        e_cal_client_view_start(c.view, &error);
+    }
+    if (error) {
+        logOnce(key + "/view", "[CALENDAR] changes to an Evolution Data Server calendar show at the next refresh only",
+                error);
+        g_clear_error(&error);
+    }
+    m_clients[key] = c;
+    return c.client;
+}
+
+EvolutionTime State::propertyTime(ICalComponent *comp, ICalPropertyKind kind, ECalClient *client,
+                                  ICalTimezone *floating)
+{
+    ICalProperty *prop = i_cal_component_get_first_property(comp, kind);
+    if (!prop)
+        return {};
+    ICalTime *t = kind == I_CAL_DUE_PROPERTY       ? i_cal_property_get_due(prop)
+                  : kind == I_CAL_DTSTART_PROPERTY ? i_cal_property_get_dtstart(prop)
+                                                   : i_cal_property_get_recurrenceid(prop);
+    ICalTimezone *zone = nullptr;
+    if (gchar *tzid = i_cal_property_get_parameter_as_string(prop, "TZID")) {
+        // The store's own definition of the zone (owned by the client).
+        zone = e_cal_client_tzlookup_cb(tzid, client, m_cancel, nullptr);
+        g_free(tzid);
+    }
+    EvolutionTime out = toTime(t, zone, floating);
+    if (out.valid && kind == I_CAL_RECURRENCEID_PROPERTY)
+        out.secs = pointOf(t, zone, floating);
+    g_clear_object(&t);
+    g_object_unref(prop);
+    return out;
+}
+
+struct InstanceWalk
+{
+    EvolutionReadSink *sink = nullptr;
+    int calendar = 0;
+    ICalTimezone *floating = nullptr;
+    // Instances replaced by an item of their own, by UID and point in time.
+    const std::map<std::string, std::set<int64_t>> *replaced = nullptr;
+};
+
+gboolean onInstance(ICalComponent *comp, ICalTime *start, ICalTime *end, gpointer data, GCancellable *, GError **)
+{
+    const auto *walk = static_cast<const InstanceWalk *>(data);
+    ICalTimezone *zone = i_cal_time_get_timezone(start);
+    if (!e_cal_util_component_has_property(comp, I_CAL_RECURRENCEID_PROPERTY)) {
+        const char *uid = i_cal_component_get_uid(comp);
+        const auto replaced = walk->replaced->find(uid ? uid : "");
+        if (replaced != walk->replaced->end() && replaced->second.count(pointOf(start, zone, walk->floating)))
+            return TRUE;
+    }
+    // A cancelled event, or a cancelled instance of one: the widgets have no
+    // look for it, so it is left out.
+    if (i_cal_component_get_status(comp) == I_CAL_STATUS_CANCELLED)
+        return TRUE;
+    walk->sink->event(walk->calendar, i_cal_component_get_summary(comp), toTime(start, zone, walk->floating),
+                      toTime(end, i_cal_time_get_timezone(end), walk->floating));
+    return TRUE;
+}
+
+bool State::query(ECalClient *client, const std::string &sexp, const char *what, GSList **objects)
+{
+    GError *error = nullptr;
+    if (e_cal_client_get_object_list_sync(client, sexp.c_str(), objects, m_cancel, &error))
+        return true;
+    logOnce(std::string(e_source_get_uid(e_client_get_source(E_CLIENT(client)))) + "/" + what,
+            std::string("[CALENDAR] cannot read the ") + what + " of an Evolution Data Server calendar", error);
+    g_clear_error(&error);
+    return false;
+}
+
+// The time-range query answers with a series but not always with the
+// instances of it that were moved on their own (the local calendar keeps them
+// beside the series and matches the series only), so each series' own items
+// are asked for and the moved instances not yet listed are added.
+void State::addMovedInstances(ECalClient *client, GSList **objects)
+{
+    std::set<std::string> listed, series;
+    for (GSList *l = *objects; l; l = l->next) {
+        auto *comp = static_cast<ICalComponent *>(l->data);
+        const char *uid = i_cal_component_get_uid(comp);
+        if (!uid)
+            continue;
+        if (e_cal_util_component_is_instance(comp)) {
+            gchar *rid = e_cal_util_component_get_recurid_as_string(comp);
+            listed.insert(std::string(uid) + '\n' + (rid ? rid : ""));
+            g_free(rid);
+        } else if (e_cal_util_component_has_recurrences(comp)) {
+            series.insert(uid);
+        }
+    }
+    for (const std::string &uid : series) {
+        GSList *comps = nullptr;
+        GError *error = nullptr;
+        if (!e_cal_client_get_objects_for_uid_sync(client, uid.c_str(), &comps, m_cancel, &error)) {
+            g_clear_error(&error);
+            continue;
+        }
+        for (GSList *c = comps; c; c = c->next) {
+            ICalComponent *comp = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(c->data));
+            if (!comp || !e_cal_util_component_is_instance(comp))
+                continue;
+            gchar *rid = e_cal_util_component_get_recurid_as_string(comp);
+            const bool known = !listed.insert(uid + '\n' + (rid ? rid : "")).second;
+            g_free(rid);
+            if (!known)
+                *objects = g_slist_prepend(*objects, i_cal_component_clone(comp));
+        }
+        g_slist_free_full(comps, g_object_unref);
+    }
+}
+
+void State::readEvents(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating)
+{
+    // A day more on each side: the store reads dates and floating times in
+    // a zone of its own. The program keeps what touches its window.
+    const int64_t from = request.start - 86400, to = request.end + 86400;
+    const std::string sexp =
+        "(occur-in-time-range? (make-time \"" + isoTime(from) + "\") (make-time \"" + isoTime(to) + "\"))";
+    GSList *objects = nullptr;
+    if (!query(client, sexp, "events", &objects))
+        return;
+    addMovedInstances(client, &objects);
+    // Instances moved or changed on their own (RECURRENCE-ID) replace the
+    // instance of the series they name.
+    std::map<std::string, std::set<int64_t>> replaced;
+    for (GSList *l = objects; l; l = l->next) {
+        auto *comp = static_cast<ICalComponent *>(l->data);
+        const EvolutionTime rid = propertyTime(comp, I_CAL_RECURRENCEID_PROPERTY, client, floating);
+        const char *uid = i_cal_component_get_uid(comp);
+        if (rid.valid && uid)
+            replaced[uid].insert(rid.secs);
+    }
+    ICalTimezone *utc = i_cal_timezone_get_utc_timezone();
+    ICalTime *intervalStart = i_cal_time_new_from_timet_with_zone(time_t(from), FALSE, utc);
+    ICalTime *intervalEnd = i_cal_time_new_from_timet_with_zone(time_t(to), FALSE, utc);
+    const InstanceWalk walk{request.sink.get(), calendar, floating, &replaced};
+    GError *error = nullptr;
+    for (GSList *l = objects; l && !g_cancellable_is_cancelled(m_cancel); l = l->next) {
+        // The store's own recurrence rules, with its zones.
+        if (!e_cal_recur_generate_instances_sync(static_cast<ICalComponent *>(l->data), intervalStart, intervalEnd,
+                                                 onInstance, const_cast<InstanceWalk *>(&walk),
+                                                 e_cal_client_tzlookup_cb, client, floating, m_cancel, &error)) {
+            logOnce(std::string(e_source_get_uid(e_client_get_source(E_CLIENT(client)))) + "/recurrence",
+                    "[CALENDAR] left out an Evolution Data Server event whose dates cannot be worked out", error);
+            g_clear_error(&error);
+        }
+    }
+    g_object_unref(intervalStart);
+    g_object_unref(intervalEnd);
+    g_slist_free_full(objects, g_object_unref);
+}
+
+void State::readTasks(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating)
+{
+    // Open tasks due before the window's end, overdue ones included; a
+    // recurring task counts even when marked completed.
+    const std::string sexp = "(and (due-in-time-range? (make-time \"" + isoTime(0) + "\") (make-time \"" +
+                             isoTime(request.end) + "\")) (or (not (is-completed?)) (has-recurrences?)))";
+    GSList *objects = nullptr;
+    if (!query(client, sexp, "tasks", &objects))
+        return;
+    for (GSList *l = objects; l; l = l->next) {
+        auto *comp = static_cast<ICalComponent *>(l->data);
+        if (i_cal_component_isa(comp) != I_CAL_VTODO_COMPONENT)
+            continue;
+        const EvolutionTime due = propertyTime(comp, I_CAL_DUE_PROPERTY, client, floating);
+        if (due.valid)
+            request.sink->task(calendar, i_cal_component_get_summary(comp), due,
+                               propertyTime(comp, I_CAL_DTSTART_PROPERTY, client, floating));
+    }
+    g_slist_free_full(objects, g_object_unref);
+}
+
+void State::read(const Request &request)
+{
+    if (m_stopping)
+        return;
+    if (!openRegistry()) {
+        request.sink->finished(false);
+        return;
+    }
+    ICalTimezone *floating = i_cal_timezone_get_builtin_timezone(request.zone.c_str());
+    if (!floating)
+        floating = i_cal_timezone_get_utc_timezone();
+
+    // The enabled calendars and task lists (a source of a disabled account
+    // counts as disabled), in a stable order.
+    std::map<std::string, Source> sources;
+    for (const char *extension : {E_SOURCE_EXTENSION_CALENDAR, E_SOURCE_EXTENSION_TASK_LIST}) {
+        GList *list = e_source_registry_list_enabled(m_registry, extension);
+        for (GList *l = list; l; l = l->next) {
+            auto *source = E_SOURCE(l->data);
+            const char *uid = e_source_get_uid(source);
+            if (!uid)
+                continue;
+            Source &s = sources[uid];
+            if (!s.source) {
+                s.source = E_SOURCE(g_object_ref(source));
+                s.uid = uid;
+                gchar *title = e_source_dup_display_name(source);
+                s.title = title ? title : "";
+                g_free(title);
+            }
+            const bool events = extension == std::string(E_SOURCE_EXTENSION_CALENDAR);
+            (events ? s.events : s.tasks) = true;
+            if (s.color.empty()) {
+                gchar *color =
+                    e_source_selectable_dup_color(E_SOURCE_SELECTABLE(e_source_get_extension(source, extension)));
+                s.color = color ? color : "";
+                g_free(color);
+            }
+        }
+        g_list_free_full(list, g_object_unref);
+    }
+
+    std::set<std::string> used;
+    std::map<std::string, std::string> looks;
+    int index = 0;
+    for (auto &[uid, s] : sources) {
+        if (m_stopping)
+            break;
+        looks[uid] = s.title + '\n' + s.color;
+        request.sink->calendar(uid.c_str(), s.title.c_str(), s.color.c_str(), s.events, s.tasks);
+        if (s.events) {
+            const std::string key = uid + "\n" + "events";
+            used.insert(key);
+            if (ECalClient *client = clientFor(s.source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, key))
+                readEvents(client, index, request, floating);
+        }
+        if (s.tasks) {
+            const std::string key = uid + "\n" + "tasks";
+            used.insert(key);
+            if (ECalClient *client = clientFor(s.source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, key))
+                readTasks(client, index, request, floating);
+        }
+        ++index;
+    }
+    for (auto &[uid, s] : sources)
+        g_object_unref(s.source);
+    if (m_stopping)
+        return;
+    // Calendars removed or disabled since: their clients and views go.
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        if (used.count(it->first)) {
+            ++it;
+            continue;
+        }
+        drop(it->second);
+        it = m_clients.erase(it);
+    }
+    m_looks = std::move(looks);
+    request.sink->finished(true);
+}
+
+class Session final : public EvolutionCalendarSession
+{
+public:
+    Session(std::function<void()> changed, std::function<void(const std::string &)> log)
+        : m_state(std::make_shared<State>(std::move(changed), std::move(log)))
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        m_done = done->get_future();
+        m_thread = std::thread([state = m_state, done] {
+            state->run();
+            done->set_value();
+        });
+    }
+
+    ~Session() override
+    {
+        m_state->stop();
+        // A call the cancellation does not reach (a view closed on a store
+        // that hangs) may hold the thread: it ends on its own, with its state.
+        if (m_done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+
+    void read(int64_t start, int64_t end, const std::string &zone, std::shared_ptr<EvolutionReadSink> sink) override
+    {
+        Request request{start, end, zone, std::move(sink), m_state};
+        m_state->post([request] { request.state->read(request); });
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+    std::future<void> m_done;
+    std::thread m_thread;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) EvolutionCalendarSession *
+quorlet_make_evolution_calendar_session(std::function<void()> changed, std::function<void(const std::string &)> log)
+{
+    return new Session(std::move(changed), std::move(log));
+}

@@ -131,12 +131,13 @@ std::pair<double, QString> trafficValueAndUnit(double bytes)
 
 // --- counter ----------------------------------------------------------------
 
-namespace {
-qint64 steadyMilliseconds()
+qint64 TrafficCounter::monotonicMilliseconds()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
+
+namespace {
 
 // The most bytes a link could move between two samples. Owners read about
 // once a second and several may share an instance, so a shorter gap is
@@ -154,7 +155,7 @@ TrafficCounter::TrafficCounter()
 
 TrafficCounter::TrafficCounter(std::unique_ptr<NetCounterSource> source, Clock clock)
     : m_source(std::move(source))
-    , m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds))
+    , m_clock(clock ? std::move(clock) : Clock(&TrafficCounter::monotonicMilliseconds))
 {
     qInfo() << "Trafic Counter INIT";
 }

@@ -114,6 +114,8 @@ class TrafficCounter
 public:
     // Milliseconds of a clock that only goes forward.
     using Clock = std::function<qint64()>;
+    // The monotonic clock (it stands still while the machine sleeps).
+    static qint64 monotonicMilliseconds();
     // No link moves more bytes a second than this (1.6 Tbit/s, twice the
     // fastest Ethernet there is).
     static constexpr double kMaxBytesPerSecond = 2e11;

@@ -3,6 +3,7 @@
 #include "platform/system/SystemWake.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 TrafficSpeedManager &TrafficSpeedManager::shared()
@@ -16,9 +17,10 @@ TrafficSpeedManager &TrafficSpeedManager::shared()
     return *instance;
 }
 
-TrafficSpeedManager::TrafficSpeedManager(std::unique_ptr<TrafficCounter> counter, QObject *parent)
+TrafficSpeedManager::TrafficSpeedManager(std::unique_ptr<TrafficCounter> counter, QObject *parent, Clock clock)
     : QObject(parent)
     , m_counter(counter ? std::move(counter) : std::make_unique<TrafficCounter>())
+    , m_clock(clock ? std::move(clock) : Clock(&TrafficCounter::monotonicMilliseconds))
     , m_updateTimer(this)
 {
     connect(&m_updateTimer, &AlignedTimer::fired, this, [this] {
@@ -44,11 +46,24 @@ void TrafficSpeedManager::stopTimer()
     m_updateTimer.stop();
 }
 
+void TrafficSpeedManager::updateSummaryWithDefaultInterval()
+{
+    const qint64 now = m_clock();
+    const double interval = m_lastSampleMs ? double(now - *m_lastSampleMs) / 1000.0 : 1.0;
+    m_lastSampleMs = now;
+    // A clock that did not move gives the step a millisecond, so that no
+    // two samples share a moment.
+    updateSummary(std::max(interval, 0.001));
+}
+
 void TrafficSpeedManager::updateSummary(double interval)
 {
+    if (!std::isfinite(interval) || interval <= 0)
+        interval = 1;
     const TrafficPackage reading = m_counter->trafficInfo();
     if (m_lastSummary.empty()) {
         m_lastSummary.push_back(TrafficSummary::fromPackage(reading));
+        m_takenAt.push_back(0);
     } else {
         const TrafficSummary &last = m_lastSummary.back();
         const TrafficSummary next = TrafficSummary::next(last, reading, true, interval);
@@ -56,9 +71,12 @@ void TrafficSpeedManager::updateSummary(double interval)
         const TrafficData b = next.totalData();
         // Totals never fall: a lower one repeats the last summary.
         m_lastSummary.push_back(b.received < a.received || b.sent < a.sent ? last : next);
+        m_takenAt.push_back(m_takenAt.back() + interval);
     }
-    while (m_lastSummary.size() > kHistory)
+    while (m_lastSummary.size() > kHistory) {
         m_lastSummary.pop_front();
+        m_takenAt.pop_front();
+    }
 }
 
 TrafficSpeed TrafficSpeedManager::speed(double lastSeconds) const
@@ -67,9 +85,15 @@ TrafficSpeed TrafficSpeedManager::speed(double lastSeconds) const
         return TrafficSpeed::zero();
     const size_t n = size_t(lastSeconds + 1);
     const size_t count = m_lastSummary.size();
-    const TrafficSummary &older = m_lastSummary[count > n ? count - n : 0];
+    const size_t first = count > n ? count - n : 0;
+    const TrafficSummary &older = m_lastSummary[first];
     const TrafficSummary &newer = m_lastSummary.back();
-    return TrafficSpeed::between(older.totalData(), newer.totalData(), lastSeconds);
+    // Samples a second apart span the asked seconds; a late one spans more,
+    // and its bytes are spread over the time that really passed. Before the
+    // history spans the asked seconds, the time before the first sample
+    // counts as quiet.
+    const double span = m_takenAt.back() - m_takenAt[first];
+    return TrafficSpeed::between(older.totalData(), newer.totalData(), std::max(lastSeconds, span));
 }
 
 double TrafficSpeedManager::averageChange(bool isReceived, double seconds) const
@@ -79,13 +103,15 @@ double TrafficSpeedManager::averageChange(bool isReceived, double seconds) const
     const size_t d = size_t(seconds);
     const size_t count = m_lastSummary.size();
     double sum = 0;
-    size_t counted = 0;
-    // Newest first: entry k - 1 is newer than entry k.
+    double elapsed = 0;
+    // Newest first: entry k - 1 is newer than entry k. Each change counts
+    // with the time it really took, so a late sample's bytes raise the mean
+    // by what they were per second, not by all of them at once.
     for (size_t k = 1; k < d && k < count; ++k) {
         const TrafficData newer = m_lastSummary[count - k].totalData();
         const TrafficData older = m_lastSummary[count - 1 - k].totalData();
         sum += isReceived ? double(newer.received - older.received) : double(newer.sent - older.sent);
-        ++counted;
+        elapsed += m_takenAt[count - k] - m_takenAt[count - 1 - k];
     }
-    return counted ? sum / double(counted) : 0;
+    return elapsed > 0 ? sum / elapsed : 0;
 }

@@ -33,12 +33,18 @@ void trim(QList<TraficValues> &list, int cap)
         list.remove(0, list.size() - cap);
 }
 
-// Entries dated after limit cannot be (the clock was set back, or the data
-// came from elsewhere): they are dropped, so the lists stay in date order.
-void dropAfter(QList<TraficValues> &list, double limit)
+// Entries dated after limit: the wall clock was set back past them. Their
+// bytes were counted before now, so they are not dropped: they are taken
+// out (their sum returned) for the caller to add to the period of limit,
+// which keeps the list in date order and loses nothing.
+double takeAfter(QList<TraficValues> &list, double limit)
 {
-    while (!list.isEmpty() && list.last().date > limit)
+    double taken = 0;
+    while (!list.isEmpty() && list.last().date > limit) {
+        taken += list.last().value;
         list.removeLast();
+    }
+    return taken;
 }
 } // namespace
 
@@ -321,11 +327,16 @@ WidgetTrafficDataDatabase::WidgetTrafficDataDatabase(const QString &databaseKey,
     // Ticks counted after the last store that reached the disk (a kill, a
     // crash) come back from the journal.
     m_through = m_previousThrough = m_storage.storedThrough().value_or(-std::numeric_limits<double>::max());
+    // Stored ticks dated after now: the clock was set back since.
+    bool setBack = m_through > t;
     int replayed = 0;
     for (const TraficValues &tick : m_storage.readJournal()) {
-        if (tick.date <= m_through || tick.date > t)
+        if (tick.date <= m_through)
             continue;
-        record(tick.date, tick.value);
+        // A tick dated after now goes into the present, like the stored
+        // entries after now.
+        setBack = setBack || tick.date > t;
+        record(std::min(tick.date, t), tick.value);
         ++replayed;
     }
     if (replayed > 0)
@@ -333,6 +344,10 @@ WidgetTrafficDataDatabase::WidgetTrafficDataDatabase(const QString &databaseKey,
                           << m_storage.databaseKey() << "taken from its journal";
     m_lastStore = t;
     m_lastJournal = t;
+    if (setBack) {
+        m_through = std::min(m_through, t);
+        storeAfterSetBack();
+    }
 }
 
 WidgetTrafficDataDatabase::~WidgetTrafficDataDatabase()
@@ -344,8 +359,11 @@ QList<TraficValues> WidgetTrafficDataDatabase::load(TrafficHistoryBucket kind, d
                                                     bool rawMoments, double now)
 {
     QList<TraficValues> list = m_storage.read(kind);
-    dropAfter(list, rawMoments ? now : TrafficDate::periodStart(now, period));
+    // Stored after now: the clock was set back since they were counted.
+    const double later = takeAfter(list, rawMoments ? now : TrafficDate::periodStart(now, period));
     fillToNow(list, now, period, cap, rawMoments);
+    if (later > 0)
+        fold(list, later, now, period, cap);
     trim(list, cap);
     return list;
 }
@@ -371,7 +389,7 @@ void WidgetTrafficDataDatabase::fillToNow(QList<TraficValues> &list, double now,
 void WidgetTrafficDataDatabase::fold(QList<TraficValues> &list, double value, double now, double period, int cap)
 {
     const double s = TrafficDate::periodStart(now, period);
-    dropAfter(list, s);
+    value += takeAfter(list, s);
     // The current period, if it has an entry, is the newest one.
     for (qsizetype i = list.size() - 1; i >= 0 && list[i].date >= s; --i) {
         if (list[i].date == s) {
@@ -442,7 +460,9 @@ QList<TraficValues> WidgetTrafficDataDatabase::values(int count, double from, do
     const double period = TrafficChartPeriod::kSeconds[size_t(k)];
     QList<TraficValues> list = bucket(k);
     trim(list, count);
-    const double fromStart = std::isfinite(from) ? TrafficDate::periodStart(from, period) : -1e300;
+    // A start after now means the clock was set back past it: every entry
+    // may belong to the count since, and none is left out.
+    const double fromStart = std::isfinite(from) && from <= m_now() ? TrafficDate::periodStart(from, period) : -1e300;
     list.removeIf([fromStart](const TraficValues &v) { return v.date < fromStart; });
     double d = (list.isEmpty() ? m_now() : list.first().date) - period;
     QList<TraficValues> padding;
@@ -456,8 +476,11 @@ QList<TraficValues> WidgetTrafficDataDatabase::values(int count, double from, do
 
 void WidgetTrafficDataDatabase::record(double date, double value)
 {
-    dropAfter(m_seconds, date);
-    m_seconds.append({date, value});
+    const double later = takeAfter(m_seconds, date);
+    if (!m_seconds.isEmpty() && m_seconds.last().date == date)
+        m_seconds.last().value += value + later;
+    else
+        m_seconds.append({date, value + later});
     trim(m_seconds, kSecondsCap);
     fold(m_minutes, value, date, 60, kMinutesCap);
     fold(m_hours, value, date, 3600, kHoursCap);
@@ -472,15 +495,32 @@ void WidgetTrafficDataDatabase::add(double value)
     const double t = m_now();
     if (!std::isfinite(value) || value < 0)
         value = 0;
+    // The clock was set back past the newest tick: what was counted after
+    // now moves into the present (record), and the store takes it at once.
+    const bool setBack = t < m_through;
     record(t, value);
     m_unjournaled.append({t, value});
-    if (t - m_lastStore >= kStoreEverySeconds || t < m_lastStore) {
+    if (setBack) {
+        storeAfterSetBack();
+    } else if (t - m_lastStore >= kStoreEverySeconds || t < m_lastStore) {
         flush();
     } else if (t - m_lastJournal >= kJournalEverySeconds || t < m_lastJournal) {
         m_storage.appendJournal(m_unjournaled);
         m_unjournaled.clear();
         m_lastJournal = t;
     }
+}
+
+void WidgetTrafficDataDatabase::storeAfterSetBack()
+{
+    m_dirty = true;
+    flush();
+    // The journal tells the ticks a store lacks by their dates, which just
+    // went back: the ticks it holds are all in this store, and one dated
+    // after the ticks to come would be taken for one the store lacks. (A
+    // kill in the moment before this store reaches the disk would lose the
+    // ticks since the previous store, at most a minute's.)
+    m_storage.compactJournal(std::numeric_limits<double>::infinity());
 }
 
 void WidgetTrafficDataDatabase::reset()

@@ -101,6 +101,9 @@ private:
 // database goes away. Between two stores each tick goes to the journal within
 // kJournalEverySeconds (a few bytes appended), and what the store does not
 // hold yet is taken from the journal when the database is made again.
+// Entries dated after now (the wall clock was set back past them) are not
+// dropped: their bytes move into the present period of each list, so that
+// nothing counted is lost and every list stays in date order.
 class WidgetTrafficDataDatabase
 {
 public:
@@ -117,7 +120,8 @@ public:
     // Total 0 and empty histories, stored at once.
     void reset();
     // Exactly count entries for a chart of the given period, oldest first,
-    // none before the period that holds from; zero entries in front.
+    // none before the period that holds from (all when from is after now);
+    // zero entries in front.
     QList<TraficValues> values(int count, double from, double chartPeriod) const;
     // Records one tick's bytes everywhere.
     void add(double value);
@@ -142,6 +146,8 @@ private:
     QList<TraficValues> load(TrafficHistoryBucket kind, double period, int cap, bool rawMoments, double now);
     // One tick into the histories and the total, at its own moment.
     void record(double date, double value);
+    // Stores everything at once and empties the journal: the dates went back.
+    void storeAfterSetBack();
 
     WidgetTrafficDataDatabaseStorage m_storage;
     TrafficDate::Now m_now;

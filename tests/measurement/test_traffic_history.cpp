@@ -221,9 +221,11 @@ TEST_F(TrafficHistory, LoadingIsBoundedAndDropsWhatCannotBe)
     EXPECT_TRUE(db.lastHoursValues().isEmpty());
     EXPECT_EQ(suite.dataForKey(key + QStringLiteral("WidgetTrafficDataDatabaseStorage_hours.unreadable")),
               QByteArray("not json"));
-    // The future entry is gone; the gap to now is filled second by second.
+    // The gap to now is filled second by second; the entry from the future
+    // (the clock was set back since) gives its bytes to the present.
     EXPECT_EQ(db.lastSecondsValues().first().date, kT0 - 10);
     EXPECT_EQ(db.lastSecondsValues().last().date, kT0);
+    EXPECT_EQ(db.lastSecondsValues().last().value, 9);
     EXPECT_EQ(db.lastSecondsValues().size(), 11);
 
     // A tick two years on (the machine slept): the zero fills stay bounded.
@@ -245,6 +247,118 @@ TEST_F(TrafficHistory, LoadingIsBoundedAndDropsWhatCannotBe)
     EXPECT_EQ(skipped, 3);
     EXPECT_EQ(WidgetTrafficDataDatabaseStorage::encode({{-31622400, 1.5}}),
               QByteArray(R"([{"date":-31622400,"value":1.5}])"));
+}
+
+namespace {
+double sum(const QList<TraficValues> &l)
+{
+    double total = 0;
+    for (const auto &v : l)
+        total += v.value;
+    return total;
+}
+bool inDateOrderUpTo(const QList<TraficValues> &l, double now)
+{
+    for (qsizetype i = 1; i < l.size(); ++i) {
+        if (!(l[i - 1].date < l[i].date))
+            return false;
+    }
+    return l.isEmpty() || l.last().date <= now;
+}
+} // namespace
+
+// The wall clock set two days forward and, five minutes later, back to the
+// real time; then back again, an hour before a count began. The bytes
+// counted meanwhile stay in the total, the hours and the days (none of the
+// real day's entries go), the minutes keep what their ten hours can hold,
+// each list stays in date order, and the chart of a count that began
+// "after" the present still shows them.
+TEST_F(TrafficHistory, AClockStepEitherWayLosesNothing)
+{
+    WidgetTrafficDataDatabase db(QStringLiteral("K10"), now);
+    double counted = 0;
+    auto tick = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            db.add(1000);
+            counted += 1000;
+            clock += 1;
+        }
+    };
+    tick(600); // ten minutes of the real day
+    const double real = clock;
+    struct Step
+    {
+        const char *what;
+        double to;
+        int seconds;
+        double inMinutes;
+    };
+    const Step steps[] = {
+        // The real day's ten minutes are two days behind the minutes' window.
+        {"two days forward", real + 2 * 86400.0, 300, 300000},
+        {"back to the real time", real + 300, 60, 360000},
+        {"an hour back", real - 3600, 120, 480000},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        clock = step.to;
+        tick(step.seconds);
+        EXPECT_EQ(db.totalDownloaded(), counted);
+        EXPECT_EQ(sum(db.lastMinutesValues()), step.inMinutes);
+        EXPECT_EQ(sum(db.lastHoursValues()), counted);
+        EXPECT_EQ(sum(db.lastDaysValues()), counted);
+        for (const auto *list : {&db.lastSecondsValues(), &db.lastMinutesValues(), &db.lastHoursValues(),
+                                 &db.lastDaysValues()})
+            EXPECT_TRUE(inDateOrderUpTo(*list, clock));
+    }
+    // A count begun on the real day lies after the present now.
+    EXPECT_EQ(sum(db.values(16, real, 60)), sum(db.values(16, -1e300, 60)));
+    EXPECT_GT(sum(db.values(16, real, 60)), 0);
+
+    // What the store holds after a step back is what memory holds.
+    db.flush();
+    WidgetTrafficDataDatabase again(QStringLiteral("K10"), now);
+    EXPECT_EQ(again.totalDownloaded(), counted);
+    EXPECT_EQ(sum(again.lastDaysValues()), counted);
+}
+
+// The clock set back an hour while the app was not running, after a kill
+// between two stores: the store's entries dated after now and the ticks
+// the journal kept all come into the present, once, and a later start
+// takes nothing from the journal twice.
+TEST_F(TrafficHistory, AStartBehindTheStoredClockCountsEveryTickOnce)
+{
+    const QString key = QStringLiteral("K11");
+    UserDefaults &suite = UserDefaults::suite(WidgetTrafficDataDatabaseStorage::suiteName(key));
+    const QString root = QFileInfo(suite.fileName()).absolutePath();
+    auto *killed = new WidgetTrafficDataDatabase(key, now); // never destroyed: nothing runs at a kill
+    for (int i = 0; i < 100; ++i) { // a store at 60 s, then 40 s in the journal
+        killed->add(1000);
+        clock += 1;
+    }
+    ASSERT_TRUE(suite.waitForSaved());
+    UserDefaults::setStorageRootForTesting(root);
+
+    clock -= 3600;
+    auto *behind = new WidgetTrafficDataDatabase(key, now);
+    const double total = behind->totalDownloaded();
+    EXPECT_LE(total, 100000);
+    EXPECT_GE(total, 100000 - 1000 * WidgetTrafficDataDatabase::kJournalEverySeconds);
+    EXPECT_EQ(sum(behind->lastMinutesValues()), total);
+    EXPECT_TRUE(inDateOrderUpTo(behind->lastMinutesValues(), clock));
+    for (int i = 0; i < 30; ++i) { // killed again before its next store
+        behind->add(10);
+        clock += 1;
+    }
+    ASSERT_TRUE(suite.waitForSaved());
+    UserDefaults::setStorageRootForTesting(root);
+
+    WidgetTrafficDataDatabase third(key, now);
+    EXPECT_LE(third.totalDownloaded(), total + 300);
+    EXPECT_GE(third.totalDownloaded(), total + 300 - 10 * WidgetTrafficDataDatabase::kJournalEverySeconds);
+    EXPECT_EQ(sum(third.lastDaysValues()), third.totalDownloaded());
+    (void)killed;
+    (void)behind;
 }
 
 TEST_F(TrafficHistory, Regroup)
@@ -302,21 +416,37 @@ TEST_F(TrafficHistory, ChartSeriesArePadded)
     EXPECT_EQ(db.values(0, 0, 60).size(), 0);
 }
 
-TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
+// The captured sysfs tree of a laptop, copied so that a test can move the
+// counters of its wireless link.
+struct LaptopCounters
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    std::filesystem::copy(machine("net-laptop").toStdString(), dir.path().toStdString(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
-    const QString wlan = dir.path() + "/sys/devices/pci0000:00/0000:00:14.3/net/wlan0/statistics/";
-    auto write = [&](const char *file, quint64 v) {
-        QFile f(wlan + file);
+    LaptopCounters()
+    {
+        std::filesystem::copy(machine("net-laptop").toStdString(), dir.path().toStdString(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    }
+    void write(const char *file, quint64 v)
+    {
+        QFile f(dir.path() + "/sys/devices/pci0000:00/0000:00:14.3/net/wlan0/statistics/" + file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray::number(v) + "\n");
-    };
-    qputenv("QUORLET_SYSFS_ROOT", dir.path().toLocal8Bit());
-    TrafficSpeedManager speeds(std::make_unique<TrafficCounter>());
-    qunsetenv("QUORLET_SYSFS_ROOT");
+    }
+    std::unique_ptr<TrafficCounter> counter()
+    {
+        qputenv("QUORLET_SYSFS_ROOT", dir.path().toLocal8Bit());
+        auto made = std::make_unique<TrafficCounter>();
+        qunsetenv("QUORLET_SYSFS_ROOT");
+        return made;
+    }
+};
+
+TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
+{
+    LaptopCounters laptop;
+    ASSERT_TRUE(laptop.dir.isValid());
+    auto write = [&](const char *file, quint64 v) { laptop.write(file, v); };
+    TrafficSpeedManager speeds(laptop.counter());
 
     EXPECT_EQ(speeds.speed(1).received, 0);
     EXPECT_EQ(speeds.averageChange(true, 60), 0);
@@ -343,6 +473,61 @@ TEST_F(TrafficHistory, SpeedFromAChangingSysfsTree)
     write("rx_bytes", 105);
     speeds.updateSummary(1);
     EXPECT_EQ(speeds.speed(1).received, 100);
+}
+
+// The reproduction: a steady 100 kB/s down and 10 kB/s up, and the process
+// stopped for three minutes (a debugger, SIGSTOP). The sample after the stop
+// holds three minutes of bytes: the speed and the bars' scale are those
+// bytes over the three minutes, not over one second (18 MB/s, 180 times the
+// real rate). The sampler's steps are timed by the monotonic clock.
+TEST_F(TrafficHistory, SpeedAfterAPauseIsTheBytesOverTheTimeThatPassed)
+{
+    LaptopCounters laptop;
+    ASSERT_TRUE(laptop.dir.isValid());
+    qint64 monotonicMs = 5'000'000;
+    TrafficSpeedManager speeds(laptop.counter(), nullptr, [&] { return monotonicMs; });
+    quint64 rx = 1843201117, tx = 402118009;
+    auto sampleAfter = [&](qint64 ms) {
+        monotonicMs += ms;
+        rx += quint64(100 * ms); // 100 bytes a millisecond
+        tx += quint64(10 * ms);
+        laptop.write("rx_bytes", rx);
+        laptop.write("tx_bytes", tx);
+        speeds.updateSummaryWithDefaultInterval(); // the timer's step
+    };
+    struct Step
+    {
+        const char *what;
+        qint64 ms;
+    };
+    const Step steps[] = {
+        {"ten seconds of steady traffic", 1000},
+        {"three minutes stopped", 180'000},
+        {"the first second after", 1000},
+        {"a sample 40 ms late", 1040},
+    };
+    sampleAfter(0);
+    for (int i = 0; i < 9; ++i)
+        sampleAfter(1000);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        sampleAfter(step.ms);
+        for (double seconds : {1.0, 5.0}) {
+            EXPECT_NEAR(speeds.speed(seconds).received, 100000, 1e-6) << seconds << " s";
+            EXPECT_NEAR(speeds.speed(seconds).sent, 10000, 1e-6) << seconds << " s";
+        }
+        EXPECT_NEAR(speeds.averageChange(true, 60), 100000, 1e-6) << "the bars' scale";
+        EXPECT_NEAR(speeds.averageChange(false, 60), 10000, 1e-6);
+    }
+    // Before the history spans the asked seconds, the time before the first
+    // sample counts as quiet (a full window once it does).
+    TrafficSpeedManager starting(laptop.counter(), nullptr, [&] { return monotonicMs; });
+    sampleAfter(0);
+    starting.updateSummaryWithDefaultInterval();
+    sampleAfter(1000);
+    starting.updateSummaryWithDefaultInterval();
+    EXPECT_NEAR(starting.speed(1).received, 100000, 1e-6);
+    EXPECT_NEAR(starting.speed(5).received, 100000 / 5.0, 1e-6);
 }
 
 // The dormant SQLite recorder, in a folder of the test's own.

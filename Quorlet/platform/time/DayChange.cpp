@@ -3,21 +3,32 @@
 #include "platform/system/SystemWake.h"
 #include "platform/time/WallClock.h"
 
+#include <algorithm>
+
+namespace {
+// Without a wall-clock alarm or a zone watch, a set clock or a new zone is
+// noticed by re-reading the date at least this often.
+constexpr qint64 kUnwatchedCheckMs = 3600 * 1000;
+} // namespace
+
 DayChange &DayChange::shared()
 {
-    static DayChange *instance = [] {
-        auto *d = new DayChange();
-        QObject::connect(&SystemWake::shared(), &SystemWake::didWake, d, &DayChange::check);
-        return d;
-    }();
+    static DayChange *instance = new DayChange(&SystemWake::shared());
     return *instance;
 }
 
-DayChange::DayChange(QObject *parent) : QObject(parent)
+DayChange::DayChange(SystemWake *wake, const QString &zoneFolder, QObject *parent)
+    : QObject(parent)
+    , m_zones(zoneFolder)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &DayChange::check);
+    // The alarm goes off on a resume only when midnight passed meanwhile,
+    // and its clock-change notice may not come on every kernel: a wake
+    // checks the day as well.
+    if (wake)
+        connect(wake, &SystemWake::didWake, this, &DayChange::check);
+    connect(&m_alarm, &WallClockAlarm::reached, this, &DayChange::check);
+    connect(&m_alarm, &WallClockAlarm::clockChanged, this, &DayChange::check);
+    connect(&m_zones, &ZoneWatch::zoneFilesChanged, this, &DayChange::check);
     m_day = WallClock::localNow().date();
     arm();
 }
@@ -41,8 +52,9 @@ void DayChange::check()
 
 void DayChange::arm()
 {
-    // A little past midnight, so the new date is read for certain; capped so
-    // that a changed system zone is noticed within the hour.
-    const qint64 ms = msecsToNextDay(WallClock::now(), WallClock::localZone()) + 500;
-    m_timer.start(int(std::min<qint64>(ms, 3600 * 1000)));
+    // A little past midnight, so that the new date is read for certain.
+    qint64 ms = msecsToNextDay(WallClock::now(), WallClock::localZone()) + 500;
+    if (!m_alarm.tellsClockChanges() || !m_zones.isWatching())
+        ms = std::min(ms, kUnwatchedCheckMs);
+    m_alarm.arm(ms);
 }

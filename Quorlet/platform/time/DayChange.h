@@ -1,22 +1,30 @@
 #pragma once
 
+#include "platform/time/WallClockAlarm.h"
+#include "platform/time/ZoneWatch.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QTimeZone>
-#include <QTimer>
 
-// Tells when the local calendar day changes: a single timer aimed at the next
-// local midnight, re-armed after every firing and after every wake from sleep
-// (a timer does not count the time the machine slept). No polling.
+class SystemWake;
+
+// Tells when the local calendar day changes: at midnight, and at once when
+// the wall clock is set, the machine wakes from sleep or the system time zone
+// changes. One alarm on the wall clock aimed at the next local midnight,
+// re-armed after each of these; no polling.
 class DayChange : public QObject
 {
     Q_OBJECT
 public:
-    // The app's one instance, listening to SystemWake::shared().
+    // The app's one instance, told of wakes by SystemWake::shared().
     static DayChange &shared();
 
-    explicit DayChange(QObject *parent = nullptr);
+    // wake: checks the day after each wake it tells of (none: no wakes).
+    // zoneFolder: where the system zone files live (/etc); tests pass their own.
+    explicit DayChange(SystemWake *wake = nullptr, const QString &zoneFolder = QStringLiteral("/etc"),
+                       QObject *parent = nullptr);
 
     // Milliseconds from `now` to the start of the next calendar day in `zone`.
     // Day arithmetic is done on dates, so a day whose midnight falls into a
@@ -24,10 +32,14 @@ public:
     static qint64 msecsToNextDay(const QDateTime &now, const QTimeZone &zone);
 
     // Re-reads the clock: sends dayChanged when the local date differs from
-    // the one seen last, and aims the timer at the next midnight.
+    // the one seen last, and aims the alarm at the next midnight.
     void check();
     QDate currentDay() const { return m_day; }
-    qint64 scheduledInterval() const { return m_timer.interval(); }
+    // Milliseconds the alarm was last aimed ahead.
+    qint64 scheduledInterval() const { return m_alarm.armedInterval(); }
+    // The alarm and the zone watch, whose signals tests send.
+    WallClockAlarm &alarm() { return m_alarm; }
+    ZoneWatch &zoneWatch() { return m_zones; }
 
 Q_SIGNALS:
     // The local date changed (sent on the thread of this object, the main one).
@@ -35,6 +47,7 @@ Q_SIGNALS:
 
 private:
     void arm();
-    QTimer m_timer;
+    WallClockAlarm m_alarm;
+    ZoneWatch m_zones;
     QDate m_day;
 };

@@ -84,10 +84,12 @@ BorderedTextField *bordered(QWidget *parent, const char *name, const QRectF &fra
     return l;
 }
 
+// The boot moment on today's wall clock. Not kept from the first reading:
+// a wall clock set since (by hand, by NTP) moved it, and the uptime read
+// "-20:-7" after the clock went back a day.
 QDateTime bootTime()
 {
-    static const QDateTime boot = MachineInfo::bootTime();
-    return boot.isValid() ? boot : WallClock::now();
+    return WallClock::now().addMSecs(-MachineInfo::msecsSinceBoot());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/system/SystemWake.h"
+#include "platform/time/WallClock.h"
 #include "uikit/ViewModelDelegates.h"
 
 #include <QDebug>
@@ -171,10 +172,9 @@ std::pair<QList<QDateTime>, QList<double>> NetworkDataViewModel::chartData()
     values.reserve(entries.size());
     // One look-up of the local zone per read: toLocalTime() asks the C library,
     // which re-reads the zone file for every point (this runs every second).
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone zone = WallClock::localZone();
     for (const TraficValues &v : entries) {
-        const QDateTime at = TrafficDate::toDateTime(v.date);
-        dates.append(zone.isValid() ? at.toTimeZone(zone) : at.toLocalTime());
+        dates.append(TrafficDate::toDateTime(v.date).toTimeZone(zone));
         values.append(v.value);
     }
     return {dates, values};

@@ -7,6 +7,7 @@
 #include "widgets/clock/ClockViews.h"
 #include "widgets/clock/ClockWidgetSettings.h"
 #include "widgets/clock/ClockWidgetViewModel.h"
+#include "widgets/calendar/CalendarViewModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,7 +250,35 @@ TEST_F(ClockModel, DayChangeSignalsOnlyWhenTheDateMoved)
     change.check();
     EXPECT_EQ(days, 1);
     EXPECT_EQ(change.currentDay(), QDate(2026, 3, 29));
-    EXPECT_LE(change.scheduledInterval(), 3600 * 1000);
+    // Aimed at the next midnight (a 23-hour day), with no hourly wake between.
+    EXPECT_EQ(change.scheduledInterval(), (23 * 3600 - 1) * 1000 + 500);
+}
+
+// TZ set to a name no zone has: the clock showed only ":", the calendar no
+// month. Both now show the wall time the C library shows for it (UTC).
+TEST_F(ClockModel, AnUnknownSystemZoneShowsTheCLibrarysTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Invalid/Nowhere");
+    tzset();
+    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    ClockWidgetViewModel clock;
+    const QDateTime shown = clock.date();
+    std::unique_ptr<ClockContentView> face(ClockLayouts::table().make(ClockLayouts::table().names().at(0)));
+    face->updateWithDate(shown, clock.location(), false);
+    const auto *digits = static_cast<ClockContentView1 *>(face.get());
+    EXPECT_EQ(digits->hoursLabel->text(), shown.toString("HH"));
+    EXPECT_EQ(shown.offsetFromUtc(), 0);
+    EXPECT_LE(std::abs(shown.secsTo(utcNow)), 5);
+    CalendarViewModel calendar;
+    EXPECT_EQ(calendar.selectedMonth(), shown.date().month());
+    EXPECT_EQ(calendar.selectedYear(), shown.date().year());
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace

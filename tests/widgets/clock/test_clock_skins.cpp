@@ -5,6 +5,7 @@
 #include "core/AppConfig.h"
 #include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetFactory.h"
+#include "platform/system/MachineInfo.h"
 #include "platform/time/WallClock.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
@@ -140,6 +141,28 @@ TEST_F(ClockSkins, DigitsAndHandsFollowTheTime)
     EXPECT_DOUBLE_EQ(s8->minutesLineView->angle(), 90);
     EXPECT_DOUBLE_EQ(s8->secondsLineView->angle(), 90);
     EXPECT_TRUE(s8->locationBackground->isHidden());
+}
+
+// The uptime line counts from boot whatever the wall clock says: set a day
+// back it read "[uptime = -20:-7]", a boot moment read once and kept.
+TEST_F(ClockSkins, UptimeFollowsTheBootClockWhenTheWallClockIsSet)
+{
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    WallClock::setNowForTesting([&now] { return now; });
+    auto v = make(5, true, kAfternoon, false, QString());
+    auto *s5 = static_cast<ClockContentView5 *>(v.get());
+    for (const qint64 step : {-86400LL, 2 * 86400LL, -365 * 86400LL}) {
+        SCOPED_TRACE(step);
+        now = now.addSecs(step);
+        const qint64 before = MachineInfo::msecsSinceBoot();
+        v->updateWithDate(kAfternoon, QString(), false);
+        const qint64 after = MachineInfo::msecsSinceBoot();
+        const QDateTime boot = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+        const QString text = s5->uptimeLabel->text();
+        EXPECT_TRUE(text == ClockContentView5::uptimeText(boot, boot.addMSecs(before))
+                    || text == ClockContentView5::uptimeText(boot, boot.addMSecs(after)))
+            << text.toStdString() << " after " << before / 1000 << " s since boot";
+    }
 }
 
 TEST_F(ClockSkins, UnknownKeysStyleNothing)

@@ -101,6 +101,25 @@ TEST_F(NetworkModels, SpeedSettings)
     EXPECT_EQ(NetworkSpeedSettings::fromJson(QJsonObject{{"interval", 0.01}})->interval(), 1);
 }
 
+// A process stopped for three minutes under a steady 100 kB/s: the widget
+// shows 100 kB/s after it, and its bars keep their scale instead of
+// rescaling to an 18 MB/s spike.
+TEST_F(NetworkModels, APauseOfTheSamplerNeitherSpikesNorRescales)
+{
+    qint64 monotonicMs = 0;
+    TrafficSpeedManager sampler(std::move(counter), nullptr, [&] { return monotonicMs; });
+    NetworkSpeedViewModel vm(nullptr, &sampler, [] { return true; });
+    for (const qint64 ms : {0, 1000, 1000, 1000, 1000, 1000, 180'000}) {
+        monotonicMs += ms;
+        bytes->received += quint64(100 * ms);
+        sampler.updateSummaryWithDefaultInterval();
+    }
+    vm.update(1);
+    EXPECT_NEAR(vm.speedReceived(), 100000, 1e-6);
+    EXPECT_EQ(vm.maximumSpeedReceived(), NetworkSpeedViewModel::kMinimumMaximum);
+    EXPECT_NEAR(vm.percentSpeedReceived(), 100000 / NetworkSpeedViewModel::kMinimumMaximum, 1e-9);
+}
+
 TEST_F(NetworkModels, SpeedViewModelScale)
 {
     TrafficSpeedManager sampler(std::move(counter));

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BaseSkin;
+class QObject;
 class KeyedArchiver;
 class KeyedUnarchiver;
 class WidgetSettings;
@@ -116,6 +118,15 @@ public:
     virtual QList<QImage> promoImages() const = 0;
     virtual quint64 type() const = 0;
     virtual QImage previewImage() const = 0;
+    // The preview without holding the caller while it is drawn: the picture
+    // (null for none) when it is at hand, else nothing now and the picture
+    // handed to done on a later turn of the event loop, unless context went
+    // first. Main thread.
+    virtual std::optional<QImage> previewImageLater(QObject * /*context*/,
+                                                    std::function<void(const QImage &)> /*done*/) const
+    {
+        return previewImage();
+    }
     virtual QStringList themesNames() const = 0;
 };
 

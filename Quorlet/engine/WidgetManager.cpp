@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -182,11 +183,40 @@ void WidgetManager::setSupportMultipleDesktops(bool on)
 
 void WidgetManager::saveStates()
 {
-    // While the stored layout is being restored, a save would write a list that
-    // holds only the widgets shown so far: a crash in the next one would lose the
-    // rest. The whole list is written once the restore is over.
-    if (m_restoring) {
+    // Inside a change of several steps a save would write a list that holds
+    // only the steps made so far: a crash before the next one would leave a
+    // mix of two layouts. The whole list is written once the change is over.
+    if (m_changes > 0) {
         m_saveDeferred = true;
+        return;
+    }
+    writeStates();
+    setHasChanges(true);
+}
+
+WidgetManager::LayoutChange::LayoutChange(WidgetManager &manager) : m_manager(manager)
+{
+    ++m_manager.m_changes;
+}
+
+WidgetManager::LayoutChange::~LayoutChange()
+{
+    // The layout is set before the settings file's group closes and writes it.
+    if (--m_manager.m_changes == 0)
+        m_manager.finishChange();
+}
+
+void WidgetManager::finishChange()
+{
+    const bool restored = std::exchange(m_restoring, false);
+    if (!std::exchange(m_saveDeferred, false))
+        return;
+    if (restored) {
+        // A start that changed nothing writes nothing: the stored layout stays
+        // byte for byte as it was.
+        const QJsonDocument stored = QJsonDocument::fromJson(UserDefaults::standard().dataForKey(kSavedStates));
+        if (!stored.isArray() || stored.array() != statesList())
+            writeStates();
         return;
     }
     writeStates();
@@ -274,6 +304,7 @@ bool WidgetManager::showSavedWindows()
 
 void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const ThemeDefaults *skinManager)
 {
+    LayoutChange change(*this);
     m_restoring = true;
     m_nothingRead = false;
     const bool restored = showSavedWindows();
@@ -326,15 +357,6 @@ void WidgetManager::crateFromInfos(const QList<OMBWidgetInfo> &infos, const Them
                     window->setBlockChangePosition(blocked);
                 }
         }
-    }
-    m_restoring = false;
-    if (m_saveDeferred) {
-        m_saveDeferred = false;
-        // A start that changed nothing writes nothing: the stored layout stays
-        // byte for byte as it was.
-        const QJsonDocument stored = QJsonDocument::fromJson(UserDefaults::standard().dataForKey(kSavedStates));
-        if (!stored.isArray() || stored.array() != statesList())
-            writeStates();
     }
 }
 
@@ -401,6 +423,7 @@ void WidgetManager::addWidget(int type, const QString &nibName, bool isWhite, co
 
 void WidgetManager::applyTheme(const OmbrelSkin &theme, QScreen *)
 {
+    LayoutChange change(*this);
     const QList<std::shared_ptr<WidgetsSkinInfos>> items = theme.skinInfos();
     requestCloseAllWithRouter(nullptr);
     for (const std::shared_ptr<WidgetsSkinInfos> &info : items) {
@@ -593,6 +616,7 @@ void WidgetManager::updateScaleWithRouter(WidgetRouter *router, double scale)
 
 void WidgetManager::requestCloseAllWithRouter(WidgetRouter *)
 {
+    LayoutChange change(*this);
     const QList<WidgetRouter *> snapshot = routers();
     for (WidgetRouter *r : snapshot)
         r->widgetRequestsClose(r->widget());

@@ -2,6 +2,7 @@
 
 #include "engine/UserProfileService.h" // OMBWidgetInfo: callers pass lists of them
 #include "engine/WidgetRouterDelegate.h"
+#include "platform/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -114,6 +115,24 @@ public:
                    const std::optional<QJsonObject> &customization = std::nullopt);
     void saveStates();
 
+    // One change of the layout made of several steps (a theme laid out, every
+    // widget removed, the layout restored at start) is one save: the saves of
+    // its steps wait for its end, and the settings file gets the whole change
+    // in one write, so that a crash at any moment leaves the layout as it was
+    // before the change or after it, never a mix. Changes nest.
+    class LayoutChange
+    {
+    public:
+        explicit LayoutChange(WidgetManager &manager);
+        ~LayoutChange();
+        LayoutChange(const LayoutChange &) = delete;
+        LayoutChange &operator=(const LayoutChange &) = delete;
+
+    private:
+        WidgetManager &m_manager;
+        UserDefaults::Group m_oneWrite;
+    };
+
     // Lays a theme out: every placed widget closes, then each theme item with a
     // minimum x of -5000 or more is placed with the item's frame and scale as
     // its defaults, its look and a copy of its settings (a network-data widget
@@ -165,6 +184,8 @@ Q_SIGNALS:
 private:
     // Writes the whole list of widget states to the user defaults.
     void writeStates();
+    // The end of the outermost layout change: its one save.
+    void finishChange();
     QJsonArray statesList() const;
     struct Entry
     {
@@ -182,9 +203,11 @@ private:
     bool m_isGrid = false;
     bool m_isOverlay = false;
     bool m_supportMultipleDesktops = false;
+    // Open layout changes: saves wait for the last to end.
+    int m_changes = 0;
+    bool m_saveDeferred = false;
     // Saves while the layout is being restored are not the user's changes.
     bool m_restoring = false;
-    bool m_saveDeferred = false;
     // The stored layout held no widget that could be read.
     bool m_nothingRead = false;
     std::unique_ptr<WidgetsGridManager> m_gridManager;

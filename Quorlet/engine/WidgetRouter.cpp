@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/UserDefaults.h"
 
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -125,6 +126,8 @@ void WidgetRouter::mouseUpOnWidget(BaseWindowController *widget)
     widget->setWidgetLevel(1);
     m_delegate->setWidgetsLevel(2, widget);
     if (widget->widgetWindow() && canWidgetMoveToPosition(widget, widget->frame())) {
+        // A frame and its scale are stored together or not at all.
+        UserDefaults::Group oneWrite;
         m_delegate->updateFrameWithRouter(this, widget->frame());
         m_delegate->updateScaleWithRouter(this, widget->scale());
     }
@@ -204,6 +207,7 @@ void WidgetRouter::widgetRequestsRestoreDefaultPosition(BaseWindowController *wi
     if (window)
         window->setBlockChangePosition(true);
     if (m_delegate) {
+        UserDefaults::Group oneWrite;
         m_delegate->updateScaleWithRouter(this, scale);
         m_delegate->updateFrameWithRouter(this, frame);
     }
@@ -222,9 +226,12 @@ void WidgetRouter::widgetRequestsChangeScale(BaseWindowController *widget, doubl
     const auto unscaled = m_delegate->unscaledSizeWithRouter(this);
     if (!unscaled)
         return;
-    m_delegate->updateScaleWithRouter(this, scale);
     const QRectF frame(widget->frame().topLeft(), *unscaled * scale);
-    m_delegate->updateFrameWithRouter(this, frame);
+    {
+        UserDefaults::Group oneWrite;
+        m_delegate->updateScaleWithRouter(this, scale);
+        m_delegate->updateFrameWithRouter(this, frame);
+    }
     qInfo().noquote() << QStringLiteral("New Scale = %1 size = (%2, %3)").arg(scale).arg(frame.width()).arg(frame.height());
     widget->widgetWindow()->setBlockChangePosition(false);
     widget->setFrame(frame);

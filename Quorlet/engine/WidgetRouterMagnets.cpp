@@ -9,6 +9,7 @@
 #include "engine/WidgetRouterDelegate.h"
 #include "engine/WidgetScaleBounds.h"
 #include "engine/magnets/WidgetsGridManager.h"
+#include "platform/UserDefaults.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -137,12 +138,16 @@ void WidgetRouter::scaleByPoint(BaseWindowController *widget, int rawSide, const
                              .arg(next.y())
                              .arg(next.width())
                              .arg(next.height());
-    m_delegate->updateFrameWithRouter(this, next);
-    if (BaseWidgetWindow *window = widget->widgetWindow())
-        window->setFrame(next, true);
     // The rounded frame decides the scale kept, not the clamped value.
     const double final = next.width() / unscaled->width();
-    m_delegate->updateScaleWithRouter(this, final);
+    {
+        // The frame and the scale it comes with are stored together.
+        UserDefaults::Group oneWrite;
+        m_delegate->updateFrameWithRouter(this, next);
+        m_delegate->updateScaleWithRouter(this, final);
+    }
+    if (BaseWidgetWindow *window = widget->widgetWindow())
+        window->setFrame(next, true);
     widget->setScale(final);
     showMagnitHighlights(widget, magnets);
 }

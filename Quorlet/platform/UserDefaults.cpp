@@ -44,6 +44,14 @@ QMutex g_handlerLock;
 std::function<void(const QString &)> g_failureHandler;
 std::atomic<int> g_lockTimeoutMs{500};
 std::atomic<int> g_retryDelayMs{30000};
+QMutex g_observerLock;
+std::function<void(const QString &, const QByteArray &)> g_writeObserver;
+
+bool writesAreObserved()
+{
+    QMutexLocker locker(&g_observerLock);
+    return bool(g_writeObserver);
+}
 
 std::map<QString, std::unique_ptr<UserDefaults>> &registry()
 {
@@ -478,6 +486,30 @@ std::optional<QVariant> readOneValue(const QByteArray &iniKeyText, const QByteAr
     return out;
 }
 
+// A lock older than this was left by a crash (or another machine).
+constexpr int kStaleLockMs = 10000;
+
+// Whether a process of this machine holds a lock on the file numbered inode:
+// QLockFile keeps its lock file locked (flock) for as long as it holds it,
+// and /proc/locks, which every user may read, names each lock's file by
+// device and inode. Only the inode is compared: the device there is the file
+// system's, which a stat on btrfs or overlayfs does not give, and a lock on
+// another file of the same number only keeps a stale lock a while longer.
+// Empty when /proc/locks cannot be read.
+std::optional<bool> lockedByAProcess(ino_t inode)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "1: FLOCK  ADVISORY  WRITE 8394 fe:00:10952800 0 EOF"
+    const QByteArray wanted = ':' + QByteArray::number(quint64(inode));
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        for (const QByteArray &field : line.simplified().split(' '))
+            if (field.count(':') == 2 && field.endsWith(wanted))
+                return true;
+    return false;
+}
+
 // Who left a lock file: its process, program and host, as QLockFile writes
 // them ("pid\nprogram\nhost\n..."). pid 0 when it does not say.
 struct LockOwner
@@ -485,15 +517,41 @@ struct LockOwner
     qint64 pid = 0;
     QString program;
     QString host;
-    bool ended = false; // a process of this host that no longer runs
+    bool ended = false;      // a process of this host that no longer runs
+    bool unreadable = false; // another user's file this user may not read
+    bool held = false;       // unreadable, and a process of this machine holds it
+    bool recent = false;     // unreadable, and younger than a save may last
 };
+
+// A lock this user may not read: another user's, left by a run under sudo
+// with umask 077 (mode 0600, owned by root). Who made it cannot be read; it
+// was left by a process that has ended when no process of this machine holds
+// it and it is older than any save lasts (QLockFile itself counts such a lock
+// stale by its age, but cannot remove it: it opens it for writing first).
+LockOwner unreadableLockOwner(const QString &lockPath, struct stat *seen)
+{
+    LockOwner owner;
+    owner.unreadable = true;
+    struct stat st;
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return owner;
+    if (seen)
+        *seen = st;
+    const std::optional<bool> held = lockedByAProcess(st.st_ino);
+    owner.held = held.value_or(false);
+    const qint64 ageMs =
+        QDateTime::currentMSecsSinceEpoch() - (qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    owner.recent = std::abs(ageMs) <= kStaleLockMs;
+    owner.ended = held == false && !owner.recent;
+    return owner;
+}
 
 LockOwner readLockOwner(const QString &lockPath, struct stat *seen = nullptr)
 {
     LockOwner owner;
     const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return owner;
+        return errno == EACCES ? unreadableLockOwner(lockPath, seen) : owner;
     struct stat st;
     QByteArray text(512, Qt::Uninitialized);
     ssize_t n = -1;
@@ -544,9 +602,10 @@ void removeEndedLock(const QString &lockPath)
     struct stat now;
     if (::lstat(native.constData(), &now) != 0 || now.st_ino != read.st_ino || now.st_dev != read.st_dev)
         return;
+    const QString who = owner.unreadable ? QStringLiteral("a process of another user")
+                                         : QStringLiteral("process %1").arg(owner.pid);
     if (::unlink(native.constData()) == 0) {
-        qInfo().noquote() << "[DEFAULTS] removed" << lockPath << "left by process" << owner.pid
-                          << "that has ended";
+        qInfo().noquote() << "[DEFAULTS] removed" << lockPath << "left by" << who << "that has ended";
         return;
     }
     // Said once: every save tries again.
@@ -556,7 +615,7 @@ void removeEndedLock(const QString &lockPath)
     QMutexLocker locker(&lock);
     if (!said.contains(lockPath)) {
         said.insert(lockPath);
-        qWarning().noquote() << "[DEFAULTS] cannot remove" << lockPath << "left by process" << owner.pid
+        qWarning().noquote() << "[DEFAULTS] cannot remove" << lockPath << "left by" << who
                              << "that has ended:" << QString::fromLocal8Bit(std::strerror(error));
     }
 }
@@ -564,8 +623,7 @@ void removeEndedLock(const QString &lockPath)
 // Takes the lock of the settings file at path within timeoutMs.
 bool takeLock(QLockFile &lock, const QString &lockPath, int timeoutMs)
 {
-    // A lock older than this was left by a crash (or another machine).
-    lock.setStaleLockTime(10000);
+    lock.setStaleLockTime(kStaleLockMs);
     removeEndedLock(lockPath);
     return lock.tryLock(timeoutMs);
 }
@@ -580,7 +638,13 @@ QString lockFailure(const QString &lockPath, const QLockFile &lock)
     if (lock.error() != QLockFile::LockFailedError)
         return QStringLiteral("cannot create %1").arg(lockPath);
     const LockOwner owner = readLockOwner(lockPath);
-    if (owner.pid == 0)
+    if (owner.unreadable && owner.held)
+        return QStringLiteral("%1 may not be read and is held by a running process").arg(lockPath);
+    if (owner.unreadable && owner.recent)
+        return QStringLiteral("%1 may not be read and was made just now").arg(lockPath);
+    if (owner.unreadable && !owner.ended)
+        return QStringLiteral("%1 may not be read, and whether a process holds it cannot be told").arg(lockPath);
+    if (owner.pid == 0 && !owner.ended)
         return QStringLiteral("%1 is in the way and cannot be removed").arg(lockPath);
     if (owner.ended)
         return QStringLiteral("%1 was left by a process that has ended and cannot be removed").arg(lockPath);
@@ -954,6 +1018,28 @@ void UserDefaults::setTimingForTesting(int lockTimeoutMs, int retryDelayMs)
     g_retryDelayMs = retryDelayMs;
 }
 
+void UserDefaults::setWriteObserverForTesting(std::function<void(const QString &, const QByteArray &)> seen)
+{
+    QMutexLocker locker(&g_observerLock);
+    g_writeObserver = std::move(seen);
+}
+
+UserDefaults::Group::Group(UserDefaults &store) : m_store(store)
+{
+    QMutexLocker locker(&m_store.m_mutex);
+    ++m_store.m_groups;
+}
+
+UserDefaults::Group::~Group()
+{
+    {
+        QMutexLocker locker(&m_store.m_mutex);
+        if (--m_store.m_groups > 0)
+            return;
+    }
+    m_store.changed();
+}
+
 bool UserDefaults::contains(const QString &key) const
 {
     QMutexLocker locker(&m_mutex);
@@ -1010,7 +1096,22 @@ void UserDefaults::setObject(const QString &key, const QVariant &value)
             m_values.insert(k, value);
         ++m_changes;
     }
-    scheduleSave(SaveWorker::kGatherMs);
+    changed();
+}
+
+void UserDefaults::changed()
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_groups > 0)
+            return; // the last group to close saves
+    }
+    if (!writesAreObserved()) {
+        scheduleSave(SaveWorker::kGatherMs);
+        return;
+    }
+    scheduleSave(0);
+    SaveWorker::instance().waitIdle(this);
 }
 
 void UserDefaults::removeObject(const QString &key)
@@ -1166,6 +1267,10 @@ void UserDefaults::saveNow()
     bool copyAside;
     {
         QMutexLocker locker(&m_mutex);
+        // A change of several settings is under way: the file gets all of it
+        // when it is complete (the last group to close asks for a save).
+        if (m_groups > 0)
+            return;
         path = m_path;
         values = m_values;
         changes = m_changes;
@@ -1254,6 +1359,13 @@ void UserDefaults::saveNow()
     if (failure.isEmpty()) {
         if (wasFailing)
             qInfo().noquote() << "[DEFAULTS] settings saved again to" << path;
+        std::function<void(const QString &, const QByteArray &)> observer;
+        {
+            QMutexLocker locker(&g_observerLock);
+            observer = g_writeObserver;
+        }
+        if (observer)
+            observer(path, bytes);
         return;
     }
     if (!wasFailing) {

@@ -21,10 +21,14 @@
 // folder (mode 0600: the file holds keys and tokens), is flushed with
 // fdatasync and renamed over the old file, under "<file>.lock" taken with a
 // short time-out (a lock left by a process of this machine that has ended is
-// removed, whoever owns it). Setting a value that is stored already writes
-// nothing. When a write
+// removed, whoever owns it, even one this user may not read). Setting a value
+// that is stored already writes nothing. When a write
 // fails the values stay in memory, the failure is logged once, the write is
 // tried again later, and the failure handler hears of it once per run.
+//
+// A change made of several settings (a theme: its name, its wallpaper and
+// the widget layout) is made inside a Group: the file gets all of it in one
+// write or none of it, whenever the process ends.
 //
 // A settings file that cannot be read (unreadable, not text, not in the
 // settings format) never stops the start: it is moved aside to
@@ -50,6 +54,26 @@ public:
     // How long a write waits for the lock file (default half a second) and
     // how long after a failure it tries again (default 30 s).
     static void setTimingForTesting(int lockTimeoutMs, int retryDelayMs);
+    // Tests that look at the file at every write: while set, every change is
+    // written at once (the caller waits), as if the process could end right
+    // after it, and seen is told each file written, as written.
+    static void setWriteObserverForTesting(std::function<void(const QString &path, const QByteArray &bytes)> seen);
+
+    // While one is open, the store's file is not written: what is set meanwhile
+    // reaches the file in one write when the last group of the store closes.
+    // Groups nest. For changes that take a few calls on one thread; nothing
+    // that waits for the user may run inside one.
+    class Group
+    {
+    public:
+        explicit Group(UserDefaults &store = UserDefaults::standard());
+        ~Group();
+        Group(const Group &) = delete;
+        Group &operator=(const Group &) = delete;
+
+    private:
+        UserDefaults &m_store;
+    };
 
     bool contains(const QString &key) const;
     QVariant objectForKey(const QString &key) const;
@@ -110,6 +134,7 @@ private:
     void open();
     void scheduleSave(int delayMs);
     void saveNow();
+    void changed();
 
     QString m_suiteName;
     mutable QMutex m_mutex;
@@ -124,4 +149,5 @@ private:
     QString m_lastFailure;
     quint64 m_changes = 0;
     quint64 m_savedChanges = 0;
+    int m_groups = 0; // open groups: the file waits for the last to close
 };

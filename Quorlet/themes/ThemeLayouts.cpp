@@ -1,9 +1,11 @@
 #include "themes/ThemeLayouts.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -246,18 +248,44 @@ struct Case
 struct Cell
 {
     std::vector<Case> cases;
+    QString problem; // why the text does not read; empty when it does
 };
 
 struct Table
 {
     Cell x[kWidgetKindCount], y[kWidgetKindCount];
+    bool given[kWidgetKindCount] = {};
+    QString rowProblem[kWidgetKindCount]; // a kind given twice
 };
 
+QString kindName(int kind)
+{
+    static const char *const names[] = {
+#define QUORLET_KIND_TEXT(name, number) #name,
+        QUORLET_WIDGET_KIND_NUMBERS(QUORLET_KIND_TEXT)
+#undef QUORLET_KIND_TEXT
+    };
+    return isWidgetKindNumber(kind) ? QString::fromLatin1(names[kind]) : QString::number(kind);
+}
+
+// Reads one formula. A text that does not read whole gives a problem, never a
+// guess: a typo would otherwise place a widget at 0 without a word.
 class Parser
 {
 public:
     explicit Parser(const QString &text) : m_s(text.trimmed()) {}
 
+    std::unique_ptr<Node> formula()
+    {
+        auto n = expression();
+        skip();
+        if (m_problem.isEmpty() && m_i != m_s.size())
+            fail(QStringLiteral("unexpected \"%1\"").arg(m_s.mid(m_i)));
+        return m_problem.isEmpty() ? std::move(n) : nullptr;
+    }
+    const QString &problem() const { return m_problem; }
+
+private:
     std::unique_ptr<Node> expression()
     {
         std::unique_ptr<Node> left;
@@ -283,12 +311,9 @@ public:
             n->b = term();
             left = std::move(n);
         }
-        skip();
-        Q_ASSERT_X(m_i == m_s.size(), "ThemeLayouts", qPrintable(m_s));
         return left;
     }
 
-private:
     std::unique_ptr<Node> term()
     {
         auto left = factor();
@@ -315,23 +340,36 @@ private:
         if (peek().isDigit()) {
             while (peek().isDigit() || peek() == QLatin1Char('.'))
                 ++m_i;
+            bool ok = false;
             n->op = Node::Num;
-            n->value = m_s.mid(start, m_i - start).toDouble();
+            n->value = m_s.mid(start, m_i - start).toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("\"%1\" is no number").arg(m_s.mid(start, m_i - start)));
             return n;
         }
         while (peek().isLetter() || peek() == QLatin1Char('.'))
             ++m_i;
         const QString name = m_s.mid(start, m_i - start);
+        if (name.isEmpty()) {
+            fail(m_i < m_s.size() ? QStringLiteral("unexpected \"%1\"").arg(m_s.mid(m_i))
+                                  : QStringLiteral("a term is missing at the end"));
+            return n;
+        }
         n->op = Node::Ref;
-        int kind = -1;
-        if (peek() == QLatin1Char('(')) {
+        const bool ofAKind = peek() == QLatin1Char('(');
+        if (ofAKind) {
             const int close = m_s.indexOf(QLatin1Char(')'), m_i);
-            const auto named = widgetKindNamed(m_s.mid(m_i + 1, close - m_i - 1));
-            Q_ASSERT_X(named, "ThemeLayouts", qPrintable(m_s));
-            kind = named ? kindNumber(*named) : -1;
+            if (close < 0) {
+                fail(QStringLiteral("\"(\" without \")\""));
+                return n;
+            }
+            const QString kind = m_s.mid(m_i + 1, close - m_i - 1).trimmed();
+            const auto named = widgetKindNamed(kind);
+            if (!named)
+                fail(QStringLiteral("no widget kind is called \"%1\"").arg(kind));
+            n->kind = named ? kindNumber(*named) : -1;
             m_i = close + 1;
         }
-        n->kind = kind;
         static const QHash<QString, Var> own{{QStringLiteral("S.x"), Var::SX}, {QStringLiteral("S.y"), Var::SY},
                                              {QStringLiteral("S.w"), Var::SW}, {QStringLiteral("S.h"), Var::SH},
                                              {QStringLiteral("w"), Var::W},    {QStringLiteral("h"), Var::H}};
@@ -339,11 +377,18 @@ private:
                                                {QStringLiteral("w"), Var::WK},      {QStringLiteral("h"), Var::HK},
                                                {QStringLiteral("maxX"), Var::MaxX}, {QStringLiteral("maxY"), Var::MaxY},
                                                {QStringLiteral("midX"), Var::MidX}, {QStringLiteral("midY"), Var::MidY}};
-        n->var = kind >= 0 ? other.value(name) : own.value(name);
-        Q_ASSERT_X(kind >= 0 ? other.contains(name) : own.contains(name), "ThemeLayouts", qPrintable(m_s));
+        const QHash<QString, Var> &names = ofAKind ? other : own;
+        if (!names.contains(name))
+            fail(QStringLiteral("\"%1\" names nothing").arg(name));
+        n->var = names.value(name);
         return n;
     }
 
+    void fail(const QString &why)
+    {
+        if (m_problem.isEmpty())
+            m_problem = why;
+    }
     void skip()
     {
         while (m_i < m_s.size() && m_s.at(m_i).isSpace())
@@ -353,12 +398,17 @@ private:
 
     QString m_s;
     int m_i = 0;
+    QString m_problem;
 };
 
-Cell parseCell(const char *text)
+Cell parseCell(const QString &text)
 {
     Cell cell;
-    for (const QString &part : QString::fromLatin1(text).split(QLatin1Char('|'))) {
+    const auto fail = [&cell](const QString &why) {
+        if (cell.problem.isEmpty())
+            cell.problem = why;
+    };
+    for (const QString &part : text.split(QLatin1Char('|'))) {
         Case c;
         QString formula = part.trimmed();
         const int colon = formula.indexOf(QLatin1Char(':'));
@@ -374,47 +424,109 @@ Cell parseCell(const char *text)
                 else if (t == QLatin1String("drives>=2"))
                     c.cond |= ManyDrives;
                 else
-                    Q_ASSERT_X(false, "ThemeLayouts", text);
+                    fail(QStringLiteral("no case is called \"%1\"").arg(t));
             }
             formula = formula.mid(colon + 1).trimmed();
         }
-        if (formula != QLatin1String("off"))
-            c.formula = Parser(formula).expression();
+        if (formula.isEmpty()) {
+            fail(QStringLiteral("a formula is missing"));
+        } else if (formula != QLatin1String("off")) {
+            Parser parser(formula);
+            c.formula = parser.formula();
+            if (!c.formula)
+                fail(parser.problem());
+        }
         cell.cases.push_back(std::move(c));
     }
     return cell;
 }
 
-template<size_t N>
-std::unique_ptr<Table> parseTable(const Row (&rows)[N])
+struct Rows
+{
+    Layout layout;
+    const Row *rows;
+    size_t count;
+};
+
+const Rows kTables[] = {
+    {Type0, kType0, std::size(kType0)},
+    {Type1, kType1, std::size(kType1)},
+    {Type2, kType2, std::size(kType2)},
+    {Type3, kType3, std::size(kType3)},
+    {Type4, kType4, std::size(kType4)},
+    {Type5And6, kType5And6, std::size(kType5And6)},
+    {Type7And8, kType7And8, std::size(kType7And8)},
+    {Type9And10, kType9And10, std::size(kType9And10)},
+    {Type11To14, kType11To14, std::size(kType11To14)},
+    {Type15, kType15, std::size(kType15)},
+    {Type16, kType16, std::size(kType16)},
+};
+
+QList<FormulaRow> rowsOf(const Rows &rows)
+{
+    QList<FormulaRow> out;
+    for (size_t i = 0; i < rows.count; ++i)
+        out.append({kindNumber(rows.rows[i].kind), QString::fromLatin1(rows.rows[i].x),
+                    QString::fromLatin1(rows.rows[i].y)});
+    return out;
+}
+
+std::unique_ptr<Table> parseTable(const QList<FormulaRow> &rows)
 {
     auto table = std::make_unique<Table>();
-    for (const Row &row : rows) {
-        table->x[kindNumber(row.kind)] = parseCell(row.x);
-        table->y[kindNumber(row.kind)] = parseCell(row.y);
+    for (const FormulaRow &row : rows) {
+        const int kind = row.kind;
+        if (!isWidgetKindNumber(kind))
+            continue;
+        if (table->given[kind]) {
+            table->rowProblem[kind] = QStringLiteral("the kind is given twice");
+            continue;
+        }
+        table->given[kind] = true;
+        table->x[kind] = parseCell(row.x);
+        table->y[kind] = parseCell(row.y);
     }
     return table;
 }
 
+// The case of a cell that holds on a screen of that height with that many
+// drives: the first whose conditions hold. Null when none does.
+const Case *pickCase(const Cell &cell, bool shortScreen, qint64 drives)
+{
+    for (const Case &c : cell.cases) {
+        if ((c.cond & Short) && !shortScreen)
+            continue;
+        if ((c.cond & Tall) && shortScreen)
+            continue;
+        if ((c.cond & FewDrives) && !(drives < 2))
+            continue;
+        if ((c.cond & ManyDrives) && !(drives >= 2))
+            continue;
+        return &c;
+    }
+    return nullptr;
+}
+
 const Table &tableFor(Layout layout)
 {
-    static const std::unique_ptr<Table> tables[] = {
-        parseTable(kType0),     parseTable(kType1),    parseTable(kType2),      parseTable(kType3),
-        parseTable(kType4),     parseTable(kType5And6), parseTable(kType7And8), parseTable(kType9And10),
-        parseTable(kType11To14), parseTable(kType15),  parseTable(kType16)};
-    switch (layout) {
-    case Type0: return *tables[0];
-    case Type1: return *tables[1];
-    case Type2: return *tables[2];
-    case Type3: return *tables[3];
-    case Type4: return *tables[4];
-    case Type5And6: return *tables[5];
-    case Type7And8: return *tables[6];
-    case Type9And10: return *tables[7];
-    case Type11To14: return *tables[8];
-    case Type15: return *tables[9];
-    case Type16: return *tables[10];
-    }
+    static const std::vector<std::unique_ptr<Table>> tables = [] {
+        std::vector<std::unique_ptr<Table>> all;
+        for (const Rows &rows : kTables) {
+            all.push_back(parseTable(rowsOf(rows)));
+            const Table &table = *all.back();
+            for (int kind = 0; kind < kWidgetKindCount; ++kind)
+                for (const Cell *cell : {&table.x[kind], &table.y[kind]})
+                    if (!cell->problem.isEmpty())
+                        qWarning().noquote() << QStringLiteral("[THEMES] built-in layout %1, %2: %3 - the widget "
+                                                               "stays off the screens")
+                                                    .arg(int(rows.layout))
+                                                    .arg(kindName(kind), cell->problem);
+        }
+        return all;
+    }();
+    for (size_t i = 0; i < std::size(kTables); ++i)
+        if (kTables[i].layout == layout)
+            return *tables[i];
     return *tables[0];
 }
 
@@ -432,16 +544,16 @@ public:
             return QRectF(QPointF(kOff, kOff), QSizeF());
         if (m_done[kind])
             return m_frames[kind];
-        if (m_busy[kind]) // the tables never refer in a circle; should one, it reads as the origin
+        if (m_busy[kind]) // the tables never refer in a circle (formulas() says so); should one, it reads as the origin
             return QRectF();
         m_busy[kind] = true;
         const QSizeF size = m_in.sizeOf ? m_in.sizeOf(kind) : QSizeF();
-        const Node *fx = pick(m_table.x[kind]);
-        const Node *fy = pick(m_table.y[kind]);
+        const Case *cx = pickCase(m_table.x[kind], m_short, m_in.drives);
+        const Case *cy = pickCase(m_table.y[kind], m_short, m_in.drives);
         double x = kOff, y = kOff;
-        if (fx && fy) {
-            x = eval(*fx, size);
-            y = eval(*fy, size);
+        if (cx && cy && cx->formula && cy->formula) {
+            x = eval(*cx->formula, size);
+            y = eval(*cy->formula, size);
         }
         const int step = m_in.stepOf ? m_in.stepOf(kind) : 8;
         m_frames[kind] = QRectF(snap(x, step), snap(y, step), size.width(), size.height());
@@ -451,22 +563,6 @@ public:
     }
 
 private:
-    const Node *pick(const Cell &cell) const
-    {
-        for (const Case &c : cell.cases) {
-            if ((c.cond & Short) && !m_short)
-                continue;
-            if ((c.cond & Tall) && m_short)
-                continue;
-            if ((c.cond & FewDrives) && !(m_in.drives < 2))
-                continue;
-            if ((c.cond & ManyDrives) && !(m_in.drives >= 2))
-                continue;
-            return c.formula.get();
-        }
-        return nullptr;
-    }
-
     double eval(const Node &n, const QSizeF &own)
     {
         switch (n.op) {
@@ -488,12 +584,17 @@ private:
         case Var::H: return own.height();
         default: break;
         }
+        // Another kind's size is its own whatever its place: read without
+        // placing it, the kind may in turn be placed from this one (the memory
+        // widget left of the battery, the battery right of the memory).
+        if (n.var == Var::WK || n.var == Var::HK) {
+            const QSizeF size = m_in.sizeOf && isWidgetKindNumber(n.kind) ? m_in.sizeOf(n.kind) : QSizeF();
+            return n.var == Var::WK ? size.width() : size.height();
+        }
         const QRectF r = frame(n.kind);
         switch (n.var) {
         case Var::X: return r.x();
         case Var::Y: return r.y();
-        case Var::WK: return r.width();
-        case Var::HK: return r.height();
         case Var::MaxX: return r.x() + r.width();
         case Var::MaxY: return r.y() + r.height();
         case Var::MidX: return r.x() + r.width() / 2;
@@ -510,7 +611,127 @@ private:
     QRectF m_frames[kWidgetKindCount];
 };
 
+// --- the check of every formula ------------------------------------------------
+
+// The kinds whose places a formula reads (a size, w(k) or h(k), is known
+// whether or where the kind is placed).
+void kindsIn(const Node &n, QList<int> &out)
+{
+    if (n.op == Node::Ref && n.kind >= 0 && n.var != Var::WK && n.var != Var::HK && !out.contains(n.kind))
+        out.append(n.kind);
+    if (n.a)
+        kindsIn(*n.a, out);
+    if (n.b)
+        kindsIn(*n.b, out);
+}
+
+struct Screen
+{
+    bool shortScreen;
+    qint64 drives;
+    QString name() const
+    {
+        return QStringLiteral("%1 screens with %2").arg(shortScreen ? QStringLiteral("short") : QStringLiteral("tall"),
+                                                         drives < 2 ? QStringLiteral("one drive")
+                                                                    : QStringLiteral("two drives or more"));
+    }
+};
+const Screen kScreens[] = {{true, 1}, {true, 2}, {false, 1}, {false, 2}};
+
+bool placed(const Table &table, int kind, const Screen &on)
+{
+    const Case *x = pickCase(table.x[kind], on.shortScreen, on.drives);
+    return x && x->formula;
+}
+
+// The kinds a kind's place depends on, on such a screen (both axes).
+QList<int> referredTo(const Table &table, int kind, const Screen &on)
+{
+    QList<int> kinds;
+    for (const Cell *cell : {&table.x[kind], &table.y[kind]})
+        if (const Case *c = pickCase(*cell, on.shortScreen, on.drives); c && c->formula)
+            kindsIn(*c->formula, kinds);
+    return kinds;
+}
+
+bool reaches(const Table &table, int from, int target, const Screen &on, QList<int> &seen)
+{
+    for (int next : referredTo(table, from, on)) {
+        if (next == target)
+            return true;
+        if (seen.contains(next))
+            continue;
+        seen.append(next);
+        if (reaches(table, next, target, on, seen))
+            return true;
+    }
+    return false;
+}
+
+// Why a cell of a table places its widget wrongly on some screen, or empty.
+QString problemOf(const Table &table, int kind, const Cell &cell, const Cell &otherAxis)
+{
+    if (!cell.problem.isEmpty())
+        return cell.problem;
+    for (const Screen &on : kScreens) {
+        const Case *c = pickCase(cell, on.shortScreen, on.drives);
+        if (!c)
+            return QStringLiteral("no formula for %1").arg(on.name());
+        const Case *other = pickCase(otherAxis, on.shortScreen, on.drives);
+        if (other && bool(other->formula) != bool(c->formula))
+            return QStringLiteral("off on one axis only on %1").arg(on.name());
+        if (!c->formula)
+            continue;
+        QList<int> kinds;
+        kindsIn(*c->formula, kinds);
+        for (int k : kinds) {
+            if (k == kind)
+                return QStringLiteral("refers to its own kind");
+            if (!placed(table, k, on))
+                return QStringLiteral("refers to %1, which this layout does not place on %2").arg(kindName(k), on.name());
+            QList<int> seen;
+            if (reaches(table, k, kind, on, seen))
+                return QStringLiteral("refers back to itself through %1 on %2").arg(kindName(k), on.name());
+        }
+    }
+    return QString();
+}
+
 } // namespace
+
+QList<Formula> checkTable(Layout layout, const QList<FormulaRow> &rows)
+{
+    const std::unique_ptr<Table> table = parseTable(rows);
+    QList<Formula> out;
+    for (int kind = 0; kind < kWidgetKindCount; ++kind) {
+        const FormulaRow *row = nullptr;
+        for (const FormulaRow &r : rows)
+            if (r.kind == kind) {
+                row = &r;
+                break;
+            }
+        for (const char axis : {'x', 'y'}) {
+            Formula f{layout, kind, axis, row ? (axis == 'x' ? row->x : row->y) : QString(), QString()};
+            if (!row)
+                f.problem = QStringLiteral("the layout has no row for %1").arg(kindName(kind));
+            else if (!table->rowProblem[kind].isEmpty())
+                f.problem = table->rowProblem[kind];
+            else
+                f.problem = axis == 'x' ? problemOf(*table, kind, table->x[kind], table->y[kind])
+                                        : problemOf(*table, kind, table->y[kind], table->x[kind]);
+            out.append(f);
+        }
+    }
+    return out;
+}
+
+QList<Formula> formulas()
+{
+    QList<Formula> out;
+    for (const Rows &rows : kTables)
+        out += checkTable(rows.layout, rowsOf(rows));
+    return out;
+}
 
 double snap(double coordinate, int step)
 {

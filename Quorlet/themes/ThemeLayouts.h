@@ -2,7 +2,9 @@
 
 #include "engine/WidgetKind.h"
 
+#include <QList>
 #include <QRectF>
+#include <QString>
 #include <QSizeF>
 #include <functional>
 
@@ -41,5 +43,30 @@ QRectF frameFor(Layout layout, int kind, const Inputs &inputs);
 
 // b = step x trunc(c / step); b + step when that is strictly nearer to c, else b.
 double snap(double coordinate, int step);
+
+// Every formula of every layout table, for a check of the whole set: the
+// layout, the kind, the axis ('x' or 'y'), its text and why it places its
+// widget wrongly, empty when it does not: a text that does not read whole, a
+// name or kind or case that does not exist, a screen (short or tall, one drive
+// or more) for which no case holds, a kind off on one axis only, or a
+// reference to a kind the layout does not place on that screen or that refers
+// back to it. Such a formula leaves its widget off the screens and is logged.
+struct Formula
+{
+    Layout layout;
+    int kind;
+    char axis;
+    QString text;
+    QString problem;
+};
+QList<Formula> formulas();
+// The same check of a table given as text, a row per kind.
+struct FormulaRow
+{
+    int kind;
+    QString x;
+    QString y;
+};
+QList<Formula> checkTable(Layout layout, const QList<FormulaRow> &rows);
 
 } // namespace ThemeLayouts

@@ -9,6 +9,7 @@
 #include "engine/WidgetRouter.h"
 #include "engine/WidgetSettings.h"
 #include "platform/UserDefaults.h"
+#include "support/SettingsWrites.h"
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +208,52 @@ TEST_F(Themes, DraggingANewWidgetInWithTheGridOff)
     EXPECT_NEAR(placed->windowOpacity(), 0.5, 0.01);
     manager->blackoutOtherWidgets(false, nullptr);
     EXPECT_DOUBLE_EQ(placed->windowOpacity(), 1.0);
+}
+
+// Changes of the layout made of several steps reach the settings file as
+// one write: killed after any write (every change is written at once here),
+// the stored layout is the one before the change or the one after it.
+TEST_F(Themes, AChangeOfSeveralStepsIsOneWrite)
+{
+    const OmbrelSkin theme(QStringLiteral("T"),
+                           {std::make_shared<WidgetsSkinInfoItem>(7, QStringLiteral("RAMWindow"), false,
+                                                                  QRectF(600, 500, 264, 40), 1.0),
+                            std::make_shared<WidgetsSkinInfoItem>(8, QStringLiteral("CPUWindow"), true,
+                                                                  QRectF(600, 300, 264, 40), 1.0)});
+    const struct
+    {
+        const char *what;
+        std::function<void(WidgetManager &)> change;
+    } cases[] = {
+        {"a theme laid out", [&](WidgetManager &m) { m.applyTheme(theme); }},
+        {"every widget removed", [](WidgetManager &m) { m.requestCloseAllWithRouter(nullptr); }},
+        {"a new scale", [](WidgetManager &m) {
+             WidgetRouter *r = m.routers().first();
+             r->widgetRequestsChangeScale(r->widget(), 1.5);
+         }},
+        {"the default place back", [](WidgetManager &m) {
+             WidgetRouter *r = m.routers().at(1);
+             r->widgetRequestsRestoreDefaultPosition(r->widget());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->requestCloseAllWithRouter(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 3; ++i)
+            manager->addWidget(7 + i % 2, i % 2 ? QStringLiteral("CPUWindow") : QStringLiteral("RAMWindow"), true,
+                               QRectF(100, 100 + 100 * i, 264, 40), 1.0, QRectF(100, 700 - 100 * i, 264, 40), 1.0);
+        const QByteArray before = UserDefaults::standard().dataForKey(kKey);
+        const auto writes = SettingsWrites::during([&] { c.change(*manager); });
+        const QByteArray after = UserDefaults::standard().dataForKey(kKey);
+        ASSERT_NE(before, after);
+        for (int i = 0; i < writes.size(); ++i) {
+            const QByteArray seen = writes[i].value(kKey).toByteArray();
+            EXPECT_TRUE(seen == before || seen == after)
+                << "write " << i + 1 << " of " << writes.size() << " holds "
+                << QJsonDocument::fromJson(seen).array().size() << " widgets, neither layout";
+        }
+    }
 }
 
 TEST(TemplateNames, SaveDateInLocalTime)

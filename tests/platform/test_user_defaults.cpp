@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -493,6 +496,71 @@ TEST_F(UserDefaultsTest, LockOfAnEndedProcessGoesWhoeverOwnsIt)
     EXPECT_TRUE(fileBytes(path).contains("qrl_current_theme=Light")) << "what was saved stays";
     ASSERT_TRUE(QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !d.isSaveFailing(); }));
+    UserDefaults::setTimingForTesting(500, 30000);
+}
+
+// Another user's lock this user may not even read: a run under sudo with
+// umask 077 leaves root's lock at mode 0600 in the user's own folder. Who left
+// it cannot be read; once no process of this machine holds it and it is older
+// than a save lasts, it goes and saving goes on. One a running process holds
+// stays, and the save waits for it.
+TEST_F(UserDefaultsTest, UnreadableLockOfAnotherUserGoesOnceNoProcessHoldsIt)
+{
+    const QByteArray hourAgo = QDateTime::currentDateTime().addSecs(-3600).toString(Qt::ISODate).toLatin1();
+    QString foreign;
+    const auto rootsLock = [&](uid_t uid, gid_t gid) {
+        // Not root's temporary folder, which may be closed to others.
+        QByteArray folder = "/tmp/quorlet-foreign-lock-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+        foreign = QString::fromLocal8Bit(folder);
+        ASSERT_EQ(::chown(folder.constData(), uid, gid), 0);
+        const QString lock = foreign + "/Quorlet.conf.lock";
+        const mode_t mask = ::umask(077);
+        writeFile(lock, "4242\nQuorlet\nsome-host\n");
+        ::umask(mask);
+        ASSERT_EQ(QProcess::execute("touch", {"-d", QString::fromLatin1(hourAgo), lock}), 0);
+        qputenv("QUORLET_TEST_FOREIGN_LOCK", folder);
+    };
+    if (Unprivileged::runInChild(rootsLock)) {
+        qunsetenv("QUORLET_TEST_FOREIGN_LOCK");
+        QDir(foreign).removeRecursively();
+        return;
+    }
+    UserDefaults::setTimingForTesting(200, 200);
+    auto &d = UserDefaults::standard();
+    QString root = qEnvironmentVariable("QUORLET_TEST_FOREIGN_LOCK");
+    if (root.isEmpty()) {
+        // Run as an ordinary user: a lock of this user's with no permission
+        // at all reads the same (EACCES) and stands in for root's.
+        root = QFileInfo(d.fileName()).absolutePath();
+        writeFile(root + "/Quorlet.conf.lock", "4242\nQuorlet\nsome-host\n");
+        ASSERT_TRUE(QFile::setPermissions(root + "/Quorlet.conf.lock", {}));
+        ASSERT_EQ(QProcess::execute("touch", {"-d", QString::fromLatin1(hourAgo), root + "/Quorlet.conf.lock"}), 0);
+    }
+    const QString lock = root + "/Quorlet.conf.lock";
+    ASSERT_FALSE(QFile(lock).open(QIODevice::ReadOnly)) << "the lock must be unreadable to this user";
+
+    UserDefaults::setStorageRootForTesting(root); // a start
+    d.setString("qrl_current_theme", "Dark");
+    EXPECT_TRUE(d.waitForSaved());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(fileBytes(d.fileName()).contains("qrl_current_theme=Dark"));
+
+    // An unreadable lock a process holds (as QLockFile does, with flock) is
+    // left alone however old it is; the save goes through once it is let go.
+    const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(::fchmod(held, 0), 0);
+    ASSERT_EQ(QProcess::execute("touch", {"-d", QString::fromLatin1(hourAgo), lock}), 0);
+    d.setString("qrl_current_theme", "Light");
+    EXPECT_FALSE(d.waitForSaved());
+    const QString why = UserDefaults::saveAllBeforeQuit();
+    EXPECT_TRUE(why.contains("held by a running process")) << why.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    ::close(held);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !d.isSaveFailing(); }));
+    EXPECT_TRUE(fileBytes(d.fileName()).contains("qrl_current_theme=Light"));
     UserDefaults::setTimingForTesting(500, 30000);
 }
 

@@ -12,7 +12,7 @@
 
 namespace Unprivileged {
 
-bool runInChild()
+bool runInChild(const std::function<void(uid_t uid, gid_t gid)> &prepareAsRoot)
 {
     if (::getuid() != 0 || qEnvironmentVariableIsSet("QUORLET_TEST_UNPRIVILEGED"))
         return false;
@@ -23,6 +23,8 @@ bool runInChild()
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
                                                                      QString::fromUtf8(info->name()));
+    if (prepareAsRoot)
+        prepareAsRoot(uid, gid);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORLET_TEST_UNPRIVILEGED"), QStringLiteral("1"));

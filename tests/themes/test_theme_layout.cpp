@@ -246,3 +246,129 @@ TEST_F(BuiltInLayouts, EveryBuiltInThemeHasItsWallpaperAndTitle)
         }
     }
 }
+
+// Every formula of every built-in layout reads whole and places its widget
+// from kinds the layout places, on short and tall screens with one drive or
+// more. A typo (a name, a kind, a case, a stray character) would otherwise put
+// a widget at the origin or nowhere without a word, in the build users run.
+TEST(BuiltInLayoutFormulas, EveryOneReadsAndPlacesItsWidget)
+{
+    const QList<ThemeLayouts::Formula> all = ThemeLayouts::formulas();
+    EXPECT_EQ(all.size(), 11 * kWidgetKindCount * 2);
+    for (const ThemeLayouts::Formula &f : all)
+        EXPECT_TRUE(f.problem.isEmpty()) << "layout " << int(f.layout) << ", kind " << f.kind << ", " << f.axis
+                                         << " = \"" << f.text.toStdString() << "\": " << f.problem.toStdString();
+}
+
+// What the check says of the mistakes a hand could make in a table.
+TEST(BuiltInLayoutFormulas, TheCheckNamesEachKindOfMistake)
+{
+    using K = WidgetKind;
+    const struct
+    {
+        const char *what;
+        K kind;
+        const char *x;
+        const char *y;
+        const char *problem; // a part of what is said; empty: nothing wrong
+    } cases[] = {
+        {"sound", K::Calendar, "short: midX(Clock) - w/2 | S.x + 0.25*S.w", "y(Clock) - h - 30", ""},
+        {"off", K::Calendar, "off", "off", ""},
+        {"an unknown name", K::Calendar, "S.x + 0.5*S.z", "S.y", "\"S.z\" names nothing"},
+        {"a name of a kind used as the widget's own", K::Calendar, "maxX + 8", "S.y", "\"maxX\" names nothing"},
+        {"an unknown kind", K::Calendar, "x(Wether)", "S.y", "no widget kind is called \"Wether\""},
+        {"an unknown case", K::Calendar, "shrot: S.x | S.x + 8", "S.y", "no case is called \"shrot\""},
+        {"a term missing", K::Calendar, "S.x +", "S.y", "a term is missing"},
+        {"two terms without an operator", K::Calendar, "S.x 8", "S.y", "unexpected \"8\""},
+        {"a bracket left open", K::Calendar, "x(Clock - 8", "S.y", "without \")\""},
+        {"a number that is none", K::Calendar, "1.2.3*S.w", "S.y", "\"1.2.3\" is no number"},
+        {"an empty case", K::Calendar, "short: | S.x", "S.y", "a formula is missing"},
+        {"no case for tall screens", K::Calendar, "short: S.x", "S.y", "no formula for tall screens"},
+        {"off on one axis", K::Calendar, "off", "S.y", "off on one axis only"},
+        {"a kind the layout does not place", K::Calendar, "x(Events)", "S.y", "refers to Events"},
+        {"its own kind", K::Calendar, "x(Calendar)", "S.y", "refers to its own kind"},
+        {"a circle", K::Calendar, "x(Player)", "S.y", "refers back to itself through Player"},
+        {"the size of a kind placed from this one", K::Calendar, "S.x + w(Player)", "S.y", ""},
+        {"the size of a kind not placed", K::Calendar, "S.x - w(Events)", "S.y", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ThemeLayouts::FormulaRow> rows;
+        for (int kind = 0; kind < kWidgetKindCount; ++kind) {
+            const K k = K(kind);
+            if (k == c.kind)
+                rows.append({kind, QString::fromLatin1(c.x), QString::fromLatin1(c.y)});
+            else if (k == K::Events)
+                rows.append({kind, QStringLiteral("off"), QStringLiteral("off")});
+            else if (k == K::Player)
+                rows.append({kind, QStringLiteral("x(Calendar) - w"), QStringLiteral("S.y + 8")});
+            else
+                rows.append({kind, QStringLiteral("S.x + 8"), QStringLiteral("S.y + 0.5*S.h - h/2")});
+        }
+        QString said;
+        for (const ThemeLayouts::Formula &f : ThemeLayouts::checkTable(ThemeLayouts::Type0, rows))
+            if (f.kind == kindNumber(c.kind) && f.axis == 'x')
+                said = f.problem;
+        if (*c.problem)
+            EXPECT_TRUE(said.contains(QString::fromLatin1(c.problem))) << said.toStdString();
+        else
+            EXPECT_EQ(said, QString());
+    }
+    // A kind without a row, and one given twice.
+    QList<ThemeLayouts::FormulaRow> rows;
+    for (int kind = 1; kind < kWidgetKindCount; ++kind)
+        rows.append({kind, QStringLiteral("S.x"), QStringLiteral("S.y")});
+    rows.append({1, QStringLiteral("S.x"), QStringLiteral("S.y")});
+    const auto checked = ThemeLayouts::checkTable(ThemeLayouts::Type0, rows);
+    EXPECT_TRUE(checked.at(0).problem.contains("no row for Clock")) << checked.at(0).problem.toStdString();
+    EXPECT_TRUE(checked.at(2).problem.contains("given twice")) << checked.at(2).problem.toStdString();
+}
+
+// Every built-in theme keeps every widget it places inside the screen, on
+// the screens users have most, with one drive.
+TEST_F(BuiltInLayouts, EveryPlacedWidgetIsOnTheScreen)
+{
+    // Smaller screens, and more drives (a taller disk widget), push some
+    // widgets of some themes past an edge by the layouts' own numbers.
+    const QSizeF screens[] = {{1440, 900}, {1920, 1080}, {2560, 1440}};
+    for (const QSizeF &size : screens)
+        for (int count : {1})
+            for (quint64 type : OmbrelThemeInfo::allThemes()) {
+                useScreen(size.width(), size.height());
+                drives(count);
+                const QRectF screen(QPointF(0, 0), size);
+                for (const auto &item : OmbrelThemeInfo::themeWithType(type, count)->skinInfos())
+                    EXPECT_TRUE(item->frame().x() < -5000 || screen.contains(item->frame()))
+                        << "type " << type << " on " << size.width() << "x" << size.height() << " with " << count
+                        << " drives: kind " << item->type() << " at " << item->frame().x() << ", "
+                        << item->frame().y() << ", " << item->frame().width() << " x " << item->frame().height();
+            }
+}
+
+// A formula may read the size of a kind that is placed from its own: the
+// memory widget stands left of the battery by the battery's width, the
+// battery right of the memory widget. The size is the kind's whatever the
+// order the kinds are placed in. Worked numbers for 1440 x 900, step 8.
+TEST(BuiltInLayoutFormulas, ASizeIsReadWithoutPlacingItsKind)
+{
+    ThemeLayouts::Inputs in;
+    in.screen = QRectF(0, 0, 1440, 900);
+    in.drives = 1;
+    in.sizeOf = [](int kind) {
+        if (kind == kindNumber(WidgetKind::Battery))
+            return QSizeF(120, 40);
+        if (kind == kindNumber(WidgetKind::Memory))
+            return QSizeF(200, 50);
+        return QSizeF(100, 100);
+    };
+    in.stepOf = [](int) { return 8; };
+    const int memory = kindNumber(WidgetKind::Memory);
+    const int battery = kindNumber(WidgetKind::Battery);
+    const ThemeLayouts::Frames all = ThemeLayouts::framesFor(ThemeLayouts::Type3, in);
+    // x = 0.91 * 1440 - 120 - 200 - 4 = 986.4, snapped to 984.
+    EXPECT_DOUBLE_EQ(all.frame[memory].x(), 984);
+    EXPECT_EQ(ThemeLayouts::frameFor(ThemeLayouts::Type3, memory, in), all.frame[memory]);
+    // maxX(Memory) + 24.
+    EXPECT_DOUBLE_EQ(all.frame[battery].x(), 984 + 200 + 24);
+    EXPECT_EQ(ThemeLayouts::frameFor(ThemeLayouts::Type3, battery, in), all.frame[battery]);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/templates/SavedWidgetImage.h"
+#include "platform/time/WallClock.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -54,7 +55,7 @@ public:
     // The name shown in menus: the save date as "HH:mm:ss dd.MM.yyyy" in the
     // user's time zone. Two templates saved within the same second share it.
     QString name() const { return nameForSaveDate(m_saveDate); }
-    static QString nameForSaveDate(double seconds, const QTimeZone &zone = QTimeZone::systemTimeZone());
+    static QString nameForSaveDate(double seconds, const QTimeZone &zone = WallClock::localZone());
     static double secondsNow();
 
     // A deep copy of any state (through its stored form, so settings are not shared).

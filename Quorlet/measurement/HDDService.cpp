@@ -1,7 +1,9 @@
 #include "measurement/HDDService.h"
 
 #include "platform/Queues.h"
+#include "platform/text/OutsideText.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QUrl>
 #include <fcntl.h>
@@ -42,11 +44,17 @@ HDDService::HDDService(std::unique_ptr<VolumeLister> lister, bool watchMounts)
             connect(m_mountNotifier, &QSocketNotifier::activated, this, &HDDService::onMountTableChanged);
         }
     }
+    // A scan waiting for a volume that does not answer ends at once at quit:
+    // the process does not wait for it on its way out.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && m_lister)
+        connect(app, &QCoreApplication::aboutToQuit, this, [lister = m_lister] { lister->stopAsking(); });
     refresh();
 }
 
 HDDService::~HDDService()
 {
+    if (m_lister)
+        m_lister->stopAsking();
     delete m_mountNotifier;
     if (m_mountFd >= 0)
         ::close(m_mountFd);
@@ -54,7 +62,10 @@ HDDService::~HDDService()
 
 DriveStorageInfo HDDService::toDriveStorageInfo(const VolumeStat &v)
 {
-    return DriveStorageInfo(QUrl::fromLocalFile(v.mountPoint), v.name, double(v.availableBytes) / 1e9,
+    // A volume's label or mount folder is whatever its maker chose (a
+    // newline, a right-to-left override): the rows draw its one-line form.
+    return DriveStorageInfo(QUrl::fromLocalFile(v.mountPoint), OutsideText::oneLine(v.name),
+                            double(v.availableBytes) / 1e9,
                             double(v.usedBytes) / 1e9, double(v.totalBytes) / 1e9, v.removable);
 }
 

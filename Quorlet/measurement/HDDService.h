@@ -18,8 +18,9 @@ public:
     virtual void hddServiceDidUpdateMountedDrivesInfo() = 0;
 };
 
-// The mounted volumes. statvfs runs on a worker thread; availableStorages()
-// answers from the latest result and asks for a fresh one. Mount changes are
+// The mounted volumes. The scan runs on a worker thread (each volume asked
+// within a bound, see VolumeLister); availableStorages() answers from the
+// latest result and asks for a fresh one. Mount changes are
 // seen by polling /proc/self/mountinfo (the kernel flags it on every mount,
 // unmount and move) and reported to the delegate once the new list is read.
 class HDDService : public QObject

@@ -9,6 +9,55 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+// The jobs of the queues below (not the main queue's), counted from when
+// they are queued until they have run or been dropped: what quitting waits
+// for, within its bound. Never destroyed, as a job may end while the process
+// goes.
+struct PendingJobs
+{
+    std::mutex lock;
+    std::condition_variable none;
+    int count = 0;
+};
+
+PendingJobs &pendingJobs()
+{
+    static PendingJobs *jobs = new PendingJobs();
+    return *jobs;
+}
+
+// Counts one job for as long as the closure that holds it lives: a job that
+// ran, and one dropped unrun, both let go of it.
+class PendingJob
+{
+public:
+    PendingJob()
+    {
+        std::lock_guard<std::mutex> guard(pendingJobs().lock);
+        ++pendingJobs().count;
+    }
+    ~PendingJob()
+    {
+        PendingJobs &jobs = pendingJobs();
+        std::lock_guard<std::mutex> guard(jobs.lock);
+        if (--jobs.count == 0)
+            jobs.none.notify_all();
+    }
+    PendingJob(const PendingJob &) = delete;
+    PendingJob &operator=(const PendingJob &) = delete;
+};
+
+std::function<void()> counted(std::function<void()> fn)
+{
+    return [job = std::make_shared<PendingJob>(), fn = std::move(fn)] { fn(); };
+}
+} // namespace
 
 namespace MainQueue {
 
@@ -86,7 +135,7 @@ SerialQueue::~SerialQueue()
 
 void SerialQueue::async(std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(m_worker, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, counted(std::move(fn)), Qt::QueuedConnection);
 }
 
 void SerialQueue::waitUntilIdle()
@@ -109,7 +158,7 @@ Q_GLOBAL_STATIC(QThreadPool, workerPool)
 namespace GlobalQueue {
 void async(std::function<void()> fn)
 {
-    workerPool()->start(std::move(fn));
+    workerPool()->start(counted(std::move(fn)));
 }
 
 void limitPaintThreads()
@@ -122,6 +171,8 @@ void limitPaintThreads()
 } // namespace GlobalQueue
 
 namespace {
+std::atomic<QThreadPool *> madePicturePool{nullptr};
+
 // Two threads: enough for the cards of a screen to arrive together, few
 // enough that a burst of pictures (a player changing covers every second, a
 // page of catalogue previews) cannot take every core.
@@ -132,21 +183,22 @@ QThreadPool *picturePool()
         p->setObjectName(QStringLiteral("pictures"));
         p->setMaxThreadCount(2);
         p->setExpiryTimeout(10000);
+        madePicturePool = p;
         return p;
     }();
     static const bool watched = [] {
         // Decodes draw with Qt's painting and image code: they finish while
         // the application still stands, never during its teardown. At quit
-        // (and, for a program that never runs the event loop's quit, when the
-        // application object goes) queued jobs are dropped and running ones
-        // waited for.
-        const auto drain = [] {
+        // queued jobs are dropped, and the program ends without its teardown
+        // when a running one does not end in time (BackgroundJobs). A program
+        // that never runs the event loop's quit drops and waits for them when
+        // the application object goes.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { pool->clear(); });
+        qAddPostRoutine([] {
             pool->clear();
             pool->waitForDone();
-        };
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QObject::connect(app, &QCoreApplication::aboutToQuit, app, drain);
-        qAddPostRoutine(drain);
+        });
         return true;
     }();
     Q_UNUSED(watched);
@@ -157,7 +209,7 @@ QThreadPool *picturePool()
 namespace PictureQueue {
 void async(std::function<void()> fn)
 {
-    picturePool()->start(std::move(fn));
+    picturePool()->start(counted(std::move(fn)));
 }
 
 bool waitForDone(int ms)
@@ -165,3 +217,22 @@ bool waitForDone(int ms)
     return picturePool()->waitForDone(ms);
 }
 } // namespace PictureQueue
+
+namespace BackgroundJobs {
+bool finishBeforeQuit(int milliseconds)
+{
+    workerPool()->clear();
+    if (QThreadPool *pictures = madePicturePool.load())
+        pictures->clear();
+    PendingJobs &jobs = pendingJobs();
+    std::unique_lock<std::mutex> guard(jobs.lock);
+    return jobs.none.wait_for(guard, std::chrono::milliseconds(std::max(0, milliseconds)),
+                              [&jobs] { return jobs.count == 0; });
+}
+
+int pending()
+{
+    std::lock_guard<std::mutex> guard(pendingJobs().lock);
+    return pendingJobs().count;
+}
+} // namespace BackgroundJobs

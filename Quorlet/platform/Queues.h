@@ -38,7 +38,7 @@ private:
     QObject *m_worker = nullptr;
 };
 
-// A global concurrent queue (Qt's global thread pool).
+// A global concurrent queue (a thread pool of the app's own).
 namespace GlobalQueue {
 // Runs fn on a worker thread of the app's own pool.
 void async(std::function<void()> fn);
@@ -53,10 +53,27 @@ void limitPaintThreads();
 // covers, catalogue pictures): threads of their own, so that a slow picture
 // never holds painting (Qt's global pool), the app's other background jobs or
 // a service's thread (the URL session). At quit, jobs not yet started are
-// dropped and the running ones (each bounded, see LocalFile) end before the
-// application object goes.
+// dropped, and the running ones (each bounded in work, see LocalFile) end
+// before the application object goes, or the program ends without its
+// teardown (BackgroundJobs).
 namespace PictureQueue {
 void async(std::function<void()> fn);
 // True when every job queued so far has run, waiting at most ms.
 bool waitForDone(int ms);
 } // namespace PictureQueue
+
+// Quitting. A job can sit in a call that never returns (statvfs of a network
+// mount whose server is gone, a read of a file on it) and no thread can be
+// taken out of such a call, so the process must never wait on one.
+namespace BackgroundJobs {
+// How long quitting gives the jobs still running.
+constexpr int kQuitGraceMsec = 300;
+// Called once the event loop has ended: the jobs of the worker and picture
+// pools that have not started are dropped, and the running ones and those of
+// the serial queues get milliseconds to end. False when one is still at work
+// after that: the caller ends the process without the teardown, which would
+// wait for it.
+bool finishBeforeQuit(int milliseconds = kQuitGraceMsec);
+// Jobs queued or running on the serial, worker and picture queues.
+int pending();
+} // namespace BackgroundJobs

@@ -153,3 +153,35 @@ TEST(PictureQueueTest, RunsOffTheGlobalPoolWhileThatPoolIsBusy)
     EXPECT_TRUE(ran.load());
     EXPECT_FALSE(onGlobal.load());
 }
+
+// At quit, a job that sits in a call which does not return (a file on a
+// network mount whose server is gone) must not hold the process: the wait for
+// the running jobs is bounded and says that one is still at work, and jobs
+// that have not started are dropped.
+TEST(BackgroundJobsTest, QuitWaitsBoundedForRunningJobsAndDropsUnstartedOnes)
+{
+    QSemaphore release;
+    std::atomic<int> running{0};
+    std::atomic<bool> unstartedRan{false};
+    SerialQueue files("files");
+    files.async([&] {
+        ++running;
+        release.acquire();
+    });
+    // The worker pool has a thread per core: all of them held, one job waits.
+    const int threads = QThread::idealThreadCount();
+    for (int i = 0; i < threads; ++i)
+        GlobalQueue::async([&] {
+            ++running;
+            release.acquire();
+        });
+    GlobalQueue::async([&] { unstartedRan = true; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return running.load() == threads + 1; }));
+
+    EXPECT_FALSE(BackgroundJobs::finishBeforeQuit(50));
+    EXPECT_EQ(BackgroundJobs::pending(), threads + 1);
+    release.release(threads + 1);
+    EXPECT_TRUE(BackgroundJobs::finishBeforeQuit(20000));
+    EXPECT_EQ(BackgroundJobs::pending(), 0);
+    EXPECT_FALSE(unstartedRan.load());
+}

@@ -4,11 +4,16 @@
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
 
+#include "platform/system/FileReader.h"
+#include "platform/system/Volumes.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 #include <csignal>
 
@@ -23,6 +28,9 @@ public:
     }
 
     QString markerPath() const { return m_home + QStringLiteral("/cache/Quorlet/running"); }
+
+    // Set in the program's environment at its next start.
+    void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
     // Settings written before the start (an INI fragment of [General]).
     void setSettings(const QByteArray &general)
@@ -48,6 +56,7 @@ public:
         // No session bus: nothing of the user's desktop is touched.
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + m_home
                                                                   + QStringLiteral("/no-bus"));
+        env.insert(m_environment);
         QDir().mkpath(m_home + QStringLiteral("/run"));
         QFile::setPermissions(m_home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_output.clear();
@@ -77,6 +86,7 @@ public:
 
 private:
     QString m_home;
+    QProcessEnvironment m_environment;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;
 };
@@ -132,6 +142,76 @@ TEST(ProgramTermination, QueuedUsageEventsAreSentBeforeTheProgramEnds)
     for (const FakeHttpServer::Request &r : server.requests())
         sent = sent || (r.path == QStringLiteral("/batch") && r.body.contains("app_start"));
     EXPECT_TRUE(sent) << run.output().toStdString();
+}
+
+// A file system that stops answering (an NFS server gone) holds a call for
+// good, and no thread can be taken out of it: quitting must not wait for it.
+// Each case hangs one call, through a library preloaded into the program (and
+// the programs it starts): the statvfs of a volume of this machine, made by
+// the volume tool, and the open of a saved theme, which a background job of
+// the program reads at start.
+TEST(ProgramTermination, QuitsAtOnceWhileACallHangs)
+{
+    if (!QFile::exists(QStringLiteral(QUORLET_BINARY_DIR "/Quorlet")))
+        GTEST_SKIP() << "the Quorlet program is not built";
+    QByteArray mountInfo;
+    SystemFiles::readInto("/proc/self/mountinfo", mountInfo);
+    const std::vector<MountEntry> volumes = VolumeLister().visibleMounts(mountInfo);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString savedTheme = home.path() + QStringLiteral("/data/Quorlet/SavedSkins/Saved.qSkin");
+    struct Case
+    {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"a volume's statvfs", volumes.empty() ? QString() : volumes.front().mountPoint},
+        {"the open of a saved theme", savedTheme},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.isEmpty()) {
+            std::cerr << "no volume the program lists on this machine (a container's root?): case left out\n";
+            continue;
+        }
+        QDir().mkpath(QFileInfo(savedTheme).path());
+        QFile theme(savedTheme);
+        ASSERT_TRUE(theme.open(QIODevice::WriteOnly));
+        theme.close();
+        const QString mark = home.path() + QStringLiteral("/hanging");
+        QFile::remove(mark);
+        ProgramRun run(home.path());
+        run.setEnvironment(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORLET_HANGING_PATH_LIBRARY));
+        run.setEnvironment(QStringLiteral("QUORLET_HANG_PATH"), c.path);
+        run.setEnvironment(QStringLiteral("QUORLET_HANG_MARK"), mark);
+        ASSERT_TRUE(run.start()) << run.output().toStdString();
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return QFile::exists(mark); }, 30000));
+        // The first start builds its main window on the main thread, which
+        // handles the signal only after that: the quit is timed once it is up.
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return run.output().contains("[APP] become active"); }, 30000))
+            << run.output().toStdString();
+        QFile markFile(mark);
+        ASSERT_TRUE(markFile.open(QIODevice::ReadOnly));
+        const pid_t hanging = pid_t(markFile.readAll().trimmed().toInt());
+        const pid_t program = pid_t(run.process().processId());
+
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(program, SIGTERM);
+        const bool ended = TestEventLoop::waitUntil(
+            [&] { return run.process().state() == QProcess::NotRunning; }, 1000);
+        const qint64 took = clock.elapsed();
+        if (!ended)
+            run.endWith(SIGKILL);
+        // A helper stuck in the call stays behind, as it would on the real
+        // mount until its server answers; the test ends it.
+        if (hanging > 0 && hanging != program)
+            ::kill(hanging, SIGKILL);
+        ASSERT_TRUE(ended) << "still running " << took << " ms after SIGTERM\n" << run.output().toStdString();
+        EXPECT_EQ(run.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process().exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(run.markerPath())) << "the quit counted as a crash";
+    }
 }
 
 } // namespace

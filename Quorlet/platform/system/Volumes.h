@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct MountEntry
 std::vector<MountEntry> parseMountInfo(const QByteArray &text);
 QString decodeMountField(const QByteArray &field);
 
-// Pseudo, virtual and network file systems are not volumes a user thinks of.
-bool isPseudoOrNetworkFs(const QString &fsType);
+// Pseudo and virtual file systems are not volumes a user thinks of. Network
+// and FUSE mounts (NFS, SMB, sshfs, rclone...) are: the user mounted them.
+bool isPseudoFs(const QString &fsType);
 
 // A mounted volume with its capacity in bytes.
 struct VolumeStat
@@ -39,11 +41,27 @@ struct VolumeStat
     bool removable = false;
 };
 
-// Lists the volumes a user sees: local, real file systems, one entry per
-// device, outside /proc, /sys, /dev, /run (but /run/media), /snap and /boot.
+// Lists the volumes a user sees: real file systems, local or mounted from the
+// network, one entry per device, outside /proc, /sys, /dev, /run (but
+// /run/media), /snap and /boot.
+//
+// A volume can stop answering: statvfs of an NFS mount whose server is gone,
+// or of a FUSE file system that hangs, does not return, and a FUSE request
+// its server has taken is waited out even through a kill. So the volumes are
+// asked by the volume tool (QuorletToolVolumes), a process of its own, which
+// answers one volume after the other. A volume that has not answered within
+// the bound is left out of the listing, the volumes after it are asked by a
+// fresh tool, and it is not asked again until the tool stuck in it has ended.
 class VolumeLister
 {
 public:
+    // How long a listing waits for one volume.
+    static constexpr int kAnswerBoundMsec = 2000;
+    // Tools stuck in a volume that did not answer, which may be pending at
+    // once: at the bound no volume is asked until one of them has ended, so
+    // a hung server never costs a process per listing.
+    static constexpr int kMaxHangingCalls = 4;
+
     struct Space
     {
         std::uint64_t total = 0;
@@ -51,14 +69,23 @@ public:
         // Free blocks, the reserved ones included; unset means none are reserved.
         std::optional<std::uint64_t> free;
     };
-    // statvfs of a mount point; false when it fails. Tests inject their own.
+    // statvfs of a mount point; false when it fails. Tests inject their own,
+    // which is called on a thread of its own in place of the volume tool.
     using StatFunction = std::function<bool(const QString &mountPoint, Space &out)>;
 
-    explicit VolumeLister(const QString &root = QString(), StatFunction stat = {});
-    virtual ~VolumeLister() = default;
+    explicit VolumeLister(const QString &root = QString(), StatFunction stat = {},
+                          int answerBoundMsec = kAnswerBoundMsec);
+    virtual ~VolumeLister();
 
-    // Blocking (statvfs may wait on a slow device): call it off the main thread.
+    // Blocking, for up to the answer bound for each volume that stops
+    // answering: call it off the main thread.
     virtual std::vector<VolumeStat> list() const;
+    // Ends the waits of list() at once and asks no volume any more (the app
+    // quits; nobody reads a listing after that).
+    void stopAsking();
+    // Calls into volumes that did not answer within the bound and have not
+    // ended yet.
+    int hangingCalls() const;
     // How many volumes list() would give at most: the visible mounts, read
     // from the mount table alone (no statvfs, so it never waits on a device).
     int countVisibleMounts() const;
@@ -73,6 +100,12 @@ public:
     QHash<QString, QString> labelsByDevice() const;
 
 private:
+    struct Calls;
+    // The space of each volume (paths and keys alike ordered) that answered in time.
+    std::vector<std::optional<Space>> ask(const std::vector<QString> &paths, const std::vector<QString> &keys) const;
+
     QString m_root;
     StatFunction m_stat;
+    int m_answerBoundMsec;
+    std::shared_ptr<Calls> m_calls;
 };

@@ -62,7 +62,7 @@ struct FakeVolumes
         for (const Volume &v : volumes) {
             QDir(root.path()).mkpath(v.mountPoint.mid(1));
             f.write(QStringLiteral("%1 1 8:%2 / %3 rw,relatime shared:1 - ext4 /dev/sd%4 rw\n")
-                        .arg(id).arg(id).arg(v.mountPoint).arg(QChar('a' + id - 20)).toLatin1());
+                        .arg(id).arg(id).arg(v.mountPoint).arg(QChar('a' + id - 20)).toUtf8());
             ++id;
         }
         f.close();
@@ -345,6 +345,26 @@ TEST_F(HddWidget, AHungVolumeNeverBlocksTheWidget)
         }
         cv.notify_all();
     }
+}
+
+// A volume's name is whatever its maker chose: a right-to-left override, a
+// newline or a tab in a mount folder's name (mountinfo writes them escaped)
+// reach the rows as one line that reads as its letters do.
+TEST_F(HddWidget, VolumeNamesReachTheRowsOnOneLine)
+{
+    auto anySize = [](const QString &, VolumeLister::Space &out) {
+        out.total = 1000000000;
+        out.available = 500000000;
+        return true;
+    };
+    FakeVolumes volumes({{QString::fromUtf8("/media/\u202Etxt.exe"), 0, 0},
+                         {"/media/two\\012lines", 0, 0},
+                         {"/media/tab\\011here", 0, 0}},
+                        anySize);
+    QStringList names;
+    for (const DriveStorageInfo &d : volumes.service->availableStorages())
+        names << d.storageName();
+    EXPECT_EQ(names, (QStringList{"txt.exe", "two lines", "tab here"}));
 }
 
 TEST_F(HddWidget, DefaultLooksMatchTheirTables)

@@ -3,6 +3,7 @@
 #include "measurement/UpdateFrequencyManager.h"
 #include "platform/Queues.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaMethod>
 #include <QThread>
@@ -22,9 +23,9 @@ struct ProcessesCPUService::State
     ProcessScanner scanner;
     std::vector<ProcessSample> first, second;
     int pauseMsec;
-    // Set when the service goes (the app quits): a run in its pause ends at
-    // once, so the worker pool, which the process waits for on its way out,
-    // is free without the second scan.
+    // Set at quit and when the service goes: a run in its pause ends at once,
+    // so the worker pool, which the process waits for on its way out, is
+    // free without the second scan.
     std::mutex pauseLock;
     std::condition_variable pauseWake;
     bool stopped = false;
@@ -51,6 +52,17 @@ ProcessesCPUService::ProcessesCPUService(const QString &root, bool startTimer, i
     connect(&m_timer, &QTimer::timeout, this, &ProcessesCPUService::tick);
     // The app's service waits for demand; a test's service samples only when told.
     m_onDemand = startTimer;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &ProcessesCPUService::stopPause);
+}
+
+void ProcessesCPUService::stopPause()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_state->pauseLock);
+        m_state->stopped = true;
+    }
+    m_state->pauseWake.notify_all();
 }
 
 namespace {
@@ -111,11 +123,7 @@ void ProcessesCPUService::tick()
 
 ProcessesCPUService::~ProcessesCPUService()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_state->pauseLock);
-        m_state->stopped = true;
-    }
-    m_state->pauseWake.notify_all();
+    stopPause();
 }
 
 namespace {
@@ -129,7 +137,7 @@ void sampleOnce(ProcessesCPUService::State &state)
     if (state.pauseMsec > 0) {
         std::unique_lock<std::mutex> pause(state.pauseLock);
         if (state.pauseWake.wait_for(pause, std::chrono::milliseconds(state.pauseMsec), [&state] { return state.stopped; }))
-            return; // the service has gone: nobody reads this table
+            return; // quitting, or the service has gone: nobody reads this table
     }
     const double elapsed = std::max(double(clock.nsecsElapsed()) / 1e9, 1e-3);
     const bool ok2 = state.scanner.scan(state.second);

@@ -56,6 +56,8 @@ private:
     void noteDemand() const;
     void startSampling();
     void tick();
+    // Ends a sampling run's pause at once, and every later one (quit, or the service goes).
+    void stopPause();
 
     std::shared_ptr<State> m_state;
     QTimer m_timer;

@@ -1,8 +1,7 @@
 #include "measurement/SiliconeTempService.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/desktop/AppIdentity.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <climits>
@@ -24,15 +23,7 @@ SiliconeTempService::SiliconeTempService(const QString &program, const QStringLi
 
 QString SiliconeTempService::toolPath()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {dir + QStringLiteral("/QuorletToolTemp"),
-                                    dir + QStringLiteral("/../libexec/quorlet/QuorletToolTemp"),
-                                    dir + QStringLiteral("/../QuorletToolTemp")};
-    for (const QString &path : candidates) {
-        if (QFileInfo(path).isExecutable())
-            return QDir::cleanPath(path);
-    }
-    return QDir::cleanPath(candidates.first());
+    return AppIdentity::bundledProgramPath(AppIdentity::sensorToolExecutableName());
 }
 
 int SiliconeTempService::parseOutput(const QByteArray &output)

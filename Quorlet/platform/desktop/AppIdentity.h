@@ -16,5 +16,12 @@ inline QString objectKey() { return QStringLiteral("object"); }
 // File names of the two programs, installed side by side.
 inline QString applicationExecutableName() { return QStringLiteral("Quorlet"); }
 inline QString autorunExecutableName() { return QStringLiteral("autorun"); }
+// Programs the application runs, installed beside it.
+inline QString sensorToolExecutableName() { return QStringLiteral("QuorletToolTemp"); }
+inline QString volumeToolExecutableName() { return QStringLiteral("QuorletToolVolumes"); }
+// Where the program of that name installed with the application is: beside
+// it, in ../libexec/quorlet, or one folder up (where a build's test programs
+// find the build's). The first place when it is in none of them.
+QString bundledProgramPath(const QString &name);
 
 } // namespace AppIdentity

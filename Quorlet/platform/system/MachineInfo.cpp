@@ -1,6 +1,7 @@
 #include "platform/system/MachineInfo.h"
 #include "platform/system/FileReader.h"
 
+#include <ctime>
 #include <sys/utsname.h>
 
 namespace MachineInfo {
@@ -17,6 +18,14 @@ QDateTime bootTime(const QString &root)
     bool ok = false;
     const qint64 seconds = text.mid(at + 7, end < 0 ? -1 : end - at - 7).trimmed().toLongLong(&ok);
     return ok ? QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC) : QDateTime();
+}
+
+qint64 msecsSinceBoot()
+{
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0)
+        return 0;
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
 }
 
 QString cpuBrand(const QString &root)

@@ -6,11 +6,11 @@
 #include "platform/LocalFile.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "uikit/Localization.h"
+#include "uikit/OpenPanel.h"
 
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,12 +162,8 @@ void SavePresetView::closeView()
 
 void SavePresetView::openImages()
 {
-    auto *dialog = new QFileDialog(this, QString(), QString(),
-                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"));
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::urlsSelected, this, &SavePresetView::addImagesFromURL);
-    dialog->open();
+    OpenPanel::chooseFiles(this, QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp)"),
+                           [this](const QList<QUrl> &urls) { addImagesFromURL(urls); });
 }
 
 void SavePresetView::mousePressEvent(QMouseEvent *event)

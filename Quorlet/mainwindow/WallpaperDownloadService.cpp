@@ -359,8 +359,11 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     const QString name = QFileInfo(file).fileName();
     // One download per file: a second request waits for the first one's answer.
     m_waiting[name].append(std::move(done));
-    if (full)
+    if (full) {
         m_fullDownloads.insert(name);
+        // The full picture asked for last is the one whose bytes are shown.
+        m_reportingDownload = name;
+    }
     if (m_incompleatedTasks.contains(name))
         return;
     const QUrl base = assetBase();
@@ -378,6 +381,27 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
     request.setAttribute(URLSession::MaxBodyBytesAttribute, LocalFile::kMaxPictureBytes);
     request.setAttribute(URLSession::DeadlineAttribute, kPictureDeadlineMs);
     QPointer<WallpaperDownloadService> self(this);
+    URLSession::Progress progress;
+    if (full) {
+        // Whole steps of the announced length only: a few dozen reports reach
+        // the main thread, not one for every packet. Without a length nothing
+        // can be told before the end.
+        auto step = std::make_shared<int>(0); // on the session's thread only
+        progress = [self, name, step](qint64 received, qint64 total) {
+            if (total <= 0)
+                return;
+            const int now = int(std::clamp<qint64>(received * kProgressSteps / total, 0, kProgressSteps));
+            if (now == *step)
+                return;
+            *step = now;
+            QMetaObject::invokeMethod(
+                self.data(), [self, name, now]() {
+                    if (self)
+                        self->reportProgress(name, double(now) / kProgressSteps);
+                },
+                Qt::QueuedConnection);
+        };
+    }
     URLSession::shared().send(request, "GET", QByteArray(), [self, root = m_cacheRoot, name, file](const URLResponse &response) {
         // Checked and written here, off the main thread; the lists stay on it.
         // This is the session's only thread, which every service's requests
@@ -396,12 +420,19 @@ void WallpaperDownloadService::imageForPath(const QString &path, bool user, bool
             self.data(), [self, name, written]() {
                 if (!self)
                     return;
-                if (self->m_delegate)
-                    self->m_delegate->updateProgressValueWithProgress(1.0);
+                self->reportProgress(name, 1.0);
+                if (self->m_reportingDownload == name)
+                    self->m_reportingDownload.clear();
                 self->finishDownload(name, written);
             },
             Qt::QueuedConnection);
-    });
+    }, progress);
+}
+
+void WallpaperDownloadService::reportProgress(const QString &name, double fraction)
+{
+    if (m_delegate && name == m_reportingDownload)
+        m_delegate->updateProgressValueWithProgress(fraction);
 }
 
 void WallpaperDownloadService::finishDownload(const QString &name, const QString &file)
@@ -418,6 +449,8 @@ void WallpaperDownloadService::cancelDownload()
     for (const QString &name : std::as_const(m_fullDownloads))
         m_waiting.remove(name);
     m_fullDownloads.clear();
+    // A download left running tells the ring of the next preview nothing.
+    m_reportingDownload.clear();
 }
 
 bool WallpaperDownloadService::isNewWithIndex(int index) const

@@ -110,6 +110,9 @@ private:
     // `full`: a full picture, whose waiting completions cancelDownload drops.
     void imageForPath(const QString &path, bool user, bool full, std::function<void(const QString &file)> done);
     void finishDownload(const QString &name, const QString &file);
+    // To the delegate, when `name` is the download it follows.
+    void reportProgress(const QString &name, double fraction);
+    static constexpr int kProgressSteps = 100;
 
     // The app's own folders the two lie in: nothing below them is written
     // through a link (a folder given by the caller is its own).
@@ -130,6 +133,7 @@ private:
     QSet<QString> m_incompleatedTasks;
     QHash<QString, QList<std::function<void(const QString &)>>> m_waiting;
     QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
+    QString m_reportingDownload;   // the full picture asked for last, while it downloads
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Last, so that it is destroyed first: its jobs never outlive the service.
     std::unique_ptr<SerialQueue> m_decodeQueue;

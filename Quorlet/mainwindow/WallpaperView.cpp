@@ -4,13 +4,14 @@
 #include "core/UsageEvents.h"
 #include "mainwindow/WallpaperService.h"
 #include "themes/SkinManager.h"
+#include "uikit/LoaderViews.h"
 #include "uikit/Localization.h"
+#include "uikit/OpenPanel.h"
 #include "uikit/ScrollViews.h"
 #include "uikit/Switches.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -356,6 +357,13 @@ WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewM
     row->addWidget(m_applyButton);
     row->addWidget(m_nextButton);
     column->addWidget(bottom, 0, Qt::AlignHCenter);
+    // A view of its own, so that each step of a download repaints the ring
+    // alone, not the full-screen picture beneath it.
+    m_progressView = new CircularProgressView(64, this);
+    m_progressView->setLineWidth(6);
+    m_progressView->setShowsCheckmark(false);
+    m_progressView->setHidesPercentage(true);
+    m_progressView->hide();
     updateWindow();
 }
 
@@ -446,7 +454,9 @@ void WallpaperFullscreenPreview::keyReleaseEvent(QKeyEvent *event)
 void WallpaperFullscreenPreview::showLoadingScreen(bool show)
 {
     m_applying = show;
-    m_progress = 0;
+    m_progressView->setProgress(0);
+    m_progressView->setVisible(show);
+    m_progressView->raise();
     m_downloadInfoText->setText(qrlLocalized(QStringLiteral("Downloading wallpaper…")));
     m_downloadInfoText->setVisible(show);
     m_applyButton->setEnabled(!show);
@@ -479,8 +489,9 @@ void WallpaperFullscreenPreview::applyWallpaper()
 
 void WallpaperFullscreenPreview::updateProgressValueWithProgress(double progress)
 {
-    m_progress = std::clamp(progress, 0.0, 1.0);
-    update();
+    // The download's bytes so far, from 0 to 1; the ring repaints only when it
+    // draws differently.
+    m_progressView->setProgress(progress);
 }
 
 void WallpaperFullscreenPreview::close()
@@ -513,14 +524,14 @@ void WallpaperFullscreenPreview::paintEvent(QPaintEvent *)
         const QSize fill = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRect(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill), m_image);
     }
-    if (m_applying) {
+    if (m_applying)
         painter.fillRect(rect(), QColor(0, 0, 0, 120));
-        const QRectF ring(width() / 2.0 - 32, height() / 2.0 - 32, 64, 64);
-        painter.setPen(QPen(QColor(255, 255, 255, 60), 6));
-        painter.drawEllipse(ring);
-        painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -int(360 * 16 * std::max(0.05, m_progress)));
-    }
+}
+
+void WallpaperFullscreenPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_progressView->move(rect().center() - m_progressView->rect().center());
 }
 
 // ---- tab ----
@@ -550,15 +561,11 @@ WallpaperView::WallpaperView(QWidget *parent)
     m_addButton = pillButton(qrlLocalized(QStringLiteral("Add wallpaper")), this, true);
     m_saveButton = pillButton(qrlLocalized(QStringLiteral("Save current wallpaper")), this);
     connect(m_addButton, &QPushButton::clicked, this, [this]() {
-        auto *dialog = new QFileDialog(this, QString(), QString(), QStringLiteral("Images (*.jpg *.jpeg *.png)"));
-        dialog->setFileMode(QFileDialog::ExistingFiles);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dialog, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+        OpenPanel::chooseFiles(this, QStringLiteral("Images (*.jpg *.jpeg *.png)"), [this](const QList<QUrl> &urls) {
             for (const QUrl &url : urls)
                 m_viewModel->uploadWallpaper(url);
             reloadData();
         });
-        dialog->open();
     });
     connect(m_saveButton, &QPushButton::clicked, this, [this]() {
         m_viewModel->saveCurrentWallpaper();

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QScreen;
 class QAbstractScrollArea;
+class CircularProgressView;
 class QTimer;
 class SkinManager;
 class WallpaperFullscreenPreview;
@@ -123,6 +124,8 @@ public:
     QPushButton *nextButton() const { return m_nextButton; }
     QLabel *errorLabel() const { return m_errorLabel; }
     bool isApplying() const { return m_applying; }
+    // The ring over the picture while the full picture downloads.
+    CircularProgressView *progressView() const { return m_progressView; }
     ActionReceiverWindowController *targetWindowController() const { return m_targetWindowController.get(); }
 
     void showOnScreen(QScreen *screen);
@@ -136,6 +139,7 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void updateWindow();
@@ -156,7 +160,7 @@ private:
     QPushButton *m_closeButton = nullptr;
     bool m_applying = false;
     bool m_closed = false;
-    double m_progress = 0;
+    CircularProgressView *m_progressView = nullptr;
     quint64 m_shown = 0;
 };
 

@@ -19,6 +19,7 @@ struct Transfer
     enum Ending { Running = 0, TooLarge, Late };
     QByteArray body;
     Ending ended = Running;
+    qint64 announced = -1; // the body's announced length, -1 when unknown
 };
 } // namespace
 
@@ -76,7 +77,7 @@ void URLSession::stop()
 bool URLSession::isSessionThread() { return QThread::currentThread() == shared().d->thread; }
 
 void URLSession::send(const QNetworkRequest &request, const QByteArray &method, const QByteArray &body,
-                      Completion completion)
+                      Completion completion, Progress progress)
 {
     const QUrl url = Offline::allowed(request.url());
     if (!url.isValid() || url.scheme().isEmpty()) {
@@ -92,7 +93,7 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
     Private *p = d;
     QMetaObject::invokeMethod(
         d->context,
-        [p, request, method, body, completion] {
+        [p, request, method, body, completion, progress] {
             if (!p->manager) {
                 p->manager = new QNetworkAccessManager(p->context);
                 // Every redirect is checked below.
@@ -111,16 +112,23 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
             // transfer ends at once.
             auto transfer = std::make_shared<Transfer>();
             reply->setReadBufferSize(qMin<qint64>(maxBytes + 1, kReadBufferBytes));
-            const auto take = [reply, transfer, maxBytes] {
+            const auto take = [reply, transfer, maxBytes, progress] {
                 if (transfer->ended)
                     return;
+                const qint64 before = transfer->body.size();
                 transfer->body.append(reply->readAll());
                 if (transfer->body.size() > maxBytes) {
                     transfer->ended = Transfer::TooLarge;
                     transfer->body.clear();
                     transfer->body.squeeze();
                     reply->abort();
+                    return;
                 }
+                // Followed here rather than through downloadProgress, which Qt
+                // holds back to one report in 100 ms and, for a compressed
+                // answer, to none before the end.
+                if (progress && transfer->body.size() > before)
+                    progress(transfer->body.size(), transfer->announced);
             };
             QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
             // An announced length over the bound is refused with the headers,
@@ -131,6 +139,11 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                     transfer->ended = Transfer::TooLarge;
                     reply->abort();
                 }
+                // A compressed answer announces the length of what is sent,
+                // not of the body it unpacks to.
+                const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+                const bool plain = coding.isEmpty() || coding == "identity";
+                transfer->announced = plain && length.isValid() ? length.toLongLong() : -1;
             });
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                              [reply, transfer, maxBytes](qint64, qint64 total) {

@@ -26,6 +26,9 @@ class URLSession
 {
 public:
     using Completion = std::function<void(const URLResponse &)>;
+    // The body's bytes so far and its announced length (-1 when the server
+    // announces none), each time bytes arrive; on the session's thread.
+    using Progress = std::function<void(qint64 received, qint64 total)>;
 
     static URLSession &shared();
 
@@ -44,9 +47,9 @@ public:
 
     // Starts the request and returns at once. The completion is called exactly
     // once, on the session's thread; it is also called (with received false)
-    // for an invalid or refused URL.
+    // for an invalid or refused URL. `progress`, when given, follows the body.
     void send(const QNetworkRequest &request, const QByteArray &method = QByteArrayLiteral("GET"),
-              const QByteArray &body = QByteArray(), Completion completion = {});
+              const QByteArray &body = QByteArray(), Completion completion = {}, Progress progress = {});
 
     // True on the session's own thread.
     static bool isSessionThread();

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
+#include "support/StreamingHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "uikit/Localization.h"
 
@@ -313,6 +314,77 @@ TEST_F(Catalogue, ClosingAPreviewDropsItsFullPictureButNotTheThumbnails)
     EXPECT_EQ(server.requestCount(QStringLiteral("/assets/wallpapers/full/Sky.jpg")), 1);
 }
 
+// A full picture that arrives in four parts, each let out once the last one
+// was reported: the progress rises through the parts and ends at 1. Without
+// a Content-Length nothing can be told before the end, and nothing false is.
+TEST(WallpaperDownloadProgress, FollowsTheBytesOfTheFullPictureAndEndsAtOne)
+{
+    struct Recorder : WallpaperDownloadServiceDelegate
+    {
+        QList<double> values;
+        void updateProgressValueWithProgress(double progress) override { values << progress; }
+    };
+    QImage noise(320, 320, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    ASSERT_GT(picture.size(), 200 * 1024); // parts of many packets each
+    constexpr int kParts = 4;
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with Content-Length" : "without Content-Length");
+        TestEnvironment::resetUserDefaults();
+        StreamingHttpServer::Answer answer;
+        answer.mode = StreamingHttpServer::Mode::Steps;
+        answer.bodyStart = picture;
+        answer.steps = kParts;
+        answer.announceLength = announced;
+        answer.plainPath = "/assets/wallpapers/data.json";
+        answer.plainBody = "[" + entry("Big", "Space", 1) + "]";
+        StreamingHttpServer server(answer);
+        ASSERT_TRUE(server.start());
+        UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), server.url().toString());
+        QTemporaryDir cache, user;
+        WallpaperDownloadService service(cache.path(), user.path());
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service.countOfWallpapers() == 1; }));
+        Recorder ring;
+        service.setDelegate(&ring);
+        QUrl file;
+        bool answered = false;
+        service.getURLOriginalImageWithIndex(0, [&](const QUrl &url) { file = url, answered = true; });
+        for (int part = 1; part < kParts; ++part) {
+            server.releaseStep();
+            if (announced) {
+                ASSERT_TRUE(TestEventLoop::waitUntil(
+                    [&] { return !ring.values.isEmpty() && ring.values.last() >= double(part) / kParts - 0.011; }))
+                    << "part " << part;
+            }
+        }
+        EXPECT_FALSE(answered);
+        if (announced) {
+            ASSERT_FALSE(ring.values.isEmpty());
+            EXPECT_GT(ring.values.first(), 0.0);
+            EXPECT_LT(ring.values.last(), 1.0);
+        }
+        server.releaseStep();
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return answered; }));
+        EXPECT_EQ(QImage(file.toLocalFile()).size(), QSize(320, 320));
+        ASSERT_FALSE(ring.values.isEmpty());
+        EXPECT_DOUBLE_EQ(ring.values.last(), 1.0);
+        EXPECT_TRUE(std::is_sorted(ring.values.begin(), ring.values.end()));
+        for (const double value : std::as_const(ring.values))
+            EXPECT_TRUE(value > 0 && value <= 1) << value;
+        if (!announced) {
+            EXPECT_EQ(ring.values, QList<double>({1.0}));
+        }
+        service.setDelegate(nullptr);
+    }
+}
+
 TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 {
     auto s = make();
@@ -353,6 +425,7 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 
 #include "mainwindow/WallpaperView.h"
 #include "support/FakeWallpaperService.h"
+#include "support/FileDialogDriver.h"
 #include "themes/SkinManager.h"
 #include "themes/UsersSkinManager.h"
 
@@ -364,6 +437,8 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
+#include "uikit/DarkControls.h"
+#include "uikit/LoaderViews.h"
 #include "uikit/Switches.h"
 
 namespace {
@@ -422,7 +497,9 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     EXPECT_EQ(preview->index(), 0);
     preview->didPress(2);
     preview->applyButton()->click(); // "Two" has no full picture on the server
+    EXPECT_TRUE(preview->progressView()->isVisibleTo(preview)); // the ring over the picture
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !preview->isApplying(); }));
+    EXPECT_FALSE(preview->progressView()->isVisibleTo(preview));
     EXPECT_FALSE(preview->errorLabel()->isHidden());
     EXPECT_FALSE(preview->nextButton()->isHidden());
     EXPECT_TRUE(wallpapers.applied.isEmpty());
@@ -431,6 +508,39 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
     ASSERT_EQ(wallpapers.applied.size(), 1);
     EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+// "Add wallpaper" where the desktop offers no dialog of its own: Qt's own
+// dialog, over the dark main window, reads as it should and the picture
+// typed into it is added.
+TEST_F(Catalogue, AddWallpaperThroughQtsOwnDialogOverTheDarkWindow)
+{
+    auto service = make();
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
+    skins.userSkinManager()->waitUntilLoaded();
+    QWidget window; // styled as the main window is
+    window.setStyleSheet(DarkControls::styleSheet());
+    auto *view = new WallpaperView(&window);
+    view->setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+    window.resize(880, 620);
+    view->resize(window.size());
+    window.show();
+    view->selectSegment(1);
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("Dunes.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(path));
+
+    const FileDialogDriver::Choice choice = FileDialogDriver::choose(view->addButton(), path);
+    EXPECT_GE(choice.text.contrast, 4.5) << choice.text.widget.toStdString();
+    ASSERT_TRUE(choice.chosen);
+    ASSERT_EQ(service->savedWallpaper().size(), 1);
+    EXPECT_EQ(view->items().size(), 1);
+    EXPECT_EQ(QImage(user.filePath(service->savedWallpaper().first().name + QStringLiteral(".png"))).size(),
+              QSize(400, 300));
 }
 
 TEST_F(Catalogue, ALargeCatalogueMakesItemsAndAsksPicturesOnlyForTheRowsInSight)

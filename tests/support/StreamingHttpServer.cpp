@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -25,6 +26,7 @@ StreamingHttpServer::~StreamingHttpServer()
         for (int fd : m_clientFds)
             ::shutdown(fd, SHUT_RDWR);
     }
+    m_stepReleased.notify_all();
     if (m_acceptor.joinable())
         m_acceptor.join();
     std::vector<std::thread> workers;
@@ -78,6 +80,15 @@ void StreamingHttpServer::acceptLoop()
     }
 }
 
+void StreamingHttpServer::releaseStep()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_released;
+    }
+    m_stepReleased.notify_all();
+}
+
 bool StreamingHttpServer::sleepUnlessStopped(int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -124,10 +135,29 @@ void StreamingHttpServer::serve(int fd)
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
     if (m_answer.mode == Mode::Flood && m_answer.announceLength)
         head += "Content-Length: " + QByteArray::number(m_answer.bodyBytes) + "\r\n";
+    if (m_answer.mode == Mode::Steps && m_answer.announceLength)
+        head += "Content-Length: " + QByteArray::number(m_answer.bodyStart.size()) + "\r\n";
     head += "\r\n";
-    bool ok = sendAll(head.constData(), size_t(head.size()))
-              && sendAll(m_answer.bodyStart.constData(), size_t(m_answer.bodyStart.size()));
-    m_sent += m_answer.bodyStart.size();
+    bool ok = sendAll(head.constData(), size_t(head.size()));
+    if (m_answer.mode == Mode::Steps) {
+        const qint64 size = m_answer.bodyStart.size();
+        const int steps = std::max(1, m_answer.steps);
+        for (int i = 0; ok && i < steps; ++i) {
+            {
+                std::unique_lock<std::mutex> guard(m_lock);
+                m_stepReleased.wait(guard, [&] { return m_stop || m_released > i; });
+            }
+            if (m_stop)
+                break;
+            const qint64 from = size * i / steps, to = size * (i + 1) / steps;
+            ok = sendAll(m_answer.bodyStart.constData() + from, size_t(to - from));
+            if (ok)
+                m_sent += to - from;
+        }
+    } else {
+        ok = ok && sendAll(m_answer.bodyStart.constData(), size_t(m_answer.bodyStart.size()));
+        m_sent += m_answer.bodyStart.size();
+    }
     if (m_answer.mode == Mode::Flood) {
         const QByteArray chunk(64 * 1024, m_answer.filler);
         qint64 left = m_answer.bodyBytes - m_answer.bodyStart.size();
@@ -139,7 +169,7 @@ void StreamingHttpServer::serve(int fd)
                 m_sent += qint64(size);
             }
         }
-    } else {
+    } else if (m_answer.mode == Mode::Trickle) {
         while (ok && sleepUnlessStopped(m_answer.trickleIntervalMs)) {
             ok = sendAll(&m_answer.filler, 1);
             if (ok)

@@ -3,27 +3,30 @@
 #include <QByteArray>
 #include <QUrl>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 // An HTTP/1.1 server on 127.0.0.1 for answers that misbehave over time: a
 // body that floods (far more bytes than any answer should have, as fast as
-// the client takes them) or one that trickles (one byte every few seconds,
-// never ending). Every connection gets the same answer; each is served on a
-// thread of its own until the client goes away or the server is destroyed.
+// the client takes them), one that trickles (one byte every few seconds,
+// never ending), or one that comes in steps the test lets out one by one.
+// Every connection gets the same answer; each is served on a thread of its
+// own until the client goes away or the server is destroyed.
 class StreamingHttpServer
 {
 public:
-    enum class Mode { Flood, Trickle };
+    enum class Mode { Flood, Trickle, Steps };
     struct Answer
     {
         Mode mode = Mode::Flood;
         QByteArray bodyStart;        // sent first, e.g. {"a":"
         char filler = 'x';           // then this byte, again and again
         qint64 bodyBytes = 200LL * 1024 * 1024; // Flood: the whole body's length
-        bool announceLength = false; // Flood: send Content-Length (else the close ends the body)
+        bool announceLength = false; // Flood, Steps: send Content-Length (else the close ends the body)
         int trickleIntervalMs = 2000;
+        int steps = 4; // Steps: bodyStart is the whole body, sent in this many parts, each when released
         // Requests for this path (the query aside) get a plain, whole answer
         // instead: to show the server's other clients are still served.
         QByteArray plainPath;
@@ -40,6 +43,8 @@ public:
     int connections() const { return m_connections.load(); }
     // Bytes of body sent over all connections so far.
     qint64 bodyBytesSent() const { return m_sent.load(); }
+    // Steps: lets the next part of the body go.
+    void releaseStep();
 
 private:
     void acceptLoop();
@@ -54,6 +59,8 @@ private:
     std::atomic<qint64> m_sent{0};
     std::thread m_acceptor;
     std::mutex m_lock;
+    std::condition_variable m_stepReleased; // with m_lock
+    int m_released = 0;
     std::vector<std::thread> m_workers;
     std::vector<int> m_clientFds;
 };

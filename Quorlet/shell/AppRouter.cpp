@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/FocusOwner.h"
 #include "themes/SkinManager.h"
 #include "uikit/Localization.h"
 
@@ -52,11 +53,19 @@ AppRouter::AppRouter(AppWindowManager *appWindowManager, SkinManager *skinManage
     if (m_skinManager)
         m_skinManager->setWidgetManager(m_widgetManager.get());
 
+    m_applicationActive = qGuiApp->applicationState() == Qt::ApplicationActive;
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        m_applicationActive = state == Qt::ApplicationActive;
         if (state == Qt::ApplicationActive)
             becomeActive();
         else if (state == Qt::ApplicationInactive)
-            resignActive();
+            focusLeft();
+    });
+    // The focus may reach another application only after Qt has called us
+    // inactive (the window manager names the new window a moment later).
+    connect(&FocusOwner::instance(), &FocusOwner::changed, this, [this] {
+        if (!m_applicationActive)
+            focusLeft();
     });
     NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("need_save_current_theme"), this, [this](const Notification &) { saveCurrentTheme(); },
@@ -363,7 +372,21 @@ void AppRouter::openCustomizationWindowFromStore(std::shared_ptr<WidgetManagerWi
 
 void AppRouter::becomeActive()
 {
+    m_resigned = false;
     qInfo("[APP] become active");
+}
+
+void AppRouter::focusLeft()
+{
+    // X11 reports no focus also for a moment while it passes between two of
+    // our windows ("Start Editing" chosen: the menu closes, the key receiver
+    // takes the keys). Only another application's window taking the focus is
+    // the user going elsewhere; where the window system cannot say whose
+    // window has it, no focus counts as that.
+    if (m_resigned || !FocusOwner::instance().anotherApplicationActive().value_or(true))
+        return;
+    m_resigned = true;
+    resignActive();
 }
 
 void AppRouter::resignActive()

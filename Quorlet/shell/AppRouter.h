@@ -106,6 +106,8 @@ public:
 
 private:
     void becomeActive();
+    // None of our windows has the focus; resigns when another application's has.
+    void focusLeft();
     void resignActive();
 
     QPointer<AppWindowManager> m_appWindowManager;
@@ -121,6 +123,10 @@ private:
     std::function<void()> m_appMenuHandler;
     QPointer<CustomizationWindowController> m_customizationController;
     bool m_isEditingMode = false;
+    // Qt's application state, and whether the application resigned since it
+    // was last active.
+    bool m_applicationActive = false;
+    bool m_resigned = false;
     bool m_startFinished = false;
     bool m_mainWindowRequestedAtStart = false;
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/StartInfoWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/FocusOwner.h"
 #include "shell/AppRouter.h"
 #include "shell/StatusItemController.h"
 #include "support/TestEnvironment.h"
@@ -152,6 +153,66 @@ TEST_F(AppRouterTest, FirstStartIsSkippedOnceTheMainWindowWasClosed)
     UserDefaults::standard().setBool(QStringLiteral("is_was_first_start"), true);
     router->showStartWindow();
     EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("qrl_is_ampm_time")));
+}
+
+// Who has the focus, as a window manager would say it.
+class SaidFocus : public FocusOwner
+{
+public:
+    std::optional<bool> anotherApplicationActive() override { return other; }
+    void say(std::optional<bool> another)
+    {
+        other = another;
+        Q_EMIT changed();
+    }
+    std::optional<bool> other = false;
+};
+
+// X11 calls the application inactive for a moment while the focus passes
+// from one of its windows to another ("Start Editing" chosen: the menu closes
+// as the key receiver takes the keys). Editing goes on through that; it ends
+// when another application's window has the focus, whether the window manager
+// says so before Qt calls the application inactive or after.
+TEST(AppRouterFocus, EditingEndsOnlyWhenAnotherApplicationTakesTheFocus)
+{
+    TestEnvironment::resetUserDefaults();
+    auto focus = std::make_shared<SaidFocus>();
+    FocusOwner::setInstance(focus);
+    UserProfileService profile(nullptr);
+    AppWindowManager windowManager(&profile, nullptr, nullptr, nullptr, AppWindowManager::LoginItemHooks());
+    AppRouter router(&windowManager, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const auto state = [](Qt::ApplicationState s) { Q_EMIT qApp->applicationStateChanged(s); };
+    const struct
+    {
+        const char *what;
+        std::optional<bool> atInactive; // another application active when Qt says inactive
+        std::optional<bool> saidLater;  // what the window manager says next, if anything
+        bool editing;
+    } cases[] = {
+        {"the focus passing between two of our windows", false, std::nullopt, true},
+        {"another application's window took it", true, std::nullopt, false},
+        {"another application's window, named after Qt's inactive", false, true, false},
+        {"the window manager names none after Qt's inactive", false, false, true},
+        {"a window system that does not say", std::nullopt, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        state(Qt::ApplicationActive);
+        router.setIsEditingMode(true);
+        focus->other = c.atInactive;
+        state(Qt::ApplicationInactive);
+        if (c.saidLater)
+            focus->say(c.saidLater);
+        EXPECT_EQ(router.isEditingMode(), c.editing);
+        // Back to one of ours: a window named while the application is active
+        // changes nothing.
+        state(Qt::ApplicationActive);
+        focus->say(true);
+        EXPECT_EQ(router.isEditingMode(), c.editing);
+        router.setIsEditingMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    FocusOwner::setInstance(nullptr);
 }
 
 TEST(AppRouterNames, TypeNamesWithClockForEverythingElse)

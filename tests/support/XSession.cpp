@@ -175,7 +175,7 @@ void runChildTests(const Options &options)
     if (options.compositor) {
         QProcess *compositor = programs.add();
         compositor->setProcessEnvironment(env);
-        compositor->start(QStringLiteral("xcompmgr"), {});
+        compositor->start(QStringLiteral("xcompmgr"), options.compositorArguments);
         ASSERT_TRUE(compositor->waitForStarted());
     }
     if (!options.wallpaper.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty()) {

@@ -20,6 +20,7 @@ struct Options
 {
     QString screen = QStringLiteral("1440x900x24");
     bool compositor = false; // xcompmgr beside openbox
+    QStringList compositorArguments; // xcompmgr's options: "-c" draws shadows
     QString wallpaper;       // a picture set with feh --bg-fill, when feh is there
     QStringList tools;       // further programs the child needs (xdotool, xprop...)
     QString childFilter;     // gtest filter of the child tests

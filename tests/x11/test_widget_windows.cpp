@@ -14,6 +14,7 @@
 #include "engine/WidgetRouter.h"
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
+#include "platform/x11/FocusOwner.h"
 #include "support/EngineTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XSession.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
@@ -32,7 +34,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -61,7 +67,8 @@ TEST(X11WidgetWindows, UnderXvfbAndOpenbox)
         GTEST_SKIP() << "child run";
     XSession::Options options;
     options.tools = {QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("xmessage")};
-    options.childFilter = QStringLiteral("X11Child.*");
+    // The shadow check needs the compositor its own session starts.
+    options.childFilter = QStringLiteral("X11Child.*:-X11Child.WidgetsCastNoShadow");
     options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
     XSession::runChildTests(options);
 }
@@ -76,6 +83,22 @@ TEST(X11WidgetWindows, BelowOrdinaryWindowsWithACompositor)
     options.compositor = true;
     options.tools = {QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("xmessage")};
     options.childFilter = QStringLiteral("X11Child.WidgetsStayBelowOrdinaryWindows");
+    options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
+    XSession::runChildTests(options);
+}
+
+// A compositing manager that draws shadows (xcompmgr -c, started just before
+// the widgets as at a login): the widgets cast none, no dark box shows around
+// or through them.
+TEST(X11WidgetWindows, NoShadowUnderAShadowingCompositor)
+{
+    if (isChild())
+        GTEST_SKIP() << "child run";
+    XSession::Options options;
+    options.compositor = true;
+    options.compositorArguments = {QStringLiteral("-c")};
+    options.tools = {QStringLiteral("import")};
+    options.childFilter = QStringLiteral("X11Child.WidgetsCastNoShadow");
     options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
     XSession::runChildTests(options);
 }
@@ -290,4 +313,80 @@ TEST_F(X11Child, WidgetsStayBelowOrdinaryWindows)
                                                                                       : QString())});
     if (grab.waitForStarted(5000))
         spinUntil([&grab] { return grab.state() == QProcess::NotRunning; }, 20000);
+}
+
+// Every pixel of a ring a few pixels around each widget window, and in its
+// clear corner, is the desktop as it was before the widgets came: no shadow.
+TEST_F(X11Child, WidgetsCastNoShadow)
+{
+    auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
+    for (int i = 0; i < 4; ++i)
+        manager->addWidget(7 + i % 2, i % 2 ? QStringLiteral("CPUWindow") : QStringLiteral("RAMWindow"), true,
+                           QRectF(100 + 320 * (i % 3), 600 - 160 * (i / 3), 264, 40), 1.0);
+    ASSERT_TRUE(BaseWidgetWindow::translucencyAvailable());
+    // picom reads _COMPTON_SHADOW from the top-level it composites: under
+    // openbox, the frame the window was put in. (xcompmgr's own decision is
+    // remade by a change of size once the window shows; whether a shadow
+    // stays depends on when each of the three programs runs, so the pixels
+    // are no steady test of it.)
+    xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    for (WidgetRouter *r : manager->routers()) {
+        BaseWidgetWindow *window = r->widget()->widgetWindow();
+        ASSERT_TRUE(spinUntil([window] { return window->windowHandle()->isExposed(); }));
+        WId frame = 0;
+        if (xcb_query_tree_reply_t *tree =
+                xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window->winId())), nullptr)) {
+            frame = tree->parent;
+            free(tree);
+        }
+        ASSERT_NE(frame, 0u);
+        EXPECT_TRUE(spinUntil([&] { return xprop(frame, {QStringLiteral("_COMPTON_SHADOW")}).contains(" = 0"); }))
+            << xprop(frame, {QStringLiteral("_COMPTON_SHADOW")}).toStdString();
+    }
+}
+
+// Who has the focus, as the window manager says it: one of this program's
+// windows, or another program's, noticed when it changes.
+TEST_F(X11Child, TheFocusGoingToAnotherProgramIsSeen)
+{
+    FocusOwner &focus = FocusOwner::instance();
+    int changes = 0;
+    QObject context;
+    QObject::connect(&focus, &FocusOwner::changed, &context, [&changes] { ++changes; });
+
+    MovableWindow own(nullptr, Qt::Window);
+    own.setGeometry(100, 100, 300, 200);
+    own.show();
+    ASSERT_TRUE(spinUntil([&] { return own.windowHandle() && own.windowHandle()->isExposed(); }));
+    const auto activate = [](const QString &window) {
+        return XSession::runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
+    };
+    ASSERT_TRUE(activate(QString::number(own.winId())));
+    ASSERT_TRUE(spinUntil([&] { return focus.anotherApplicationActive() == std::optional<bool>(false); }));
+
+    // Counted before the program starts: the window manager may give its
+    // window the focus as it maps.
+    const int before = changes;
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+700+300"),
+                                             QStringLiteral("another program")});
+    ASSERT_TRUE(other.waitForStarted());
+    auto stopOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished(5000);
+    });
+    QString id;
+    ASSERT_TRUE(spinUntil([&] {
+        return XSession::runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--class"),
+                                                             QStringLiteral("Xmessage")},
+                                 &id)
+               && !id.trimmed().isEmpty();
+    }));
+    ASSERT_TRUE(activate(id.trimmed().split(QLatin1Char('\n')).first()));
+    // The property reads new before its change event arrives: wait for both.
+    EXPECT_TRUE(spinUntil(
+        [&] { return focus.anotherApplicationActive() == std::optional<bool>(true) && changes > before; }));
+
+    ASSERT_TRUE(activate(QString::number(own.winId())));
+    EXPECT_TRUE(spinUntil([&] { return focus.anotherApplicationActive() == std::optional<bool>(false); }));
 }

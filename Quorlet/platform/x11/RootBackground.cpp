@@ -1,4 +1,5 @@
 #include "platform/x11/RootBackground.h"
+#include "platform/x11/X11Instance.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QDebug>
@@ -188,9 +189,9 @@ private:
     int m_bitsPerPixel = 0;
 };
 
-std::shared_ptr<RootBackground> &slot()
+X11Instance<RootBackground> &slot()
 {
-    static std::shared_ptr<RootBackground> b;
+    static X11Instance<RootBackground> b;
     return b;
 }
 
@@ -198,18 +199,10 @@ std::shared_ptr<RootBackground> &slot()
 
 RootBackground &RootBackground::instance()
 {
-    std::shared_ptr<RootBackground> &b = slot();
-    if (!b) {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (x11 && x11->connection())
-            b = std::make_shared<XcbRootBackground>(x11->connection());
-        else
-            b = std::make_shared<NoRootBackground>();
-    }
-    return *b;
+    return slot().get<XcbRootBackground, NoRootBackground>();
 }
 
 void RootBackground::setInstance(std::shared_ptr<RootBackground> background)
 {
-    slot() = std::move(background);
+    slot().set(std::move(background));
 }

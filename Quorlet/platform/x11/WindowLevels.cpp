@@ -1,8 +1,10 @@
 #include "platform/x11/WindowLevels.h"
+#include "platform/x11/X11Instance.h"
 
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -52,8 +54,41 @@ public:
         // window cycling leave the window out through its skip states.
         const xcb_atom_t type[] = {atom("_NET_WM_WINDOW_TYPE_NORMAL")};
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, type);
+        // No shadow: a widget lies on the desktop, and a compositor's shadow
+        // shows as a dark box through its clear parts. The window type is the
+        // one thing every compositor reads, and it stays as it is (above).
+        // picom honours _COMPTON_SHADOW on a window that is its own top-level
+        // (window managers that do not reparent: dwm, bspwm, xmonad); its
+        // stock configuration leaves windows with _GTK_FRAME_EXTENTS, which
+        // draw their own frame and shadow, without one, under any window
+        // manager. Zero extents: the window is all content.
+        const quint32 noShadow = 0;
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
+                            &noShadow);
+        const quint32 noFrame[] = {0, 0, 0, 0};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                            noFrame);
         setState(w, atom("_NET_WM_STATE_SKIP_TASKBAR"), true);
         setState(w, atom("_NET_WM_STATE_SKIP_PAGER"), true);
+        xcb_flush(m_c);
+    }
+
+    // picom reads _COMPTON_SHADOW from the top-level it composites, which
+    // under a reparenting window manager (openbox, xfwm4, KWin) is the frame
+    // the manager put the window in, not the window itself.
+    void clearFrameShadow(QWindow *window) override
+    {
+        const xcb_window_t w = xcb_window_t(window->winId());
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, w), nullptr);
+        if (!tree)
+            return;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == XCB_NONE || parent == m_root)
+            return;
+        const quint32 noShadow = 0;
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, parent, atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
+                            &noShadow);
         xcb_flush(m_c);
     }
 
@@ -185,9 +220,73 @@ private:
     QHash<QByteArray, xcb_atom_t> m_atoms;
 };
 
-std::shared_ptr<Backend> &slot()
+// xcompmgr decides a window's shadow at the first change of geometry it sees,
+// which for a managed window comes from the window manager before the frame is
+// mapped, and reads then whether the window is translucent from a field it
+// sets only at the map: it may take the window for an opaque one, and the
+// shadow box it makes stays until the window's size changes. Once the window is
+// on the screen it is made one pixel wider and back, and such a compositor
+// decides again, knowing; the others draw the two sizes (the column in between
+// is clear, so nothing shows).
+class ShadowRecheck : public QObject
 {
-    static std::shared_ptr<Backend> b;
+public:
+    ShadowRecheck(QWidget *widget, QWindow *window) : QObject(window), m_widget(widget), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Expose || !static_cast<QWindow *>(watched)->isExposed())
+            return false;
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] { widen(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void widen()
+    {
+        if (m_widget && m_widget->windowHandle())
+            backend().clearFrameShadow(m_widget->windowHandle());
+        if (!m_widget || !m_widget->isVisible() || !backend().hasCompositor()) {
+            deleteLater();
+            return;
+        }
+        m_size = m_widget->size();
+        // Back only once the window manager has made the window wider: a
+        // window manager compresses the configure requests it has not yet
+        // handled (openbox does), and two at once would leave the size as it
+        // was and the compositor undecided. A manager that refuses the width
+        // gets its bound.
+        connect(m_window, &QWindow::widthChanged, this, [this](int width) {
+            if (width != m_size.width())
+                narrow();
+        });
+        QTimer::singleShot(2000, this, [this] { narrow(); });
+        m_widget->resize(m_size + QSize(1, 0));
+    }
+
+    void narrow()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_widget)
+            m_widget->resize(m_size);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_widget;
+    QWindow *m_window;
+    QSize m_size;
+    bool m_done = false;
+};
+
+X11Instance<Backend> &slot()
+{
+    static X11Instance<Backend> b;
     return b;
 }
 
@@ -195,18 +294,10 @@ std::shared_ptr<Backend> &slot()
 
 Backend &backend()
 {
-    std::shared_ptr<Backend> &b = slot();
-    if (!b) {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (x11 && x11->connection())
-            b = std::make_shared<XcbBackend>(x11->connection());
-        else
-            b = std::make_shared<NullBackend>();
-    }
-    return *b;
+    return slot().get<XcbBackend, NullBackend>();
 }
 
-void setBackend(std::shared_ptr<Backend> b) { slot() = std::move(b); }
+void setBackend(std::shared_ptr<Backend> b) { slot().set(std::move(b)); }
 
 void prepareOnce(QWidget *widget, bool &prepared, Level level, bool allDesktops)
 {
@@ -221,6 +312,7 @@ void prepareOnce(QWidget *widget, bool &prepared, Level level, bool allDesktops)
     prepared = true;
     b.setLevel(w, level);
     b.setOnAllDesktops(w, allDesktops);
+    new ShadowRecheck(widget, w);
 }
 
 } // namespace WindowLevels

@@ -20,7 +20,8 @@ class Backend
 {
 public:
     virtual ~Backend() = default;
-    // Before the window is first shown: type, skip taskbar and pager.
+    // Before the window is first shown: type, skip taskbar and pager, and no
+    // shadow from a compositor.
     virtual void prepare(QWindow *window) = 0;
     virtual void setLevel(QWindow *window, Level level) = 0;
     virtual void setOnAllDesktops(QWindow *window, bool on) = 0;
@@ -30,6 +31,9 @@ public:
     // a plain raise only from the focused window, and raise a widget window
     // under the pointer on every click; helper windows use this to get back on top.
     virtual void stackAbove(QWindow *window, QWindow *sibling);
+    // Once the window is on the screen: the window manager's frame around it
+    // (where it reparents) asks a compositor for no shadow too.
+    virtual void clearFrameShadow(QWindow *) {}
 };
 
 // The backend for the running platform (xcb when Qt runs on X11).
@@ -38,7 +42,9 @@ void setBackend(std::shared_ptr<Backend> backend);
 
 // The first call creates the widget's native window (it is never re-created
 // afterwards), prepares it and gives it `level` and `allDesktops`, then sets
-// `prepared`; once `prepared` is set it does nothing. For a showEvent.
+// `prepared`; once `prepared` is set it does nothing. For a showEvent. Once the
+// window is first on the screen, a compositor that made it a shadow before
+// knowing it is translucent is made to decide again.
 void prepareOnce(QWidget *widget, bool &prepared, Level level, bool allDesktops);
 
 } // namespace WindowLevels

@@ -1,11 +1,10 @@
 #include "platform/media/VideoLoop.h"
 
+#include "platform/ProgramModule.h"
 #include "platform/media/VideoPlayback.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace {
 
@@ -14,29 +13,8 @@ namespace {
 // process; null when it is nowhere to be found.
 MakeVideoPlayback *videoModule()
 {
-    static MakeVideoPlayback *const make = []() -> MakeVideoPlayback * {
-        QStringList candidates;
-        if (QCoreApplication::instance()) {
-            const QString appDir = QCoreApplication::applicationDirPath();
-            candidates << appDir + QStringLiteral("/quorlet_video.so")
-                       << appDir + QStringLiteral("/../lib/quorlet/quorlet_video.so");
-        }
-#ifdef QUORLET_BUILD_VIDEO_MODULE
-        // Tests and benchmarks run from folders of their own.
-        candidates << QStringLiteral(QUORLET_BUILD_VIDEO_MODULE);
-#endif
-        for (const QString &path : std::as_const(candidates)) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            auto *library = new QLibrary(path); // never unloaded
-            if (auto *entry = reinterpret_cast<MakeVideoPlayback *>(library->resolve(kMakeVideoPlaybackSymbol)))
-                return entry;
-            qInfo().noquote() << "[VIDEO] cannot open the video module:" << library->errorString();
-            delete library;
-        }
-        qInfo() << "[VIDEO] no video module: videos do not play";
-        return nullptr;
-    }();
+    static MakeVideoPlayback *const make = reinterpret_cast<MakeVideoPlayback *>(ProgramModule::resolve(
+        QStringLiteral("quorlet_video.so"), kMakeVideoPlaybackSymbol, "[VIDEO]", "no video module: videos do not play"));
     return make;
 }
 #endif

@@ -8,7 +8,11 @@
 #include "shell/OutsideServices.h"
 #include "shell/QRLApplication.h"
 
+#include <QDebug>
+
+#include <cstdio>
 #include <malloc.h>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -74,5 +78,16 @@ int main(int argc, char *argv[])
     delegate.applicationDidFinishLaunching();
     const int result = app.exec();
     CrashReporter::stop();
+    // Everything kept is saved by now (at aboutToQuit). A background job
+    // still at work after a short grace sits in a call that may never return
+    // (a network mount whose server is gone): the teardown would wait for it,
+    // so the process ends here, leaving what it holds to the system.
+    if (!BackgroundJobs::finishBeforeQuit()) {
+        qWarning().noquote() << "[APP]" << BackgroundJobs::pending()
+                             << "background jobs have not ended (a file system that does not answer?): quitting "
+                                "without waiting for them";
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "measurement/SystemInfoManager.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "platform/desktop/AppIdentity.h"
 #include "platform/desktop/LoginItem.h"
 #include "themes/SkinManager.h"
@@ -284,6 +285,10 @@ void AppWindowManager::applyTheme(const std::shared_ptr<OmbrelSkin> &theme, QScr
 {
     if (!theme)
         return;
+    // The theme's name, its wallpaper, its widgets and the "changed" flag reach
+    // the settings file in one write: after a crash at any moment the desktop
+    // is the old theme or the new one.
+    UserDefaults::Group oneWrite;
     if (m_skinManager)
         m_skinManager->updateCurrentSkin(theme);
     if (m_wallpaperService && withWallpaper)

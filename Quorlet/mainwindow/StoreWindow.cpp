@@ -116,7 +116,7 @@ void StoreWindow::closeEvent(QCloseEvent *event)
         event->accept();
         MainQueue::async([this]() {
             if (m_controller && !isVisible())
-                m_controller->resetCurrentTab();
+                m_controller->windowDidClose();
         }, this);
         return;
     }
@@ -145,7 +145,22 @@ void StoreWindow::runFirstClose()
     fade->setEndValue(0.0);
     group->addAnimation(fade);
     connect(group, &QAbstractAnimation::finished, this, [this, frame]() { finishFirstClose(frame); });
+    m_closeAnimation = group;
+    m_closeFrame = frame;
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void StoreWindow::cancelFirstClose()
+{
+    if (!m_animating)
+        return;
+    m_animating = false;
+    if (m_closeAnimation) {
+        m_closeAnimation->disconnect(this);
+        m_closeAnimation->stop();
+    }
+    setGeometry(m_closeFrame);
+    setWindowOpacity(1.0);
 }
 
 void StoreWindow::finishFirstClose(const QRect &frame)
@@ -187,8 +202,22 @@ QString StoreWindowController::tabImageName(int tab, int currentTab, bool plugin
 StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObject *parent)
     : QObject(parent)
     , m_viewModel(viewModel)
-    , m_window(std::make_unique<StoreWindow>(this))
 {
+    makeWindow();
+    // Themes lay out on the screen the window is on while it is open.
+    ThemeScreen::setMainWindowScreen([this]() -> std::optional<QRectF> {
+        const StoreWindow *window = m_window.get();
+        if (!window || !window->isVisible() || !window->screen())
+            return std::nullopt;
+        return ScreenGeometry::fromQt(QRectF(window->screen()->geometry()));
+    });
+}
+
+void StoreWindowController::makeWindow()
+{
+    m_window = std::make_unique<StoreWindow>(this);
+    if (m_frame.isValid())
+        m_window->setGeometry(m_frame);
     auto *column = new QVBoxLayout(m_window.get());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -219,14 +248,6 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
     mainLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_mainView, 1);
     updateTabButtons();
-
-    // Themes lay out on the screen the window is on while it is open.
-    QPointer<StoreWindow> window(m_window.get());
-    ThemeScreen::setMainWindowScreen([window]() -> std::optional<QRectF> {
-        if (!window || !window->isVisible() || !window->screen())
-            return std::nullopt;
-        return ScreenGeometry::fromQt(QRectF(window->screen()->geometry()));
-    });
 }
 
 StoreWindowController::~StoreWindowController()
@@ -255,6 +276,8 @@ void StoreWindowController::windowDidChangeOcclusionState(bool visible)
 
 void StoreWindowController::showWindow()
 {
+    if (!m_window)
+        makeWindow();
     const bool first = m_currentTab == -1;
     if (first) {
         showStartTab();
@@ -263,6 +286,7 @@ void StoreWindowController::showWindow()
         m_currentTab = -1;
         changeView(tab);
     }
+    m_window->cancelFirstClose();
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();
@@ -273,6 +297,11 @@ void StoreWindowController::showWindow()
 
 void StoreWindowController::changeView(int tab)
 {
+    if (!m_window) {
+        // Closed: the tab is made when the window is shown again.
+        m_currentTab = tab;
+        return;
+    }
     if (tab != m_currentTab) {
         StoreView *view = StoreView::make(tab, m_viewModel ? m_viewModel->skinManager() : nullptr,
                                           m_viewModel ? m_viewModel->windowManager() : nullptr);
@@ -332,7 +361,8 @@ void StoreWindowController::updateTabButtons()
 
 void StoreWindowController::close()
 {
-    m_window->userClose();
+    if (m_window)
+        m_window->userClose();
 }
 
 void StoreWindowController::resetCurrentTab()
@@ -348,6 +378,22 @@ void StoreWindowController::resetCurrentTab()
         m_storeView->deleteLater();
         m_storeView = nullptr;
     }
+}
+
+void StoreWindowController::windowDidClose()
+{
+    if (!m_window || m_window->isVisible())
+        return;
+    resetCurrentTab();
+    // Hidden, the window would keep its backing store and Qt's buffers for
+    // the X server (880 x 680 pixels, several copies) and every widget of its
+    // tab bar for the rest of the day: it goes, and comes back where it was.
+    m_frame = m_window->geometry();
+    m_tabButtons.clear();
+    m_mainView = nullptr;
+    StoreWindow *closed = m_window.release();
+    connect(closed, &QObject::destroyed, [] { releaseFreedHeapSoon(); });
+    closed->deleteLater();
 }
 
 void StoreWindowController::closeAllMenus()

@@ -4,6 +4,7 @@
 #include "mainwindow/StoreView.h"
 #include "uikit/MovableWindows.h"
 
+#include <QAbstractAnimation>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -19,7 +20,7 @@ class StoreWindowController;
 
 // The main window. Its first close ever shrinks it toward the tray icon,
 // then shows the start hint and turns launch at login on; every close resets
-// the tab and lets it go (nothing of the tab stays alive while closed).
+// the tab and lets the window go (see StoreWindowController).
 class StoreWindow : public MovableWindow
 {
     Q_OBJECT
@@ -39,6 +40,9 @@ public:
     // manager's close button counts as well. Other closes (the app quitting)
     // never run the first-close sequence.
     void userClose();
+    // The window is asked for while its first close runs: the close is
+    // called off and the window stays where it was, whole.
+    void cancelFirstClose();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +56,8 @@ private:
     void finishFirstClose(const QRect &frame);
 
     QPointer<StoreWindowController> m_controller;
+    QPointer<QAbstractAnimation> m_closeAnimation;
+    QRect m_closeFrame;
     bool m_animating = false;
     bool m_closingForGood = false;
     bool m_userClose = false;
@@ -59,8 +65,9 @@ private:
 };
 
 // Owns the main window, its tab buttons and the tab view shown. Made once by
-// the router and kept; the window is shown again from the tray or by another
-// launch.
+// the router and kept. A closed window goes with everything it holds (its
+// tab, its pixels and the X server's copies of them, some 15 MB); the tray or
+// another launch makes it again where it was, on the tab it showed.
 class StoreWindowController : public QObject
 {
     Q_OBJECT
@@ -68,6 +75,7 @@ public:
     explicit StoreWindowController(SkinStoreViewModel *viewModel, QObject *parent = nullptr);
     ~StoreWindowController() override;
 
+    // None while the window is closed.
     StoreWindow *window() const { return m_window.get(); }
     SkinStoreViewModel *viewModel() const { return m_viewModel; }
     int currentTab() const { return m_currentTab; }
@@ -99,17 +107,23 @@ public:
 
     // After every close: the tab view and its model go; the tab number stays.
     void resetCurrentTab();
+    // The window was closed (and not shown again since): its tab and the
+    // window itself go.
+    void windowDidClose();
     // After the first close.
     void showStartInfo();
     void closeAllMenus();
 
 private:
+    void makeWindow();
     void addView(StoreView *view);
     void showStartTab();
     void updateTabButtons();
 
     SkinStoreViewModel *m_viewModel;
     std::unique_ptr<StoreWindow> m_window;
+    // Where the window stood when it closed: a new one comes up there.
+    QRect m_frame;
     QWidget *m_mainView = nullptr;
     QList<QAbstractButton *> m_tabButtons;
     int m_currentTab = -1;

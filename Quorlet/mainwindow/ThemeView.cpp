@@ -75,9 +75,19 @@ void ThemePreviewCollectionItem::configurate(const std::shared_ptr<OMSkinItem> &
     m_titleLabel->setText(theme ? theme->title() : QString());
     m_tagNew->setVisible(theme && theme->isNew());
 
-    m_preview = theme ? theme->previewImage() : QImage();
-    if (m_preview.isNull())
-        m_preview = QRLImage::named(QStringLiteral("Theme preview"), QSize(640, 400));
+    // A built-in theme's picture is drawn from its widgets: the card shows its
+    // wallpaper until the picture comes, and the tab opens without waiting.
+    m_preview = QImage();
+    m_pictureSize = QSizeF();
+    std::optional<QImage> picture = QImage();
+    if (theme)
+        picture = theme->previewImageLater(this, [this, asked = std::weak_ptr<OMSkinItem>(theme)](const QImage &image) {
+            showPicture(asked.lock(), image);
+        });
+    if (picture)
+        showPicture(theme, *picture);
+    else
+        m_pictureSize = ThemeScreen::currentFrame().size();
     m_desktopImage = QImage();
     const quint64 generation = ++m_generation;
     if (theme && theme->wallpaperURL().isValid() && !theme->wallpaperURL().isEmpty()) {
@@ -186,15 +196,26 @@ void ThemePreviewCollectionItem::mouseReleaseEvent(QMouseEvent *event)
         m_target->applyTheme(m_info);
 }
 
+void ThemePreviewCollectionItem::showPicture(const std::shared_ptr<OMSkinItem> &theme, const QImage &picture)
+{
+    if (theme != m_info)
+        return; // the card shows another theme by now
+    m_preview = picture.isNull() ? QRLImage::named(QStringLiteral("Theme preview"), QSize(640, 400)) : picture;
+    m_pictureSize = QSizeF();
+    update();
+}
+
 void ThemePreviewCollectionItem::refreshPicture()
 {
     if (!m_info || isUserTheme(m_info))
         return;
-    const QImage picture = m_info->previewImage();
-    if (!picture.isNull()) {
-        m_preview = picture;
-        update();
-    }
+    // The picture shown stays until the new one is drawn.
+    const auto keep = [this, asked = std::weak_ptr<OMSkinItem>(m_info)](const QImage &picture) {
+        if (!picture.isNull())
+            showPicture(asked.lock(), picture);
+    };
+    if (const std::optional<QImage> picture = m_info->previewImageLater(this, keep))
+        keep(*picture);
 }
 
 void ThemePreviewCollectionItem::showThemeMenu()
@@ -247,7 +268,10 @@ void ThemePreviewCollectionItem::paintEvent(QPaintEvent *)
     fill(m_desktopImage, frame, true);
     painter.setOpacity(1.0);
     QRectF desktop = frame;
-    const QSizeF screen = m_preview.isNull() ? QSizeF(m_desktopImage.size()) : QSizeF(m_preview.size());
+    // A picture still being drawn takes the screen's proportions already.
+    const QSizeF screen = !m_preview.isNull()   ? QSizeF(m_preview.size())
+                          : m_pictureSize.isValid() ? m_pictureSize
+                                                    : QSizeF(m_desktopImage.size());
     if (!screen.isEmpty()) {
         const QSizeF fit = screen.scaled(frame.size(), Qt::KeepAspectRatio);
         desktop = QRectF(frame.center() - QPointF(fit.width() / 2, fit.height() / 2), fit);

@@ -5,6 +5,7 @@
 #include "mainwindow/ThemeViewModel.h"
 
 #include <QPointF>
+#include <QSizeF>
 #include <QWidget>
 #include <memory>
 
@@ -46,6 +47,7 @@ public:
     // first-start presentation, else 1 point black.
     int borderWidth() const { return m_borderWidth; }
     double zoom() const { return m_zoom; }
+    // The theme's picture; none while it is being drawn.
     QImage shownPreview() const { return m_preview; }
     // The theme's wallpaper behind the card, once read (off the main thread).
     QImage shownDesktopImage() const { return m_desktopImage; }
@@ -71,6 +73,7 @@ protected:
 private:
     QRectF imageRect() const;
     void setZoom(double zoom);
+    void showPicture(const std::shared_ptr<OMSkinItem> &theme, const QImage &picture);
 
     std::shared_ptr<OMSkinItem> m_info;
     StoreCollectionCellViewTarget *m_target = nullptr;
@@ -78,6 +81,8 @@ private:
     QWidget *m_tagNew = nullptr;
     QPushButton *m_aditionalActionButton = nullptr;
     QImage m_preview;
+    // The size of the picture being drawn (the screen's), while it is.
+    QSizeF m_pictureSize;
     QImage m_desktopImage;
     QStringList m_names;
     QPointF m_mouseDownLocation;

@@ -144,6 +144,17 @@ QImage OmbrelThemeInfo::previewImage() const
     return image.isNull() ? ThemePictures::pictureOf(*this) : image;
 }
 
+std::optional<QImage> OmbrelThemeInfo::previewImageLater(QObject *context,
+                                                         std::function<void(const QImage &)> done) const
+{
+    if (const QImage image = namedImage(previewImageName()); !image.isNull())
+        return image;
+    if (const QImage kept = ThemePictures::keptPictureOf(*this); !kept.isNull())
+        return kept;
+    ThemePictures::drawPictureOf(*this, context, std::move(done));
+    return std::nullopt;
+}
+
 QImage OmbrelThemeInfo::iconImage() const { return namedImage(iconImageName()); }
 
 QUrl OmbrelThemeInfo::wallpaperURL() const

@@ -61,6 +61,9 @@ public:
     QList<QImage> promoImages() const override;
     quint64 type() const override { return 0; }
     QImage previewImage() const override;
+    // Drawn from the theme's widgets: a kept picture at once, else drawn a
+    // widget at a time (see ThemePictures::drawPictureOf).
+    std::optional<QImage> previewImageLater(QObject *context, std::function<void(const QImage &)> done) const override;
     QStringList themesNames() const override;
     // OmbrelSkin
     QList<std::shared_ptr<WidgetsSkinInfos>> skinInfos() const override;
@@ -351,6 +354,11 @@ public:
     QString title() const override { return m_customName; }
     QList<QImage> promoImages() const override { return m_promoImages; }
     QImage previewImage() const override { return m_promoImages.isEmpty() ? QImage() : m_promoImages.first(); }
+    // Its pictures are its own, never drawn.
+    std::optional<QImage> previewImageLater(QObject *, std::function<void(const QImage &)>) const override
+    {
+        return previewImage();
+    }
     QUrl wallpaperURL() const override { return m_currentWallpaperURL; }
     QStringList themesNames() const override { return m_skinsNames; }
     QString wallpaperName() const override;

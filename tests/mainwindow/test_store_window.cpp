@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,7 +105,9 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
 
     pressCtrlW(controller->window());
     EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("is_was_first_start")));
-    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return !controller->window()->isVisible(); }, 5000));
+    // Hidden, and let go of on the turn after (checked below).
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return !controller->window() || !controller->window()->isVisible(); },
+                                         5000));
     ASSERT_NE(controller->startInfoWindow(), nullptr);
     EXPECT_EQ(accepted, 1);
     EXPECT_TRUE(windowManager->appAutorunEnabled());
@@ -115,15 +118,17 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     login->setIsOn(false, false);
     Q_EMIT login->activated();
     EXPECT_FALSE(windowManager->appAutorunEnabled());
-    // The tab goes with the close (in a call queued by the close itself); the
-    // window keeps its frame and opacity.
-    EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return controller->storeView() == nullptr; }));
+    // The tab and the window go with the close (in a call queued by the close
+    // itself); the window comes back with its frame, opaque again.
+    EXPECT_TRUE(TestEventLoop::waitUntil([&]() { return controller->window() == nullptr; }));
+    EXPECT_EQ(controller->storeView(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(controller->window()->geometry(), frame);
-    EXPECT_EQ(controller->window()->windowOpacity(), 1.0);
 
     // Shown again (the hint closes), then a plain close: no hint, no notification.
     router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    ASSERT_NE(controller->window(), nullptr);
+    EXPECT_EQ(controller->window()->geometry(), frame);
+    EXPECT_EQ(controller->window()->windowOpacity(), 1.0);
     EXPECT_NE(controller->storeView(), nullptr);
     controller->changeView(1);
     EXPECT_EQ(controller->currentTab(), 1);
@@ -143,6 +148,62 @@ TEST_F(StoreWindowTest, FirstCloseShowsTheHintAndTurnsLaunchAtLoginOnLaterCloses
     ASSERT_NE(widgets, nullptr);
     EXPECT_FALSE(widgets->viewModel()->isDefaultWidgets());
     EXPECT_EQ(widgets->segmentControll()->selectedSegment(), 1);
+}
+
+// A closed window goes with all it holds (its tab, its pixels, its buttons);
+// shown again, a new one stands where the old one stood, on the same tab.
+TEST_F(StoreWindowTest, AClosedWindowGoesAndComesBackWhereItWasOnItsTab)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    controller->changeView(StoreView::Settings);
+    const QRect frame(40, 30, 700, 500);
+    controller->window()->setGeometry(frame);
+    QPointer<StoreWindow> closed(controller->window());
+    QPointer<StoreView> tab(controller->storeView());
+    pressCtrlW(closed);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !closed && !tab; }));
+    EXPECT_EQ(controller->window(), nullptr);
+    EXPECT_EQ(controller->tabButton(0), nullptr);
+    EXPECT_EQ(controller->currentTab(), int(StoreView::Settings));
+
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    ASSERT_NE(controller->window(), nullptr);
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(controller->window()->geometry(), frame);
+    EXPECT_NE(qobject_cast<SettingView *>(controller->storeView()), nullptr);
+    EXPECT_TRUE(controller->tabButton(StoreView::Settings)->isChecked());
+    // Shown again before the queued end of a close ran: the window stays.
+    pressCtrlW(controller->window());
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    QPointer<StoreWindow> reopened(controller->window());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->isVisible());
+    EXPECT_NE(controller->storeView(), nullptr);
+}
+
+// Asked for again while the first close fades it (a second launch, a click
+// on the tray in that half second): the close is called off, and the end of
+// the fade does not take away the window just asked for.
+TEST_F(StoreWindowTest, AShowDuringTheFirstCloseKeepsTheWindow)
+{
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("first start"));
+    StoreWindowController *controller = router->storeWindow();
+    QPointer<StoreWindow> window(controller->window());
+    const QRect frame = window->geometry();
+    pressCtrlW(window);
+    ASSERT_TRUE(window->isClosingAnimated());
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("open_app_twice"));
+    EXPECT_FALSE(window->isClosingAnimated());
+    // Longer than the fade would have run.
+    EXPECT_FALSE(TestEventLoop::waitUntil([&] { return !window || !window->isVisible(); }, 1500));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(controller->window(), window.data());
+    EXPECT_EQ(window->windowOpacity(), 1.0);
+    EXPECT_EQ(window->geometry(), frame);
 }
 
 TEST_F(StoreWindowTest, QuittingIsNotHeldUpByTheFirstClose)

@@ -17,11 +17,14 @@
 #include "support/ButtonPixels.h"
 #include "support/EventLoop.h"
 #include "support/FakeWallpaperService.h"
+#include "support/FileDialogDriver.h"
 #include "support/TestEnvironment.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "themes/OmbrelUsersSkins.h"
 #include "themes/SkinManager.h"
+#include "themes/ThemePictures.h"
 #include "themes/UsersSkinManager.h"
+#include "uikit/DarkControls.h"
 #include "uikit/Localization.h"
 #include "uikit/Switches.h"
 
@@ -91,16 +94,24 @@ TEST_F(ThemesTab, StoreListsTheBuiltInThemesWithTheFirstInFront)
 
 TEST_F(ThemesTab, TabShowsCardsSwitchesListsAndSavesTheDesktop)
 {
+    ThemePictures::clearCache();
     ThemeView view;
     view.resize(880, 620);
     view.setViewModel(std::make_unique<ThemeViewModel>(skins.get(), windows.get()));
     view.show();
     EXPECT_EQ(view.cards().size(), skins->skinStoreThemes().size());
     EXPECT_TRUE(view.saveThemeButton()->isHidden());
+    // The tab opens at once; the built-in themes' pictures come after it,
+    // drawn a widget per turn of the event loop.
     for (ThemePreviewCollectionItem *card : view.cards()) {
-        EXPECT_FALSE(card->shownPreview().isNull()) << card->info()->title().toStdString();
+        EXPECT_TRUE(card->shownPreview().isNull()) << card->info()->title().toStdString();
         EXPECT_TRUE(card->aditionalActionButton()->isHidden()); // built-in: no menu
     }
+    const auto drawn = [&view] {
+        const auto cards = view.cards();
+        return std::all_of(cards.cbegin(), cards.cend(), [](auto *card) { return !card->shownPreview().isNull(); });
+    };
+    ASSERT_TRUE(TestEventLoop::waitUntil(drawn, 60000));
 
     view.segmentControl()->setSelectedSegment(1);
     view.didChangeSegmentControl();
@@ -154,6 +165,30 @@ TEST_F(ThemesTab, TabShowsCardsSwitchesListsAndSavesTheDesktop)
     EXPECT_TRUE(skins->customThemes().isEmpty());
     EXPECT_TRUE(view.cards().isEmpty());
     EXPECT_EQ(log.events(QStringLiteral("skinStore.deleteTheme")).size(), 1);
+}
+
+// The form's "Add" where the desktop offers no dialog of its own: Qt's own
+// dialog, over the dark main window, reads as it should and gives the form
+// the picture typed into it.
+TEST(SaveThemeForm, APictureChosenThroughQtsOwnDialogOverTheDarkWindow)
+{
+    QWidget window; // styled as the main window is
+    window.setStyleSheet(DarkControls::styleSheet());
+    window.resize(880, 620);
+    auto *form = new SavePresetView(&window);
+    form->setGeometry(window.rect());
+    window.show();
+    ASSERT_FALSE(form->addButton()->isHidden()); // no picture yet
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("Shot.png"));
+    ASSERT_TRUE(picture(50, 20, Qt::blue).save(path));
+
+    const FileDialogDriver::Choice choice = FileDialogDriver::choose(form->addButton(), path);
+    EXPECT_GE(choice.text.contrast, 4.5) << choice.text.widget.toStdString();
+    ASSERT_TRUE(choice.chosen);
+    ASSERT_EQ(form->images().size(), 1);
+    EXPECT_EQ(form->images().first().size(), QSize(50, 20));
+    EXPECT_TRUE(form->addButton()->isHidden());
 }
 
 TEST(ThemeCard, AClickMovesLessThanThreePointsOnceAfterAPress)

@@ -13,11 +13,14 @@
 #include "platform/ScreenGeometry.h"
 #include "platform/UserDefaults.h"
 #include "shell/AppRouter.h"
+#include "support/SettingsWrites.h"
 #include "support/TestEnvironment.h"
+#include "themes/OmbrelUsersSkins.h"
 #include "themes/SkinManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -155,6 +158,47 @@ TEST_F(WindowManagerDrop, OlderProfileKeepsUnofferedKindsOffTheDesktop)
         if (info.widgetType == 8)
             EXPECT_TRUE(info.widgetOnScreen);
     }
+}
+
+// A theme applied is one change of the settings file: killed at any moment
+// (here: after each write, every change being written at once), the desktop
+// comes back as the old theme or the new one, its name and its widgets
+// together, never a mix of the two.
+TEST_F(WindowManagerDrop, ACrashDuringAThemeLeavesTheOldThemeOrTheNew)
+{
+    const auto item = [](int type, const char *nib, QRectF frame) {
+        return std::make_shared<WidgetsSkinInfoItem>(type, QString::fromLatin1(nib), true, frame, 1.0);
+    };
+    const auto before = skins.saveAsCurrentTheme({item(7, "RAMWindow", QRectF(100, 100, 264, 40)),
+                                                  item(8, "CPUWindow", QRectF(100, 200, 264, 40))},
+                                                 QStringLiteral("Before"), {});
+    const auto after = skins.saveAsCurrentTheme({item(8, "CPUWindow", QRectF(500, 100, 264, 40)),
+                                                 item(8, "CPUWindow", QRectF(500, 200, 264, 40)),
+                                                 item(7, "RAMWindow", QRectF(500, 300, 264, 40)),
+                                                 item(7, "RAMWindow", QRectF(500, 400, 264, 40))},
+                                                QStringLiteral("After"), {});
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString layoutKey = QString::fromLatin1(WidgetManager::kSavedStatesKey);
+    const QString themeKey = QString::fromLatin1(SkinManager::kSelectedUserThemeKey);
+    const auto desktop = [&] {
+        return std::make_pair(defaults.stringForKey(themeKey), defaults.dataForKey(layoutKey));
+    };
+    windowManager->applyTheme(before);
+    const auto old = desktop();
+    ASSERT_EQ(QJsonDocument::fromJson(old.second).array().size(), 2);
+
+    const auto writes = SettingsWrites::during([&] { windowManager->applyTheme(after); });
+    const auto now = desktop();
+    ASSERT_EQ(QJsonDocument::fromJson(now.second).array().size(), 4);
+    ASSERT_NE(now.first, old.first);
+    ASSERT_FALSE(writes.isEmpty());
+    for (int i = 0; i < writes.size(); ++i) {
+        const auto seen = std::make_pair(writes[i].value(themeKey).toString(), writes[i].value(layoutKey).toByteArray());
+        EXPECT_TRUE(seen == old || seen == now)
+            << "write " << i + 1 << " of " << writes.size() << ": theme " << seen.first.toStdString() << " with "
+            << QJsonDocument::fromJson(seen.second).array().size() << " widgets";
+    }
+    EXPECT_EQ(writes.size(), 1) << "one theme, one write";
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
         return width >= 600 ? shown.first() : QString();
     };
     ASSERT_TRUE(spinUntil([&] { return !(windowId = mainWindowShown()).isEmpty(); }, 10000))
-        << visibleWindows().join(QLatin1Char(' ')).toStdString();
+        << visibleWindows().join(QLatin1Char(' ')).toStdString() << "\n" << out.text.toStdString();
 
     // Where the window is: the third card of the first row (cards 255 x 306
     // with 16 between, 32 from the left). Which kind stands there depends on
@@ -174,7 +174,7 @@ TEST(X11MainWindow, OpensRaisesAndDragsACardOntoTheDesktop)
     const int wx = QRegularExpression(QStringLiteral("X=(\\d+)")).match(shell).captured(1).toInt();
     const int wy = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(shell).captured(1).toInt();
     const int ww = QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
-    ASSERT_GT(ww, 0) << shell.toStdString();
+    ASSERT_GT(ww, 0) << shell.toStdString() << "\n" << out.text.toStdString();
     auto xdo = [&](const QStringList &args) { return run(env, QStringLiteral("xdotool"), args); };
     // The window opens on the themes; the widgets tab is the second button of the tab bar.
     // (The first click may only give the window the focus.) xwininfo tells

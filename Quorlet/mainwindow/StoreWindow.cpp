@@ -15,6 +15,7 @@
 #include "platform/system/FreedHeap.h"
 #include "themes/OmbrelThemeInfo.h"
 #include "uikit/DarkControls.h"
+#include "uikit/DrawingCaches.h"
 #include "uikit/ImageHelpers.h"
 #include "uikit/Localization.h"
 #include "uikit/Switches.h"
@@ -392,7 +393,11 @@ void StoreWindowController::windowDidClose()
     m_tabButtons.clear();
     m_mainView = nullptr;
     StoreWindow *closed = m_window.release();
-    connect(closed, &QObject::destroyed, [] { releaseFreedHeapSoon(); });
+    connect(closed, &QObject::destroyed, [] {
+        // The previews it drew filled the drawing caches for nobody.
+        DrawingCaches::drop();
+        releaseFreedHeapSoon();
+    });
     closed->deleteLater();
 }
 

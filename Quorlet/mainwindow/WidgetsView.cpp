@@ -1,5 +1,6 @@
 #include "mainwindow/WidgetsView.h"
 
+#include "uikit/DrawingCaches.h"
 #include "uikit/ImageHelpers.h"
 
 #include "core/UsageEvents.h"
@@ -63,6 +64,11 @@ QPushButton *pillButton(const QString &text, QWidget *parent)
 QImage bundleImage(const QString &name, const QSize &size, qreal dpr)
 {
     static QHash<QString, QImage> drawn;
+    static const bool droppable = [] {
+        DrawingCaches::add([] { drawn.clear(); });
+        return true;
+    }();
+    Q_UNUSED(droppable);
     const QString key = QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
     auto it = drawn.constFind(key);
     if (it != drawn.constEnd())

@@ -6,6 +6,7 @@
 #include "platform/Queues.h"
 #include "platform/system/FreedHeap.h"
 #include "platform/time/WallClock.h"
+#include "uikit/DrawingCaches.h"
 #include "themes/OmbrelThemeInfo.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,8 @@ void keepForAWhile()
         expiry->setTimerType(Qt::VeryCoarseTimer);
         QObject::connect(expiry, &QTimer::timeout, expiry, [] {
             clearCache();
+            // And what drawing their widgets left in the shared caches.
+            DrawingCaches::drop();
             // Tens of megabytes freed at once: back to the system, not only to the heap.
             releaseFreedHeapSoon();
         });

@@ -1,5 +1,7 @@
 #include "uikit/ImageHelpers.h"
 
+#include "uikit/DrawingCaches.h"
+
 #include <QLoggingCategory>
 
 #include <QCache>
@@ -286,6 +288,14 @@ QImage named(const QString &name, const QSize &size, bool dark, qreal devicePixe
     // parse and a bitmap per widget. Bounded, so that pictures nobody shows any
     // more do not stay for long.
     static QCache<QString, QImage> rendered(2 * 1024 * 1024);
+    static const bool droppable = [] {
+        DrawingCaches::add([] {
+            QMutexLocker lock(&mutex);
+            rendered.clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(droppable);
     const QString key = QStringLiteral("%1|%2x%3|%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
     {
         QMutexLocker lock(&mutex);

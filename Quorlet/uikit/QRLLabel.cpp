@@ -1,5 +1,6 @@
 #include "uikit/QRLLabel.h"
 
+#include "uikit/DrawingCaches.h"
 #include "uikit/QRLFont.h"
 
 #include <QCache>
@@ -41,10 +42,15 @@ public:
     {
         // Fonts registered later may change which faces draw a family.
         watchFontRegistrations();
+        // So may the drawing caches have been emptied, for every thread: each
+        // thread's cache sees it here, on its own thread.
         const int generation = fontGeneration().load(std::memory_order_relaxed);
-        if (generation != m_generation) {
+        const int dropped = DrawingCaches::generation();
+        if (generation != m_generation || dropped != m_dropped) {
             m_entries.clear();
+            m_oversized = {};
             m_generation = generation;
+            m_dropped = dropped;
         }
         Key key{text,
                 style.font,
@@ -130,6 +136,7 @@ private:
     QCache<Key, TextShapes> m_entries;
     TextShapes m_oversized;
     int m_generation = 0;
+    int m_dropped = DrawingCaches::generation();
 };
 
 } // namespace

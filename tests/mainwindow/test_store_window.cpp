@@ -17,6 +17,7 @@
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
+#include "uikit/ImageHelpers.h"
 #include "uikit/Switches.h"
 
 #include <QAbstractButton>
@@ -183,6 +184,26 @@ TEST_F(StoreWindowTest, AClosedWindowGoesAndComesBackWhereItWasOnItsTab)
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(reopened->isVisible());
     EXPECT_NE(controller->storeView(), nullptr);
+}
+
+// The theme and widget pictures the window draws fill the drawing caches the
+// desktop widgets share, with sizes no widget asks for: they are emptied when
+// the window goes, and what a widget draws next is drawn anew.
+TEST_F(StoreWindowTest, AClosedWindowLeavesNoDrawingsInTheSharedCaches)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    const auto drawn = [] { return QRLImage::named(QStringLiteral("refresh"), QSize(31, 31)); };
+    const QImage before = drawn();
+    ASSERT_FALSE(before.isNull());
+    ASSERT_EQ(drawn().constBits(), before.constBits()); // kept: one drawing shared
+
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    QPointer<StoreWindow> window(router->storeWindow()->window());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(drawn().constBits(), before.constBits()); // kept while the window is open
+    pressCtrlW(window);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !window; }));
+    EXPECT_NE(drawn().constBits(), before.constBits());
 }
 
 // Asked for again while the first close fades it (a second launch, a click

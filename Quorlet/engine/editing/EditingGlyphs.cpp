@@ -1,5 +1,6 @@
 #include "engine/editing/EditingGlyphs.h"
 
+#include "uikit/DrawingCaches.h"
 #include "uikit/ImageHelpers.h"
 
 #include <QHash>
@@ -100,6 +101,11 @@ QImage image(const QString &name, const QSize &points, qreal devicePixelRatio)
     // Every widget's editing frame has the same handles and buttons: the few
     // names and sizes are drawn once and shared (copies share their pixels).
     static QHash<QString, QImage> drawn;
+    static const bool droppable = [] {
+        DrawingCaches::add([] { drawn.clear(); });
+        return true;
+    }();
+    Q_UNUSED(droppable);
     const QString key = QStringLiteral("%1|%2x%3|%4").arg(name).arg(points.width()).arg(points.height()).arg(devicePixelRatio);
     const auto hit = drawn.constFind(key);
     if (hit != drawn.constEnd())

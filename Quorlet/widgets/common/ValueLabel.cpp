@@ -1,6 +1,7 @@
 #include "widgets/common/ValueLabel.h"
 
 #include "uikit/BorderedText.h"
+#include "uikit/DrawingCaches.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -151,6 +152,11 @@ struct GlyphOutline
 const GlyphOutline &glyphOutline(const QFont &font, QChar c)
 {
     static QHash<QString, GlyphOutline> cache;
+    static const bool droppable = [] {
+        DrawingCaches::add([] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(droppable);
     const QString key = font.key() + QLatin1Char('\x1f') + c;
     auto it = cache.constFind(key);
     if (it != cache.constEnd())

@@ -3,6 +3,7 @@
 #include "appearance/ApplyAppearance.h"
 #include "platform/Queues.h"
 #include "platform/UserDefaults.h"
+#include "uikit/DrawingCaches.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLLabel.h"
 #include "uikit/ScaledControls.h"
@@ -113,6 +114,11 @@ QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseN
     // each, and a day of conditions at several widget sizes would otherwise
     // keep growing.
     static QCache<QString, QImage> cache(kWeatherConditionCacheBytes);
+    static const bool droppable = [] {
+        DrawingCaches::add([] { cache.clear(); });
+        return true;
+    }();
+    Q_UNUSED(droppable);
     const QSize px(int(std::lround(viewSize.width() * pixelRatio)), int(std::lround(viewSize.height() * pixelRatio)));
     const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(px.width()).arg(px.height());
     if (const QImage *hit = cache.object(key))

@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -98,6 +99,9 @@ TEST(X11WidgetWindows, NoShadowUnderAShadowingCompositor)
     options.compositor = true;
     options.compositorArguments = {QStringLiteral("-c")};
     options.tools = {QStringLiteral("import")};
+    // A light desktop, on which a shadow shows.
+    QTemporaryDir tmp;
+    options.wallpaper = XSession::gradientWallpaper(tmp.path(), QColor(230, 236, 242), QColor(242, 226, 200));
     options.childFilter = QStringLiteral("X11Child.WidgetsCastNoShadow");
     options.childEnvironment = {{QStringLiteral("QUORLET_X11_CHILD"), QStringLiteral("1")}};
     XSession::runChildTests(options);
@@ -315,20 +319,55 @@ TEST_F(X11Child, WidgetsStayBelowOrdinaryWindows)
         spinUntil([&grab] { return grab.state() == QProcess::NotRunning; }, 20000);
 }
 
-// Every pixel of a ring a few pixels around each widget window, and in its
-// clear corner, is the desktop as it was before the widgets came: no shadow.
+namespace {
+QImage rootPicture(const QString &file)
+{
+    QFile::remove(file);
+    if (!XSession::runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}))
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+// Points of a ring `gap` pixels outside frame, `step` apart, that differ
+// from the desktop as it was (a compositor's shadow darkens them).
+int darkenedAround(const QImage &now, const QImage &desktop, const QRect &frame, int gap = 5, int step = 4)
+{
+    const QRect ring = frame.adjusted(-gap, -gap, gap, gap);
+    int darkened = 0;
+    const auto check = [&](int x, int y) {
+        if (!now.rect().contains(x, y) || !desktop.rect().contains(x, y))
+            return;
+        const QColor a = now.pixelColor(x, y), b = desktop.pixelColor(x, y);
+        if (b.red() - a.red() > 16 || b.green() - a.green() > 16 || b.blue() - a.blue() > 16)
+            ++darkened;
+    };
+    for (int x = ring.left(); x <= ring.right(); x += step) {
+        check(x, ring.top());
+        check(x, ring.bottom());
+    }
+    for (int y = ring.top(); y <= ring.bottom(); y += step) {
+        check(ring.left(), y);
+        check(ring.right(), y);
+    }
+    return darkened;
+}
+} // namespace
+
+// Every pixel of a ring a few pixels around each widget window is the desktop
+// as it was before the widgets came: no shadow, once the compositor has drawn
+// the windows (waited for with a bound: it runs in its own time).
 TEST_F(X11Child, WidgetsCastNoShadow)
 {
+    const QString pictureFile = QDir(screenshotDir()).filePath(QStringLiteral("x11-shadow-probe.png"));
+    const QImage desktop = rootPicture(pictureFile);
+    ASSERT_FALSE(desktop.isNull());
     auto manager = std::make_unique<WidgetManager>(WidgetManagerServices{}, &shell);
     for (int i = 0; i < 4; ++i)
         manager->addWidget(7 + i % 2, i % 2 ? QStringLiteral("CPUWindow") : QStringLiteral("RAMWindow"), true,
                            QRectF(100 + 320 * (i % 3), 600 - 160 * (i / 3), 264, 40), 1.0);
     ASSERT_TRUE(BaseWidgetWindow::translucencyAvailable());
     // picom reads _COMPTON_SHADOW from the top-level it composites: under
-    // openbox, the frame the window was put in. (xcompmgr's own decision is
-    // remade by a change of size once the window shows; whether a shadow
-    // stays depends on when each of the three programs runs, so the pixels
-    // are no steady test of it.)
+    // openbox, the frame the window was put in.
     xcb_connection_t *c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     for (WidgetRouter *r : manager->routers()) {
         BaseWidgetWindow *window = r->widget()->widgetWindow();
@@ -343,6 +382,26 @@ TEST_F(X11Child, WidgetsCastNoShadow)
         EXPECT_TRUE(spinUntil([&] { return xprop(frame, {QStringLiteral("_COMPTON_SHADOW")}).contains(" = 0"); }))
             << xprop(frame, {QStringLiteral("_COMPTON_SHADOW")}).toStdString();
     }
+    // xcompmgr draws what it decided at the map: the pixels say whether it
+    // was made to decide again once the window showed.
+    QList<QRect> frames;
+    for (WidgetRouter *r : manager->routers())
+        frames << r->widget()->widgetWindow()->frameGeometry();
+    // A shadow drawn before that is drawn over again: on a busy machine the
+    // compositor draws the window before it decides.
+    QString shadowed;
+    const bool clean = spinUntil(
+        [&] {
+            const QImage now = rootPicture(pictureFile);
+            shadowed = now.isNull() ? QStringLiteral("no picture") : QString();
+            for (const QRect &frame : frames) {
+                if (const int n = darkenedAround(now, desktop, frame))
+                    shadowed += QStringLiteral("%1 points around %2,%3; ").arg(n).arg(frame.x()).arg(frame.y());
+            }
+            return shadowed.isEmpty();
+        },
+        20000);
+    EXPECT_TRUE(clean) << shadowed.toStdString();
 }
 
 // Who has the focus, as the window manager says it: one of this program's

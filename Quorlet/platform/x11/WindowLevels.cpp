@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace WindowLevels {
@@ -89,6 +90,20 @@ public:
         const quint32 noShadow = 0;
         xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, parent, atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
                             &noShadow);
+        xcb_flush(m_c);
+    }
+
+    // The root window's own exposure: compositors (xcompmgr, picom) draw the
+    // exposed area again from the windows they hold, and without one the X
+    // server paints the desktop picture there, under the windows, as it was.
+    void redrawAround(QWindow *window, int margin) override
+    {
+        const QRect frame = window->frameGeometry();
+        const QRect area = frame.adjusted(-margin, -margin, margin, margin);
+        const qint16 x = qint16(std::clamp(area.x(), -32768, 32767));
+        const qint16 y = qint16(std::clamp(area.y(), -32768, 32767));
+        xcb_clear_area(m_c, 1, m_root, x, y, quint16(std::clamp(area.width(), 0, 65535)),
+                       quint16(std::clamp(area.height(), 0, 65535)));
         xcb_flush(m_c);
     }
 
@@ -227,7 +242,9 @@ private:
 // shadow box it makes stays until the window's size changes. Once the window is
 // on the screen it is made one pixel wider and back, and such a compositor
 // decides again, knowing; the others draw the two sizes (the column in between
-// is clear, so nothing shows).
+// is clear, so nothing shows). On a busy machine it may already have drawn the
+// shadow, and it does not draw again where the shadow was: the screen around
+// the window is then exposed, which it draws anew.
 class ShadowRecheck : public QObject
 {
 public:
@@ -258,13 +275,14 @@ private:
         // Back only once the window manager has made the window wider: a
         // window manager compresses the configure requests it has not yet
         // handled (openbox does), and two at once would leave the size as it
-        // was and the compositor undecided. A manager that refuses the width
-        // gets its bound.
+        // was and the compositor undecided. A busy machine can keep the
+        // manager from it for seconds: only a manager that refuses the width
+        // meets the bound.
         connect(m_window, &QWindow::widthChanged, this, [this](int width) {
             if (width != m_size.width())
                 narrow();
         });
-        QTimer::singleShot(2000, this, [this] { narrow(); });
+        QTimer::singleShot(15000, this, [this] { narrow(); });
         m_widget->resize(m_size + QSize(1, 0));
     }
 
@@ -273,8 +291,14 @@ private:
         if (m_done)
             return;
         m_done = true;
-        if (m_widget)
+        if (m_widget) {
             m_widget->resize(m_size);
+            // A shadow drawn before the decision can stay on the screen
+            // where nothing else is drawn (xcompmgr on a busy machine):
+            // beyond the largest shadow such a compositor draws.
+            if (QWindow *window = m_widget->windowHandle())
+                backend().redrawAround(window, 48);
+        }
         deleteLater();
     }
 

@@ -34,6 +34,10 @@ public:
     // Once the window is on the screen: the window manager's frame around it
     // (where it reparents) asks a compositor for no shadow too.
     virtual void clearFrameShadow(QWindow *) {}
+    // Asks whoever draws the desktop to draw the screen around `window` again
+    // (`margin` pixels on each side): a compositor that has just decided the
+    // window casts no shadow does not always draw again where it drew one.
+    virtual void redrawAround(QWindow *, int /*margin*/) {}
 };
 
 // The backend for the running platform (xcb when Qt runs on X11).

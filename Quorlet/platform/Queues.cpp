@@ -1,5 +1,7 @@
 #include "platform/Queues.h"
 
+#include "platform/system/FreedHeap.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPointer>
@@ -206,10 +208,41 @@ QThreadPool *picturePool()
 }
 } // namespace
 
+namespace {
+std::atomic<int> picturesRunning{0};
+
+// Decoding and composing pictures frees megabytes on the heap the workers
+// share, some of it only when a thread of the pool ends, and the allocator
+// keeps such pages for the rest of the run (4-10 MB after a look at the
+// themes): once the pictures have stopped and their threads have gone, the
+// pages go back to the system.
+void releaseAfterPictures()
+{
+    static QPointer<QTimer> later;
+    if (!QCoreApplication::instance())
+        return;
+    if (!later) {
+        later = new QTimer(QCoreApplication::instance());
+        later->setSingleShot(true);
+        later->setTimerType(Qt::VeryCoarseTimer);
+        QObject::connect(later, &QTimer::timeout, later, [] {
+            if (picturesRunning.load() == 0)
+                releaseFreedHeap();
+        });
+    }
+    later->start(picturePool()->expiryTimeout() + 2000);
+}
+} // namespace
+
 namespace PictureQueue {
 void async(std::function<void()> fn)
 {
-    picturePool()->start(counted(std::move(fn)));
+    picturesRunning.fetch_add(1);
+    picturePool()->start(counted([fn = std::move(fn)] {
+        fn();
+        if (picturesRunning.fetch_sub(1) == 1)
+            MainQueue::async([] { releaseAfterPictures(); });
+    }));
 }
 
 bool waitForDone(int ms)

@@ -4,6 +4,8 @@
 // megabytes of pictures would otherwise leave the process that large.
 #include "platform/system/FreedHeap.h"
 
+#include "platform/Queues.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -102,4 +104,23 @@ TEST_F(FreedHeap, SoonIsOnePassOnceTheEventsInHandHaveRun)
         releaseFreedHeapSoon();
     EXPECT_LT(givenBack(), 1024) << "not before the events in hand have run";
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return givenBack() > kMostOfThePeakKb; }, 5000));
+}
+
+// Pictures are decoded on threads of their own, whose freed blocks the
+// allocator keeps as well: once the pictures stop and the threads have gone
+// (their pool lets a thread go after ten idle seconds), they go back too.
+TEST(FreedHeapAfterPictures, APeakFreedOnThePictureThreadsGoesBackOnceTheyStop)
+{
+#if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
+    GTEST_SKIP() << "glibc's allocator only";
+#endif
+    if (anonymousKb() < 0)
+        GTEST_SKIP() << "no /proc/self/smaps_rollup";
+    std::vector<void *> live;
+    PictureQueue::async([&live] { live = freeAPeakBetweenLiveBlocks(); });
+    ASSERT_TRUE(PictureQueue::waitForDone(10000));
+    const qint64 kept = anonymousKb();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return kept - anonymousKb() > kMostOfThePeakKb; }, 30000));
+    for (void *p : live)
+        std::free(p);
 }

@@ -234,12 +234,25 @@ bool needsIsolate(QStringView text)
 
 } // namespace
 
+namespace {
+// Most names are short printable ASCII (process names at every sample of the
+// processes widget): nothing in them is changed, so nothing is walked.
+bool keptAsItIs(QStringView text)
+{
+    return text.size() <= kMaxLength
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+} // namespace
+
+QString oneLine(const QString &text)
+{
+    // Unchanged, the text itself is kept: its copies share its characters.
+    return keptAsItIs(text) ? text : oneLine(QStringView(text));
+}
+
 QString oneLine(QStringView text)
 {
-    // Most names are short printable ASCII (process names at every sample of
-    // the processes widget): nothing in them is changed, so nothing is walked.
-    if (text.size() <= kMaxLength
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }))
+    if (keptAsItIs(text))
         return text.toString();
     if (isWholeIsolate(text))
         text = text.sliced(1, text.size() - 2);

@@ -37,5 +37,7 @@ inline constexpr int kMaxMarks = 30;
 // Ordinary left-to-right text comes back as it was. oneLine(oneLine(t)) is
 // oneLine(t), so a text that is stored and read again keeps its form.
 QString oneLine(QStringView text);
+// The same; a text that needs no change comes back sharing its characters.
+QString oneLine(const QString &text);
 
 } // namespace OutsideText

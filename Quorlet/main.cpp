@@ -7,6 +7,7 @@
 #include "shell/FontRegistry.h"
 #include "shell/OutsideServices.h"
 #include "shell/QRLApplication.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include <QDebug>
 
@@ -16,6 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything reads them: a relative XDG folder would put the
+    // settings under whatever folder the app was started from.
+    BaseDirectories::dropInvalidFromEnvironment();
 #ifdef M_ARENA_MAX
     // glibc gives each thread that allocates a heap of its own (up to eight
     // per core), and what one heap has free serves only the threads on it. The

@@ -1,4 +1,5 @@
 #include "AutorunHelper.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/LogFile.h"
 
@@ -12,10 +13,7 @@ namespace {
 // starts writes to the same file and is told so, to keep it bounded too.
 void redirectLogToFile()
 {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString folder = cache + QStringLiteral("/Quorlet");
+    const QString folder = BaseDirectories::cacheHome() + QStringLiteral("/Quorlet");
     QDir().mkpath(folder);
     const QString path = folder + QStringLiteral("/autorun.log");
     if (LogFile::redirectStandardError(path))
@@ -25,6 +23,7 @@ void redirectLogToFile()
 
 int main(int argc, char *argv[])
 {
+    BaseDirectories::dropInvalidFromEnvironment();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("autorun"));
     if (!qEnvironmentVariableIsSet("QUORLET_AUTORUN_LOG_TO_STDERR"))

@@ -1,4 +1,5 @@
 #include "platform/SessionBus.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,7 +16,7 @@ const QString kLocalInterface = QStringLiteral("org.freedesktop.DBus.Local");
 bool environmentNamesABus()
 {
     return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") || !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR");
+           || !BaseDirectories::runtimeDir().isEmpty();
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/Queues.h"
 
@@ -10,7 +11,6 @@
 #include <QLockFile>
 #include <QSet>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ QString storageRoot()
 {
     if (!g_rootOverride.isEmpty())
         return g_rootOverride;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quorlet");
+    return BaseDirectories::configHome() + QStringLiteral("/Quorlet");
 }
 
 // Keys may contain '/', which QSettings treats as a group separator; keys of
@@ -204,7 +204,7 @@ constexpr const char kScratchPrefix[] = "quorlet-settings-";
 
 QString scratchBase()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = BaseDirectories::runtimeDir();
     return !runtime.isEmpty() && QFileInfo(runtime).isWritable() ? runtime : QDir::tempPath();
 }
 

@@ -1,4 +1,5 @@
 #include "shell/OutsideServices.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/LocalFile.h"
 
@@ -15,10 +16,7 @@ namespace {
 // The app's own cache folder, which the marker lies in.
 QString cacheRoot()
 {
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/Quorlet");
+    return BaseDirectories::cacheHome() + QStringLiteral("/Quorlet");
 }
 } // namespace
 

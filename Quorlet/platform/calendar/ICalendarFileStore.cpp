@@ -1,4 +1,5 @@
 #include "platform/calendar/ICalendarFileStore.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/LocalFile.h"
 #include "platform/Queues.h"
@@ -796,10 +797,7 @@ ICalendarFileStore::~ICalendarFileStore()
 
 QStringList ICalendarFileStore::defaultFolders()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return {data + QStringLiteral("/calendars"), QDir::homePath() + QStringLiteral("/.calendars")};
+    return {BaseDirectories::dataHome() + QStringLiteral("/calendars"), QDir::homePath() + QStringLiteral("/.calendars")};
 }
 
 QStringList ICalendarFileStore::configuredFolders()

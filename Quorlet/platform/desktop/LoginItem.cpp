@@ -1,4 +1,5 @@
 #include "platform/desktop/LoginItem.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/LocalFile.h"
 #include "platform/desktop/AppIdentity.h"
@@ -8,14 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString LoginItem::autostartFilePath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir::isAbsolutePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/autostart/") + AppIdentity::autorunIdentifier() + QStringLiteral(".desktop");
+    return BaseDirectories::configHome() + QStringLiteral("/autostart/") + AppIdentity::autorunIdentifier() + QStringLiteral(".desktop");
 }
 
 QString LoginItem::defaultHelperPath()

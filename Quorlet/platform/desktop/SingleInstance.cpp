@@ -1,4 +1,5 @@
 #include "platform/desktop/SingleInstance.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/desktop/AppIdentity.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
@@ -204,7 +204,7 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::defaultSocketPath()
 {
     const QString name = QStringLiteral("/quorlet.sock");
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = BaseDirectories::runtimeDir();
     if (!runtime.isEmpty()) {
         struct stat st;
         if (::stat(QFile::encodeName(runtime).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
@@ -221,7 +221,7 @@ QString SingleInstance::defaultSocketPath()
     QStringList candidates{QDir::tempPath() + QStringLiteral("/quorlet-%1").arg(::getuid())};
     if (!fitsSocketAddress(candidates.first() + name))
         candidates << QStringLiteral("/tmp/quorlet-%1").arg(::getuid());
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = BaseDirectories::cacheHome();
     candidates << cache + QStringLiteral("/quorlet-run");
     for (const QString &folder : std::as_const(candidates)) {
         if (!fitsSocketAddress(folder + name))

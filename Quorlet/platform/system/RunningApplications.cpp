@@ -1,4 +1,5 @@
 #include "platform/system/RunningApplications.h"
+#include "platform/desktop/BaseDirectories.h"
 
 #include "platform/LocalFile.h"
 #include "platform/system/FileReader.h"
@@ -152,14 +153,8 @@ RunningApplications::RunningApplications(const QString &root, uid_t uid, const Q
 QStringList RunningApplications::defaultApplicationDirs()
 {
     QStringList dirs;
-    QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    if (home.isEmpty())
-        home = QDir::homePath() + QStringLiteral("/.local/share");
-    dirs << home + QStringLiteral("/applications");
-    QString shared = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (shared.isEmpty())
-        shared = QStringLiteral("/usr/local/share:/usr/share");
-    for (const QString &d : shared.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    dirs << BaseDirectories::dataHome() + QStringLiteral("/applications");
+    for (const QString &d : BaseDirectories::dataDirs())
         dirs << d + QStringLiteral("/applications");
     return dirs;
 }

@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -21,6 +24,8 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -284,6 +289,33 @@ TEST(StatusItem, IconFollowsPluginAndScheme)
     EXPECT_TRUE(StatusItemController::needShowPlugin(false, true, false));
     EXPECT_FALSE(StatusItemController::needShowPlugin(false, true, true));
     EXPECT_FALSE(StatusItemController::needShowPlugin(false, false, false));
+}
+
+// Where the desktop names no colour scheme the icon cannot know its panel's
+// tone: every form stands out from a black, a white and a mid-grey panel.
+TEST(StatusItem, EveryIconFormReadsOnAnyPanel)
+{
+    for (const bool plugin : {false, true}) {
+        for (const bool dark : {false, true}) {
+            const QString name = StatusItemController::iconName(plugin, dark);
+            for (const QColor panel : {QColor(Qt::black), QColor(Qt::white), QColor(0x80, 0x80, 0x80)}) {
+                QImage shot(22, 22, QImage::Format_ARGB32_Premultiplied);
+                shot.fill(panel);
+                QPainter painter(&shot);
+                QIcon(QStringLiteral(":/images/%1.svg").arg(name)).paint(&painter, shot.rect());
+                painter.end();
+                int standingOut = 0;
+                for (int y = 0; y < shot.height(); ++y) {
+                    for (int x = 0; x < shot.width(); ++x) {
+                        if (std::abs(shot.pixelColor(x, y).lightnessF() - panel.lightnessF()) >= 0.3)
+                            ++standingOut;
+                    }
+                }
+                // The four squares' outlines alone cover far more than this.
+                EXPECT_GE(standingOut, 40) << name.toStdString() << " on " << panel.name().toStdString();
+            }
+        }
+    }
 }
 
 TEST(StatusItem, MenuHoldsOnlyQuitAndQuitEndsTheApp)

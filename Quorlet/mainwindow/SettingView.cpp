@@ -13,6 +13,7 @@
 #include "uikit/Switches.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -155,6 +156,10 @@ SettingView::SettingView(QWidget *parent)
         "QComboBox { color: white; background: rgba(255,255,255,0.1); border: none; border-radius: 6px;"
         " padding: 4px 10px; min-width: 70px; }"
         "QComboBox QAbstractItemView { color: white; background: #2C2C2E; selection-background-color: #3A3A3C; }"));
+    // The open list lies in a frame of its own, which the style pads above and
+    // below the items: it takes the list's colour, not the light system one.
+    QWidget *listFrame = m_timeFormatButton->view()->parentWidget();
+    listFrame->setStyleSheet(QStringLiteral("background: #2C2C2E; border: none;"));
     grid->addWidget(m_timeFormatButton, 4, 1, Qt::AlignRight);
     grid->setColumnStretch(0, 1);
     m_loginNote = new QLabel(this);

@@ -19,6 +19,7 @@
 #include "uikit/Localization.h"
 #include "uikit/Switches.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -143,6 +144,31 @@ TEST_F(SettingsTab, TimeFormatListsTheCurrentFirstAndStoresTheChoice)
     view->didChangeTimeFormat();
     EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("qrl_is_ampm_time")));
     EXPECT_EQ(posted, 1);
+}
+
+// The open list is dark from edge to edge: the frame around its items, where
+// the style leaves room above and below them, is not the light system window.
+TEST_F(SettingsTab, TheOpenTimeFormatListIsDarkAroundItsItems)
+{
+    auto view = makeView();
+    view->resize(880, 600);
+    view->show();
+    QComboBox *box = view->timeFormatButton();
+    box->showPopup();
+    QWidget *popup = box->view()->window();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&]() { return popup->isVisible(); }));
+    const QImage shot = popup->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // Rows of pixels outside the items' text: the two edges and what lies
+    // between the frame and the list.
+    const QRect items = box->view()->geometry();
+    for (int y : {0, 1, items.top() - 1, items.bottom() + 1, shot.height() - 2, shot.height() - 1}) {
+        if (y < 0 || y >= shot.height())
+            continue;
+        for (int x = 0; x < shot.width(); ++x)
+            ASSERT_LT(shot.pixelColor(x, y).lightnessF(), 0.4) << "a light pixel at " << x << "," << y;
+    }
+    box->hidePopup();
 }
 
 TEST_F(SettingsTab, QuitLogsWhereItCameFromAndUpdatesSayWhereTheyComeFrom)

@@ -445,6 +445,23 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 
 namespace {
 
+// The wallpapers tab over a service, as the main window makes it.
+struct Tab
+{
+    explicit Tab(WallpaperDownloadService *service)
+        : skins(&wallpapers, nullptr, service, nullptr, themes.path())
+    {
+        skins.userSkinManager()->waitUntilLoaded();
+        view.resize(880, 620);
+        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+        view.show();
+    }
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins;
+    WallpaperView view;
+};
+
 TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
 {
     server.setResponse(index, FakeHttpServer::json("[" + entry("One", "Space", 3) + "," + entry("Two", "Sea", 2) + ","
@@ -545,15 +562,11 @@ TEST_F(Catalogue, ThePreviewsCloseReadsOverAnyPicture)
     server.setResponse(index, FakeHttpServer::json(json + "]"));
     auto service = make();
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service->countOfWallpapers() == 3; }));
-    FakeWallpaperService wallpapers;
-    QTemporaryDir themes;
-    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
-    skins.userSkinManager()->waitUntilLoaded();
-    WallpaperViewModel model(&skins);
+    Tab tab(service.get());
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].name);
-        model.openWallpaperPreviewWithIndex(i, nullptr);
-        WallpaperFullscreenPreview *preview = model.previewWallpaperWindow();
+        tab.view.viewModel()->openWallpaperPreviewWithIndex(i, nullptr);
+        WallpaperFullscreenPreview *preview = tab.view.viewModel()->previewWallpaperWindow();
         ASSERT_NE(preview, nullptr);
         const QPoint middle = preview->rect().center();
         ASSERT_TRUE(TestEventLoop::waitUntil(
@@ -636,14 +649,8 @@ TEST_F(Catalogue, AddingPicturesLeavesTheWindowAnsweringKeepsTheirOrderAndNamesA
     QImage(400, 300, QImage::Format_RGB32).save(small);
 
     auto service = make();
-    FakeWallpaperService wallpapers;
-    QTemporaryDir themes;
-    SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
-    skins.userSkinManager()->waitUntilLoaded();
-    WallpaperView view;
-    view.resize(880, 620);
-    view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
-    view.show();
+    Tab tab(service.get());
+    WallpaperView &view = tab.view;
     view.selectSegment(1);
 
     StallMeter meter;
@@ -778,14 +785,8 @@ TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
             UserDefaults::standard().removeObject(QStringLiteral("wallpapers_base_url"));
         server.setResponse(index, FakeHttpServer::Response{404, QByteArray(), {}, 0, false});
         auto service = make();
-        FakeWallpaperService wallpapers;
-        QTemporaryDir themes;
-        SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
-        skins.userSkinManager()->waitUntilLoaded();
-        WallpaperView view;
-        view.resize(880, 620);
-        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
-        view.show();
+        Tab tab(service.get());
+        WallpaperView &view = tab.view;
         ASSERT_TRUE(view.items().isEmpty());
         EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
         // No catalogue, no categories: the store shows no category menu.

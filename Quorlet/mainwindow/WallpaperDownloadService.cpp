@@ -73,6 +73,7 @@ WallpaperDownloadService::WallpaperDownloadService(const QString &cacheFolder, c
     , m_userRoot(userFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : userFolder)
     , m_userFolder(userFolder.isEmpty() ? m_userRoot + QStringLiteral("/Wallpapers") : userFolder)
     , m_decodeQueue(std::make_unique<SerialQueue>(QStringLiteral("wallpaper_catalogue_queue")))
+    , m_workQueue(std::make_unique<SerialQueue>(QStringLiteral("save_wallpaper_queue")))
 {
     loadUserWallpapers();
     moveSavedCatalogueOutOfSettings();
@@ -495,13 +496,20 @@ void WallpaperDownloadService::changeWallpaperArrayWithIsDefaultWallpaper(bool i
         m_wallpapers = WallpaperList(m_savedWallpaper);
 }
 
-void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const QString &name)
+void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const QString &name, SaveCompletion done)
 {
-    if (image.isNull())
-        return;
-    QString error;
-    if (!LocalFile::makeFolder(m_userRoot, m_userFolder, &error))
-        qWarning().noquote() << "[WALLPAPER]" << error;
+    storeUserWallpaper([image]() { return image; }, name, std::move(done));
+}
+
+void WallpaperDownloadService::saveWallpaperWithUrl(const QUrl &url, const QString &name, SaveCompletion done)
+{
+    const QString file = url.isLocalFile() ? url.toLocalFile() : QString();
+    storeUserWallpaper([file]() { return file.isEmpty() ? QImage() : readImage(file); }, name, std::move(done));
+}
+
+void WallpaperDownloadService::storeUserWallpaper(std::function<QImage()> picture, const QString &name,
+                                                  SaveCompletion done)
+{
     // The files take the name only when it is a plain file name (the saved
     // desktop's name holds spaces and colons); else a new unique one.
     const QString stem = safeFileName(name + QStringLiteral(".png")).isEmpty()
@@ -509,19 +517,44 @@ void WallpaperDownloadService::saveWallpaperWithImage(const QImage &image, const
         : name;
     const QString original = QLatin1Char('/') + stem + QStringLiteral(".png");
     const QString preview = QLatin1Char('/') + stem + QStringLiteral("_preview.png");
-    const QImage small = image.scaled(800, std::max(1, int(800.0 * image.height() / image.width())), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
-    writePNG(small, m_userRoot, localFile(preview, true));
-    writePNG(image, m_userRoot, localFile(original, true));
-    m_savedWallpaper.append({name, original, preview, QString(), double(QDateTime::currentSecsSinceEpoch())});
-    saveUserWallpapers();
-}
-
-void WallpaperDownloadService::saveWallpaperWithUrl(const QUrl &url, const QString &name)
-{
-    const QImage image = url.isLocalFile() ? readImage(url.toLocalFile()) : QImage();
-    if (!image.isNull())
-        saveWallpaperWithImage(image, name);
+    const QString originalFile = localFile(original, true);
+    const QString previewFile = localFile(preview, true);
+    // Decoding a photo, scaling it and encoding it twice as PNG takes
+    // seconds for a 4K picture: all of it runs on the worker, and the window
+    // goes on answering meanwhile. One worker keeps the order the user chose.
+    m_workQueue->async([this, picture = std::move(picture), root = m_userRoot, folder = m_userFolder, name, original,
+                        preview, originalFile, previewFile, done = std::move(done)]() {
+        const QImage image = picture();
+        SaveResult result = SaveResult::Saved;
+        if (image.isNull()) {
+            result = SaveResult::NotAPicture;
+        } else {
+            QString error;
+            if (!LocalFile::makeFolder(root, folder, &error))
+                qWarning().noquote() << "[WALLPAPER]" << error;
+            const QImage small = image.scaled(800, std::max(1, int(800.0 * image.height() / image.width())),
+                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // A picture listed without its files would show as a spinner for
+            // good: when either write fails (a full disk), neither stays.
+            if (!writePNG(small, root, previewFile) || !writePNG(image, root, originalFile)) {
+                LocalFile::removeFile(root, previewFile);
+                LocalFile::removeFile(root, originalFile);
+                result = SaveResult::NotWritten;
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, name, original, preview, done]() {
+                if (result == SaveResult::Saved) {
+                    m_savedWallpaper.append(
+                        {name, original, preview, QString(), double(QDateTime::currentSecsSinceEpoch())});
+                    saveUserWallpapers();
+                }
+                if (done)
+                    done(result);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void WallpaperDownloadService::deleteWallpaperWithIndex(int index)

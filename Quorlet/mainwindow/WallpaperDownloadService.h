@@ -72,8 +72,15 @@ public:
     void changeWallpaperArrayWithIsDefaultWallpaper(bool isDefault);
     bool isDefaultWallpaper() const { return m_isDefaultWallpaper; }
 
-    void saveWallpaperWithImage(const QImage &image, const QString &name);
-    void saveWallpaperWithUrl(const QUrl &url, const QString &name);
+    // How adding one of the user's own wallpapers ended.
+    enum class SaveResult { Saved, NotAPicture, NotWritten };
+    using SaveCompletion = std::function<void(SaveResult)>;
+    // The user's own wallpapers: the picture (and, from a file, its decoding)
+    // is scaled to its 800-point preview and both are written as PNG on the
+    // service's worker, one after another in the order asked; the element is
+    // appended once its files are written, then done runs, on the main thread.
+    void saveWallpaperWithImage(const QImage &image, const QString &name, SaveCompletion done = {});
+    void saveWallpaperWithUrl(const QUrl &url, const QString &name, SaveCompletion done = {});
     void deleteWallpaperWithIndex(int index);
     QList<WallpaperElement> savedWallpaper() const { return m_savedWallpaper; }
     std::optional<WallpaperList> allWallpapers() const { return m_allWallpapers; }
@@ -105,6 +112,7 @@ private:
     void useCatalogue(std::optional<WallpaperList> list, Consumer consumer);
     void moveSavedCatalogueOutOfSettings();
     void loadUserWallpapers();
+    void storeUserWallpaper(std::function<QImage()> picture, const QString &name, SaveCompletion done);
     void saveUserWallpapers();
     QString localFile(const QString &path, bool user) const;
     // `full`: a full picture, whose waiting completions cancelDownload drops.
@@ -135,6 +143,7 @@ private:
     QSet<QString> m_fullDownloads; // names in m_waiting that are full pictures
     QString m_reportingDownload;   // the full picture asked for last, while it downloads
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    // Last, so that it is destroyed first: its jobs never outlive the service.
+    // Last, so that they are destroyed first: their jobs never outlive the service.
     std::unique_ptr<SerialQueue> m_decodeQueue;
+    std::unique_ptr<SerialQueue> m_workQueue; // the user's own pictures, written in the order added
 };

@@ -6,19 +6,26 @@
 #include "platform/desktop/DesktopPictureSetter.h"
 #include "platform/x11/RootBackground.h"
 #include "uikit/ImageHelpers.h"
+#include "uikit/Localization.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUuid>
 
 namespace {
+// What a file system keeps beyond a file's bytes (its blocks, a temporary
+// file's name) when room is reckoned.
+constexpr qint64 kRoomMargin = 64 * 1024;
+
 QString safeName(const QString &name)
 {
     QString base = QFileInfo(name).fileName();
@@ -105,9 +112,82 @@ QUrl WallpaperService::copyWallpaper(const QUrl &url)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || !writeCached(target, png))
+    if (!image.save(&buffer, "PNG"))
         return url;
+    if (!writeCopy(target, png, &error)) {
+        qWarning().noquote() << "[WALLPAPER] Error copy wallpapers:" << error;
+        // A picture file can still be shown from where it is; a drawing of
+        // the app's own has no file to show, and the user hears why the
+        // desktop did not change.
+        if (url.isLocalFile() && !path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+            return url;
+        Q_EMIT wallpaperNotSet(qrlLocalized(QStringLiteral("wallpaper_not_set")).arg(error));
+        return QUrl();
+    }
     return QUrl::fromLocalFile(target);
+}
+
+namespace {
+// A copy of ours: 32 hex digits of its bytes' hash and ".png" (snapshots,
+// catalogue pictures and anything else in the folder are named otherwise).
+bool isCopy(const QString &fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^[0-9a-f]{32}\\.png$"));
+    return name.match(fileName).hasMatch();
+}
+} // namespace
+
+QStringList WallpaperService::setPictures()
+{
+    QStringList files;
+    for (const QString &file : {UserDefaults::standard().stringForKey(QString::fromLatin1(kLastAppliedKey)),
+                                DesktopPictureSetter::instance().currentPicture()})
+        if (!file.isEmpty())
+            files << QFileInfo(file).absoluteFilePath();
+    return files;
+}
+
+int WallpaperService::removeUnusedCopies(const QString &keep)
+{
+    const QString folder = cacheFolder();
+    QStringList kept = setPictures();
+    if (!keep.isEmpty())
+        kept << QFileInfo(keep).absoluteFilePath();
+    int removed = 0;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (!isCopy(file.fileName()) || kept.contains(file.absoluteFilePath()))
+            continue;
+        if (LocalFile::removeFile(cacheRoot(), file.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+bool WallpaperService::writeCopy(const QString &target, const QByteArray &png, QString *error)
+{
+    if (LocalFile::writeFile(cacheRoot(), target, png, error))
+        return true;
+    // A full cache: the copies no longer on the desktop make room first.
+    if (removeUnusedCopies(target) > 0 && LocalFile::writeFile(cacheRoot(), target, png, error))
+        return true;
+    // Then the copy the desktop shows now, which this one replaces, when the
+    // room it leaves is enough: else it stays, and so does the picture.
+    const QString folder = QFileInfo(target).absolutePath();
+    qint64 shown = 0;
+    QStringList shownCopies;
+    for (const QString &file : setPictures()) {
+        const QFileInfo info(file);
+        if (info.absolutePath() == folder && isCopy(info.fileName()) && info.isFile() && !shownCopies.contains(file)) {
+            shown += info.size();
+            shownCopies << file;
+        }
+    }
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    if (shownCopies.isEmpty() || free < 0 || free + shown < png.size() + kRoomMargin)
+        return false;
+    for (const QString &file : std::as_const(shownCopies))
+        LocalFile::removeFile(cacheRoot(), file);
+    return LocalFile::writeFile(cacheRoot(), target, png, error);
 }
 
 void WallpaperService::updateWallpaperURL(const QUrl &url)
@@ -117,6 +197,8 @@ void WallpaperService::updateWallpaperURL(const QUrl &url)
     const QString file = url.toLocalFile();
     UserDefaults::standard().setObject(QString::fromLatin1(kLastAppliedKey), file);
     DesktopPictureSetter::instance().setPicture(file);
+    // The copies of earlier pictures are shown no more.
+    removeUnusedCopies(file);
     QTimer::singleShot(100, this, [file]() { DesktopPictureSetter::instance().setPicture(file); });
 }
 

@@ -9,9 +9,10 @@
 class QScreen;
 
 // Puts a picture on the desktop of every screen through the session's
-// desktop-picture setter, keeping a copy of each picture it applies in the
+// desktop-picture setter, keeping a copy of the picture it applies in the
 // wallpapers cache folder (named by a hash of its bytes, so two pictures of
-// one name never mix). Main thread.
+// one name never mix). Copies the desktop no longer shows leave the cache
+// once another is applied. Main thread.
 class WallpaperService : public QObject, public WallpaperServiceInterface
 {
     Q_OBJECT
@@ -47,4 +48,20 @@ public:
     // the last picture applied, else the X root window's published picture, else
     // "Custom Preset". Never a screen grab.
     static QImage desktopPicture(QScreen *screen);
+
+Q_SIGNALS:
+    // A picture that could not be put on the desktop (its copy could not be
+    // written, even after the copies no longer shown made room); the desktop
+    // keeps its picture. The message is for the user.
+    void wallpaperNotSet(const QString &message);
+
+private:
+    // Writes a copy, making room in a full cache first when needed; false
+    // with the reason in *error when it still cannot be written.
+    bool writeCopy(const QString &target, const QByteArray &png, QString *error);
+    // Removes the copies in the cache that the desktop does not show, except
+    // keep; the number removed.
+    static int removeUnusedCopies(const QString &keep = QString());
+    // The files the desktop shows as far as the app knows.
+    static QStringList setPictures();
 };

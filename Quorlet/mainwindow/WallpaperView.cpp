@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,14 +34,25 @@
 #include <cmath>
 
 namespace {
-QPushButton *pillButton(const QString &text, QWidget *parent, bool accent = false)
+enum class Pill { Plain, Accent, OverPicture };
+
+QPushButton *pillButton(const QString &text, QWidget *parent, Pill kind = Pill::Plain)
 {
     auto *button = new QPushButton(text, parent);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 14px;"
+    // A faint white pill reads on the dark window; over a picture, which may
+    // be white, the white label needs a dark pill of its own: black at 0.6
+    // keeps it above 4.5:1 over pure white, and the light rim marks the
+    // button's edge over a dark picture.
+    QString background = QStringLiteral("rgba(255,255,255,0.14)");
+    if (kind == Pill::Accent)
+        background = QStringLiteral("rgb(0,131,250)");
+    else if (kind == Pill::OverPicture)
+        background = QStringLiteral("rgba(0,0,0,0.6); border: 1px solid rgba(255,255,255,0.35)");
+    button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; background: %1; border-radius: 14px;"
                                          " padding: 6px 16px; font-size: 13px; } QPushButton:disabled { color: rgba(255,255,255,0.3); }")
-                              .arg(accent ? QStringLiteral("rgb(0,131,250)") : QStringLiteral("rgba(255,255,255,0.14)")));
+                              .arg(background));
     return button;
 }
 } // namespace
@@ -121,10 +133,11 @@ void WallpaperViewModel::setIsDefaultWallpaper(bool on)
         service()->changeWallpaperArrayWithIsDefaultWallpaper(on);
 }
 
-void WallpaperViewModel::uploadWallpaper(const QUrl &file)
+void WallpaperViewModel::uploadWallpaper(const QUrl &file, WallpaperDownloadService::SaveCompletion done)
 {
     if (service())
-        service()->saveWallpaperWithUrl(file, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        service()->saveWallpaperWithUrl(file, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                                        std::move(done));
 }
 
 QString WallpaperViewModel::currentWallpaperName(const QDateTime &at)
@@ -136,11 +149,11 @@ QString WallpaperViewModel::currentWallpaperName(const QDateTime &at)
              locale.toString(at, QStringLiteral("dddd, MMM d, yyyy")));
 }
 
-void WallpaperViewModel::saveCurrentWallpaper()
+void WallpaperViewModel::saveCurrentWallpaper(WallpaperDownloadService::SaveCompletion done)
 {
     if (service())
         service()->saveWallpaperWithImage(WallpaperService::desktopPicture(nullptr),
-                                          currentWallpaperName(QDateTime::currentDateTime()));
+                                          currentWallpaperName(QDateTime::currentDateTime()), std::move(done));
 }
 
 void WallpaperViewModel::deleteWallpaperPreviewWithIndex(int index)
@@ -322,12 +335,16 @@ WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewM
     , m_delegate(delegate)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Under every control: the download's dimming and ring go here, so the
+    // buttons stay above them and Close still answers a click.
+    m_previewView = new QWidget(this);
+    m_previewView->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(48, 32, 48, 32);
     auto *top = new QHBoxLayout();
     m_newView = new QLabel(qrlLocalized(QStringLiteral("NEW")), this);
     m_newView->setStyleSheet(QStringLiteral("color: white; background: rgb(0,131,250); border-radius: 6px; padding: 2px 8px;"));
-    m_closeButton = pillButton(qrlLocalized(QStringLiteral("Close")), this);
+    m_closeButton = pillButton(qrlLocalized(QStringLiteral("Close")), this, Pill::OverPicture);
     connect(m_closeButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::close);
     top->addWidget(m_newView);
     top->addStretch(1);
@@ -339,7 +356,9 @@ WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewM
     m_errorLabel->hide();
     column->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
     m_downloadInfoText = new QLabel(this);
-    m_downloadInfoText->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+    // On a pill of its own, as Close: the dimmed picture may still be light.
+    m_downloadInfoText->setStyleSheet(
+        QStringLiteral("color: white; font-size: 15px; background: rgba(0,0,0,0.6); border-radius: 8px; padding: 6px 14px;"));
     m_downloadInfoText->hide();
     column->addWidget(m_downloadInfoText, 0, Qt::AlignHCenter);
     auto *bottom = new QWidget(this);
@@ -349,7 +368,7 @@ WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewM
     row->setContentsMargins(16, 10, 16, 10);
     m_prevButton = pillButton(QStringLiteral("‹"), bottom);
     m_nextButton = pillButton(QStringLiteral("›"), bottom);
-    m_applyButton = pillButton(qrlLocalized(QStringLiteral("Apply")), bottom, true);
+    m_applyButton = pillButton(qrlLocalized(QStringLiteral("Apply")), bottom, Pill::Accent);
     connect(m_prevButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::prevWallpaper);
     connect(m_nextButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::nextWallpaper);
     connect(m_applyButton, &QPushButton::clicked, this, &WallpaperFullscreenPreview::applyWallpaper);
@@ -357,13 +376,6 @@ WallpaperFullscreenPreview::WallpaperFullscreenPreview(int index, WallpaperViewM
     row->addWidget(m_applyButton);
     row->addWidget(m_nextButton);
     column->addWidget(bottom, 0, Qt::AlignHCenter);
-    // A view of its own, so that each step of a download repaints the ring
-    // alone, not the full-screen picture beneath it.
-    m_progressView = new CircularProgressView(64, this);
-    m_progressView->setLineWidth(6);
-    m_progressView->setShowsCheckmark(false);
-    m_progressView->setHidesPercentage(true);
-    m_progressView->hide();
     updateWindow();
 }
 
@@ -454,9 +466,15 @@ void WallpaperFullscreenPreview::keyReleaseEvent(QKeyEvent *event)
 void WallpaperFullscreenPreview::showLoadingScreen(bool show)
 {
     m_applying = show;
-    m_progressView->setProgress(0);
-    m_progressView->setVisible(show);
-    m_progressView->raise();
+    if (show && !m_progressBackgroundView) {
+        // The ring is a view of its own, so each step of a download repaints
+        // it alone, not the full-screen picture beneath it.
+        m_progressBackgroundView = addBacgkrounProgressView(m_previewView);
+        m_progressView = addProgressView(m_progressBackgroundView);
+    } else if (!show) {
+        delete m_progressView;
+        delete m_progressBackgroundView;
+    }
     m_downloadInfoText->setText(qrlLocalized(QStringLiteral("Downloading wallpaper…")));
     m_downloadInfoText->setVisible(show);
     m_applyButton->setEnabled(!show);
@@ -491,7 +509,8 @@ void WallpaperFullscreenPreview::updateProgressValueWithProgress(double progress
 {
     // The download's bytes so far, from 0 to 1; the ring repaints only when it
     // draws differently.
-    m_progressView->setProgress(progress);
+    if (m_progressView)
+        m_progressView->setProgress(progress);
 }
 
 void WallpaperFullscreenPreview::close()
@@ -524,14 +543,12 @@ void WallpaperFullscreenPreview::paintEvent(QPaintEvent *)
         const QSize fill = m_image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRect(QPoint((width() - fill.width()) / 2, (height() - fill.height()) / 2), fill), m_image);
     }
-    if (m_applying)
-        painter.fillRect(rect(), QColor(0, 0, 0, 120));
 }
 
 void WallpaperFullscreenPreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_progressView->move(rect().center() - m_progressView->rect().center());
+    m_previewView->setGeometry(rect());
 }
 
 // ---- tab ----
@@ -558,18 +575,19 @@ WallpaperView::WallpaperView(QWidget *parent)
     m_resetButton = pillButton(qrlLocalized(QStringLiteral("Reset")), this);
     connect(m_resetButton, &QPushButton::clicked, this, &WallpaperView::resetWallpaper);
     m_resetButton->hide();
-    m_addButton = pillButton(qrlLocalized(QStringLiteral("Add wallpaper")), this, true);
+    m_addButton = pillButton(qrlLocalized(QStringLiteral("Add wallpaper")), this, Pill::Accent);
     m_saveButton = pillButton(qrlLocalized(QStringLiteral("Save current wallpaper")), this);
     connect(m_addButton, &QPushButton::clicked, this, [this]() {
-        OpenPanel::chooseFiles(this, QStringLiteral("Images (*.jpg *.jpeg *.png)"), [this](const QList<QUrl> &urls) {
-            for (const QUrl &url : urls)
-                m_viewModel->uploadWallpaper(url);
-            reloadData();
-        });
+        OpenPanel::chooseFiles(this, QStringLiteral("Images (*.jpg *.jpeg *.png)"),
+                               [this](const QList<QUrl> &urls) { addWallpapers(urls); });
     });
     connect(m_saveButton, &QPushButton::clicked, this, [this]() {
-        m_viewModel->saveCurrentWallpaper();
-        reloadData();
+        m_addMessageView->hide();
+        QPointer<WallpaperView> self(this);
+        m_viewModel->saveCurrentWallpaper([self](WallpaperDownloadService::SaveResult result) {
+            if (self)
+                self->added(qrlLocalized(QStringLiteral("The current wallpaper")), result);
+        });
     });
     m_addButton->hide();
     m_saveButton->hide();
@@ -609,6 +627,44 @@ WallpaperView::WallpaperView(QWidget *parent)
     };
     m_emptyView = label(QStringLiteral("You have no wallpapers yet"));
     m_noInternetView = label(QStringLiteral("No Internet connection"));
+    m_addMessageView = new QLabel(this);
+    m_addMessageView->setWordWrap(true);
+    m_addMessageView->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(200,40,40,0.85); border-radius: 8px; padding: 6px 14px;"));
+    m_addMessageView->hide();
+    column->insertWidget(1, m_addMessageView);
+}
+
+void WallpaperView::addWallpapers(const QList<QUrl> &files)
+{
+    if (!m_viewModel)
+        return;
+    m_addMessageView->hide();
+    QPointer<WallpaperView> self(this);
+    for (const QUrl &url : files) {
+        const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
+        m_viewModel->uploadWallpaper(url, [self, name](WallpaperDownloadService::SaveResult result) {
+            if (self)
+                self->added(name, result);
+        });
+    }
+}
+
+void WallpaperView::added(const QString &file, WallpaperDownloadService::SaveResult result)
+{
+    using Result = WallpaperDownloadService::SaveResult;
+    if (result == Result::Saved) {
+        if (m_viewModel && !m_viewModel->isDefaultWallpaper())
+            reloadData();
+        return;
+    }
+    const QString why = qrlLocalized(result == Result::NotAPicture ? QStringLiteral("wallpaper_not_a_picture")
+                                                                    : QStringLiteral("wallpaper_not_written"));
+    const QString line = why.arg(file);
+    // Several files of one choice may fail: each keeps its line.
+    const QString shown = m_addMessageView->isHidden() ? QString() : m_addMessageView->text();
+    m_addMessageView->setText(shown.isEmpty() ? line : shown + QLatin1Char('\n') + line);
+    m_addMessageView->show();
 }
 
 WallpaperView::~WallpaperView() = default;
@@ -638,6 +694,7 @@ void WallpaperView::selectSegment(int segment)
         return;
     m_viewModel->setIsDefaultWallpaper(segment == 0);
     const bool store = segment == 0;
+    m_addMessageView->hide();
     m_addButton->setVisible(!store);
     m_saveButton->setVisible(!store);
     if (store)

@@ -3,6 +3,7 @@
 #include "mainwindow/StoreView.h"
 #include "mainwindow/WallpaperDownloadService.h"
 #include "uikit/ActionReceiverWindow.h"
+#include "uikit/LoaderViews.h"
 
 #include <QCache>
 #include <QHash>
@@ -18,7 +19,6 @@ class QLabel;
 class QPushButton;
 class QScreen;
 class QAbstractScrollArea;
-class CircularProgressView;
 class QTimer;
 class SkinManager;
 class WallpaperFullscreenPreview;
@@ -44,9 +44,11 @@ public:
     QVariantMap getAnalityProperties(int index) const;
     bool isDefaultWallpaper() const { return m_isDefaultWallpaper; }
     void setIsDefaultWallpaper(bool on);
-    void uploadWallpaper(const QUrl &file);
+    // Each picture is added on the service's worker; done runs when it is
+    // stored or could not be.
+    void uploadWallpaper(const QUrl &file, WallpaperDownloadService::SaveCompletion done = {});
     // The desktop's picture, named "Wallpaper - HH:mm:ss:SS dddd, MMM d, yyyy".
-    void saveCurrentWallpaper();
+    void saveCurrentWallpaper(WallpaperDownloadService::SaveCompletion done = {});
     static QString currentWallpaperName(const QDateTime &at);
     void deleteWallpaperPreviewWithIndex(int index);
     // Fetches the full picture and applies it; block(false) when it cannot be had.
@@ -124,8 +126,11 @@ public:
     QPushButton *nextButton() const { return m_nextButton; }
     QLabel *errorLabel() const { return m_errorLabel; }
     bool isApplying() const { return m_applying; }
-    // The ring over the picture while the full picture downloads.
+    // The ring over the picture and its dimming while the full picture
+    // downloads; nothing otherwise.
     CircularProgressView *progressView() const { return m_progressView; }
+    QWidget *progressBackgroundView() const { return m_progressBackgroundView; }
+    QPushButton *closeButton() const { return m_closeButton; }
     ActionReceiverWindowController *targetWindowController() const { return m_targetWindowController.get(); }
 
     void showOnScreen(QScreen *screen);
@@ -160,7 +165,9 @@ private:
     QPushButton *m_closeButton = nullptr;
     bool m_applying = false;
     bool m_closed = false;
-    CircularProgressView *m_progressView = nullptr;
+    QWidget *m_previewView = nullptr;
+    QPointer<QWidget> m_progressBackgroundView;
+    QPointer<CircularProgressView> m_progressView;
     quint64 m_shown = 0;
 };
 
@@ -186,6 +193,12 @@ public:
     QPushButton *resetWallpaperButton() const { return m_resetButton; }
 
     void selectSegment(int segment);
+    // "Add wallpaper": the files chosen are added in their order while the
+    // window goes on answering; each shows once stored, and one that cannot
+    // be added says so.
+    void addWallpapers(const QList<QUrl> &files);
+    // What the tab last had to tell about adding pictures (hidden when nothing).
+    QLabel *addMessageView() const { return m_addMessageView; }
     void chooseCategory(const QString &title);
     void resetWallpaper();
     void reloadData();
@@ -211,6 +224,8 @@ private:
     QAbstractScrollArea *m_scroll = nullptr;
     QWidget *m_emptyView = nullptr;
     QWidget *m_noInternetView = nullptr;
+    QLabel *m_addMessageView = nullptr;
+    void added(const QString &file, WallpaperDownloadService::SaveResult result);
     // A catalogue may list tens of thousands of wallpapers: items exist for
     // the rows in sight only and are reused as the grid scrolls.
     QHash<int, WallpaperCollectionViewItem *> m_shown;

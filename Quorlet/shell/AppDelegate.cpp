@@ -155,6 +155,12 @@ void AppDelegate::applicationDidFinishLaunching()
                                              const QString &message) {
         StatusItemController::tellUser(item, QStringLiteral("Quorlet"), message);
     });
+    // So is a wallpaper that could not be set (a full cache).
+    if (m_wallpaperService)
+        connect(m_wallpaperService.get(), &WallpaperService::wallpaperNotSet, this,
+                [item = QPointer<StatusItemController>(m_statusItem.get())](const QString &message) {
+                    StatusItemController::tellUser(item, QStringLiteral("Quorlet"), message);
+                });
 
     AppereanceInfo::addObserver(this, [this]() { didUpdateSystemAppereance(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);

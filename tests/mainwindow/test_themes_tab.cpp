@@ -40,8 +40,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -397,6 +399,119 @@ TEST(WallpaperServiceCopies, NamedByTheirBytesAndAppliedTwice)
     // Snapshot names stay plain file names inside the cache.
     const QUrl named = WallpaperService::createWallpaperURL("x", QStringLiteral("../../evil"));
     EXPECT_EQ(QFileInfo(named.toLocalFile()).absolutePath(), QFileInfo(WallpaperService::cacheFolder()).absoluteFilePath());
+    DesktopPictureSetter::setInstance(nullptr);
+}
+
+QImage noise(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    return image;
+}
+
+// The wallpapers cache on a small file system of its own: as root, a tmpfs
+// mounted over the cache folder while the test runs (what the folder held
+// shows again afterwards).
+class SmallCacheVolume
+{
+public:
+    explicit SmallCacheVolume(qint64 bytes)
+        : m_folder(WallpaperService::cacheFolder())
+    {
+        const QByteArray options = "size=" + QByteArray::number((bytes + 4095) / 4096 * 4096);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            options.constData())
+            == 0;
+    }
+    ~SmallCacheVolume()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+    qint64 free() const { return QStorageInfo(m_folder).bytesAvailable(); }
+    QStringList files() const { return QDir(m_folder).entryList(QDir::Files, QDir::Name); }
+    bool write(const QString &name, qint64 bytes) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, '\x5a')) == bytes && file.flush();
+    }
+    // Another program's file, taking all but `leave` bytes.
+    bool fillLeaving(const QString &name, qint64 leave) const { return write(name, std::max<qint64>(0, free() - leave)); }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// A cache with no room for a new copy: the copies the desktop no longer shows
+// leave it, then the one it shows when its successor needs that room; with
+// no room to make, the user hears that the wallpaper could not be set, and
+// the desktop keeps its picture.
+TEST(WallpaperServiceCopies, AFullCacheMakesRoomFromCopiesNoLongerShownElseTellsTheUser)
+{
+    TestEnvironment::resetUserDefaults();
+    auto setter = std::make_shared<RecordingSetter>();
+    DesktopPictureSetter::setInstance(setter);
+    QTemporaryDir sources;
+    const QString gold = sources.filePath(QStringLiteral("Gold.png"));
+    const QString age = sources.filePath(QStringLiteral("Age.png"));
+    ASSERT_TRUE(noise(200, 200, 1).save(gold));
+    ASSERT_TRUE(noise(210, 210, 2).save(age));
+    const QUrl drawing(QStringLiteral("qrc:/images/wallpapers/BG_s1.svg"));
+    WallpaperService service;
+    QStringList told;
+    QObject::connect(&service, &WallpaperService::wallpaperNotSet, [&](const QString &message) { told << message; });
+    // The sizes of the copies, made while the cache has room (the small
+    // volume hides them).
+    const auto copySize = [&](const QUrl &url) { return QFileInfo(service.copyWallpaper(url).toLocalFile()).size(); };
+    const qint64 goldBytes = copySize(QUrl::fromLocalFile(gold));
+    const qint64 ageBytes = copySize(QUrl::fromLocalFile(age));
+    const qint64 drawingBytes = copySize(drawing);
+    ASSERT_GT(goldBytes, 100 * 1024);
+    ASSERT_GT(ageBytes, goldBytes);
+    ASSERT_GT(drawingBytes, ageBytes + 96 * 1024);
+
+    SmallCacheVolume volume(2 * goldBytes + 112 * 1024);
+    if (!volume.mounted()) {
+        DesktopPictureSetter::setInstance(nullptr);
+        GTEST_SKIP() << "a tmpfs cannot be mounted here (it takes root)";
+    }
+    // Copies of earlier themes' pictures, and a catalogue picture, which is no copy.
+    const QString staleA = QString(32, QLatin1Char('a')) + QStringLiteral(".png");
+    const QString staleB = QString(32, QLatin1Char('b')) + QStringLiteral(".png");
+    const QString catalogue = QStringLiteral("full_Sky.jpg");
+    ASSERT_TRUE(volume.write(staleA, goldBytes));
+    ASSERT_TRUE(volume.write(staleB, goldBytes));
+    ASSERT_TRUE(volume.write(catalogue, 32 * 1024));
+    ASSERT_LT(volume.free(), goldBytes);
+
+    service.updateWallpaper(QUrl::fromLocalFile(gold));
+    ASSERT_EQ(setter->files.size(), 1);
+    const QString goldCopy = setter->files.last();
+    EXPECT_EQ(QFileInfo(goldCopy).fileName().size(), 36);
+    EXPECT_EQ(volume.files(), (QStringList{QFileInfo(goldCopy).fileName(), catalogue}));
+
+    ASSERT_TRUE(volume.fillLeaving(QStringLiteral("other-1"), ageBytes - goldBytes + 80 * 1024));
+    ASSERT_LT(volume.free(), ageBytes);
+    service.updateWallpaper(QUrl::fromLocalFile(age));
+    ASSERT_EQ(setter->files.size(), 2);
+    const QString ageCopy = setter->files.last();
+    EXPECT_NE(ageCopy, goldCopy);
+    EXPECT_EQ(QImage(ageCopy).size(), QSize(210, 210));
+    EXPECT_FALSE(QFileInfo::exists(goldCopy));
+    EXPECT_TRUE(told.isEmpty());
+
+    ASSERT_TRUE(volume.fillLeaving(QStringLiteral("other-2"), 0));
+    service.updateWallpaper(drawing);
+    EXPECT_EQ(setter->files.size(), 2);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("No space left on device"))) << told.first().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ageCopy));
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QString::fromLatin1(WallpaperService::kLastAppliedKey)), ageCopy);
     DesktopPictureSetter::setInstance(nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -392,7 +393,7 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
     image.fill(Qt::blue);
     s->saveWallpaperWithImage(image, QStringLiteral("Mine"));
     s->saveWallpaperWithImage(image, QStringLiteral("../escape")); // files under a name of their own
-    ASSERT_EQ(s->savedWallpaper().size(), 2);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->savedWallpaper().size() == 2; }));
     EXPECT_EQ(s->savedWallpaper().last().name, QStringLiteral("../escape"));
     EXPECT_FALSE(WallpaperDownloadService::safeFileName(s->savedWallpaper().last().originalImage).isEmpty());
     s->deleteWallpaperWithIndex(1);
@@ -426,6 +427,7 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include "mainwindow/WallpaperView.h"
 #include "support/FakeWallpaperService.h"
 #include "support/FileDialogDriver.h"
+#include "support/StallMeter.h"
 #include "themes/SkinManager.h"
 #include "themes/UsersSkinManager.h"
 
@@ -442,6 +444,23 @@ TEST_F(Catalogue, OwnWallpapersPreviewsFilesGoneAndAnUndecodableList)
 #include "uikit/Switches.h"
 
 namespace {
+
+// The wallpapers tab over a service, as the main window makes it.
+struct Tab
+{
+    explicit Tab(WallpaperDownloadService *service)
+        : skins(&wallpapers, nullptr, service, nullptr, themes.path())
+    {
+        skins.userSkinManager()->waitUntilLoaded();
+        view.resize(880, 620);
+        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
+        view.show();
+    }
+    FakeWallpaperService wallpapers;
+    QTemporaryDir themes;
+    SkinManager skins;
+    WallpaperView view;
+};
 
 TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
 {
@@ -497,9 +516,23 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     EXPECT_EQ(preview->index(), 0);
     preview->didPress(2);
     preview->applyButton()->click(); // "Two" has no full picture on the server
-    EXPECT_TRUE(preview->progressView()->isVisibleTo(preview)); // the ring over the picture
+    // The shared overlay: a 32-point white ring of line width 3, centred, on black at 0.3.
+    ASSERT_NE(preview->progressView(), nullptr);
+    EXPECT_TRUE(preview->progressView()->isVisibleTo(preview));
+    EXPECT_EQ(preview->progressView()->size(), QSize(32, 32));
+    EXPECT_EQ(preview->progressView()->lineWidth(), 3);
+    EXPECT_EQ(preview->progressView()->color(), QColor(Qt::white));
+    EXPECT_EQ(preview->progressView()->mapTo(preview, preview->progressView()->rect().center()),
+              preview->rect().center());
+    ASSERT_NE(preview->progressBackgroundView(), nullptr);
+    EXPECT_EQ(preview->progressBackgroundView()->geometry(), preview->rect());
+    EXPECT_NEAR(preview->progressBackgroundView()->palette().color(QPalette::Window).alphaF(), 0.3, 0.01);
+    // Close stays above the dimming: a click there reaches it.
+    EXPECT_EQ(preview->childAt(preview->closeButton()->mapTo(preview, preview->closeButton()->rect().center())),
+              preview->closeButton());
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !preview->isApplying(); }));
-    EXPECT_FALSE(preview->progressView()->isVisibleTo(preview));
+    EXPECT_EQ(preview->progressView(), nullptr);
+    EXPECT_EQ(preview->progressBackgroundView(), nullptr);
     EXPECT_FALSE(preview->errorLabel()->isHidden());
     EXPECT_FALSE(preview->nextButton()->isHidden());
     EXPECT_TRUE(wallpapers.applied.isEmpty());
@@ -508,6 +541,51 @@ TEST_F(Catalogue, TabGridModesPreviewStepsAndApplies)
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.viewModel()->previewWallpaperWindow() == nullptr; }));
     ASSERT_EQ(wallpapers.applied.size(), 1);
     EXPECT_EQ(QImage(wallpapers.applied.first().toLocalFile()).width(), 1600);
+}
+
+// The preview's Close stands over the picture itself: its label reads as
+// well over a white picture as over a black one.
+TEST_F(Catalogue, ThePreviewsCloseReadsOverAnyPicture)
+{
+    struct Case
+    {
+        const char *name;
+        QColor color;
+    };
+    const Case cases[] = {{"Sunny", Qt::white}, {"Sand", QColor(236, 220, 180)}, {"Night", Qt::black}};
+    QByteArray json = "[";
+    for (int i = 0; i < 3; ++i) {
+        json += (i ? "," : "") + entry(cases[i].name, "Sky", 3 - i);
+        server.setResponse(QStringLiteral("/assets/wallpapers/previews/%1.jpg").arg(QLatin1String(cases[i].name)),
+                           FakeHttpServer::Response{200, png(900, 600, cases[i].color), {}, 0, false});
+    }
+    server.setResponse(index, FakeHttpServer::json(json + "]"));
+    auto service = make();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return service->countOfWallpapers() == 3; }));
+    Tab tab(service.get());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        tab.view.viewModel()->openWallpaperPreviewWithIndex(i, nullptr);
+        WallpaperFullscreenPreview *preview = tab.view.viewModel()->previewWallpaperWindow();
+        ASSERT_NE(preview, nullptr);
+        const QPoint middle = preview->rect().center();
+        ASSERT_TRUE(TestEventLoop::waitUntil(
+            [&] { return preview->grab(QRect(middle, QSize(1, 1))).toImage().pixelColor(0, 0) == cases[i].color; }));
+        // What the label stands on (the most common colour in the button's
+        // box) against the pixel that differs most from it (the ink).
+        QPushButton *close = preview->closeButton();
+        const QImage shot = preview->grab(QRect(close->mapTo(preview, QPoint(0, 0)), close->size())).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y) | 0xff000000u];
+        const QRgb ground = std::max_element(counts.cbegin(), counts.cend()).key();
+        double best = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, FileDialogDriver::contrast(QColor(ground), QColor(it.key())));
+        EXPECT_GE(best, 4.5);
+        preview->close();
+    }
 }
 
 // "Add wallpaper" where the desktop offers no dialog of its own: Qt's own
@@ -537,10 +615,60 @@ TEST_F(Catalogue, AddWallpaperThroughQtsOwnDialogOverTheDarkWindow)
     const FileDialogDriver::Choice choice = FileDialogDriver::choose(view->addButton(), path);
     EXPECT_GE(choice.text.contrast, 4.5) << choice.text.widget.toStdString();
     ASSERT_TRUE(choice.chosen);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view->items().size() == 1; }));
     ASSERT_EQ(service->savedWallpaper().size(), 1);
-    EXPECT_EQ(view->items().size(), 1);
     EXPECT_EQ(QImage(user.filePath(service->savedWallpaper().first().name + QStringLiteral(".png"))).size(),
               QSize(400, 300));
+}
+
+// Three files chosen at once: a 4K photo, a file that is no picture and a
+// small picture. The window goes on answering while the photo is decoded,
+// scaled and written; the two pictures are listed in the order chosen, and
+// the broken file is named in the window.
+TEST_F(Catalogue, AddingPicturesLeavesTheWindowAnsweringKeepsTheirOrderAndNamesABrokenFile)
+{
+    QTemporaryDir files;
+    QImage photo(3840, 2160, QImage::Format_RGB32);
+    quint32 seed = 11;
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = qRgb((x * 255 / photo.width() + (seed >> 28)) & 0xff, (y * 255 / photo.height()) & 0xff,
+                           (seed >> 24) & 0x3f);
+        }
+    }
+    const QString big = files.filePath(QStringLiteral("Big.jpg"));
+    ASSERT_TRUE(photo.save(big, "JPEG", 90));
+    const QString broken = files.filePath(QStringLiteral("Broken.jpg"));
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    const QString small = files.filePath(QStringLiteral("Small.png"));
+    QImage(400, 300, QImage::Format_RGB32).save(small);
+
+    auto service = make();
+    Tab tab(service.get());
+    WallpaperView &view = tab.view;
+    view.selectSegment(1);
+
+    StallMeter meter;
+    view.addWallpapers({QUrl::fromLocalFile(big), QUrl::fromLocalFile(broken), QUrl::fromLocalFile(small)});
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return view.items().size() == 2; }, 60000));
+    EXPECT_LT(meter.longestMs(), 300);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !view.addMessageView()->isHidden(); }));
+
+    const auto saved = service->savedWallpaper();
+    ASSERT_EQ(saved.size(), 2);
+    const QStringList widths{QString::number(QImageReader(user.filePath(saved.at(0).originalImage.mid(1))).size().width()),
+                             QString::number(QImageReader(user.filePath(saved.at(1).originalImage.mid(1))).size().width())};
+    EXPECT_EQ(widths, (QStringList{"3840", "400"}));
+    EXPECT_EQ(QImageReader(user.filePath(saved.at(0).preview.mid(1))).size(), QSize(800, 450));
+    EXPECT_TRUE(view.addMessageView()->text().contains(QStringLiteral("Broken.jpg")));
+    EXPECT_FALSE(view.addMessageView()->text().contains(QStringLiteral("Small.png")));
+    // Nothing of the broken file was kept: two pictures, each with its preview.
+    EXPECT_EQ(QDir(user.path()).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(Catalogue, ALargeCatalogueMakesItemsAndAsksPicturesOnlyForTheRowsInSight)
@@ -657,14 +785,8 @@ TEST_F(Catalogue, AnEmptyStoreSaysWhyItIsEmpty)
             UserDefaults::standard().removeObject(QStringLiteral("wallpapers_base_url"));
         server.setResponse(index, FakeHttpServer::Response{404, QByteArray(), {}, 0, false});
         auto service = make();
-        FakeWallpaperService wallpapers;
-        QTemporaryDir themes;
-        SkinManager skins(&wallpapers, nullptr, service.get(), nullptr, themes.path());
-        skins.userSkinManager()->waitUntilLoaded();
-        WallpaperView view;
-        view.resize(880, 620);
-        view.setViewModel(std::make_unique<WallpaperViewModel>(&skins));
-        view.show();
+        Tab tab(service.get());
+        WallpaperView &view = tab.view;
         ASSERT_TRUE(view.items().isEmpty());
         EXPECT_FALSE(view.noInternetWallpaperView()->isHidden());
         // No catalogue, no categories: the store shows no category menu.

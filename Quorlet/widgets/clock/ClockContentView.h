@@ -146,8 +146,8 @@ class ClockContentView4 : public ClockContentView
 public:
     explicit ClockContentView4(QWidget *parent = nullptr);
     void updateWithDate(const QDateTime &date, const QString &location, bool isAM) override;
-    QPointer<CapHeightLabel> amPMLabel, dateLabel, dayOfWeekFullLabel, locationLabel, commaLabel;
-    QPointer<CalculateFontSizeGradientTextField> hoursLabel, minutesLabel, timeLabel;
+    QPointer<CapHeightLabel> amPMLabel, dateLabel, dayOfWeekFullLabel, hoursLabel, locationLabel, minutesLabel,
+        timeLabel, commaLabel;
 
 protected:
     QList<QWidget *> variantViews(const QString &key) const override;

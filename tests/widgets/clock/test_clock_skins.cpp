@@ -160,6 +160,7 @@ TEST_F(ClockSkins, TheAmPmMarkIsWholeInEveryOfferedFamily)
     for (int variant = 1; variant <= 7; ++variant) {
         std::unique_ptr<ClockContentView> v(ClockLayouts::table().make(ClockLayouts::table().names().at(variant - 1)));
         const auto look = v->defaultAppereance();
+        ASSERT_TRUE(look) << "skin " << variant;
         for (const QString &face : faces) {
             v->updateAppereance(face.isEmpty() ? look : LookFaces::withFace(look, QString(), face), true);
             for (const QDateTime &date : {morning, morning.addSecs(12 * 3600)}) {

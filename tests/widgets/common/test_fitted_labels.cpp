@@ -1,6 +1,6 @@
 #include "support/LookFaces.h"
+#include "support/SkinTestSupport.h"
 #include "support/TestEnvironment.h"
-#include "support/WidgetPictures.h"
 
 #include "uikit/QRLFont.h"
 #include "widgets/calendar/CWCalendarView.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         TestEnvironment::resetUserDefaults();
-        WidgetPictures::installFonts();
+        SkinTestSupport::installFonts(); // the faces as the app maps them
     }
 };
 

@@ -32,7 +32,8 @@ void CapHeightLabel::drawContent(QPainter &painter)
     const QFontMetricsF fm(font());
     const QRectF r = rect();
     double w = fm.horizontalAdvance(t);
-    if (w > r.width() + 0.5) {
+    // A clipping label (a fitted field) keeps its whole text; the frame cuts it.
+    if (elides() && w > r.width() + 0.5) {
         t = fm.elidedText(t, Qt::ElideRight, r.width());
         w = fm.horizontalAdvance(t);
     }

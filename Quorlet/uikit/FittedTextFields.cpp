@@ -117,7 +117,7 @@ void FontFittingState::clearFont(QWidget *owner)
     m_applying = false;
 }
 
-CalculateFontSizeTextField::CalculateFontSizeTextField(QWidget *parent) : QRLLabel(parent)
+CalculateFontSizeTextField::CalculateFontSizeTextField(QWidget *parent) : CapHeightLabel(parent)
 {
     setElides(false); // clipping, as a fitted layout expects
 }

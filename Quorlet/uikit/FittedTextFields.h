@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BorderedText.h"
+#include "uikit/CapHeightLabel.h"
 #include "uikit/GradientTextFields.h"
 #include "uikit/QRLLabel.h"
 
@@ -58,7 +59,10 @@ private:
     bool m_applying = false;
 };
 
-class CalculateFontSizeTextField : public QRLLabel
+// Placed on the cap height like the other large figures of the layouts
+// (clock digits, temperatures), so a field keeps its line whatever size the
+// table gives it.
+class CalculateFontSizeTextField : public CapHeightLabel
 {
     Q_OBJECT
 public:

@@ -14,11 +14,13 @@ namespace SkinTestSupport {
 
 inline void installFonts()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    FontRegistry::registerShippedFonts();
+    // The files once; the hooks every time, since tests of other kinds in the
+    // same program install hooks of their own.
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        FontRegistry::registerShippedFonts();
+    }
     FontRegistry::installResolverHooks();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/time/WallClock.h"
 #include "uikit/AlphaTextField.h"
 #include "uikit/BorderedText.h"
+#include "uikit/FittedTextFields.h"
 #include "uikit/Localization.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ShapeViews.h"
@@ -94,9 +95,14 @@ void CWCalendarView::makeCalendarContent()
     const bool upper = m_variant == 5 || m_variant == 6 || m_variant == 8;
     const QStringList symbols = MonthGrid::headerSymbols(m_month, appDateLocale(), upper);
     if (m_variant == 8) {
-        // Skin 8's weekday names shrink to fit their columns.
+        // Skin 8's weekday names are fitted fields of the calendar style: the
+        // template's family at the size the style's table gives it. Names
+        // still too wide for their columns (a family the table lacks, a long
+        // language) shrink to fit.
         m_headerFont.reset();
-        QFont f = fontFor(MonthGrid::Weekday);
+        const QFont given = fontFor(MonthGrid::Weekday);
+        QFont f = FontFitting::calculatedFont(given, CalculateFontSizeStyle::calendar8).value_or(given);
+        m_headerFont = f;
         const double room = (gridBounds().width() - 10) / 7 - 4;
         double widest = 0;
         for (const QString &s : symbols)

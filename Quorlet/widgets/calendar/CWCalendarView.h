@@ -71,6 +71,8 @@ public:
     BackgroundShapeView *todayColorView() const { return m_todayColorView; }
     void changeAlphaForLabelTag(int tag, double alpha);
 
+    // The font a role's texts are drawn with.
+    QFont fontFor(MonthGrid::Role role) const;
     const MonthGrid::Month &month() const { return m_month; }
     const MonthGrid::Layout &currentLayout() const { return m_layout; }
     // The day treated as today (tests fix it; otherwise the wall clock's).
@@ -81,7 +83,6 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    QFont fontFor(MonthGrid::Role role) const;
     QColor colorFor(MonthGrid::Role role) const;
     void paintMarker(QPainter &p);
 

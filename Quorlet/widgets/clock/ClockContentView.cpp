@@ -34,36 +34,6 @@ void setText(Label *l, const QString &text)
         l->setText(text);
 }
 
-// Skin 1's place name stands in the column beside the digits, which the time
-// leaves narrow, and its weekday is long in many languages ("QUARTA-FEIRA"):
-// a text that does not fit is drawn smaller (down to a size that stays
-// readable) before anything is cut.
-class FittingLabel : public CapHeightLabel
-{
-public:
-    using CapHeightLabel::CapHeightLabel;
-
-protected:
-    void drawContent(QPainter &painter) override
-    {
-        const QString t = text();
-        const QRectF r = rect();
-        const double need = QFontMetricsF(font()).horizontalAdvance(t);
-        if (t.isEmpty() || need <= r.width() + 0.5 || r.width() <= 0) {
-            CapHeightLabel::drawContent(painter);
-            return;
-        }
-        const double size = QRLFontSize::of(font());
-        const QFont f = QRLFontSize::withSize(font(), std::max(std::floor(size * r.width() / need), std::min(size, 10.0)));
-        const QFontMetricsF fm(f);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(f);
-        painter.setPen(textColor().value_or(palette().color(QPalette::WindowText)));
-        painter.drawText(QPointF(r.left(), r.center().y() + fm.capHeight() / 2),
-                         fm.elidedText(t, Qt::ElideRight, r.width()));
-    }
-};
-
 void showIf(QWidget *w, bool on)
 {
     if (w && w->isVisibleTo(w->parentWidget()) != on)
@@ -176,6 +146,38 @@ double ClockContentView::flowRow(const QList<QWidget *> &labels, double x, doubl
     return x;
 }
 
+bool ClockContentView::shrinkDigits(const QList<QRLLabel *> &digits, double left, double right, double lack)
+{
+    if (!(lack > 0) || right - left <= lack)
+        return false;
+    const double share = (right - left - lack) / (right - left);
+    bool changed = false;
+    for (QRLLabel *l : digits) {
+        if (!l)
+            continue;
+        const double size = QRLFontSize::of(l->font());
+        const double smaller = std::max(10.0, std::floor(size * share));
+        if (smaller >= size)
+            continue;
+        l->setFont(QRLFontSize::withSize(l->font(), smaller));
+        changed = changed || QRLFontSize::of(l->font()) != size;
+    }
+    return changed;
+}
+
+namespace {
+// The width a mark that shrinks to fit needs at least: its text at 10 points
+// (or at its own size when smaller), with a point to spare for rounding.
+double leastMarkWidth(const QRLLabel *mark)
+{
+    if (!mark || mark->text().isEmpty() || !mark->isVisibleTo(mark->parentWidget()))
+        return 0;
+    const QFont f = mark->font();
+    const QFont least = QRLFontSize::withSize(f, std::min(QRLFontSize::of(f), 10.0));
+    return std::ceil(QFontMetricsF(least).horizontalAdvance(mark->text())) + 1;
+}
+} // namespace
+
 QList<QWidget *> ClockContentView::viewsforAppereanceKey(const QString &key) const
 {
     return elementViews(key, variantViews(key));
@@ -206,10 +208,10 @@ QString ClockContentView::weekdayText(const QDateTime &date, bool full)
     return QLocale::system().toString(date, full ? QStringLiteral("dddd") : QStringLiteral("ddd")).toUpper();
 }
 
-CapHeightLabel *ClockContentView::makeLabel(const char *name, const QRectF &frame, const QString &font, double size,
-                                            Qt::Alignment align, QWidget *parent)
+namespace {
+template<class Label>
+Label *placed(Label *l, const char *name, const QRectF &frame, const QString &font, double size, Qt::Alignment align)
 {
-    auto *l = new CapHeightLabel(parent ? parent : this);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame.toRect());
     l->setFont(SystemWidgetFonts::font(font, size));
@@ -217,25 +219,45 @@ CapHeightLabel *ClockContentView::makeLabel(const char *name, const QRectF &fram
     l->setTextColor(QColor(Qt::white));
     return l;
 }
+} // namespace
+
+CapHeightLabel *ClockContentView::makeLabel(const char *name, const QRectF &frame, const QString &font, double size,
+                                            Qt::Alignment align, QWidget *parent)
+{
+    return placed(new CapHeightLabel(parent ? parent : this), name, frame, font, size, align);
+}
+
+CalculateFontSizeTextField *ClockContentView::makeFittedLabel(CalculateFontSizeStyle style, const char *name,
+                                                              const QRectF &frame, const QString &font, double size,
+                                                              Qt::Alignment align)
+{
+    auto *l = new CalculateFontSizeTextField(this);
+    // The style first: the font given next is the one sized by it.
+    l->setStyleInt(int(style));
+    return placed(l, name, frame, font, size, align);
+}
 
 // --- skin 1: large digits, weekday and date underneath, place and AM/PM beside
 
 ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, parent)
 {
     const QString bold = QStringLiteral("SF Compact Display Bold");
-    hoursLabel = makeLabel("hoursLabel", {0, 2, 114, 104}, bold, 108, Right);
-    timeLabel = makeLabel("timeLabel", {114, 2, 26, 104}, bold, 108, Center);
+    const auto clock1 = CalculateFontSizeStyle::clock1;
+    hoursLabel = makeFittedLabel(clock1, "hoursLabel", {0, 2, 114, 104}, bold, 108, Right);
+    timeLabel = makeFittedLabel(clock1, "timeLabel", {114, 2, 26, 104}, bold, 108, Center);
     timeLabel->setText(QStringLiteral(":"));
-    minutesLabel = makeLabel("minutesLabel", {140, 2, 114, 104}, bold, 108, Left);
-    auto *place = new FittingLabel(this);
+    minutesLabel = makeFittedLabel(clock1, "minutesLabel", {140, 2, 114, 104}, bold, 108, Left);
+    auto *place = new ShrinkingLabel<CapHeightLabel>(this);
     place->setObjectName(QStringLiteral("locationLabel"));
     place->setGeometry(262, 20, 106, 24);
     place->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Display Medium"), 18));
     place->setAlignment(Left);
     place->setTextColor(QColor(Qt::white));
     locationLabel = place;
-    amPMLabel = makeLabel("amPMLabel", {262, 50, 106, 48}, bold, 38, Left);
-    auto *weekday = new FittingLabel(this);
+    auto *mark = new ShrinkingLabel<CalculateFontSizeTextField>(this);
+    mark->setStyleInt(int(CalculateFontSizeStyle::clock1_am));
+    amPMLabel = placed(mark, "amPMLabel", {262, 50, 106, 48}, bold, 38, Left);
+    auto *weekday = new ShrinkingLabel<CapHeightLabel>(this);
     weekday->setObjectName(QStringLiteral("dayOfWeekFullLabel"));
     weekday->setGeometry(4, 110, 236, 40);
     weekday->setFont(SystemWidgetFonts::font(bold, 38));
@@ -262,9 +284,16 @@ void ClockContentView1::adjustFontSizesForLanguage()
     // every language, whatever size the look gives them.
     const bool chinese = qrlLocalized(QStringLiteral("locale_key")) == QLatin1String("zh_Hans_CN");
     auto resize = [](CapHeightLabel *l, double size) {
-        if (!l || QRLFontSize::of(l->font()) == size)
+        if (!l)
             return;
-        l->setFont(QRLFontSize::withSize(l->font(), size));
+        // A fitted mark is sized from the font it was given, not the one its
+        // table shows: compared and resized as given, or it would be set
+        // again at every update.
+        const auto *fitted = qobject_cast<CalculateFontSizeTextField *>(l);
+        const QFont given = fitted ? fitted->reportedFont().value_or(l->font()) : l->font();
+        if (QRLFontSize::of(given) == size)
+            return;
+        l->setFont(QRLFontSize::withSize(given, size));
     };
     resize(amPMLabel, chinese ? 30 : 38);
     resize(dayOfWeekFullLabel, chinese ? 35 : 38);
@@ -274,6 +303,18 @@ void ClockContentView1::adjustFontSizesForLanguage()
 void ClockContentView1::relayout()
 {
     adjustFontSizesForLanguage();
+    placeRowAndColumn();
+    // A family far wider than the layout's leaves no room for the AM/PM mark
+    // even at its smallest: the digits then give up the width it lacks.
+    if (!amPMLabel)
+        return;
+    const double lack = amPMLabel->x() + leastMarkWidth(amPMLabel) + 4 - width();
+    if (shrinkDigits({hoursLabel, timeLabel, minutesLabel}, -m_rowShift, amPMLabel->x() - 6, lack))
+        placeRowAndColumn();
+}
+
+void ClockContentView1::placeRowAndColumn()
+{
     double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, -m_rowShift, 2, 104, false);
     // The column beside the digits holds the AM/PM mark and the place name.
     // When they need more room than the digits leave, the row moves left into
@@ -411,12 +452,13 @@ QList<QWidget *> ClockContentView2::variantViews(const QString &key) const
 ClockContentView3::ClockContentView3(QWidget *parent) : ClockContentView(3, parent)
 {
     const QString slab = QStringLiteral("RobotoSlab-Bold");
-    hoursLabel = makeLabel("hoursLabel", {0, 2, 76, 60}, slab, 60, Right);
-    timeLabel = makeLabel("timeLabel", {76, 2, 22, 60}, slab, 52, Center);
+    const auto clock3 = CalculateFontSizeStyle::clock3;
+    hoursLabel = makeFittedLabel(clock3, "hoursLabel", {0, 2, 76, 60}, slab, 60, Right);
+    timeLabel = makeFittedLabel(clock3, "timeLabel", {76, 2, 22, 60}, slab, 52, Center);
     timeLabel->setText(QStringLiteral(":"));
-    minutesLabel = makeLabel("minutesLabel", {98, 2, 76, 60}, slab, 60, Left);
+    minutesLabel = makeFittedLabel(clock3, "minutesLabel", {98, 2, 76, 60}, slab, 60, Left);
     amPMLabel = makeLabel("amPMLabel", {184, 4, 52, 36}, slab, 32, Left);
-    dateLabel = makeLabel("dateLabel", {236, 4, 76, 36}, slab, 32, Right);
+    dateLabel = makeFittedLabel(CalculateFontSizeStyle::clock3_date, "dateLabel", {236, 4, 76, 36}, slab, 32, Right);
     separatorLabel = makeLabel("separatorLabel", {312, 4, 16, 36}, slab, 32, Center);
     separatorLabel->setText(QStringLiteral("|"));
     dayOfWeekFullLabel = makeLabel("dayOfWeekFullLabel", {328, 4, 72, 36}, slab, 32, Left);
@@ -496,10 +538,13 @@ QList<QWidget *> ClockContentView3::variantViews(const QString &key) const
 ClockContentView4::ClockContentView4(QWidget *parent) : ClockContentView(4, parent)
 {
     const QString bold = QStringLiteral("SFCompactDisplay-Bold"), heavy = QStringLiteral("SFCompactDisplay-Heavy");
-    hoursLabel = makeLabel("hoursLabel", {0, 2, 226, 136}, bold, 200, Right);
-    timeLabel = makeLabel("timeLabel", {226, 2, 48, 136}, bold, 200, Center);
+    // Solid digits: the fading field's mask is drawn out of place at scales
+    // other than 1 (digits cut to pieces at 0.75 and 1.5).
+    const auto clock4 = CalculateFontSizeStyle::clock4;
+    hoursLabel = makeFittedLabel(clock4, "hoursLabel", {0, 2, 226, 136}, bold, 200, Right);
+    timeLabel = makeFittedLabel(clock4, "timeLabel", {226, 2, 48, 136}, bold, 200, Center);
     timeLabel->setText(QStringLiteral(":"));
-    minutesLabel = makeLabel("minutesLabel", {274, 2, 226, 136}, bold, 200, Left);
+    minutesLabel = makeFittedLabel(clock4, "minutesLabel", {274, 2, 226, 136}, bold, 200, Left);
     amPMLabel = makeLabel("amPMLabel", {300, 142, 64, 34}, bold, 42, Left);
     dateLabel = makeLabel("dateLabel", {4, 142, 146, 34}, heavy, 42, Left);
     commaLabel = makeLabel("commaLabel", {150, 142, 14, 34}, heavy, 42, Left);
@@ -548,10 +593,11 @@ ClockContentView5::ClockContentView5(QWidget *parent) : ClockContentView(5, pare
     const QString bold = QStringLiteral("SourceCodePro-Bold");
     locationLabel = makeLabel("locationLabel", {14, 10, 220, 20}, bold, 14, Left);
     amPMLabel = makeLabel("amPMLabel", {234, 10, 80, 20}, QStringLiteral("SourceCodePro-Black"), 16, Right);
-    hoursLabel = makeLabel("hoursLabel", {14, 36, 120, 94}, bold, 100, Left);
-    timeLabel = makeLabel("timeLabel", {134, 36, 60, 94}, bold, 100, Center);
+    const auto clock5 = CalculateFontSizeStyle::clock5;
+    hoursLabel = makeFittedLabel(clock5, "hoursLabel", {14, 36, 120, 94}, bold, 100, Left);
+    timeLabel = makeFittedLabel(clock5, "timeLabel", {134, 36, 60, 94}, bold, 100, Center);
     timeLabel->setText(QStringLiteral(":"));
-    minutesLabel = makeLabel("minutesLabel", {194, 36, 120, 94}, bold, 100, Left);
+    minutesLabel = makeFittedLabel(clock5, "minutesLabel", {194, 36, 120, 94}, bold, 100, Left);
     separatorLine = new MatrixLinesSeparator(this);
     separatorLine->setObjectName(QStringLiteral("separatorLine"));
     separatorLine->setGeometry(14, 142, 300, 4);
@@ -626,9 +672,10 @@ ClockContentView6::ClockContentView6(QWidget *parent) : ClockContentView(6, pare
     timeLabel = digits("timeLabel", {118, 8, 26, 92}, 90, Center);
     timeLabel->setText(QStringLiteral(":"));
     minutesLabel = digits("minutesLabel", {144, 8, 110, 92}, 120, Left);
-    amLabel = makeLabel("amLabel", {262, 22, 46, 32}, din, 32, Left);
+    // The marks stand in what the digits leave: drawn smaller before being cut.
+    amLabel = placed(new ShrinkingLabel<CapHeightLabel>(this), "amLabel", {262, 22, 46, 32}, din, 32, Left);
     amLabel->setText(qrlLocalized(QStringLiteral("AM")));
-    pmLabel = makeLabel("pmLabel", {262, 58, 46, 32}, din, 32, Left);
+    pmLabel = placed(new ShrinkingLabel<CapHeightLabel>(this), "pmLabel", {262, 58, 46, 32}, din, 32, Left);
     pmLabel->setText(qrlLocalized(QStringLiteral("PM")));
     locationLabel = makeLabel("locationLabel", {8, 104, 246, 22}, din, 18, Center);
 }
@@ -651,7 +698,12 @@ void ClockContentView6::updateWithDate(const QDateTime &date, const QString &loc
 
 void ClockContentView6::relayout()
 {
-    const double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, 4, 8, 92, false);
+    double right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, 4, 8, 92, false);
+    // Digits of a family far wider than the layout's give up the width the
+    // marks lack even at their smallest.
+    const double least = std::max(leastMarkWidth(amLabel), leastMarkWidth(pmLabel));
+    if (least > 0 && shrinkDigits({hoursLabel, timeLabel, minutesLabel}, 4, right, right + 6 + least + 2 - width()))
+        right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, 4, 8, 92, false);
     if (locationLabel)
         locationLabel->setGeometry(QRectF(4, 104, right - 4, 22).toAlignedRect());
     for (CapHeightLabel *l : {amLabel.data(), pmLabel.data()})
@@ -745,6 +797,14 @@ void ClockContentView7::relayout()
         m_rowShift = shift;
         right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - shift, 16, 100, true);
     }
+    // Still too little room: the digits give up what the mark lacks. The row
+    // is centred on the colon, so its right edge moves by part of what the
+    // row gives up: a few passes.
+    for (int pass = 0; pass < 3 && mark > 0 && hoursLabel
+                       && shrinkDigits({hoursLabel, timeLabel, minutesLabel}, hoursLabel->x(), right,
+                                       right + mark + 2 - width());
+         ++pass)
+        right = placeTimeRow(hoursLabel, timeLabel, minutesLabel, centre - m_rowShift, 16, 100, true);
     for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
         if (l)
             l->setGeometry(QRectF(right, l->y(), width() - right, l->height()).toAlignedRect());

@@ -3,6 +3,7 @@
 #include "engine/WidgetContentView.h"
 #include "engine/WidgetLayoutTable.h"
 #include "uikit/AppearanceTargets.h"
+#include "uikit/FittedTextFields.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -59,6 +60,11 @@ public:
                                double height, bool centred);
     // Lays non-empty labels out left to right from x, each as wide as its text.
     static double flowRow(const QList<QWidget *> &labels, double x, double gap);
+    // When `lack` points are missing beside a row of digits from `left` to
+    // `right` (a family wider than the layout was drawn for), draws the digits
+    // smaller by that share, in whole points and not below 10. Whether a size
+    // changed (a fitted field of a family its table sizes keeps its size).
+    static bool shrinkDigits(const QList<QRLLabel *> &digits, double left, double right, double lack);
 
 protected:
     virtual QList<QWidget *> variantViews(const QString &key) const = 0;
@@ -67,6 +73,10 @@ protected:
     virtual void relayout() {}
     CapHeightLabel *makeLabel(const char *name, const QRectF &frame, const QString &font, double size,
                               Qt::Alignment align, QWidget *parent = nullptr);
+    // A label whose size comes from the style's table for the family a look
+    // gives it (the size given here stands for families the table lacks).
+    CalculateFontSizeTextField *makeFittedLabel(CalculateFontSizeStyle style, const char *name, const QRectF &frame,
+                                                const QString &font, double size, Qt::Alignment align);
 
 private:
     int m_variant;
@@ -88,6 +98,7 @@ protected:
     void relayout() override;
 
 private:
+    void placeRowAndColumn();
     // How far the time row stands left of its place to make room beside it.
     double m_rowShift = 0;
 };

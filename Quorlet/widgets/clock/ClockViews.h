@@ -4,9 +4,15 @@
 
 #include "uikit/AppearanceTargets.h"
 #include "uikit/CapHeightLabel.h"
+#include "uikit/FittedTextFields.h"
 #include "uikit/GradientViews.h"
 
+#include "uikit/QRLFont.h"
+
 #include <QColor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
 #include <QPointer>
 #include <QWidget>
 
@@ -93,12 +99,58 @@ private:
     QColor m_color = Qt::white;
 };
 
-// Skin 6's digits: a label whose shape colour is a glow around its text.
-class TimeClockView6 : public CapHeightLabel, public WidgetShapeColorView
+// Skin 1's column beside the digits is as narrow as the time leaves it, and
+// its texts are long in many languages ("QUARTA-FEIRA") or wide in many
+// families: a text that does not fit is drawn smaller (down to a size that
+// stays readable) before anything is cut. The font it was given stays the
+// label's font, so the layout's sizes and a look's are kept as they are.
+template<class Base>
+class ShrinkingLabel : public Base
+{
+public:
+    using Base::Base;
+    // The font the text is drawn with in the current frame.
+    QFont drawnFont() const
+    {
+        const QFont given = this->font();
+        const QString t = this->text();
+        const double width = this->width();
+        const double need = QFontMetricsF(given).horizontalAdvance(t);
+        if (t.isEmpty() || width <= 0 || need <= width + 0.5)
+            return given;
+        const double size = QRLFontSize::of(given);
+        return QRLFontSize::withSize(given, std::max(std::floor(size * width / need), std::min(size, 10.0)));
+    }
+
+protected:
+    void drawContent(QPainter &painter) override
+    {
+        const QFont drawn = drawnFont();
+        if (drawn == this->font()) {
+            Base::drawContent(painter);
+            return;
+        }
+        const QString t = this->text();
+        const QRectF r = this->rect();
+        const QFontMetricsF fm(drawn);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(drawn);
+        painter.setPen(this->textColor().value_or(this->palette().color(QPalette::WindowText)));
+        painter.drawText(QPointF(r.left(), r.center().y() + fm.capHeight() / 2),
+                         fm.elidedText(t, Qt::ElideRight, r.width()));
+    }
+};
+
+// Skin 6's digits: a fitted label (skin 6's table) whose shape colour is a
+// glow around its text.
+class TimeClockView6 : public CalculateFontSizeTextField, public WidgetShapeColorView
 {
     Q_OBJECT
 public:
-    explicit TimeClockView6(QWidget *parent = nullptr) : CapHeightLabel(parent) {}
+    explicit TimeClockView6(QWidget *parent = nullptr) : CalculateFontSizeTextField(parent)
+    {
+        setStyleInt(int(CalculateFontSizeStyle::clock6));
+    }
     void setShapeColor(const QColor &color) override { setGlowColor(color); }
 };
 

@@ -32,7 +32,7 @@ void ValueLabel::setText(const QString &text)
 
 void ValueLabel::setFont(const QFont &font)
 {
-    QFont f = font;
+    QFont f = m_fitStyle ? FontFitting::calculatedFont(font, *m_fitStyle).value_or(font) : font;
     // Sizes are design points (one point, one logical pixel), whatever DPI the
     // screen reports.
     if (f.pixelSize() <= 0 && f.pointSizeF() > 0)

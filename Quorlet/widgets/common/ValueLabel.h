@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/AppearanceTargets.h"
+#include "uikit/FittedTextFields.h"
 #include "widgets/common/PaintCache.h"
 
 #include <QColor>
@@ -43,6 +44,10 @@ public:
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
     void setTabularFigures(bool on);
+    // Fonts given from now on are shown at the size the style's table gives
+    // their family (the field of a layout tuned per family); set it before
+    // the font.
+    void setFontFittingStyle(CalculateFontSizeStyle style) { m_fitStyle = style; }
     double alphaValue() const { return m_alpha; }
 
     // Appearance targets.
@@ -85,6 +90,7 @@ private:
     QColor m_stroke;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_tabular = true;
+    std::optional<CalculateFontSizeStyle> m_fitStyle;
     double m_alpha = 1.0;
     mutable bool m_measured = false;
     mutable double m_digitCell = 0;

@@ -4,6 +4,7 @@
 #include "appearance/ViewPainting.h"
 #include "engine/NoDataView.h"
 #include "uikit/BorderedText.h"
+#include "uikit/FittedTextFields.h"
 #include "uikit/Localization.h"
 #include "uikit/ShapeViews.h"
 #include "widgets/common/DiskInfoLine.h"
@@ -50,9 +51,19 @@ void setText(BorderedTextField *label, const QString &text)
         label->setText(text);
 }
 
-BorderedTextField *borderedLabel(QWidget *parent, const char *name, const QRectF &frame, Qt::Alignment align)
+// With a fitting style, an outlined field that shows the look's family at the size its table gives it.
+BorderedTextField *borderedLabel(QWidget *parent, const char *name, const QRectF &frame, Qt::Alignment align,
+                                 std::optional<CalculateFontSizeStyle> fitting = std::nullopt)
 {
-    auto *l = placed(new BorderedTextField(parent), name, frame);
+    BorderedTextField *l = nullptr;
+    if (fitting) {
+        auto *fitted = new CalculateFontSizeBorderedTextField(parent);
+        fitted->setStyleInt(int(*fitting)); // before the font, which it sizes
+        l = fitted;
+    } else {
+        l = new BorderedTextField(parent);
+    }
+    placed(l, name, frame);
     l->setAlignment(align);
     l->setFont(SystemWidgetFonts::font(QStringLiteral("SF Compact Rounded Bold"), 18));
     l->setTextColor(QColor(Qt::white));
@@ -385,13 +396,13 @@ QList<QWidget *> FanContentView6::variantViews(const QString &key) const
 
 FanContentView7::FanContentView7(QWidget *parent) : FanContentView(7, parent)
 {
-    titleLabel = borderedLabel(this, "titleLabel", {0, 2, 64, 26}, Center);
+    titleLabel = borderedLabel(this, "titleLabel", {0, 2, 64, 26}, Center, CalculateFontSizeStyle::fan7);
     titleLabel->setText(fanWord());
     progressLine = placed(new FANLine(this), "progressLine", QRectF(10, 34, 16, 78));
     fanView = placed(new FanGlyphView(this), "fanView", QRectF(33, 36, 24, 24));
-    fanLoadValueLabel = borderedLabel(this, "fanLoadValueLabel", {26, 62, 38, 26}, Center);
+    fanLoadValueLabel = borderedLabel(this, "fanLoadValueLabel", {26, 62, 38, 26}, Center, CalculateFontSizeStyle::fan7);
     fanLoadValueLabel->setText(QStringLiteral("0"));
-    percentLabel = borderedLabel(this, "percentLabel", {26, 86, 38, 26}, Center);
+    percentLabel = borderedLabel(this, "percentLabel", {26, 86, 38, 26}, Center, CalculateFontSizeStyle::fan7);
     percentLabel->setText(QStringLiteral("%"));
     m_noDataView = makeNoDataView(this, QRect(37, 40, 16, 16));
 }

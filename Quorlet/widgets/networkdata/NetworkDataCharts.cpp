@@ -1,6 +1,7 @@
 #include "widgets/networkdata/NetworkDataCharts.h"
 
 #include "measurement/TrafficCounter.h"
+#include "uikit/FittedTextFields.h"
 #include "widgets/common/NetworkSpeedLine.h"
 #include "widgets/networkdata/NetworkDataLines.h"
 #include "widgets/networkdata/NetworkDataPopups.h"
@@ -450,6 +451,11 @@ void NetworkDataLoad2::updateCaptions()
     update(QRectF(0, bottom, width(), height() - bottom).toAlignedRect());
 }
 
+QFont NetworkDataLoad2::dateCaptionFont() const
+{
+    return FontFitting::calculatedFont(m_font, CalculateFontSizeStyle::networkData2).value_or(m_font);
+}
+
 QString NetworkDataLoad2::dateCaption(int bar) const
 {
     const int vi = valueIndex(bar);
@@ -489,14 +495,16 @@ void NetworkDataLoad2::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(m_font);
     p.setPen(m_text);
+    const QFont dateFont = dateCaptionFont();
     // Each caption centred on its bar, as wide as the bar's pitch.
     const double pitch = m_count > 1 ? trackFrame(1).left() - trackFrame(0).left() : width();
     for (int i = 0; i < m_count; ++i) {
         const QRectF track = trackFrame(i);
         const QRectF cap(track.center().x() - pitch / 2, 0, pitch, track.top());
+        p.setFont(m_font);
         p.drawText(cap, Qt::AlignCenter, valueCaption(i));
+        p.setFont(dateFont);
         p.drawText(cap.translated(0, track.bottom()), Qt::AlignCenter, dateCaption(i));
     }
 }

@@ -156,6 +156,9 @@ public:
     void setDates(const QList<QDateTime> &dates, DatePeriod period);
     DatePeriod period() const { return m_period; }
     QFont captionFont() const { return m_font; }
+    // The dates are fitted captions of the chart's style: the caption font's
+    // family at the size the style's table gives it.
+    QFont dateCaptionFont() const;
     void setCaptionFont(const QFont &f);
     void setCaptionColor(const QColor &c);
     // Caption texts of bar i ("" beyond the values).

@@ -226,10 +226,12 @@ void NetworkSpeedContentView::reapplyAppereance()
 }
 
 ValueLabel *NetworkSpeedContentView::makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment,
-                                               const char *lookKey)
+                                               const char *lookKey, std::optional<CalculateFontSizeStyle> fitting)
 {
     auto *label = placed(new ValueLabel(this), name, frame);
     label->setAlignment(alignment);
+    if (fitting)
+        label->setFontFittingStyle(*fitting);
     if (const auto *e = SystemLooks::find(NetworkSpeedLooks::table(m_variant), QLatin1String(lookKey))) {
         label->setFont(SystemWidgetFonts::font(e->fontName, e->fontSize));
         if (e->primary)
@@ -554,7 +556,7 @@ NetworkSpeedContentView6::NetworkSpeedContentView6(QWidget *parent) : NetworkSpe
                              QRectF(x + 8, 20, 48, 40));
         auto *icon = arrow(this, received, received ? "receivedIcon" : "sentIcon", QRectF(x + 26, 42, 12, 12));
         auto *value = makeLabel(received ? "receivedValueLabel" : "sentValueLabel", QRectF(x + 64, 14, 76, 30), Left,
-                                received ? "receive value" : "sent value");
+                                received ? "receive value" : "sent value", CalculateFontSizeStyle::networkSpeed6);
         auto *caption = makeLabel(received ? "receivedLabel" : "sentLabel", QRectF(x + 64, 44, 76, 14), Left,
                                   received ? "receive info" : "sent info");
         if (received) {

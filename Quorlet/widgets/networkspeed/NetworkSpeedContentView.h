@@ -5,6 +5,9 @@
 #include "uikit/AppearanceTargets.h"
 
 #include <QPointer>
+#include <optional>
+
+enum class CalculateFontSizeStyle;
 
 class CPULoadLine7;
 class MainBatteryView8;
@@ -95,7 +98,9 @@ protected:
         Q_UNUSED(key)
         return {};
     }
-    ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment, const char *lookKey);
+    // With a fitting style, the label shows the look's family at that style's size.
+    ValueLabel *makeLabel(const char *name, const QRectF &frame, Qt::Alignment alignment, const char *lookKey,
+                          std::optional<CalculateFontSizeStyle> fitting = std::nullopt);
     // The panel over `frame` with the sign centred in it.
     void makeNoInternetView(const QRectF &frame, double cornerRadius);
     // `count` previews of random equal speeds in [100000, 600000).

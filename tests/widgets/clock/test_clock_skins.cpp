@@ -1,12 +1,15 @@
 #include "support/SkinTestSupport.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "appearance/FontList.h"
+#include "appearance/FontResolver.h"
 #include "appearance/WidgetAppereanceInfo.h"
 #include "core/AppConfig.h"
 #include "engine/PreviewWidgetFactory.h"
 #include "engine/WidgetFactory.h"
 #include "platform/system/MachineInfo.h"
 #include "platform/time/WallClock.h"
+#include "support/LookFaces.h"
 #include "support/TestEnvironment.h"
 #include "themes/BaseSkin.h"
 #include "themes/OmbrelThemeInfo.h"
@@ -141,6 +144,49 @@ TEST_F(ClockSkins, DigitsAndHandsFollowTheTime)
     EXPECT_DOUBLE_EQ(s8->minutesLineView->angle(), 90);
     EXPECT_DOUBLE_EQ(s8->secondsLineView->angle(), 90);
     EXPECT_TRUE(s8->locationBackground->isHidden());
+}
+
+// In the 12-hour form every skin shows its whole AM/PM mark, whatever family
+// the customisation window gives its texts. Skin 1's mark
+// stands in what its digits leave and read "07:15 …" at the look's own face.
+TEST_F(ClockSkins, TheAmPmMarkIsWholeInEveryOfferedFamily)
+{
+    const FontList fonts(FontList::systemSource(), QStringLiteral("en_US"));
+    ASSERT_FALSE(fonts.familyList().isEmpty());
+    QStringList faces = {QString()}; // the look's own
+    for (const QString &family : fonts.familyList())
+        faces << FontResolver::postScriptName(*fonts.font(family));
+    const QDateTime morning(QDate(2026, 11, 25), QTime(7, 15), QTimeZone("Asia/Kathmandu"));
+    for (int variant = 1; variant <= 7; ++variant) {
+        std::unique_ptr<ClockContentView> v(ClockLayouts::table().make(ClockLayouts::table().names().at(variant - 1)));
+        const auto look = v->defaultAppereance();
+        ASSERT_TRUE(look) << "skin " << variant;
+        for (const QString &face : faces) {
+            v->updateAppereance(face.isEmpty() ? look : LookFaces::withFace(look, QString(), face), true);
+            for (const QDateTime &date : {morning, morning.addSecs(12 * 3600)}) {
+                v->updateWithDate(date, QStringLiteral("Kathmandu"), true);
+                // Laid out in design points: a scale only magnifies the drawing.
+                for (auto *mark : v->findChildren<QRLLabel *>()) {
+                    const QString name = mark->objectName();
+                    if (name != "amPMLabel" && name != "amLabel" && name != "pmLabel")
+                        continue;
+                    if (mark->text().isEmpty() || !mark->isVisibleTo(v.get()))
+                        continue;
+                    SCOPED_TRACE(QStringLiteral("skin %1 %2 in %3")
+                                     .arg(variant).arg(mark->text(), face.isEmpty() ? "the look's face" : face)
+                                     .toStdString());
+                    QFont drawn = mark->font();
+                    if (auto *shrinking = dynamic_cast<ShrinkingLabel<CalculateFontSizeTextField> *>(mark))
+                        drawn = shrinking->drawnFont();
+                    if (auto *shrinking = dynamic_cast<ShrinkingLabel<CapHeightLabel> *>(mark))
+                        drawn = shrinking->drawnFont();
+                    EXPECT_LE(QFontMetricsF(drawn).horizontalAdvance(mark->text()), mark->width() + 0.5);
+                    EXPECT_GE(QRLFontSize::of(drawn), 10);
+                    EXPECT_TRUE(v->rect().contains(mark->geometry()));
+                }
+            }
+        }
+    }
 }
 
 // The uptime line counts from boot whatever the wall clock says: set a day

@@ -2,6 +2,7 @@
 
 #include "uikit/BorderedText.h"
 #include "uikit/ElidingLabel.h"
+#include "uikit/FittedTextFields.h"
 #include "uikit/GradientViews.h"
 #include "uikit/QRLFont.h"
 #include "uikit/ScaledControls.h"
@@ -36,6 +37,24 @@ QLabel *placeLabel(QWidget *parent, const char *objectName, const QRectF &frame,
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
     l->setPalette(pal);
+    return l;
+}
+
+// A label sized by its style's table for the family a look gives it; the
+// size given here stands for families the table lacks. A place name can be
+// long, so those fields cut it with an ellipsis rather than at the edge.
+CalculateFontSizeTextField *fittedLabel(QWidget *parent, CalculateFontSizeStyle style, const char *objectName,
+                                        const QRectF &frame, const QString &fontName, double points,
+                                        Qt::Alignment align, bool elides = false)
+{
+    auto *l = new CalculateFontSizeTextField(parent);
+    l->setObjectName(QLatin1String(objectName));
+    l->setGeometry(frame.toRect());
+    l->setStyleInt(int(style)); // before the font, which it sizes
+    l->setFont(SystemWidgetFonts::font(fontName, points));
+    l->setAlignment(align);
+    l->setElides(elides);
+    l->setTextColor(QColor(Qt::white));
     return l;
 }
 
@@ -382,7 +401,8 @@ QList<QWidget *> WeatherContentView2::variantViews(const QString &key) const
 WeatherContentView4::WeatherContentView4(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("4"), WeatherLooks::designSize(QStringLiteral("4")), parent)
 {
-    m_temperatureLabel = label(this, "temperatureLabel", {0, -4, 200, 88}, "SFCompactDisplay-Bold", 72, Center);
+    m_temperatureLabel = fittedLabel(this, CalculateFontSizeStyle::weather4, "temperatureLabel", {0, -4, 200, 88},
+                                     "SFCompactDisplay-Bold", 72, Center);
     m_stateImageView = conditionView(this, "stateImageView", QRect(216, 22, 52, 52));
     m_locationLabel = placeLabel(this, "locationLabel", {16, 80, 248, 18}, "SFCompactDisplay-Bold", 14, Center);
     temperatureCenterConstraint.constant = -22;
@@ -461,7 +481,8 @@ WeatherContentView5::WeatherContentView5(QWidget *parent)
 {
     weatherLabel = label(this, "weatherLabel", {12, 8, 160, 20}, "SourceCodePro-Black", 16, Left);
     weatherLabel->setText(QStringLiteral("//  Weather"));
-    m_locationLabel = placeLabel(this, "locationLabel", {12, 30, 160, 20}, "SourceCodePro-Bold", 16, Left);
+    m_locationLabel = fittedLabel(this, CalculateFontSizeStyle::weather5, "locationLabel", {12, 30, 160, 20},
+                                  "SourceCodePro-Bold", 16, Left, true);
     m_temperatureLabel = label(this, "temperatureLabel", {12, 48, 160, 54}, "SourceCodePro-Bold", 42, Left);
     backgroundStateView = named(new NSBackgroundShapeView(this), "backgroundStateView", QRect(12, 108, 160, 26));
     m_stateLabel = label(this, "stateLabel", {16, 108, 152, 26}, "SourceCodePro-Bold", 16, Left);
@@ -535,8 +556,10 @@ WeatherContentView6::WeatherContentView6(QWidget *parent)
     : WeatherSingleWithImageContentView(QStringLiteral("6"), WeatherLooks::designSize(QStringLiteral("6")), parent)
 {
     backgroundView = named(new NSBackgroundShapeView(this), "backgroundView", QRect(0, 0, 170, 64));
-    m_locationLabel = placeLabel(this, "locationLabel", {12, 6, 106, 14}, "SFCompactDisplay-Bold", 10, Left);
-    m_temperatureLabel = label(this, "temperatureLabel", {12, 18, 106, 42}, "DINCondensed-Bold", 36, Left);
+    m_locationLabel = fittedLabel(this, CalculateFontSizeStyle::weather6, "locationLabel", {12, 6, 106, 14},
+                                  "SFCompactDisplay-Bold", 10, Left, true);
+    m_temperatureLabel = fittedLabel(this, CalculateFontSizeStyle::weather6_1, "temperatureLabel", {12, 18, 106, 42},
+                                     "DINCondensed-Bold", 36, Left);
     m_stateImageView = conditionView(this, "stateImageView", QRect(118, 10, 44, 44));
 }
 

@@ -138,16 +138,24 @@ double ClockContentView::placeTimeRow(QWidget *hours, QWidget *colon, QWidget *m
 {
     if (!hours || !colon || !minutes)
         return x;
+    // The digits each face draws itself (a look may have changed the face
+    // since the time was written), in boxes measured on those digits.
+    for (QWidget *w : {hours, minutes})
+        if (auto *l = dynamic_cast<QRLLabel *>(w))
+            setText(l, TimeText::withDigitsFor(l->text(), l->font()));
     // Outlined digits need room for the outline.
     const double pad = qobject_cast<BorderedTextField *>(hours) ? 8 : 2;
-    auto widestPair = [pad](const QFont &f) {
-        const QFontMetricsF fm(f);
+    auto widestPair = [pad](const QWidget *label) {
+        const QFontMetricsF fm(label->font());
+        const auto *l = dynamic_cast<const QRLLabel *>(label);
         double w = 0;
-        for (QChar d = QLatin1Char('0'); d <= QLatin1Char('9'); d = QChar(d.unicode() + 1))
-            w = std::max(w, fm.horizontalAdvance(QString(2, d)));
+        for (const uint d : TimeText::digitsOf(l ? l->text() : QString()).toUcs4()) {
+            const char32_t pair[2] = {d, d};
+            w = std::max(w, fm.horizontalAdvance(QString::fromUcs4(pair, 2)));
+        }
         return std::ceil(w) + pad;
     };
-    const double hw = widestPair(hours->font()), mw = widestPair(minutes->font());
+    const double hw = widestPair(hours), mw = widestPair(minutes);
     const double cw = std::ceil(QFontMetricsF(colon->font()).horizontalAdvance(QStringLiteral(":"))) + pad;
     const double left = centred ? x - cw / 2 - hw : x;
     const auto place = [&](QWidget *w, double at, double width) {
@@ -198,12 +206,12 @@ QString ClockContentView::minuteText(const QDateTime &date)
 
 QString ClockContentView::dayMonthText(const QDateTime &date)
 {
-    return appDateLocale().toString(date, QStringLiteral("dd MMM")).toUpper();
+    return upperCased(appDateLocale().toString(date, QStringLiteral("dd MMM")));
 }
 
-QString ClockContentView::weekdayText(const QDateTime &date, bool full)
+QString ClockContentView::weekdayText(const QDateTime &date, bool full, const QLocale &locale)
 {
-    return QLocale::system().toString(date, full ? QStringLiteral("dddd") : QStringLiteral("ddd")).toUpper();
+    return locale.toUpper(locale.toString(date, full ? QStringLiteral("dddd") : QStringLiteral("ddd")));
 }
 
 CapHeightLabel *ClockContentView::makeLabel(const char *name, const QRectF &frame, const QString &font, double size,
@@ -247,7 +255,7 @@ ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, pare
 
 void ClockContentView1::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), dayMonthText(date));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, true));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -360,7 +368,7 @@ ClockLineView2 *ClockContentView2::secondsView()
 
 void ClockContentView2::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(locationLabel.data(), location);
     setText(hoursLabel.data(), hourText(date, isAM));
     setText(minutesLabel.data(), minuteText(date));
@@ -442,7 +450,7 @@ QString ClockContentView3::ordinalDay(int day, const QLocale &locale)
 
 void ClockContentView3::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), ordinalDay(date.date().day(), QLocale::system()));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, false));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -510,7 +518,7 @@ ClockContentView4::ClockContentView4(QWidget *parent) : ClockContentView(4, pare
 
 void ClockContentView4::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), dayMonthText(date));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, false));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -568,7 +576,7 @@ QString ClockContentView5::uptimeText(const QDateTime &boot, const QDateTime &no
 
 void ClockContentView5::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(hoursLabel.data(), hourText(date, isAM));
     setText(minutesLabel.data(), minuteText(date));
     setText(locationLabel.data(), location);

@@ -5,6 +5,7 @@
 #include "uikit/AppearanceTargets.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QSize>
 
@@ -49,7 +50,8 @@ public:
     static QString minuteText(const QDateTime &date);
     // "dd MMM" in the application's date locale, upper case.
     static QString dayMonthText(const QDateTime &date);
-    static QString weekdayText(const QDateTime &date, bool full);
+    // The weekday in the system locale (by default), in its upper case.
+    static QString weekdayText(const QDateTime &date, bool full, const QLocale &locale = QLocale::system());
 
     // Places hours, colon and minutes side by side at the current fonts: the
     // digit boxes are as wide as the widest two digits, so nothing moves when

@@ -756,6 +756,31 @@ void ClockContentView7::relayout()
     for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
         if (l)
             l->setGeometry(QRectF(right, l->y(), width() - right, l->height()).toAlignedRect());
+    placeBottomRow();
+}
+
+void ClockContentView7::placeBottomRow()
+{
+    if (!locationLabel || !dateLabel || !dayOfWeekFullLabel)
+        return;
+    // The row runs from the right edge: a weekday longer than its box (the
+    // short Arabic Friday is the whole word) takes its room from the date's
+    // box, and a long date from the place's, instead of being drawn across
+    // the text beside it.
+    const auto needs = [](const BorderedTextField *l, double box) {
+        const double text = l->text().isEmpty() ? 0 : QFontMetricsF(l->font()).horizontalAdvance(l->text());
+        return std::max(box, std::ceil(text + QRLFontSize::of(l->font()) * 0.08 + 4));
+    };
+    const double weekdayWidth = needs(dayOfWeekFullLabel, 70), dateWidth = needs(dateLabel, 110);
+    const double weekdayX = 356 - weekdayWidth, dateX = weekdayX - 4 - dateWidth;
+    const auto place = [](QWidget *w, double x, double width) {
+        const QRect r = QRectF(x, 122, width, 32).toAlignedRect();
+        if (w->geometry() != r)
+            w->setGeometry(r);
+    };
+    place(dayOfWeekFullLabel, weekdayX, weekdayWidth);
+    place(dateLabel, dateX, dateWidth);
+    place(locationLabel, 14, std::max(0.0, dateX - 14));
 }
 
 void ClockContentView7::updateWithDate(const QDateTime &date, const QString &location, bool isAM)

@@ -199,6 +199,7 @@ protected:
 
 private:
     void ensureLines();
+    void placeBottomRow();
     double m_separatorX = 0;
     // Further left than the separator's place, to keep the AM/PM mark whole.
     double m_rowShift = 0;

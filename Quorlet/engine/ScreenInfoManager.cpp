@@ -5,6 +5,7 @@
 #include "engine/UserProfileService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
+#include "uikit/Formatters.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -57,7 +58,7 @@ QList<QVariantMap> ScreenInfoManager::screenInfoEvents(const QList<ScreenReport>
         // A display that reports no physical size is not reported.
         if (!(inches >= 0.01f))
             continue;
-        event.insert(QStringLiteral("screenDiagonal"), QString::number(double(inches), 'f', 1));
+        event.insert(QStringLiteral("screenDiagonal"), fixedPointText(1, double(inches)));
         event.insert(QStringLiteral("screenDiagonalInt"), QString::number(int(inches)));
         event.insert(QStringLiteral("screenPhysicalSize"), UserProfileService::sizeText(s.physicalSizeMm));
         event.insert(QStringLiteral("isRetina"), s.devicePixelRatio > 1.0 ? QStringLiteral("yes") : QStringLiteral("no"));

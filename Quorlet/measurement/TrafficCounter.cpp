@@ -1,9 +1,10 @@
 #include "measurement/TrafficCounter.h"
 
+#include "uikit/Formatters.h"
+
 #include <QDebug>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 // --- values -----------------------------------------------------------------
 
@@ -98,23 +99,16 @@ double bytesToKilobytes(double bytes) { return bytes / 1000; }
 double bytesToMegabytes(double bytes) { return bytes / 1000 / 1000; }
 double bytesToGigabytes(double bytes) { return bytes / 1000 / 1000 / 1000; }
 
-QString formatFixedPoint(int places, double value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", places, value);
-    return QString::fromLatin1(buffer);
-}
-
 QString formatTrafficValue(double bytes)
 {
     const double kb = bytes / 1000;
     const double mb = kb / 1000;
     const double gb = mb / 1000;
     if (gb >= 1)
-        return formatFixedPoint(1, gb) + QStringLiteral(" GB");
+        return fixedPointText(1, gb) + QStringLiteral(" GB");
     if (mb >= 1)
-        return formatFixedPoint(1, mb) + QStringLiteral(" MB");
-    return formatFixedPoint(1, kb) + QStringLiteral(" KB");
+        return fixedPointText(1, mb) + QStringLiteral(" MB");
+    return fixedPointText(1, kb) + QStringLiteral(" KB");
 }
 
 std::pair<double, QString> trafficValueAndUnit(double bytes)

@@ -84,7 +84,6 @@ struct TrafficSummary
 double bytesToKilobytes(double bytes);
 double bytesToMegabytes(double bytes);
 double bytesToGigabytes(double bytes);
-QString formatFixedPoint(int places, double value);
 // "1.5 GB", "12.0 MB", "0.3 KB".
 QString formatTrafficValue(double bytes);
 // (value, "GB"|"MB"|"KB"), each unit taken only when its value exceeds 1.

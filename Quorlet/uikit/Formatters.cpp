@@ -2,7 +2,19 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+
+QString fixedPointText(int places, double value)
+{
+    // to_chars ignores the locale and rounds as the C library's printf does.
+    std::array<char, 400> buffer; // the longest fixed form of a double: 309 digits and the places
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, std::clamp(places, 0, 60));
+    return error == std::errc() ? QString::fromLatin1(buffer.data(), end - buffer.data()) : QString();
+}
 
 QString convertToCPUtempeartureFromCelsius(double celsius)
 {

@@ -136,3 +136,8 @@ QLocale appDateLocale()
 {
     return QLocale(Localization::localized(QStringLiteral("locale_key")));
 }
+
+QString upperCased(const QString &text)
+{
+    return appDateLocale().toUpper(text);
+}

@@ -36,3 +36,6 @@ double rubikFontSize(const QWidget *widget);
 // The locale of dates and month names throughout the widgets: the one the
 // string table names under "locale_key".
 QLocale appDateLocale();
+// A text of the string tables or of appDateLocale() in upper case by its
+// language's rules (Turkish "pazartesi" gives "PAZARTESİ", not "PAZARTESI").
+QString upperCased(const QString &text);

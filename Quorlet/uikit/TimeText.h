@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
 #include <QString>
 
@@ -21,4 +22,16 @@ QString amPmText(const QDateTime &date, const QLocale &locale = QLocale::system(
 QString timeText(const QDateTime &date, bool twelveHour, const QLocale &locale = QLocale::system());
 // The locale made from the system locale's name, without the user's overrides.
 QLocale plainSystemLocale();
+
+// A time in a face: each decimal digit the face does not draw itself is
+// written as the ASCII digit of the same value, which every face the looks
+// name has. A locale's own digits from a face without them (Arabic-Indic
+// beside Roboto Slab or Barlow) would be drawn from another face by Qt's
+// fallback, in another shape and wider than the boxes made for the face's
+// digits, or as empty boxes where no installed face has them.
+QString withDigitsFor(const QString &text, const QFont &face);
+// The ten digits, zero to nine, of the script of text's first digit (ASCII
+// when it has none): what a box for any time in that text's digits is
+// measured on.
+QString digitsOf(const QString &text);
 } // namespace TimeText

@@ -2,6 +2,7 @@
 
 #include "measurement/TrafficCounter.h"
 #include "platform/system/NetDev.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,9 +269,17 @@ TEST(TrafficValues, Formatting)
     {
         double bytes;
         const char *text;
-    } rows[] = {{0, "0.0 KB"}, {999, "1.0 KB"}, {999999, "1000.0 KB"}, {1000000, "1.0 MB"}, {1.5e9, "1.5 GB"}};
+    } rows[] = {{0, "0.0 KB"}, {999, "1.0 KB"}, {999999, "1000.0 KB"}, {1000000, "1.0 MB"}, {1.5e9, "1.5 GB"},
+                {640, "0.6 KB"}};
     for (const Row &r : rows)
         EXPECT_EQ(formatTrafficValue(r.bytes), QString::fromLatin1(r.text)) << r.bytes;
+    // A decimal comma in the C library's locale changes nothing: the other
+    // widgets write their figures with a full stop.
+    CommaDecimalLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    for (const Row &r : rows)
+        EXPECT_EQ(formatTrafficValue(r.bytes), QString::fromLatin1(r.text)) << r.bytes << " with a decimal comma";
     EXPECT_EQ(trafficValueAndUnit(1e6).second, QStringLiteral("KB")); // strictly above 1
     EXPECT_EQ(trafficValueAndUnit(2e6).second, QStringLiteral("MB"));
     EXPECT_EQ(TrafficData({1500, 2000000}).description(), QStringLiteral("received: 1.5 KB, sent: 2.0 MB"));

@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cerrno>
 #include <ctime>
+#include <sys/timerfd.h>
 
 namespace {
 
@@ -128,6 +130,51 @@ TEST(WallClockAlarm, GoesOffAtTheMomentOrAtOnceWhenItPassed)
     alarm.arm(20);
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reached == 2; }));
     EXPECT_EQ(changed, 0);
+}
+
+namespace {
+// timerfd_settime as the kernel answers it in two cases: EINVAL, nothing
+// armed; ECANCELED (the clock was set since the last read), armed all the same.
+int g_settimeError = 0;
+int settimeAnswering(int fd, int flags, const itimerspec *value, itimerspec *old)
+{
+    if (g_settimeError != EINVAL && ::timerfd_settime(fd, flags, value, old) != 0)
+        return -1;
+    if (g_settimeError == 0)
+        return 0;
+    errno = g_settimeError;
+    return -1;
+}
+} // namespace
+
+// Arming after the clock was set is answered with ECANCELED, the timer armed:
+// it was taken for a failure, warned about at every arm, and the stand-in
+// timer it started was never stopped by later arms.
+TEST(WallClockAlarm, ArmedWhenTheKernelSaysTheClockWasSet)
+{
+    WallClockAlarm::setSetTimeForTesting(&settimeAnswering);
+    WallClockAlarm alarm;
+    ASSERT_TRUE(alarm.tellsClockChanges());
+    int reached = 0, changed = 0;
+    QObject::connect(&alarm, &WallClockAlarm::reached, [&] { ++reached; });
+    QObject::connect(&alarm, &WallClockAlarm::clockChanged, [&] { ++changed; });
+
+    g_settimeError = EINVAL;
+    alarm.arm(3600 * 1000);
+    EXPECT_TRUE(alarm.standInRunning()) << "nothing armed: the stand-in keeps time";
+
+    EventLog log;
+    g_settimeError = ECANCELED;
+    alarm.arm(20);
+    EXPECT_FALSE(alarm.standInRunning()) << "the descriptor is armed: the stand-in stops";
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reached == 1 && changed == 1; }))
+        << "reached " << reached << ", clock changes told " << changed;
+    g_settimeError = 0;
+    alarm.arm(20);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reached == 2; }));
+    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("[TIME]")).isEmpty()) << log.lines().join('\n').toStdString();
+    WallClockAlarm::setSetTimeForTesting(nullptr);
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include "uikit/QRLFont.h"
 #include "uikit/QRLLabel.h"
 #include "uikit/TextFieldCells.h"
+#include "uikit/TimeText.h"
+#include "support/CommaDecimalLocale.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QPainter>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -377,6 +380,73 @@ TEST(Formatters, TemperatureAndDuration)
     } cases[] = {{59.9, "00:00"}, {3600, "01:00"}, {3725, "01:02"}, {360000, "100:00"}, {0, "00:00"}};
     for (const auto &c : cases)
         EXPECT_EQ(stringFromTimeInterval(c.seconds), QString::fromLatin1(c.text)) << c.seconds;
+}
+
+// The figures are written as their C formats say, in every locale: the
+// processes and network data widgets wrote "0,6 %" and "0,0 KB" under de_DE
+// (the C library's printf follows LC_NUMERIC), the others "1.5GB"; and all
+// round as printf does, the exact stored value to the nearest.
+TEST(Formatters, FixedPointAsTheCLocaleWritesIt)
+{
+    struct Case
+    {
+        int places;
+        double value;
+        const char *text;
+    } cases[] = {{1, 10.46, "10.5"}, {1, 16, "16.0"}, {1, 0.25, "0.2"}, {1, 0.35, "0.3"},
+                 {2, 2.675, "2.67"}, {0, 0.6, "1"},   {0, 2.5, "2"},    {1, -0.04, "-0.0"},
+                 {2, 1e6, "1000000.00"}};
+    const auto check = [&](const char *where) {
+        for (const Case &c : cases)
+            EXPECT_EQ(fixedPointText(c.places, c.value), QString::fromLatin1(c.text)) << c.value << where;
+    };
+    check("");
+    CommaDecimalLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    check(" with a decimal comma");
+}
+
+// A time in a face without the locale's digits was drawn from another face,
+// wider than the boxes made for the face's own digits (the clock cut it to
+// dots), or as empty boxes where no face has them.
+TEST(TimeText, DigitsAFaceLacksAreWrittenInItsOwn)
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(QUORLET_SOURCE_DIR "/resources/fonts/RobotoSlab-Bold.otf"));
+    const QFont slab = family("Roboto Slab", 60, QFont::Bold);
+    ASSERT_EQ(QFontInfo(slab).family(), QStringLiteral("Roboto Slab"));
+    const QDateTime at(QDate(2026, 12, 18), QTime(8, 53));
+    const auto time = [&](const QLocale &l) { return TimeText::hourText(at, false, l) + ':' + TimeText::minuteText(at, l); };
+    const QString arabic = time(QLocale(QLocale::Arabic, QLocale::Egypt));
+    const QString persian = time(QLocale(QLocale::Persian, QLocale::Iran));
+    const QString weekday = QString::fromUtf8("\u0627\u0644\u062C\u0645\u0639\u0629 18");
+    ASSERT_NE(arabic, QStringLiteral("08:53"));
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"Arabic-Indic digits", arabic, "08:53"},
+        {"Persian digits", persian, "08:53"},
+        {"ASCII digits", "08:53", "08:53"},
+        {"letters are not digits", weekday, weekday},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TimeText::withDigitsFor(c.text, slab), c.shown);
+    }
+    EXPECT_EQ(TimeText::digitsOf(QStringLiteral("08")), QStringLiteral("0123456789"));
+    EXPECT_EQ(TimeText::digitsOf(arabic), QString::fromUtf8("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"));
+
+    // A face with the digits draws them itself.
+    for (const QString &name : QFontDatabase::families(QFontDatabase::Arabic)) {
+        const QFont face(name, 60);
+        if (!QRawFont::fromFont(face).supportsCharacter(QChar(0x0660)))
+            continue;
+        EXPECT_EQ(TimeText::withDigitsFor(arabic, face), arabic) << name.toStdString();
+        break;
+    }
 }
 
 TEST(Buttons, HoverColoursComeAndGo)

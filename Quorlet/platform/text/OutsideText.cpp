@@ -1,5 +1,6 @@
 #include "platform/text/OutsideText.h"
 
+#include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -94,6 +95,38 @@ bool isWholeIsolate(QStringView text)
     return false;
 }
 
+void appendCodePoint(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out.append(QChar::highSurrogate(c));
+        out.append(QChar::lowSurrogate(c));
+    } else {
+        out.append(QChar(char16_t(c)));
+    }
+}
+
+// Cuts a text that next does not fit after where a character ends, as the
+// reader sees characters: not between the two halves of a flag, the jamo of
+// one Hangul syllable, the parts of an emoji joined by a ZWJ, or a letter and
+// its marks. Whether the end of the text is such a place depends on what
+// follows it, so next is looked at too. A character longer than the whole
+// bound (a chain of joined emoji) is cut where its last code point without
+// marks started (atCodePoint), without the joiner left hanging at the end.
+void cutBetweenCharacters(QString &out, char32_t next, qsizetype atCodePoint)
+{
+    const qsizetype end = out.size();
+    appendCodePoint(out, next);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, out);
+    graphemes.setPosition(end);
+    qsizetype cut = graphemes.isAtBoundary() ? end : graphemes.toPreviousBoundary();
+    if (cut <= 0) {
+        cut = atCodePoint;
+        while (cut > 0 && out[cut - 1] == QChar(0x200D))
+            --cut;
+    }
+    out.truncate(cut);
+}
+
 // Bounded in length and in marks on one character, on one line, without
 // other control characters. Direction controls are kept here (the next step
 // pairs them) but never start a character: marks after one still count for
@@ -120,9 +153,7 @@ QString boundedLine(QStringView text)
             continue;
         const qsizetype units = QChar::requiresSurrogates(c) ? 2 : 1;
         if (out.size() + units > kMaxLength) {
-            // Never a letter without some of its marks.
-            if (mark)
-                out.truncate(characterStart);
+            cutBetweenCharacters(out, c, mark ? characterStart : out.size());
             break;
         }
         if (mark) {
@@ -131,12 +162,7 @@ QString boundedLine(QStringView text)
             characterStart = out.size();
             marks = 0;
         }
-        if (units == 2) {
-            out.append(QChar::highSurrogate(c));
-            out.append(QChar::lowSurrogate(c));
-        } else {
-            out.append(QChar(char16_t(c)));
-        }
+        appendCodePoint(out, c);
     }
     return out;
 }

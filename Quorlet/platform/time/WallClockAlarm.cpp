@@ -11,8 +11,16 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 constexpr qint64 kFallbackMaxMs = 3600 * 1000;
+WallClockAlarm::SetTimeFunction g_setTime = &::timerfd_settime;
+} // namespace
+
+void WallClockAlarm::setSetTimeForTesting(SetTimeFunction setTime)
+{
+    g_setTime = setTime ? setTime : &::timerfd_settime;
 }
 
 WallClockAlarm::WallClockAlarm(QObject *parent) : QObject(parent)
@@ -51,11 +59,25 @@ void WallClockAlarm::arm(qint64 ms)
     itimerspec spec{};
     spec.it_value.tv_sec = time_t(atNs / 1'000'000'000LL);
     spec.it_value.tv_nsec = long(atNs % 1'000'000'000LL);
-    if (::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0) {
-        // Not expected with a valid descriptor and moment; the stand-in keeps the day moving.
-        qWarning().noquote() << "[TIME] cannot arm the wall-clock timer:" << std::strerror(errno);
-        m_fallback.start(int(std::clamp<qint64>(ms, 0, kFallbackMaxMs)));
+    if (g_setTime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0) {
+        m_fallback.stop();
+        return;
     }
+    if (errno == ECANCELED) {
+        // The clock was set since the descriptor was last read: the kernel
+        // says so here instead of to the next read, and arms the timer all
+        // the same. The change is told after this call returns, so that a
+        // listener that re-arms does not do so inside arm().
+        m_fallback.stop();
+        QMetaObject::invokeMethod(this, &WallClockAlarm::clockChanged, Qt::QueuedConnection);
+        return;
+    }
+    // Not expected with a valid descriptor and moment; the stand-in keeps the
+    // day moving. Said once: the next arm most likely fails the same way.
+    static bool said = false;
+    if (!std::exchange(said, true))
+        qWarning().noquote() << "[TIME] cannot arm the wall-clock timer:" << std::strerror(errno);
+    m_fallback.start(int(std::clamp<qint64>(ms, 0, kFallbackMaxMs)));
 }
 
 void WallClockAlarm::readable()

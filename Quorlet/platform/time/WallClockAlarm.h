@@ -4,6 +4,7 @@
 #include <QTimer>
 
 class QSocketNotifier;
+struct itimerspec;
 
 // An alarm on the wall clock. A timer on the monotonic clock (QTimer) that
 // aims at a wall-clock moment goes astray when the wall clock is set or the
@@ -30,6 +31,14 @@ public:
     qint64 armedInterval() const { return m_armedMs; }
     // False when the stand-in timer runs: clock changes are then not told.
     bool tellsClockChanges() const { return m_fd >= 0; }
+    // True while the stand-in timer is counting (no descriptor, or it could
+    // not be armed).
+    bool standInRunning() const { return m_fallback.isActive(); }
+
+    // Tests stand in for timerfd_settime(2): same arguments, same result.
+    // nullptr puts the system's back.
+    using SetTimeFunction = int (*)(int, int, const itimerspec *, itimerspec *);
+    static void setSetTimeForTesting(SetTimeFunction setTime);
 
 Q_SIGNALS:
     // The armed moment was reached (or, for the stand-in, an hour passed).

@@ -105,7 +105,7 @@ CalendarContentView::CalendarContentView(int variant, QWidget *parent)
 
 QString CalendarContentView::monthText(const QDateTime &date)
 {
-    return appDateLocale().toString(date.date(), QStringLiteral("MMMM    yyyy")).toUpper();
+    return upperCased(appDateLocale().toString(date.date(), QStringLiteral("MMMM    yyyy")));
 }
 
 void CalendarContentView::updateAppereanceWithIsWhite(bool, const QColor &color)
@@ -335,7 +335,7 @@ void CalendarContentView6::updateWithCurrentDate(const QDateTime &date)
 {
     setUpGradient();
     const QLocale locale = appDateLocale();
-    setText(monthLabel.data(), locale.toString(date.date(), QStringLiteral("MMMM")).toUpper());
+    setText(monthLabel.data(), locale.toUpper(locale.toString(date.date(), QStringLiteral("MMMM"))));
     // The day line always shows today, whichever month is shown.
     setText(dayLabel.data(), locale.toString(WallClock::localNow().date(), QStringLiteral("dddd dd.MM.yy")));
 }

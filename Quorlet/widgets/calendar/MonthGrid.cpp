@@ -61,7 +61,7 @@ QStringList headerSymbols(const Month &month, const QLocale &locale, bool upperC
     QStringList out;
     for (Qt::DayOfWeek d : month.columnWeekdays) {
         QString s = locale.standaloneDayName(d, QLocale::ShortFormat);
-        out << (upperCase ? s.toUpper() : s);
+        out << (upperCase ? locale.toUpper(s) : s);
     }
     return out;
 }

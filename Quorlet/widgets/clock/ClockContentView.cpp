@@ -108,16 +108,24 @@ double ClockContentView::placeTimeRow(QWidget *hours, QWidget *colon, QWidget *m
 {
     if (!hours || !colon || !minutes)
         return x;
+    // The digits each face draws itself (a look may have changed the face
+    // since the time was written), in boxes measured on those digits.
+    for (QWidget *w : {hours, minutes})
+        if (auto *l = dynamic_cast<QRLLabel *>(w))
+            setText(l, TimeText::withDigitsFor(l->text(), l->font()));
     // Outlined digits need room for the outline.
     const double pad = qobject_cast<BorderedTextField *>(hours) ? 8 : 2;
-    auto widestPair = [pad](const QFont &f) {
-        const QFontMetricsF fm(f);
+    auto widestPair = [pad](const QWidget *label) {
+        const QFontMetricsF fm(label->font());
+        const auto *l = dynamic_cast<const QRLLabel *>(label);
         double w = 0;
-        for (QChar d = QLatin1Char('0'); d <= QLatin1Char('9'); d = QChar(d.unicode() + 1))
-            w = std::max(w, fm.horizontalAdvance(QString(2, d)));
+        for (const uint d : TimeText::digitsOf(l ? l->text() : QString()).toUcs4()) {
+            const char32_t pair[2] = {d, d};
+            w = std::max(w, fm.horizontalAdvance(QString::fromUcs4(pair, 2)));
+        }
         return std::ceil(w) + pad;
     };
-    const double hw = widestPair(hours->font()), mw = widestPair(minutes->font());
+    const double hw = widestPair(hours), mw = widestPair(minutes);
     const double cw = std::ceil(QFontMetricsF(colon->font()).horizontalAdvance(QStringLiteral(":"))) + pad;
     const double left = centred ? x - cw / 2 - hw : x;
     const auto place = [&](QWidget *w, double at, double width) {
@@ -200,12 +208,12 @@ QString ClockContentView::minuteText(const QDateTime &date)
 
 QString ClockContentView::dayMonthText(const QDateTime &date)
 {
-    return appDateLocale().toString(date, QStringLiteral("dd MMM")).toUpper();
+    return upperCased(appDateLocale().toString(date, QStringLiteral("dd MMM")));
 }
 
-QString ClockContentView::weekdayText(const QDateTime &date, bool full)
+QString ClockContentView::weekdayText(const QDateTime &date, bool full, const QLocale &locale)
 {
-    return QLocale::system().toString(date, full ? QStringLiteral("dddd") : QStringLiteral("ddd")).toUpper();
+    return locale.toUpper(locale.toString(date, full ? QStringLiteral("dddd") : QStringLiteral("ddd")));
 }
 
 namespace {
@@ -269,7 +277,7 @@ ClockContentView1::ClockContentView1(QWidget *parent) : ClockContentView(1, pare
 
 void ClockContentView1::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), dayMonthText(date));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, true));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -401,7 +409,7 @@ ClockLineView2 *ClockContentView2::secondsView()
 
 void ClockContentView2::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(locationLabel.data(), location);
     setText(hoursLabel.data(), hourText(date, isAM));
     setText(minutesLabel.data(), minuteText(date));
@@ -484,7 +492,7 @@ QString ClockContentView3::ordinalDay(int day, const QLocale &locale)
 
 void ClockContentView3::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), ordinalDay(date.date().day(), QLocale::system()));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, false));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -555,7 +563,7 @@ ClockContentView4::ClockContentView4(QWidget *parent) : ClockContentView(4, pare
 
 void ClockContentView4::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(dateLabel.data(), dayMonthText(date));
     setText(dayOfWeekFullLabel.data(), weekdayText(date, false));
     setText(hoursLabel.data(), hourText(date, isAM));
@@ -614,7 +622,7 @@ QString ClockContentView5::uptimeText(const QDateTime &boot, const QDateTime &no
 
 void ClockContentView5::updateWithDate(const QDateTime &date, const QString &location, bool isAM)
 {
-    setText(amPMLabel.data(), isAM ? amPmText(date).toUpper() : QString());
+    setText(amPMLabel.data(), isAM ? QLocale::system().toUpper(amPmText(date)) : QString());
     setText(hoursLabel.data(), hourText(date, isAM));
     setText(minutesLabel.data(), minuteText(date));
     setText(locationLabel.data(), location);
@@ -808,6 +816,31 @@ void ClockContentView7::relayout()
     for (BorderedTextField *l : {amLabel.data(), pmLabel.data()})
         if (l)
             l->setGeometry(QRectF(right, l->y(), width() - right, l->height()).toAlignedRect());
+    placeBottomRow();
+}
+
+void ClockContentView7::placeBottomRow()
+{
+    if (!locationLabel || !dateLabel || !dayOfWeekFullLabel)
+        return;
+    // The row runs from the right edge: a weekday longer than its box (the
+    // short Arabic Friday is the whole word) takes its room from the date's
+    // box, and a long date from the place's, instead of being drawn across
+    // the text beside it.
+    const auto needs = [](const BorderedTextField *l, double box) {
+        const double text = l->text().isEmpty() ? 0 : QFontMetricsF(l->font()).horizontalAdvance(l->text());
+        return std::max(box, std::ceil(text + QRLFontSize::of(l->font()) * 0.08 + 4));
+    };
+    const double weekdayWidth = needs(dayOfWeekFullLabel, 70), dateWidth = needs(dateLabel, 110);
+    const double weekdayX = 356 - weekdayWidth, dateX = weekdayX - 4 - dateWidth;
+    const auto place = [](QWidget *w, double x, double width) {
+        const QRect r = QRectF(x, 122, width, 32).toAlignedRect();
+        if (w->geometry() != r)
+            w->setGeometry(r);
+    };
+    place(dayOfWeekFullLabel, weekdayX, weekdayWidth);
+    place(dateLabel, dateX, dateWidth);
+    place(locationLabel, 14, std::max(0.0, dateX - 14));
 }
 
 void ClockContentView7::updateWithDate(const QDateTime &date, const QString &location, bool isAM)

@@ -6,6 +6,7 @@
 #include "uikit/FittedTextFields.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QSize>
 
@@ -50,7 +51,8 @@ public:
     static QString minuteText(const QDateTime &date);
     // "dd MMM" in the application's date locale, upper case.
     static QString dayMonthText(const QDateTime &date);
-    static QString weekdayText(const QDateTime &date, bool full);
+    // The weekday in the system locale (by default), in its upper case.
+    static QString weekdayText(const QDateTime &date, bool full, const QLocale &locale = QLocale::system());
 
     // Places hours, colon and minutes side by side at the current fonts: the
     // digit boxes are as wide as the widest two digits, so nothing moves when
@@ -208,6 +210,7 @@ protected:
 
 private:
     void ensureLines();
+    void placeBottomRow();
     double m_separatorX = 0;
     // Further left than the separator's place, to keep the AM/PM mark whole.
     double m_rowShift = 0;

@@ -1,5 +1,6 @@
 #include "widgets/common/BatteryFigures.h"
 
+#include "uikit/Formatters.h"
 #include "uikit/Localization.h"
 #include "widgets/common/LoadMath.h"
 
@@ -31,7 +32,7 @@ QString estimatedTimeText(qint64 seconds)
     const qint64 m = (seconds / 60) % 60;
     if (seconds >= 3600) {
         const float value = float(seconds / 3600) + float(m) / 60.0f;
-        return QString::asprintf("%.1f ", double(value)) + Localization::localized(QStringLiteral("h"));
+        return fixedPointText(1, double(value)) + QLatin1Char(' ') + Localization::localized(QStringLiteral("h"));
     }
     if (m != 0)
         return QString::number(m) + QLatin1Char(' ') + Localization::localized(QStringLiteral("m"));

@@ -1,5 +1,7 @@
 #include "widgets/disk/DiskFigures.h"
 
+#include "uikit/Formatters.h"
+
 #include <QByteArray>
 #include <QRegularExpression>
 #include <algorithm>
@@ -57,7 +59,7 @@ QString formatWith(const QString &pattern, const std::vector<Arg> &args)
         else if (spec == QLatin1String("ld"))
             out += QString::number(a.integer);
         else
-            out += QString::number(a.real, 'f', m.captured(2).toInt());
+            out += fixedPointText(m.captured(2).toInt(), a.real);
     }
     out += pattern.mid(pos);
     return out;

@@ -617,7 +617,7 @@ EventsContentView2::EventsContentView2(QWidget *parent) : EventsContentView(2, p
     borderedTitleView = place(new StockBorderShapeView2(this), "borderedTitleView", {12, 12, 168, 26});
     borderedTitleView->setShapeColor(QColor(0xAAAAAA));
     titleLabel = makeLabel(this, "titleLabel", {20, 12, 152, 26}, QStringLiteral("SFCompactDisplay-Bold"), 10,
-                           Left, qrlLocalized(QStringLiteral("Today")).toUpper());
+                           Left, upperCased(qrlLocalized(QStringLiteral("Today"))));
     setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {12, 44, 168, 136}));
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/memory/RamFormatting.h"
 
+#include "uikit/Formatters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,9 +11,9 @@ namespace RamFormatting {
 RamDisplayValues format(double total, double used, double usage, const QString &units)
 {
     RamDisplayValues v;
-    v.used = QString::asprintf("%.1f", used);
-    v.total = QString::asprintf("%.1f", total);
-    v.free = QString::asprintf("%.1f", total - used);
+    v.used = fixedPointText(1, used);
+    v.total = fixedPointText(1, total);
+    v.free = fixedPointText(1, total - used);
 
     // A zero total makes the fraction NaN; converting that to an integer is
     // undefined, so only finite fractions in range become a percentage.

@@ -446,7 +446,7 @@ QList<QWidget *> NetworkDataContentView1::variantViews(const QString &key) const
 NetworkDataContentView2::NetworkDataContentView2(QWidget *parent) : NetworkDataLoadContentView(2, parent)
 {
     totalDownloadTitleLabel = makeLabel("totalDownloadTitleLabel", QRectF(16, 12, 200, 14), Left, "title");
-    totalDownloadTitleLabel->setText(caption().toUpper());
+    totalDownloadTitleLabel->setText(upperCased(caption()));
     makeTotalButton(QRectF(16, 26, 220, 24), Left);
     auto *load = placed(new NetworkDataLoad2(this), "networkDataLoad", QRectF(16, 58, 304, 82));
     load->setCaptionFont(SystemWidgetFonts::font(QStringLiteral("SFProDisplay-Regular"), 8));
@@ -570,7 +570,7 @@ QList<QWidget *> NetworkDataContentView4::variantViews(const QString &key) const
 NetworkDataContentView5::NetworkDataContentView5(QWidget *parent) : NetworkDataLoadContentView(5, parent)
 {
     totalDownloadTitleLabel = makeLabel("totalDownloadTitleLabel", QRectF(12, 8, 150, 24), Left, "title");
-    totalDownloadTitleLabel->setText(caption().toUpper() + QLatin1Char(':'));
+    totalDownloadTitleLabel->setText(upperCased(caption()) + QLatin1Char(':'));
     makeTotalButton(QRectF(160, 8, 156, 24), Right);
     separateLine = placed(new ShapeView(ShapeView::Style::Fill, this), "separateLine", QRectF(4, 36, 320, 1.2));
     separateLine->setShapeColor(QColor(0x13EC00));
@@ -668,7 +668,7 @@ void NetworkDataContentView6::configureChart(int count, NetworkDataLoadDelegate 
 {
     NetworkDataLoadContentView::configureChart(count, d);
     if (totalDownloadTitleLabel)
-        totalDownloadTitleLabel->setText(totalDownloadTitleLabel->text().toUpper() + QLatin1Char(' '));
+        totalDownloadTitleLabel->setText(upperCased(totalDownloadTitleLabel->text()) + QLatin1Char(' '));
 }
 
 void NetworkDataContentView6::updateTotalColor(const QColor &, bool)
@@ -762,7 +762,7 @@ NetworkDataContentView8::NetworkDataContentView8(QWidget *parent) : NetworkDataL
 void NetworkDataContentView8::updateTotalColor(const QColor &, bool)
 {
     if (totalDownloadTitleLabel)
-        totalDownloadTitleLabel->setText(totalDownloadTitleLabel->text().toUpper());
+        totalDownloadTitleLabel->setText(upperCased(totalDownloadTitleLabel->text()));
 }
 
 QList<QWidget *> NetworkDataContentView8::variantViews(const QString &key) const

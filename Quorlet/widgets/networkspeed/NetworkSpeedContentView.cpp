@@ -1,6 +1,7 @@
 #include "widgets/networkspeed/NetworkSpeedContentView.h"
 
 #include "appearance/ApplyAppearance.h"
+#include "uikit/Formatters.h"
 #include "uikit/Localization.h"
 #include "uikit/StockBorderShapeView2.h"
 #include "widgets/common/ArcGauges.h"
@@ -62,8 +63,7 @@ double inUnit(double bytesPerSecond, const QString &unit)
 
 QString valueText(double value)
 {
-    // QString::asprintf ignores the locale: always a full stop.
-    return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0);
+    return fixedPointText(2, std::isfinite(value) ? value : 0.0);
 }
 
 QString receivedTitle(const QString &unit)

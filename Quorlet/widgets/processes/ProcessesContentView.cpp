@@ -2,6 +2,7 @@
 
 #include "appearance/ApplyAppearance.h"
 #include "engine/NoDataView.h"
+#include "uikit/Formatters.h"
 #include "uikit/QRLFont.h"
 #include "uikit/QRLLabel.h"
 #include "widgets/common/SystemLookTable.h"
@@ -48,25 +49,14 @@ QString nameWithDots(const QString &name)
     return padded.left(cut) + QString(std::max(0, openIsolates), QChar(0x2069)) + QStringLiteral("...");
 }
 
-namespace {
-// The C library's conversion (Qt's rounds halves away from zero, the C
-// library to the nearest even digit, as the figures were always written).
-QString format(const char *spec, double value)
-{
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, spec, value);
-    return n > 0 ? QString::fromLatin1(buffer, std::min(n, int(sizeof buffer) - 1)) : QString();
-}
-} // namespace
-
 QString percent(double value)
 {
-    return format("%.0f %%", value);
+    return fixedPointText(0, value) + QStringLiteral(" %");
 }
 
 QString smallPercent(double value)
 {
-    return format("%.1f %%", value);
+    return fixedPointText(1, value) + QStringLiteral(" %");
 }
 
 } // namespace ProcessesCellText

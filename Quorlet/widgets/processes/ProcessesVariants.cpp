@@ -722,7 +722,7 @@ ProcessesContentView8::ProcessesContentView8(QWidget *parent) : ProcessesWithLab
     auto *cpu = headerLabel(this, "cpuLabel", Localization::localized(QStringLiteral("CPU")),
                             QRectF(table.x() + columns[2].x, 20, 48, 28),
                             QStringLiteral("SF Compact Display Regular"), 15, kRight);
-    app->setText(app->text().toUpper());
+    app->setText(upperCased(app->text()));
     setLabels(app, ram, cpu);
     m_separator1 = new ProcessesSeparatorView8(this);
     m_separator1->setObjectName(QStringLiteral("separator1"));
@@ -785,7 +785,7 @@ void ProcessesContentView8::updateAppereance(const std::shared_ptr<WidgetApperea
 {
     ProcessesWithLabelsContentView::updateAppereance(appearance, isWhite);
     if (QRLLabel *l = applicationLabel())
-        l->setText(l->text().toUpper());
+        l->setText(upperCased(l->text()));
     processesTable()->reloadData();
 }
 

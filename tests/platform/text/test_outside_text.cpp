@@ -37,6 +37,11 @@ TEST(OutsideText, OneLineForm)
 {
     const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
     const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString flag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    const QString jamo = QString::fromUtf8("\u1112\u1161\u11AB"); // HIEUH, A, NIEUN: one syllable
+    const QString man = QString::fromUtf8("\U0001F468"), zwj(QChar(0x200D));
+    const QString family = man + zwj + QString::fromUtf8("\U0001F469") + zwj + QString::fromUtf8("\U0001F467");
+    const auto chain = [&](int joined) { return man + (zwj + man).repeated(joined); };
     const Case cases[] = {
         {"plain names stay as they are", "Firefox ESR", "Firefox ESR"},
         {"accents stay on their letters", "Cafe" + kAcute + " Noir", "Cafe" + kAcute + " Noir"},
@@ -46,6 +51,10 @@ TEST(OutsideText, OneLineForm)
         {"a long line is cut", QString(5000, 'x'), QString(1024, 'x')},
         {"a letter is never cut from its accent", QString(1023, 'x') + "e" + kAcute, QString(1023, 'x')},
         {"a pair of surrogates is never split", QString(1023, 'x') + emoji, QString(1023, 'x')},
+        {"a flag is never halved", QString(1022, 'x') + flag, QString(1022, 'x')},
+        {"nor a Hangul syllable written in jamo", QString(1022, 'x') + jamo, QString(1022, 'x')},
+        {"nor an emoji of joined emoji", QString(1020, 'x') + family, QString(1020, 'x')},
+        {"a joined chain longer than the bound keeps whole emoji, no joiner at its end", chain(600), chain(340)},
         {"line breaks and tabs are spaces", "a\nb\tc\r\nd\u2028e\u0085f", "a b c d e f"},
         {"other control characters are left out", QString::fromUtf8("a\x01" "b\x7f" "c\u009b" "d"), "abcd"},
         {"an override is left out", "\u202Etxt.exe", "txt.exe"},

@@ -7,10 +7,13 @@
 #include "widgets/clock/ClockViews.h"
 #include "widgets/clock/ClockWidgetSettings.h"
 #include "widgets/clock/ClockWidgetViewModel.h"
+#include "widgets/common/SystemWidgetFonts.h"
+#include "uikit/CapHeightLabel.h"
 #include "widgets/calendar/CalendarViewModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +104,37 @@ TEST_F(ClockModel, HourAndMinuteTextsInBothForms)
     const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
     const QDateTime d(QDate(2026, 5, 4), QTime(15, 40), QTimeZone("Africa/Cairo"));
     EXPECT_EQ(TimeText::hourText(d, true, arabic), arabic.toString(0) + arabic.toString(3));
+}
+
+// Labels in every language: the weekday is upper-cased by its language's
+// rules (QString::toUpper gave the Turkish Monday a dotless I), and a time
+// in digits the design's face lacks is shown in the face's own digits, in
+// boxes that hold it (Arabic-Indic digits from a fallback face were wider
+// than Roboto Slab's boxes and cut to dots).
+TEST_F(ClockModel, LabelsInEveryLanguage)
+{
+    const QDateTime monday(QDate(2026, 12, 14), QTime(8, 53));
+    EXPECT_EQ(ClockContentView::weekdayText(monday, true, QLocale(QLocale::Turkish, QLocale::Turkey)),
+              QString::fromUtf8("PAZARTES\u0130"));
+    EXPECT_EQ(ClockContentView::weekdayText(monday, false, QLocale(QLocale::English, QLocale::UnitedStates)),
+              QStringLiteral("MON"));
+
+    QWidget row;
+    const auto label = [&](const QString &text) {
+        auto *l = new CapHeightLabel(&row);
+        l->setFont(SystemWidgetFonts::font(QStringLiteral("RobotoSlab-Bold"), 60));
+        l->setText(text);
+        return l;
+    };
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    CapHeightLabel *hours = label(TimeText::hourText(monday, false, arabic));
+    CapHeightLabel *colon = label(QStringLiteral(":"));
+    CapHeightLabel *minutes = label(TimeText::minuteText(monday, arabic));
+    ClockContentView::placeTimeRow(hours, colon, minutes, 0, 0, 60, false);
+    EXPECT_EQ(hours->text(), QStringLiteral("08"));
+    EXPECT_EQ(minutes->text(), QStringLiteral("53"));
+    for (const CapHeightLabel *l : {hours, minutes})
+        EXPECT_LE(QFontMetricsF(l->font()).horizontalAdvance(l->text()), l->width());
 }
 
 TEST_F(ClockModel, HandAnglesFromTheNumbers)

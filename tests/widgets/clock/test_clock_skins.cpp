@@ -24,6 +24,7 @@
 #include "widgets/clock/ClockWindow.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMap>
 #include <QPaintEvent>
 #include <gtest/gtest.h>
@@ -186,6 +187,28 @@ TEST_F(ClockSkins, TheAmPmMarkIsWholeInEveryOfferedFamily)
                 }
             }
         }
+    }
+}
+
+// Skin 7's bottom row: the short Arabic Friday is the whole word, wider than
+// the weekday's box, and was drawn across the date ("18 DECالجمعة").
+TEST_F(ClockSkins, Skin7BottomRowMakesRoomForALongWeekday)
+{
+    auto v = make(7, true, kAfternoon, false, QStringLiteral("Kathmandu"));
+    auto *s7 = static_cast<ClockContentView7 *>(v.get());
+    s7->dayOfWeekFullLabel->setText(QStringLiteral("WED"));
+    s7->updateAppereance(s7->defaultAppereance(), true);
+    EXPECT_EQ(s7->dayOfWeekFullLabel->geometry(), QRect(286, 122, 70, 32)) << "the design's boxes where the texts fit";
+    EXPECT_EQ(s7->dateLabel->geometry(), QRect(172, 122, 110, 32));
+    for (const char *weekday : {"\u0627\u0644\u0623\u0631\u0628\u0639\u0627\u0621", "\u0627\u0644\u062C\u0645\u0639\u0629"}) {
+        s7->dayOfWeekFullLabel->setText(QString::fromUtf8(weekday));
+        s7->updateAppereance(s7->defaultAppereance(), true);
+        const BorderedTextField *day = s7->dayOfWeekFullLabel, *date = s7->dateLabel, *place = s7->locationLabel;
+        EXPECT_LE(QFontMetricsF(day->font()).horizontalAdvance(day->text()), day->width());
+        EXPECT_LE(QFontMetricsF(date->font()).horizontalAdvance(date->text()), date->width());
+        EXPECT_LE(date->geometry().right(), day->x());
+        EXPECT_LE(place->geometry().right(), date->x());
+        EXPECT_LE(day->geometry().right(), s7->width());
     }
 }
 

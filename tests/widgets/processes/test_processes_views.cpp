@@ -8,6 +8,7 @@
 #include "appearance/WidgetLabelAppereanceConfig.h"
 #include "appearance/WidgetShapeAppereanceConfig.h"
 #include "appearance/WidgetStockPriceChangeAppereanceConfig.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/TestEnvironment.h"
 #include "uikit/PriceChangeLabel.h"
 #include "widgets/processes/ProcessesVariants.h"
@@ -83,6 +84,17 @@ TEST(ProcessesCells, TextsByColumn)
             EXPECT_EQ(text.value_or("<none>").toStdString(), c.expected);
         }
     }
+}
+
+// Under de_DE the cells read "0,6 %" beside the RAM widget's "1.5GB": the
+// C library's printf follows LC_NUMERIC, which Qt sets from the environment.
+TEST(ProcessesCells, PercentsWithAFullStopInEveryLocale)
+{
+    CommaDecimalLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    EXPECT_EQ(ProcessesCellText::smallPercent(0.64), QStringLiteral("0.6 %"));
+    EXPECT_EQ(ProcessesCellText::percent(12.5), QStringLiteral("12 %"));
 }
 
 TEST(ProcessesCells, NameWithDotsIsAlwaysTwentyFourCharacters)

@@ -174,7 +174,7 @@ void WeatherContentView::updateWithData(const WeatherDataPtr &data, const QColor
 
 void WeatherContentView::setLocation(const std::optional<QString> &text)
 {
-    setText(m_locationLabel, text ? text->toUpper() : QString());
+    setText(m_locationLabel, text ? upperCased(*text) : QString());
 }
 
 void WeatherContentView::configureWithItem(const WeatherItemPtr &, const QString &, bool) {}

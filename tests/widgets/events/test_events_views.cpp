@@ -515,14 +515,19 @@ TEST(EventsSettingsWindow, RowsAndClicks)
 TEST(EventsSettingsWindow, CalendarsOfOneNameSayWhereTheyComeFromAndTicksStandOut)
 {
     const QString file = QDir::homePath() + "/calendars/work.ics";
-    auto manager = managerWith({calendar(file, "Work", true, false), calendar("8f1c2d-store", "work", true, false),
-                                calendar("/h", "Home", true, false), calendar("9a-store", "Home", false, true)});
+    CalendarStoreCalendar store = calendar("8f1c2d-store", "work", true, false);
+    store.color = QColor(0xBECEDD);
+    auto manager = managerWith({calendar(file, "Work", true, false), store, calendar("/h", "Home", true, false),
+                                calendar("9a-store", "Home", false, true)});
     EventsViewModel vm(manager.get(), nullptr);
     const QStringList rows = rowTexts(vm);
     EXPECT_TRUE(rows.contains(QString::fromUtf8("Work \u2013 ~/calendars/work.ics"))) << rows.join(" | ").toStdString();
     EXPECT_TRUE(rows.contains(QString::fromUtf8("work \u2013 Evolution Data Server"))) << rows.join(" | ").toStdString();
     // One name in two sections is told apart by the section already.
     EXPECT_EQ(rows.count("Home"), 2);
+    auto window = EventsEditWidgetController::showWithDatasource(&vm, &vm, nullptr);
+    window->window()->grab().toImage().save(QDir::tempPath() + "/quorlet-events-skins/settings-namesakes.png");
+    window->close();
 
     struct Case { QColor fill; QColor tick; };
     const Case cases[] = {

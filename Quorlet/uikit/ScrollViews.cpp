@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,20 @@ Q_LOGGING_CATEGORY(lcKitScrollViews, "quorlet.uikit.scroll", QtWarningMsg)
 
 // --- QRLContentScrollView ----------------------------------------------------
 
-QRLContentScrollView::QRLContentScrollView(QWidget *parent) : QScrollArea(parent) {}
+namespace {
+// A height a data source gives that is zero, negative or not a number would
+// make every offset a new row; one point is the least a row takes.
+double usableRowHeight(double height)
+{
+    return std::isfinite(height) && height >= 1 ? height : 1;
+}
+} // namespace
+
+QRLContentScrollView::QRLContentScrollView(QWidget *parent) : QScrollArea(parent)
+{
+    // Runs after the scroll area has moved the document for the new offset.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(false); });
+}
 
 QRLContentScrollView::~QRLContentScrollView() = default;
 
@@ -44,17 +58,20 @@ void QRLContentScrollView::setUp()
     setAutoFillBackground(false);
 }
 
-void QRLContentScrollView::reloadData()
+bool QRLContentScrollView::fitViews(QRLContentScrollViewDataSource *source)
 {
-    QRLContentScrollViewDataSource *source = m_dataSource.get();
-    if (!source)
-        return;
-    const qint64 n = std::max<qint64>(0, source->countOfItem(this));
-    if (!m_setUp)
-        setUp();
-    while (qint64(m_views.size()) < n)
+    const double rowHeight = usableRowHeight(source->heightForItem(this));
+    // The scrollers are off, so the visible area is the whole inside; at an
+    // offset between rows it shows a cut row at the top and one at the foot.
+    const double visible = std::max(0, maximumViewportSize().height());
+    const qint64 shown = qint64(std::ceil(visible / rowHeight)) + 1;
+    const qint64 wanted = std::min(m_count, shown);
+    bool made = false;
+    while (qint64(m_views.size()) < wanted) {
         m_views.push_back(source->createView(this));
-    while (qint64(m_views.size()) > n) {
+        made = true;
+    }
+    while (qint64(m_views.size()) > wanted) {
         // A reload may run from inside a row's own event (a click that
         // changes the list): the row goes once that event is over.
         if (QWidget *surplus = m_views.back()) {
@@ -64,45 +81,99 @@ void QRLContentScrollView::reloadData()
         }
         m_views.pop_back();
     }
+    return made;
+}
+
+void QRLContentScrollView::reloadData()
+{
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
+    if (!source)
+        return;
+    m_count = std::max<qint64>(0, source->countOfItem(this));
+    if (!m_setUp)
+        setUp();
+    fitViews(source);
+    // Every row's item may have changed, not only those that moved.
+    layoutRows(true);
+}
+
+void QRLContentScrollView::layoutRows(bool configureAll)
+{
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
+    if (!source || m_views.empty() || !widget())
+        return;
+    const double rowHeight = usableRowHeight(source->heightForItem(this));
+    const QSize visible = maximumViewportSize();
+    // The document is never shorter than the visible area; rows stack from
+    // its top and any empty space stays at the bottom. Past the tallest
+    // widget there is, the last rows cannot be scrolled to.
+    const double height = std::min<double>(QWIDGETSIZE_MAX, std::max<double>(visible.height(),
+                                                                                 rowHeight * double(m_count)));
+    widget()->setGeometry(QRectF(0, widget()->y(), visible.width(), height).toRect());
+    // A list not shown yet gets no resize event, so the scroll area would not
+    // learn the document's height before it is shown; the wheel and a scroll
+    // to a row need the range now.
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(std::max(1, visible.height()));
+    bar->setRange(0, std::max(0, widget()->height() - visible.height()));
+    placeRows(configureAll);
+}
+
+void QRLContentScrollView::placeRows(bool all)
+{
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
     QWidget *document = widget();
-    for (std::size_t i = 0; i < m_views.size(); ++i) {
-        QWidget *view = m_views[i];
+    if (!source || !document || m_views.empty())
+        return;
+    const double rowHeight = usableRowHeight(source->heightForItem(this));
+    const qint64 n = qint64(m_views.size());
+    const qint64 offset = std::max(0, verticalScrollBar()->value());
+    const qint64 first = std::clamp<qint64>(qint64(double(offset) / rowHeight), 0, m_count - n);
+    // A view whose row is still in the area keeps it; the others take the
+    // rows that came in and are configured for them.
+    std::vector<bool> fresh(std::size_t(n), all);
+    const qint64 shift = first - m_first;
+    if (shift != 0 && !all) {
+        if (std::abs(shift) >= n) {
+            fresh.assign(std::size_t(n), true);
+        } else if (shift > 0) {
+            std::rotate(m_views.begin(), m_views.begin() + shift, m_views.end());
+            std::fill(fresh.end() - shift, fresh.end(), true);
+        } else {
+            std::rotate(m_views.begin(), m_views.end() + shift, m_views.end());
+            std::fill(fresh.begin(), fresh.begin() - shift, true);
+        }
+    }
+    m_first = first;
+    const int width = maximumViewportSize().width();
+    for (qint64 k = 0; k < n; ++k) {
+        QWidget *view = m_views[std::size_t(k)];
         if (!view)
             continue;
         // A new row joins the document before it is configured: a row that
         // shows or hides itself while it has no parent would be a window of
         // its own, mapped on the desktop for a moment.
-        if (view->parentWidget() != document) {
+        const bool joined = view->parentWidget() != document;
+        if (joined) {
             view->setParent(document);
             view->show();
         }
-        source->configurateView(this, qint64(i), view);
+        if (fresh[std::size_t(k)] || joined)
+            source->configurateView(this, first + k, view);
+        view->setGeometry(QRectF(0, double(first + k) * rowHeight, width, rowHeight).toRect());
     }
-    layoutRows();
-}
-
-void QRLContentScrollView::layoutRows()
-{
-    QRLContentScrollViewDataSource *source = m_dataSource.get();
-    if (!source || m_views.empty() || !widget())
-        return;
-    const double rowHeight = source->heightForItem(this);
-    // The scrollers are off, so the visible area is the whole inside.
-    const QSize visible = maximumViewportSize();
-    const double width = visible.width();
-    // The document is never shorter than the visible area; rows stack from
-    // its top and any empty space stays at the bottom.
-    const double height = std::max<double>(visible.height(), rowHeight * double(m_views.size()));
-    widget()->setGeometry(QRectF(0, widget()->y(), width, height).toRect());
-    for (std::size_t i = 0; i < m_views.size(); ++i)
-        if (m_views[i])
-            m_views[i]->setGeometry(QRectF(0, double(i) * rowHeight, width, rowHeight).toRect());
 }
 
 void QRLContentScrollView::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    QRLContentScrollViewDataSource *source = m_dataSource.get();
+    if (!source || !widget())
+        return;
+    const bool made = fitViews(source);
     layoutRows();
+    if (made)
+        Q_EMIT viewsAdded();
 }
 
 // --- OMVerticalScrollView ----------------------------------------------------

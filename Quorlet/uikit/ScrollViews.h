@@ -23,8 +23,12 @@ public:
     virtual void configurateView(QRLContentScrollView *scrollView, qint64 index, QWidget *view) = 0;
 };
 
-// A vertical list of equal rows stacked from the top. Row views are made
-// only for rows that did not exist before and are reused by every reload.
+// A vertical list of equal rows stacked from the top. The document is as tall
+// as every row together, but row views exist only for the rows the visible
+// area can show (a row cut at each edge included): scrolling hands the views
+// that leave the area to the rows that come in, configured again. A list of
+// any length thus costs a screenful of views. Views are reused by every
+// reload and made only when the area can show more rows than there are views.
 class QRLContentScrollView : public QScrollArea
 {
     Q_OBJECT
@@ -36,20 +40,37 @@ public:
     void setDataSource(QRLContentScrollViewDataSource *dataSource) { m_dataSource.reset(dataSource); }
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // The row views in row order: views()[k] shows row firstRow() + k.
     const std::vector<QWidget *> &views() const { return m_views; }
+    qint64 firstRow() const { return m_first; }
+    // The number of rows at the last reload.
+    qint64 rowCount() const { return m_count; }
     // The document view that holds the rows; null until the first reload.
     QWidget *documentView() const { return widget(); }
 
     virtual void reloadData();
+
+Q_SIGNALS:
+    // A resize let the list show more rows, and views were made for them
+    // outside any reload: whoever styles the rows after a reload styles them.
+    void viewsAdded();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setUp();
-    void layoutRows();
+    // Makes or drops views to match the rows the visible area can show;
+    // true when it made any.
+    bool fitViews(QRLContentScrollViewDataSource *source);
+    void layoutRows(bool configureAll = false);
+    // Gives the views to the rows at the current scroll offset; `all`
+    // configures every view, else only those that changed rows.
+    void placeRows(bool all);
     QRLWeakRef<QRLContentScrollViewDataSource> m_dataSource;
     std::vector<QWidget *> m_views;
+    qint64 m_count = 0;
+    qint64 m_first = 0;
     double m_scale = 1.0;
     bool m_setUp = false;
 };

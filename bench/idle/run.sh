@@ -45,21 +45,7 @@ for tool in Xvfb openbox conky python3; do
 done
 [ -x "$APP" ] || { echo "missing: $APP (build it first)" >&2; exit 2; }
 
-WORK="$(mktemp -d /tmp/quorlet-idle.XXXXXX)"
-PIDS=()
-cleanup() {
-  for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.5
-  for pid in "${PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_CACHE_HOME="$WORK/home/.cache" \
-       XDG_DATA_HOME="$WORK/home/.local/share" XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$XDG_CONFIG_HOME/Quorlet" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-export QUORLET_OFFLINE=1 QT_QPA_PLATFORM=xcb DISPLAY=":$DISPLAY_NUMBER"
+source "$ROOT/bench/idle/sandbox.sh"
 
 # The stock widgets ask a quote service on this machine (recorded answers).
 python3 "$ROOT/bench/idle/quote_server.py" >"$WORK/quotes.port" 2>"$WORK/quotes.log" &

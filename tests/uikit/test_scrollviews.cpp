@@ -23,8 +23,21 @@ struct Rows : QRLContentScrollViewDataSource
         ++created;
         return new QWidget;
     }
-    void configurateView(QRLContentScrollView *, qint64 index, QWidget *) override { configured << index; }
+    void configurateView(QRLContentScrollView *, qint64 index, QWidget *view) override
+    {
+        configured << index;
+        view->setProperty("row", index);
+    }
 };
+
+// The row each view shows, in the list's order.
+QList<qint64> shownRows(const QRLContentScrollView &v)
+{
+    QList<qint64> out;
+    for (QWidget *w : v.views())
+        out << w->property("row").toLongLong();
+    return out;
+}
 
 QList<QRect> frames(const QRLContentScrollView &v)
 {
@@ -38,7 +51,7 @@ QList<QRect> frames(const QRLContentScrollView &v)
 TEST(QRLContentScrollView, RowsStackFromTheTopAndAreReused)
 {
     QRLContentScrollView view;
-    view.resize(120, 100);
+    view.resize(120, 200); // five rows fit: every row has a view
     view.reloadData(); // no data source: nothing
     EXPECT_EQ(view.documentView(), nullptr);
 
@@ -47,7 +60,7 @@ TEST(QRLContentScrollView, RowsStackFromTheTopAndAreReused)
     struct Case { qint64 count; int documentHeight; QList<QRect> frames; };
     const Case cases[] = {
         {5, 200, {{0, 0, 120, 40}, {0, 40, 120, 40}, {0, 80, 120, 40}, {0, 120, 120, 40}, {0, 160, 120, 40}}},
-        {2, 100, {{0, 0, 120, 40}, {0, 40, 120, 40}}},
+        {2, 200, {{0, 0, 120, 40}, {0, 40, 120, 40}}},
     };
     for (const Case &k : cases) {
         rows.count = k.count;
@@ -72,6 +85,57 @@ TEST(QRLContentScrollView, RowsStackFromTheTopAndAreReused)
     EXPECT_TRUE(view.views().empty());
     EXPECT_TRUE(view.documentView()->findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(view.documentView()->size(), before); // the layout had nothing to do
+}
+
+TEST(QRLContentScrollView, OnlyTheShownRowsHaveViewsAndScrollingHandsThemOn)
+{
+    QRLContentScrollView view;
+    view.resize(120, 100);
+    Rows rows;
+    rows.count = 100000;
+    view.setDataSource(&rows);
+    view.reloadData();
+    // 100 points show three rows, four at an offset between rows.
+    EXPECT_EQ(rows.created, 4);
+    EXPECT_EQ(shownRows(view), (QList<qint64>{0, 1, 2, 3}));
+    // The document still holds every row, so scrolling reaches the last.
+    EXPECT_EQ(view.documentView()->height(), 4000000);
+    QScrollBar *bar = view.verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), 4000000 - 100);
+
+    struct Step { int offset; qint64 first; QList<qint64> configured; };
+    const Step steps[] = {
+        {60, 1, {4}},                        // one row out at the top, one in at the foot
+        {20, 0, {0}},                        // and back
+        {1000, 25, {25, 26, 27, 28}},        // a jump: every view takes a new row
+        {4000000 - 100, 99996, {99996, 99997, 99998, 99999}},
+    };
+    for (const Step &k : steps) {
+        rows.configured.clear();
+        bar->setValue(k.offset);
+        EXPECT_EQ(view.firstRow(), k.first) << k.offset;
+        EXPECT_EQ(rows.configured, k.configured) << k.offset;
+        EXPECT_EQ(shownRows(view), (QList<qint64>{k.first, k.first + 1, k.first + 2, k.first + 3})) << k.offset;
+        EXPECT_EQ(view.views().front()->geometry(), QRect(0, int(k.first) * 40, 120, 40)) << k.offset;
+    }
+    EXPECT_EQ(rows.created, 4);
+
+    // Fewer rows than shown: the views beyond them go, the offset comes back in range.
+    rows.count = 2;
+    view.reloadData();
+    EXPECT_EQ(view.firstRow(), 0);
+    EXPECT_EQ(shownRows(view), (QList<qint64>{0, 1}));
+    EXPECT_EQ(bar->value(), 0);
+
+    // A taller list shows more rows: views are made for them and announced.
+    rows.count = 100;
+    view.reloadData();
+    int added = 0;
+    QObject::connect(&view, &QRLContentScrollView::viewsAdded, [&] { ++added; });
+    view.show(); // a hidden widget hears of its new size only when shown
+    view.resize(120, 200);
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(shownRows(view), (QList<qint64>{0, 1, 2, 3, 4, 5}));
 }
 
 namespace {

@@ -21,7 +21,6 @@
 #include "widgets/events/EventsLooks.h"
 #include "widgets/events/EventsViewModel.h"
 
-#include <QDir>
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -340,10 +339,8 @@ void QRLEventsContentScrollView::updateNoItemText(bool granted)
     } else {
         // Nothing to grant here: say where calendars are read from.
         QStringList folders = ICalendarFileStore::configuredFolders();
-        const QString home = QDir::homePath();
         for (QString &f : folders)
-            if (f.startsWith(home + QLatin1Char('/')))
-                f = QLatin1Char('~') + f.mid(home.size());
+            f = EventsViewModel::homeRelativePath(f);
         noItemTextField()->setText(qrlLocalized(QStringLiteral("events_no_calendar_folder"))
                                        .arg(folders.join(QStringLiteral(", "))));
     }
@@ -373,7 +370,7 @@ void QRLEventsContentScrollView::reloadData()
 {
     QRLContentScrollView::reloadData();
     QRLLabel *field = noItemTextField();
-    if (dataSource() && dataSource()->countOfItem(this) == 0) {
+    if (dataSource() && rowCount() == 0) {
         field->show();
         field->raise();
         layoutNoItemText();
@@ -410,9 +407,19 @@ void EventsContentView::setTodayContentsScroll(QRLEventsContentScrollView *list)
     m_todayContentsScroll = list;
     if (list) {
         list->setObjectName(QStringLiteral("todayContentsScroll"));
-        list->setDataSource(this);
+        adoptList(list);
         list->reloadData();
     }
+}
+
+void EventsContentView::adoptList(QRLEventsContentScrollView *list)
+{
+    list->setDataSource(this);
+    // Rows a resize made missed the look the last reload applied.
+    connect(list, &QRLContentScrollView::viewsAdded, this, [this] {
+        if (m_currentAppereance)
+            ::updateAppereance(this, m_currentAppereance, m_isWhite);
+    });
 }
 
 QList<QRLEvent> EventsContentView::fakeEvents()
@@ -708,9 +715,9 @@ EventsContentView4::EventsContentView4(QWidget *parent) : EventsContentView(4, p
     }
     setTodayContentsScroll(place(new QRLEventsContentScrollView(this), "todayContentsScroll", {}));
     day2ContentScroll = place(new QRLEventsContentScrollView(this), "day2ContentScroll", {});
-    day2ContentScroll->setDataSource(this);
+    adoptList(day2ContentScroll);
     day3ContentScroll = place(new QRLEventsContentScrollView(this), "day3ContentScroll", {});
-    day3ContentScroll->setDataSource(this);
+    adoptList(day3ContentScroll);
     layoutColumns();
     reloadLists();
 }

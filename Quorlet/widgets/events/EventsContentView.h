@@ -172,6 +172,8 @@ public:
 
 protected:
     void setTodayContentsScroll(QRLEventsContentScrollView *list);
+    // Makes this view the list's data source and styles the rows it adds.
+    void adoptList(QRLEventsContentScrollView *list);
     // The look's row-title colour of a form, for the list's message on a
     // skin whose panel keeps one colour whatever the form (fallback: none set).
     QColor rowTitleColor(bool isWhite, const QColor &fallback) const;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 
 // --- EventsInfoCellMark
 
@@ -35,6 +36,17 @@ void EventsInfoCellMark::setIsSelected(bool selected)
     update();
 }
 
+QColor EventsInfoCellMark::tickColor(const QColor &fill)
+{
+    // Contrast as the eye sees it, from the relative luminance of the linear
+    // channels. White stays while it keeps the 3:1 that a mark needs to be
+    // made out; on paler colours (the store's defaults) the tick turns black.
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = fill.toRgb();
+    const double y = 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    return 1.05 / (y + 0.05) >= 3.0 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 void EventsInfoCellMark::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -53,7 +65,7 @@ void EventsInfoCellMark::paintEvent(QPaintEvent *)
         tick.moveTo(4.5, 8.2);
         tick.lineTo(7, 10.8);
         tick.lineTo(11.6, 5.4);
-        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(tickColor(m_color), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPath(tick);
     }

@@ -23,6 +23,9 @@ public:
     void setColor(const QColor &color);
     bool isSelected() const { return m_isSelected; }
     void setIsSelected(bool selected);
+    // The tick's colour on `fill`: white, or black where a pale calendar
+    // colour would swallow a white tick.
+    static QColor tickColor(const QColor &fill);
 
 protected:
     void paintEvent(QPaintEvent *) override;

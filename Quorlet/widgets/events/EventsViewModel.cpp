@@ -4,6 +4,9 @@
 #include "platform/time/WallClock.h"
 #include "uikit/Localization.h"
 
+#include <QDir>
+#include <algorithm>
+
 EventsViewModel::EventsViewModel(EventManager *eventManager, std::shared_ptr<EventsWidgetSettings> settings,
                                  QObject *parent)
     : BaseViewModel(parent), m_eventManager(eventManager),
@@ -81,8 +84,13 @@ std::optional<EventsViewModel::Row> EventsViewModel::rowAt(qint64 row) const
             continue;
         if (row == 0)
             return Row{true, qrlLocalized(key), {}};
-        if (row <= calendars.size())
-            return Row{false, {}, calendars.at(row - 1)};
+        if (row <= calendars.size()) {
+            const CalendarStoreCalendar &c = calendars.at(row - 1);
+            const bool shared = std::any_of(calendars.begin(), calendars.end(), [&c](const CalendarStoreCalendar &o) {
+                return &o != &c && o.title.compare(c.title, Qt::CaseInsensitive) == 0;
+            });
+            return Row{false, {}, c, shared};
+        }
         row -= calendars.size() + 1;
     }
     return std::nullopt;
@@ -121,8 +129,26 @@ std::optional<EventsSettingsCellInfo> EventsViewModel::cellInfoAt(qint64 row)
         title = qrlLocalized(c.unreadableFiles >= c.files ? QStringLiteral("events_calendar_unreadable")
                                                           : QStringLiteral("events_calendar_partly_unreadable"))
                     .arg(c.title);
+    // A store's "Work" beside a folder's "Work" would be two rows alike, and
+    // an unticked row greys its colour: the name says where each comes from.
+    if (r->sharesTitle)
+        title = qrlLocalized(QStringLiteral("events_calendar_origin")).arg(title, originOf(c));
     return EventsSettingsCellInfo{!m_settings->excludedCalendarsIdentifiers().contains(c.identifier), c.color,
                                   title, c.identifier};
+}
+
+QString EventsViewModel::homeRelativePath(const QString &path)
+{
+    const QString home = QDir::homePath();
+    return path.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + path.mid(home.size()) : path;
+}
+
+QString EventsViewModel::originOf(const CalendarStoreCalendar &calendar)
+{
+    // Calendars read from files are known by their path; the store's by its own identifiers.
+    if (QDir::isAbsolutePath(calendar.identifier))
+        return homeRelativePath(calendar.identifier);
+    return qrlLocalized(QStringLiteral("events_calendar_store"));
 }
 
 void EventsViewModel::changeMarkCellAt(qint64 row)

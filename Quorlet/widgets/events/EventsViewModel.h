@@ -79,6 +79,10 @@ public:
 
     // Items of calendars the widget does not hide, in order.
     QList<QRLEvent> withoutHiddenCalendars(const QList<QRLEvent> &events) const;
+    // A path as the user reads it: under the home folder it starts with "~".
+    static QString homeRelativePath(const QString &path);
+    // Where a calendar comes from: its file or folder, or the desktop's store.
+    static QString originOf(const CalendarStoreCalendar &calendar);
 
 private:
     QList<QRLEvent> eventsForIndex(qint64 index) const;
@@ -87,6 +91,8 @@ private:
         bool separator = false;
         QString title;
         CalendarStoreCalendar calendar;
+        // Another calendar of its section has the same name.
+        bool sharesTitle = false;
     };
     std::optional<Row> rowAt(qint64 row) const;
     void tellDelegate();

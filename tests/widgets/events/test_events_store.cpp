@@ -8,18 +8,23 @@
 #include "EventsTestSupport.h"
 #include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
+#include "uikit/QRLLabel.h"
 #include "widgets/common/EventManager.h"
+#include "widgets/events/EventsContentView.h"
 #include "widgets/events/EventsViewModel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -252,6 +257,46 @@ TEST_F(BerlinTime, ALargeCalendarKeepsOnlyTheShownDays)
         EventManager::fetchWindowEnd(QDate(2026, 3, 29)), cache);
     EXPECT_TRUE(std::any_of(snap.calendars.begin(), snap.calendars.end(),
                             [](const CalendarStoreCalendar &c) { return c.title == QLatin1String("Busy"); }));
+}
+
+// A subscribed calendar may carry an event that repeats every second: the
+// list makes views for the rows it shows, and the wheel still reaches the last.
+TEST_F(BerlinTime, AnEventEverySecondGivesTheListAScreenfulOfRows)
+{
+    setNow(berlin(2026, 3, 28, 7, 0));
+    QFile f(m_dir.path() + QStringLiteral("/flood.ics"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Flood\r\nBEGIN:VEVENT\r\nUID:tick\r\nSUMMARY:Tick\r\n"
+            "DTSTART:20260328T080000Z\r\nRRULE:FREQ=SECONDLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    f.close();
+    auto manager = refreshedManager();
+    EventsViewModel vm(manager.get(), nullptr);
+    EventsContentView1 view;
+    view.reloadEventsWithViewModel(&vm);
+    const qsizetype count = view.todayEvents().size();
+    ASSERT_GT(count, 1000);
+
+    QRLEventsContentScrollView *list = view.todayContentsScroll();
+    const double rowHeight = view.heightForItem(list);
+    const auto shown = size_t(std::ceil(list->height() / rowHeight)) + 1;
+    EXPECT_LE(list->views().size(), shown);
+    const QList<EventCell *> top = EventsContentView::cells(list);
+    ASSERT_FALSE(top.isEmpty());
+    EXPECT_EQ(top.front()->descriptionLabel->text(),
+              EventCell::descriptionText(view.todayEvents().front(), false));
+
+    // One long swipe down: the last row is shown, by a view that was there before.
+    QWheelEvent swipe(QPointF(10, 10), view.mapToGlobal(QPointF(10, 10)), QPoint(0, -int(count * rowHeight)),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &swipe);
+    const QList<EventCell *> bottom = EventsContentView::cells(list);
+    ASSERT_FALSE(bottom.isEmpty());
+    EXPECT_LE(list->views().size(), shown);
+    EXPECT_EQ(list->firstRow() + qint64(bottom.size()), count);
+    EXPECT_EQ(bottom.back()->geometry().bottom() + 1, list->documentView()->height());
+    EXPECT_EQ(bottom.back()->descriptionLabel->text(),
+              EventCell::descriptionText(view.todayEvents().back(), false));
+    EXPECT_TRUE(std::all_of(bottom.begin(), bottom.end(), [&](EventCell *c) { return top.contains(c); }));
 }
 
 // A file over the size cap or malformed is not silently dropped: its

@@ -27,6 +27,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 class ScriptedStore : public CalendarStore
@@ -257,9 +259,11 @@ TEST(EventsSkins, EverySkinDrawsItsPreviewInBothFormsAndScales)
                 const QImage image = render(view.get(), isWhite, scale);
                 ASSERT_FALSE(image.isNull());
                 EXPECT_EQ(image.size(), (QSizeF(view->size()) * scale).toSize());
-                // The rows of the list carry text.
+                // The rows the list shows have their views, and they carry text.
                 QRLEventsContentScrollView *list = view->todayContentsScroll();
-                ASSERT_EQ(EventsContentView::cells(list).size() >= 6, true);
+                ASSERT_GE(list->rowCount(), 6);
+                const auto shown = qsizetype(std::ceil(list->height() / view->heightForItem(list))) + 1;
+                ASSERT_EQ(EventsContentView::cells(list).size(), std::min<qsizetype>(list->rowCount(), shown));
                 const QRect listRect(QPointF(list->mapTo(view.get(), QPoint(0, 0)) * scale).toPoint(),
                                      (QSizeF(list->size()) * scale).toSize());
                 EXPECT_GT(inkIn(image, listRect), 200);
@@ -310,7 +314,7 @@ TEST(EventsSkins, SkinSixShowsTheSelectedDayWithABlankLastRow)
     vm.nextDay();
     vm.nextDay();
     view.reloadEventsWithViewModel(&vm);
-    EXPECT_EQ(view.todayContentsScroll()->views().size(), 7u);
+    EXPECT_EQ(view.todayContentsScroll()->rowCount(), 7);
     EXPECT_TRUE(view.prevButton->isEnabled());
     EXPECT_FALSE(view.nextButton->isEnabled());
     EXPECT_EQ(view.selectedDateLabel->text(), vm.dateStringWithIndex(2));
@@ -506,6 +510,46 @@ TEST(EventsSettingsWindow, RowsAndClicks)
     EXPECT_GT(inkIn(shot, QRect(QPoint(36, 0), shot.size())), 100);
     shot.save(QDir::tempPath() + "/quorlet-events-skins/settings-window.png");
     window->close();
+}
+
+TEST(EventsSettingsWindow, CalendarsOfOneNameSayWhereTheyComeFromAndTicksStandOut)
+{
+    const QString file = QDir::homePath() + "/calendars/work.ics";
+    CalendarStoreCalendar store = calendar("8f1c2d-store", "work", true, false);
+    store.color = QColor(0xBECEDD);
+    auto manager = managerWith({calendar(file, "Work", true, false), store, calendar("/h", "Home", true, false),
+                                calendar("9a-store", "Home", false, true)});
+    EventsViewModel vm(manager.get(), nullptr);
+    const QStringList rows = rowTexts(vm);
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("Work \u2013 ~/calendars/work.ics"))) << rows.join(" | ").toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("work \u2013 Evolution Data Server"))) << rows.join(" | ").toStdString();
+    // One name in two sections is told apart by the section already.
+    EXPECT_EQ(rows.count("Home"), 2);
+    auto window = EventsEditWidgetController::showWithDatasource(&vm, &vm, nullptr);
+    window->window()->grab().toImage().save(QDir::tempPath() + "/quorlet-events-skins/settings-namesakes.png");
+    window->close();
+
+    struct Case { QColor fill; QColor tick; };
+    const Case cases[] = {
+        {QColor(0xBECEDD), Qt::black}, // the store's pale default
+        {QColor(0xFFD60A), Qt::black},
+        {QColor(0x0984FF), Qt::white},
+        {QColor(0x1A1A1A), Qt::white},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.fill.name().toStdString());
+        EXPECT_EQ(EventsInfoCellMark::tickColor(k.fill), k.tick);
+        EventsInfoCellMark mark;
+        mark.setColor(k.fill);
+        mark.setIsSelected(true);
+        const QImage image = mark.grab().toImage();
+        // The tick's pixels stand out from the box around them.
+        int standOut = 0;
+        for (int y = 3; y < 13; ++y)
+            for (int x = 3; x < 13; ++x)
+                standOut += std::abs(qGray(image.pixel(x, y)) - qGray(k.fill.rgb())) > 100;
+        EXPECT_GT(standOut, 8);
+    }
 }
 
 TEST(EventsSkins, ThemePreviewsShowThePreviewItems)

@@ -558,8 +558,10 @@ bool State::query(ECalClient *client, const std::string &sexp, const char *what,
 
 // The time-range query answers with a series but not always with the
 // instances of it that were moved on their own (the local calendar keeps them
-// beside the series and matches the series only), so each series' own items
-// are asked for and the moved instances not yet listed are added.
+// beside the series and matches the series only), and never with one moved
+// out of the window, whose series would then show it at its old time (as
+// e_cal_client_generate_instances_sync does): so each series' own items are
+// asked for and the moved instances not yet listed are added.
 void State::addMovedInstances(ECalClient *client, GSList **objects)
 {
     std::set<std::string> listed, series;

@@ -4,6 +4,8 @@
 #include "platform/time/WallClock.h"
 #include "uikit/Localization.h"
 
+#include <algorithm>
+
 EventsViewModel::EventsViewModel(EventManager *eventManager, std::shared_ptr<EventsWidgetSettings> settings,
                                  QObject *parent)
     : BaseViewModel(parent), m_eventManager(eventManager),
@@ -40,6 +42,10 @@ QList<QRLEvent> EventsViewModel::eventsForIndex(qint64 index) const
 QList<QRLEvent> EventsViewModel::withoutHiddenCalendars(const QList<QRLEvent> &events) const
 {
     const QStringList &hidden = m_settings->excludedCalendarsIdentifiers();
+    // Nothing to leave out: the day's list stays the one all widgets share.
+    if (std::none_of(events.begin(), events.end(),
+                     [&](const QRLEvent &e) { return hidden.contains(e.calendarIdentifier); }))
+        return events;
     QList<QRLEvent> out;
     for (const QRLEvent &e : events)
         if (!hidden.contains(e.calendarIdentifier))

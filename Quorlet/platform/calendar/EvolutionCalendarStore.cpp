@@ -160,7 +160,9 @@ EvolutionCalendarStore::EvolutionCalendarStore(const QDBusConnection &bus, Sessi
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             m_watcher.reset();
-            registryVanished();
+            m_session.reset();
+            ++m_readId;
+            m_registry = Registry::Absent;
         });
     watch(bus);
 }

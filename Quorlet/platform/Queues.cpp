@@ -268,4 +268,9 @@ int pending()
     std::lock_guard<std::mutex> guard(pendingJobs().lock);
     return pendingJobs().count;
 }
+
+std::shared_ptr<void> trackThread()
+{
+    return std::make_shared<PendingJob>();
+}
 } // namespace BackgroundJobs

@@ -74,6 +74,11 @@ constexpr int kQuitGraceMsec = 300;
 // after that: the caller ends the process without the teardown, which would
 // wait for it.
 bool finishBeforeQuit(int milliseconds = kQuitGraceMsec);
-// Jobs queued or running on the serial, worker and picture queues.
+// Jobs queued or running on the serial, worker and picture queues, and the
+// threads tracked below.
 int pending();
+// A service's thread of its own that may sit in a call that never returns:
+// it counts as a job while the returned token lives, so that quitting treats
+// it as it treats the queues' jobs.
+std::shared_ptr<void> trackThread();
 } // namespace BackgroundJobs

@@ -95,8 +95,7 @@ bool AppSessionBus::start()
         return false;
     if (!m_taken) {
         m_taken = true;
-        DistributedNotificationCenter::useBusAddressForTesting(QStringLiteral("unix:path=")
-                                                               + m_dir.filePath(QStringLiteral("bus")));
+        DistributedNotificationCenter::useBusAddressForTesting(sessionAddress());
         Mpris::resetBusForTesting();
     }
     return true;

@@ -52,6 +52,10 @@ public:
     void stop() { m_bus.stop(); }
     // The running daemon's own address, for the test's peers.
     QString address() const { return m_bus.address(); }
+    // The address that stays across restarts, as a session's environment names it.
+    QString sessionAddress() const { return QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus")); }
+    // Before start(): as PrivateBus::setServiceDirectory.
+    void setServiceDirectory(const QString &directory) { m_bus.setServiceDirectory(directory); }
 
 private:
     QTemporaryDir m_dir;

@@ -43,24 +43,34 @@ public:
     virtual void finished(bool ok) = 0;
 };
 
+// The store's source registry: while its name has an owner the store runs.
+inline constexpr const char *kEvolutionRegistryBusName = "org.gnome.evolution.dataserver.Sources5";
+
 // One connection to the store: its registry, a client and a change view per
-// calendar, on a thread of its own with a GLib main loop of its own.
+// calendar, on a thread of its own with a GLib main loop of its own. Nothing
+// it sends starts the store: once the registry's name has gone, the session's
+// connection is closed before anything it holds is let go.
 class EvolutionCalendarSession
 {
 public:
-    // Ends the session: the read in progress is cancelled and the thread
-    // stops (waited for briefly; a thread stuck in a call to the store is
-    // left to end on its own).
+    // Ends the session without waiting: the read in progress is cancelled
+    // and the thread stops on its own (a call to a store that does not answer
+    // may hold it until the bus gives up on the call).
     virtual ~EvolutionCalendarSession() = default;
     // Queues one read of the events touching [start - 1 day, end + 1 day) and
     // the open tasks due before end (seconds since 1970). Floating times and
-    // dates count in `zone`, an IANA zone name. Reads run one after another.
+    // dates count in `zone`: an IANA zone name, or a fixed offset as Qt
+    // writes one ("UTC+05:30", "UTC-03", "UTC"). Reads run one after another.
     virtual void read(int64_t start, int64_t end, const std::string &zone, std::shared_ptr<EvolutionReadSink> sink) = 0;
 };
 
 // The module's one entry point, looked up by this name. `changed` is called
 // (on the session's thread) when a calendar's items or the set of calendars
-// changed; `log` with a line for the program's log.
+// changed; `log` with a line for the program's log; `ended` once, as the
+// session's thread's last act, when it has left the store's libraries for
+// good (the program must not end its teardown before: a thread inside them
+// while the libraries' static data goes would crash the exit).
 using MakeEvolutionCalendarSession = EvolutionCalendarSession *(std::function<void()> changed,
-                                                                  std::function<void(const std::string &)> log);
+                                                                  std::function<void(const std::string &)> log,
+                                                                  std::function<void()> ended);
 inline constexpr const char *kMakeEvolutionCalendarSessionSymbol = "quorlet_make_evolution_calendar_session";

@@ -2,17 +2,19 @@
 
 #include "platform/ProgramModule.h"
 #include "platform/Queues.h"
+#include "platform/SessionBus.h"
 #include "platform/calendar/CalendarColors.h"
 #include "platform/calendar/EvolutionCalendarSession.h"
 #include "platform/text/OutsideText.h"
+#include "platform/time/WallClock.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDebug>
 #include <QPointer>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <utility>
@@ -114,8 +116,12 @@ std::unique_ptr<EvolutionCalendarSession> moduleSession(std::function<void()> ch
         reinterpret_cast<MakeEvolutionCalendarSession *>(ProgramModule::resolve(
             QStringLiteral("quorlet_evolution.so"), kMakeEvolutionCalendarSessionSymbol, "[CALENDAR]",
             "no Evolution Data Server module: its calendars are not read"));
-    if (make)
-        return std::unique_ptr<EvolutionCalendarSession>(make(std::move(changed), std::move(log)));
+    if (make) {
+        // Quitting waits for the session's thread within its bound, or ends
+        // the process without the teardown while the thread is inside libecal.
+        std::function<void()> ended = [token = BackgroundJobs::trackThread()]() mutable { token.reset(); };
+        return std::unique_ptr<EvolutionCalendarSession>(make(std::move(changed), std::move(log), std::move(ended)));
+    }
 #else
     Q_UNUSED(changed);
     Q_UNUSED(log);
@@ -124,6 +130,21 @@ std::unique_ptr<EvolutionCalendarSession> moduleSession(std::function<void()> ch
 }
 
 } // namespace
+
+EvolutionCalendarStore::EvolutionCalendarStore(SessionFactory factory, QObject *parent)
+    : EvolutionCalendarStore(SessionBus::instance().connection(), std::move(factory), parent)
+{
+    // A lost bus takes the store's names with it; on the new one the store
+    // is looked for again (it restarts with the desktop's session).
+    connect(&SessionBus::instance(), &SessionBus::lost, this, [this] {
+        m_watcher.reset();
+        registryVanished();
+    });
+    connect(&SessionBus::instance(), &SessionBus::reconnected, this, [this] {
+        registryVanished();
+        watch(SessionBus::instance().connection());
+    });
+}
 
 EvolutionCalendarStore::EvolutionCalendarStore(const QDBusConnection &bus, SessionFactory factory, QObject *parent)
     : CalendarStore(parent), m_bus(bus), m_factory(factory ? std::move(factory) : SessionFactory(moduleSession))
@@ -134,8 +155,28 @@ EvolutionCalendarStore::EvolutionCalendarStore(const QDBusConnection &bus, Sessi
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(300);
     connect(&m_coalesce, &QTimer::timeout, this, &CalendarStore::storeChanged);
+    // The session's thread is told to end before the teardown, which waits
+    // for it only within the bound that quitting gives stuck work.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            m_watcher.reset();
+            m_session.reset();
+            ++m_readId;
+            m_registry = Registry::Absent;
+        });
+    watch(bus);
+}
+
+void EvolutionCalendarStore::watch(const QDBusConnection &bus)
+{
+    m_bus = bus;
+    const quint64 watchId = ++m_watchId;
+    m_registry = Registry::Unknown;
     if (!m_bus.isConnected()) {
+        m_watcher.reset();
         m_registry = Registry::Absent;
+        if (!m_waiting.empty())
+            answer(nullptr);
         return;
     }
     const QString name = QString::fromLatin1(kRegistryBusName);
@@ -153,9 +194,9 @@ EvolutionCalendarStore::EvolutionCalendarStore(const QDBusConnection &bus, Sessi
                                                       QStringLiteral("NameHasOwner"));
     ask << name;
     auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, watchId](QDBusPendingCallWatcher *call) {
         call->deleteLater();
-        if (m_registry != Registry::Unknown)
+        if (watchId != m_watchId || m_registry != Registry::Unknown)
             return;
         const QDBusPendingReply<bool> reply = *call;
         if (reply.isValid() && reply.value()) {
@@ -164,7 +205,7 @@ EvolutionCalendarStore::EvolutionCalendarStore(const QDBusConnection &bus, Sessi
         }
         m_registry = Registry::Absent;
         if (!m_waiting.empty())
-            answer({});
+            answer(nullptr);
     });
 }
 
@@ -223,7 +264,7 @@ void EvolutionCalendarStore::registryAppeared()
     if (!m_session) {
         m_registry = Registry::Absent;
         if (!m_waiting.empty())
-            answer({});
+            answer(nullptr);
         return;
     }
     qInfo() << "[CALENDAR] reading the calendars of Evolution Data Server";
@@ -247,7 +288,7 @@ void EvolutionCalendarStore::registryVanished()
     if (wasReading)
         qInfo() << "[CALENDAR] Evolution Data Server has gone: its calendars are not shown";
     if (!m_waiting.empty())
-        answer({});
+        answer(nullptr);
     else if (m_shown && *m_shown != CalendarStoreSnapshot{})
         Q_EMIT storeChanged();
     m_shown.reset();
@@ -259,17 +300,19 @@ void EvolutionCalendarStore::startRead()
     const quint64 id = ++m_readId;
     QPointer<EvolutionCalendarStore> self(this);
     auto sink = std::make_shared<Collector>(m_windowStart, m_windowEnd, [self, id](CalendarStoreSnapshot snapshot) {
-        auto shared = std::make_shared<CalendarStoreSnapshot>(std::move(snapshot));
+        Snapshot shared = std::make_shared<const CalendarStoreSnapshot>(std::move(snapshot));
         MainQueue::async([self, id, shared] {
             if (self)
-                self->readDone(id, *shared);
+                self->readDone(id, shared);
         });
     });
+    // The app's own zone: a system zone unknown to the zone database has
+    // become a fixed offset there, as every wall time of the app has.
     m_session->read(m_windowStart.toSecsSinceEpoch(), m_windowEnd.toSecsSinceEpoch(),
-                    QTimeZone::systemTimeZoneId().toStdString(), std::move(sink));
+                    WallClock::localZone().id().toStdString(), std::move(sink));
 }
 
-void EvolutionCalendarStore::readDone(quint64 read, const CalendarStoreSnapshot &snapshot)
+void EvolutionCalendarStore::readDone(quint64 read, const Snapshot &snapshot)
 {
     if (read != m_readId || !m_session)
         return;
@@ -286,7 +329,7 @@ void EvolutionCalendarStore::readDone(quint64 read, const CalendarStoreSnapshot 
         return;
     }
     // Late: the bound answered meanwhile, with older items.
-    if (!m_shown || *m_shown != snapshot)
+    if (!m_shown || *m_shown != *snapshot)
         Q_EMIT storeChanged();
 }
 
@@ -298,16 +341,22 @@ void EvolutionCalendarStore::boundPassed()
         m_loggedSlow = true;
         qWarning() << "[CALENDAR] Evolution Data Server is slow to answer: its calendars show as last read until it does";
     }
-    CalendarStoreSnapshot last = m_last.value_or(CalendarStoreSnapshot{});
-    last.hasAccess = m_registry == Registry::Present;
+    const bool access = m_registry == Registry::Present;
+    if (m_last && m_last->hasAccess == access) {
+        answer(m_last);
+        return;
+    }
+    auto last = std::make_shared<CalendarStoreSnapshot>(m_last ? *m_last : CalendarStoreSnapshot{});
+    last->hasAccess = access;
     answer(last);
 }
 
-void EvolutionCalendarStore::answer(const CalendarStoreSnapshot &snapshot)
+void EvolutionCalendarStore::answer(const Snapshot &snapshot)
 {
+    static const CalendarStoreSnapshot none;
     m_bound.stop();
-    m_shown = snapshot;
+    m_shown = snapshot ? snapshot : std::make_shared<const CalendarStoreSnapshot>();
     const std::vector<Completion> waiting = std::exchange(m_waiting, {});
     for (const Completion &completion : waiting)
-        completion(snapshot);
+        completion(snapshot ? *snapshot : none);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/calendar/CalendarStore.h"
+#include "platform/calendar/EvolutionCalendarSession.h"
 
 #include <QDBusConnection>
 #include <QTimer>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class EvolutionCalendarSession;
 class QDBusServiceWatcher;
 
 // The calendars and task lists of Evolution Data Server: the store that
@@ -19,8 +19,10 @@ class QDBusServiceWatcher;
 // of the program's own (libecal, on a thread of its own), opened only once
 // the store's registry is on the session bus: the program never starts the
 // store, and begins reading when it comes up (at login it may come after the
-// program); when it goes, its calendars go. A calendar is known by its
-// source's UID, which stays the same across runs.
+// program); when it goes, its calendars go, and nothing the program sends
+// afterwards starts it again. The session bus is the app's (SessionBus):
+// when the bus restarts, the store is looked for on the new one. A calendar
+// is known by its source's UID, which stays the same across runs.
 //
 // Every fetch answers within the read bound: a read that takes longer
 // answers with the last read's items (none before the first), and its own
@@ -30,13 +32,16 @@ class EvolutionCalendarStore : public CalendarStore
 {
     Q_OBJECT
 public:
-    static constexpr const char *kRegistryBusName = "org.gnome.evolution.dataserver.Sources5";
+    static constexpr const char *kRegistryBusName = kEvolutionRegistryBusName;
     using SessionFactory = std::function<std::unique_ptr<EvolutionCalendarSession>(
         std::function<void()> changed, std::function<void(const std::string &)> log)>;
 
-    // Without a factory, sessions come from the module.
-    explicit EvolutionCalendarStore(const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                                    SessionFactory factory = {}, QObject *parent = nullptr);
+    // Without a factory, sessions come from the module. This one follows the
+    // app's session bus across restarts.
+    explicit EvolutionCalendarStore(SessionFactory factory = {}, QObject *parent = nullptr);
+    // Watches the store on `bus` alone (tests).
+    explicit EvolutionCalendarStore(const QDBusConnection &bus, SessionFactory factory = {},
+                                    QObject *parent = nullptr);
     ~EvolutionCalendarStore() override;
 
     // Whether this build has the module.
@@ -55,16 +60,20 @@ public:
 
 private:
     enum class Registry { Unknown, Absent, Present };
+    void watch(const QDBusConnection &bus);
     void registryAppeared();
     void registryVanished();
     void startRead();
-    void readDone(quint64 read, const CalendarStoreSnapshot &snapshot);
+    using Snapshot = std::shared_ptr<const CalendarStoreSnapshot>;
+    void readDone(quint64 read, const Snapshot &snapshot);
     void boundPassed();
-    void answer(const CalendarStoreSnapshot &snapshot);
+    void answer(const Snapshot &snapshot);
 
     QDBusConnection m_bus;
     SessionFactory m_factory;
     std::unique_ptr<QDBusServiceWatcher> m_watcher;
+    // Answers of an earlier watch (another connection) are dropped.
+    quint64 m_watchId = 0;
     Registry m_registry = Registry::Unknown;
     std::unique_ptr<EvolutionCalendarSession> m_session;
     // Fetches not answered yet, and the window of the latest.
@@ -75,8 +84,10 @@ private:
     bool m_readAgain = false;
     // The read in flight; answers of reads of an earlier session are dropped.
     quint64 m_readId = 0;
-    std::optional<CalendarStoreSnapshot> m_last;
-    std::optional<CalendarStoreSnapshot> m_shown;
+    // The last read and the last answer: mostly one and the same, held once
+    // (a store's events are kept as long as they show).
+    Snapshot m_last;
+    Snapshot m_shown;
     bool m_loggedSlow = false;
     QTimer m_bound;
     QTimer m_coalesce;

@@ -48,6 +48,22 @@ QDateTime EventManager::fetchWindowEnd(const QDate &today)
 QList<QRLEvent> EventManager::eventsForDate(const QDate &date) const
 {
     const QDate today = WallClock::localNow().date();
+    // Every widget showing a day holds this one list, not a copy of its own.
+    const qint64 day = today.daysTo(date);
+    if (day < 0 || day >= qint64(m_days.size()))
+        return listFor(date, today);
+    if (m_daysToday != today) {
+        m_daysToday = today;
+        m_days.fill(std::nullopt);
+    }
+    std::optional<QList<QRLEvent>> &list = m_days[std::size_t(day)];
+    if (!list)
+        list = listFor(date, today);
+    return *list;
+}
+
+QList<QRLEvent> EventManager::listFor(const QDate &date, const QDate &today) const
+{
     const QDateTime start = date == today ? QDateTime::fromSecsSinceEpoch(0) : date.startOfDay();
     const QDateTime end = date.addDays(1).startOfDay();
     QList<QRLEvent> out;
@@ -93,6 +109,7 @@ void EventManager::apply(quint64 generation, const CalendarStoreSnapshot &snapsh
     m_hasAccess = snapshot.hasAccess;
     m_calendars = snapshot.calendars;
     m_currentEvents = merge(snapshot, WallClock::localNow());
+    m_days.fill(std::nullopt);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidUpdateEventsNotification));
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ public:
 
     // The items dated in the day of `date`: from its start (for today: from
     // any earlier time, so overdue reminders and events that began earlier
-    // stay) to the start of the next day.
+    // stay) to the start of the next day. For the three days read, the list
+    // is made once per refresh and every caller shares it.
     QList<QRLEvent> eventsForDate(const QDate &date) const;
     const QList<QRLEvent> &currentEvents() const { return m_currentEvents; }
 
@@ -78,10 +80,14 @@ public:
 
 private:
     void apply(quint64 generation, const CalendarStoreSnapshot &snapshot);
+    QList<QRLEvent> listFor(const QDate &date, const QDate &today) const;
 
     std::unique_ptr<CalendarStore> m_store;
     QList<QRLEvent> m_currentEvents;
     std::vector<CalendarStoreCalendar> m_calendars;
+    // The lists of today and the two days after, as handed out (see eventsForDate).
+    mutable QDate m_daysToday;
+    mutable std::array<std::optional<QList<QRLEvent>>, 3> m_days;
     bool m_isEventsUpdateActive = false;
     bool m_hasAccess = true;
     quint64 m_started = 0;

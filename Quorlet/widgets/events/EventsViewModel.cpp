@@ -43,6 +43,10 @@ QList<QRLEvent> EventsViewModel::eventsForIndex(qint64 index) const
 QList<QRLEvent> EventsViewModel::withoutHiddenCalendars(const QList<QRLEvent> &events) const
 {
     const QStringList &hidden = m_settings->excludedCalendarsIdentifiers();
+    // Nothing to leave out: the day's list stays the one all widgets share.
+    if (std::none_of(events.begin(), events.end(),
+                     [&](const QRLEvent &e) { return hidden.contains(e.calendarIdentifier); }))
+        return events;
     QList<QRLEvent> out;
     for (const QRLEvent &e : events)
         if (!hidden.contains(e.calendarIdentifier))

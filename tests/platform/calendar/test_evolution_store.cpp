@@ -2,12 +2,15 @@
 // session in place of the module: it waits for the store's registry on the
 // bus without starting it, turns what a read finds into the asked window's
 // items, answers within its bound when the store is slow, and lets the
-// store's calendars go with it. And the merging of several stores.
+// store's calendars go with it; it follows the app's session bus across a
+// restart and reads in the app's own zone. And the merging of several stores.
 #include "platform/Queues.h"
+#include "platform/SessionBus.h"
 #include "platform/calendar/EvolutionCalendarSession.h"
 #include "platform/calendar/EvolutionCalendarStore.h"
 #include "platform/calendar/MergedCalendarStore.h"
 #include "platform/text/OutsideText.h"
+#include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
 #include "support/PrivateBus.h"
 
@@ -27,6 +30,7 @@ struct Script
     int sessions = 0;
     int ended = 0;
     std::vector<std::shared_ptr<EvolutionReadSink>> reads;
+    std::vector<std::string> zones;
     std::function<void()> changed;
 };
 
@@ -35,8 +39,9 @@ class ScriptedSession : public EvolutionCalendarSession
 public:
     explicit ScriptedSession(Script &script) : m_script(script) { ++m_script.sessions; }
     ~ScriptedSession() override { ++m_script.ended; }
-    void read(int64_t, int64_t, const std::string &, std::shared_ptr<EvolutionReadSink> sink) override
+    void read(int64_t, int64_t, const std::string &zone, std::shared_ptr<EvolutionReadSink> sink) override
     {
+        m_script.zones.push_back(zone);
         m_script.reads.push_back(std::move(sink));
     }
 
@@ -287,6 +292,64 @@ TEST_F(EvolutionStore, ASlowStoreAnswersWithinTheBoundAndItsLateAnswerIsAChange)
     MainQueue::async([&] { taken = true; });
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return taken; }));
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(EvolutionStore, ReadsInTheAppsZone)
+{
+    ASSERT_TRUE(registryUp());
+    EvolutionCalendarStore store(m_app, factoryFor(m_script));
+    // The app's zone, not the system's: a zone the database does not know
+    // has become a fixed offset there.
+    const struct
+    {
+        QTimeZone zone;
+        std::string sent;
+    } cases[] = {{QTimeZone("Asia/Kathmandu"), "Asia/Kathmandu"}, {QTimeZone(5 * 3600 + 1800), "UTC+05:30"},
+                 {QTimeZone(-3 * 3600), "UTC-03"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent);
+        WallClock::setLocalZoneForTesting(c.zone);
+        const auto answer = fetchOnce(store, [&] {
+            ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !m_script.reads.empty(); }));
+            answerRead(*m_script.reads.back());
+        });
+        m_script.reads.clear();
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_FALSE(m_script.zones.empty());
+        EXPECT_EQ(m_script.zones.back(), c.sent);
+    }
+    WallClock::resetForTesting();
+}
+
+TEST(EvolutionStoreOnTheSessionBus, FollowsTheBusAcrossARestart)
+{
+    if (!PrivateBus::isAvailable())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    AppSessionBus bus;
+    ASSERT_TRUE(bus.start());
+    Script script;
+    EvolutionCalendarStore store(factoryFor(script));
+    const auto registryOn = [&](const char *connection) {
+        QDBusConnection peer = QDBusConnection::connectToBus(bus.address(), QLatin1String(connection));
+        return peer.registerService(QString::fromLatin1(EvolutionCalendarStore::kRegistryBusName));
+    };
+    ASSERT_TRUE(registryOn("registry-before-restart"));
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return store.isReading(); }));
+    EXPECT_EQ(script.sessions, 1);
+
+    // The bus goes, and the store's registry with it.
+    bus.stop();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return !store.isReading(); }));
+    EXPECT_EQ(script.ended, 1);
+    // It comes back (a desktop's session restarts its services with it).
+    ASSERT_TRUE(bus.start());
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return SessionBus::instance().isConnected(); }, 20000));
+    ASSERT_TRUE(registryOn("registry-after-restart"));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return store.isReading(); }, 20000))
+        << "the store was not looked for on the new bus";
+    EXPECT_EQ(script.sessions, 2);
+    QDBusConnection::disconnectFromBus(QStringLiteral("registry-before-restart"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("registry-after-restart"));
 }
 
 TEST(MergedCalendarStore, CalendarsFollowEachOtherAndEventsGoByStart)

@@ -11,6 +11,7 @@
 #include "platform/calendar/MergedCalendarStore.h"
 #include "platform/time/WallClock.h"
 #include "support/EventLoop.h"
+#include "support/EvolutionDataServer.h"
 #include "support/PrivateBus.h"
 #include "widgets/common/EventManager.h"
 #include "widgets/events/EventsViewModel.h"
@@ -41,43 +42,10 @@ namespace {
 
 #ifdef QUORLET_TEST_EVOLUTION
 
-// Where Debian installs the store's services.
-const QString kRegistry = QStringLiteral("/usr/libexec/evolution-source-registry");
-const QString kFactory = QStringLiteral("/usr/libexec/evolution-calendar-factory");
-const QString kFactoryBusName = QStringLiteral("org.gnome.evolution.dataserver.Calendar8");
-
-// The store's registry and calendar factory, each in a process group of its
-// own so that the factory's backend processes stop with it.
-class RealStore
-{
-public:
-    ~RealStore() { stop(); }
-    void start(const QString &program)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(program);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->setChildProcessModifier([] { ::setpgid(0, 0); });
-        process->start();
-        m_processes.push_back(std::move(process));
-    }
-    void stop()
-    {
-        for (auto &p : m_processes)
-            if (p->state() != QProcess::NotRunning)
-                ::kill(-pid_t(p->processId()), SIGTERM);
-        for (auto &p : m_processes) {
-            if (p->state() != QProcess::NotRunning && !p->waitForFinished(10000)) {
-                ::kill(-pid_t(p->processId()), SIGKILL);
-                p->waitForFinished(5000);
-            }
-        }
-        m_processes.clear();
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_processes;
-};
+using EvolutionDataServer::kFactory;
+using EvolutionDataServer::kFactoryBusName;
+using EvolutionDataServer::kRegistry;
+using RealStore = EvolutionDataServer::Processes;
 
 // What the test writes into the store, through libecal as any program would.
 class Writer

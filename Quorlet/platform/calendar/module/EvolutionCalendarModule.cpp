@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <ctime>
-#include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -68,6 +69,59 @@ int64_t pointOf(ICalTime *t, ICalTimezone *zone, ICalTimezone *floating)
     return int64_t(i_cal_time_as_timet_with_zone(t, zone));
 }
 
+// A zone written as a fixed offset ("UTC+05:30", "UTC-03"): the one the
+// program falls back to when the system's zone is unknown to the zone database.
+ICalTimezone *fixedOffsetZone(const std::string &name)
+{
+    int sign = 0, hours = 0, minutes = 0;
+    if (name == "UTC")
+        return i_cal_timezone_get_utc_timezone();
+    if ((name.size() != 6 && (name.size() != 9 || name[6] != ':')) || name.compare(0, 3, "UTC") != 0)
+        return nullptr;
+    sign = name[3] == '+' ? 1 : name[3] == '-' ? -1 : 0;
+    const int read = sscanf(name.c_str() + 4, "%2d:%2d", &hours, &minutes);
+    if (!sign || read != (name.size() == 6 ? 1 : 2) || hours > 23 || minutes > 59)
+        return nullptr;
+    // One made per offset and kept: instances keep pointers to their zone.
+    static std::mutex lock;
+    static std::map<std::string, ICalTimezone *> made;
+    std::lock_guard<std::mutex> guard(lock);
+    ICalTimezone *&zone = made[name];
+    if (zone)
+        return zone;
+    char offset[8];
+    snprintf(offset, sizeof offset, "%c%02d%02d", sign > 0 ? '+' : '-', hours, minutes);
+    const std::string text = "BEGIN:VTIMEZONE\r\nTZID:" + name + "\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n" +
+                             "TZOFFSETFROM:" + offset + "\r\nTZOFFSETTO:" + offset +
+                             "\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    ICalComponent *component = i_cal_component_new_from_string(text.c_str());
+    if (!component)
+        return nullptr;
+    zone = i_cal_timezone_new();
+    if (!i_cal_timezone_set_component(zone, component))
+        g_clear_object(&zone);
+    g_object_unref(component);
+    return zone;
+}
+
+// GLib keeps one session bus connection per process, and libecal's objects
+// open it by themselves. A session closes it when it ends (see closeAll), so
+// the next session must not take it before the last one is done with it:
+// sessions take turns.
+struct BusTurn
+{
+    std::mutex lock;
+    std::condition_variable free;
+    bool taken = false;
+};
+
+BusTurn &busTurn()
+{
+    // Never destroyed: a thread may still hand the turn back while the process goes.
+    static BusTurn *turn = new BusTurn();
+    return *turn;
+}
+
 class State;
 
 // One read asked of the session's thread.
@@ -101,7 +155,11 @@ public:
     // From the session's owner: cancels the call in progress and ends the loop.
     void stop()
     {
-        m_stopping = true;
+        {
+            std::lock_guard<std::mutex> guard(busTurn().lock);
+            m_stopping = true;
+        }
+        busTurn().free.notify_all();
         g_cancellable_cancel(m_cancel);
         post([this] { g_main_loop_quit(m_loop); }, G_PRIORITY_HIGH);
     }
@@ -137,7 +195,12 @@ private:
         bool events = false, tasks = false;
     };
 
+    bool takeTurn();
+    void giveTurnBack();
+    bool connect();
     bool openRegistry();
+    bool registryRuns();
+    void closeConnection();
     void closeAll();
     void drop(Client &c);
     ECalClient *clientFor(ESource *source, ECalClientSourceType type, const std::string &key);
@@ -165,6 +228,7 @@ private:
     static void onSourceChanged(ESourceRegistry *, ESource *source, gpointer self);
     static void onObjectsChanged(ECalClientView *, gpointer, gpointer self);
     static void onBackendDied(EClient *client, gpointer self);
+    static void onRegistryVanished(GDBusConnection *, const gchar *, gpointer self);
 
     std::function<void()> m_changed;
     std::function<void(const std::string &)> m_log;
@@ -175,6 +239,9 @@ private:
 
     // The session's thread only.
     GDBusConnection *m_bus = nullptr;
+    guint m_registryWatch = 0;
+    // The registry's name lost its owner: the connection is closed.
+    bool m_storeGone = false;
     ESourceRegistry *m_registry = nullptr;
     // Keyed by the source's UID and the kind of client.
     std::map<std::string, Client> m_clients;
@@ -187,26 +254,114 @@ private:
 void State::run()
 {
     g_main_context_push_thread_default(m_context);
-    // GLib ends the program when the session bus it opened closes; the
-    // program has its own idea of what to do then.
-    m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, m_cancel, nullptr);
-    if (m_bus)
-        g_dbus_connection_set_exit_on_close(m_bus, FALSE);
-    if (!m_stopping)
-        openRegistry();
-    if (!m_stopping)
-        g_main_loop_run(m_loop);
-    closeAll();
+    if (takeTurn()) {
+        if (connect())
+            openRegistry();
+        if (!m_stopping)
+            g_main_loop_run(m_loop);
+        closeAll();
+        giveTurnBack();
+    }
     // Reads still queued are dropped with their sources.
     while (g_main_context_iteration(m_context, FALSE)) {
     }
     g_main_context_pop_thread_default(m_context);
 }
 
+bool State::takeTurn()
+{
+    BusTurn &turn = busTurn();
+    std::unique_lock<std::mutex> guard(turn.lock);
+    turn.free.wait(guard, [&] { return !turn.taken || m_stopping; });
+    if (m_stopping)
+        return false;
+    turn.taken = true;
+    return true;
+}
+
+void State::giveTurnBack()
+{
+    {
+        std::lock_guard<std::mutex> guard(busTurn().lock);
+        busTurn().taken = false;
+    }
+    busTurn().free.notify_all();
+}
+
+bool State::connect()
+{
+    // The last session's connection may still be held for a moment by the
+    // store's library threads after that session closed it: a closed one is
+    // let go and asked for again (for at most two seconds).
+    for (int tries = 0; tries < 100 && !m_stopping; ++tries) {
+        m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, m_cancel, nullptr);
+        if (!m_bus || !g_dbus_connection_is_closed(m_bus))
+            break;
+        g_clear_object(&m_bus);
+        g_usleep(20000);
+    }
+    if (!m_bus || g_dbus_connection_is_closed(m_bus)) {
+        m_log("[CALENDAR] no session bus connection for Evolution Data Server");
+        g_clear_object(&m_bus);
+        return false;
+    }
+    // GLib ends the program when the session bus it opened closes; the
+    // program has its own idea of what to do then.
+    g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+    // Watching asks the bus, never the store: it starts nothing.
+    m_registryWatch = g_bus_watch_name_on_connection(m_bus, kEvolutionRegistryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                     nullptr, onRegistryVanished, this, nullptr);
+    return true;
+}
+
+// Once the store has gone, anything sent to its names would have the bus
+// start it again (letting go of a change view tells its factory, a new
+// client asks for one): the connection is closed first, so that nothing is.
+void State::onRegistryVanished(GDBusConnection *, const gchar *, gpointer self)
+{
+    auto *state = static_cast<State *>(self);
+    state->m_storeGone = true;
+    state->closeConnection();
+    state->notifyChanged();
+}
+
+void State::closeConnection()
+{
+    if (m_registryWatch) {
+        g_bus_unwatch_name(m_registryWatch);
+        m_registryWatch = 0;
+    }
+    if (m_bus && !g_dbus_connection_is_closed(m_bus))
+        g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+}
+
+// Whether the registry answers, asked so that it cannot start it. Unlike
+// e_source_registry_new_sync, whose first call to the registry cannot be
+// cancelled, this gives up at once when the session ends: a registry that
+// is stopped holds the thread here, not inside libecal.
+bool State::registryRuns()
+{
+    if (m_storeGone || !m_bus)
+        return false;
+    GError *error = nullptr;
+    GVariant *reply = g_dbus_connection_call_sync(
+        m_bus, kEvolutionRegistryBusName, "/org/gnome/evolution/dataserver/SourceManager", "org.freedesktop.DBus.Peer",
+        "Ping", nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, m_cancel, &error);
+    if (!reply) {
+        logOnce("registry", "[CALENDAR] cannot read Evolution Data Server's calendars", error);
+        g_clear_error(&error);
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
 bool State::openRegistry()
 {
     if (m_registry)
         return true;
+    if (!registryRuns())
+        return false;
     GError *error = nullptr;
     m_registry = e_source_registry_new_sync(m_cancel, &error);
     if (!m_registry) {
@@ -236,12 +391,18 @@ void State::drop(Client &c)
 
 void State::closeAll()
 {
+    // Closed before anything is let go: see onRegistryVanished. A store that
+    // still runs hears of the closed connection and lets go of its views.
+    closeConnection();
     for (auto &[key, c] : m_clients)
         drop(c);
     m_clients.clear();
     if (m_registry) {
         g_signal_handlers_disconnect_by_data(m_registry, this);
         g_clear_object(&m_registry);
+    }
+    // The connection's own "closed" news, which holds it, is delivered here.
+    while (g_main_context_iteration(m_context, FALSE)) {
     }
     g_clear_object(&m_bus);
 }
@@ -297,8 +458,13 @@ ECalClient *State::clientFor(ESource *source, ECalClientSourceType type, const s
     auto found = m_clients.find(key);
     if (found != m_clients.end() && !found->second.died)
         return found->second.client;
-    if (found != m_clients.end())
+    if (found != m_clients.end()) {
+        // Its factory ended: asking for a new client would start one, which
+        // only a running store may be asked for.
+        if (!registryRuns())
+            return nullptr;
         drop(found->second);
+    }
     GError *error = nullptr;
     // Never waits for a remote calendar to come online: its backend answers
     // from its own copy meanwhile.
@@ -392,8 +558,10 @@ bool State::query(ECalClient *client, const std::string &sexp, const char *what,
 
 // The time-range query answers with a series but not always with the
 // instances of it that were moved on their own (the local calendar keeps them
-// beside the series and matches the series only), so each series' own items
-// are asked for and the moved instances not yet listed are added.
+// beside the series and matches the series only), and never with one moved
+// out of the window, whose series would then show it at its old time (as
+// e_cal_client_generate_instances_sync does): so each series' own items are
+// asked for and the moved instances not yet listed are added.
 void State::addMovedInstances(ECalClient *client, GSList **objects)
 {
     std::set<std::string> listed, series;
@@ -497,11 +665,13 @@ void State::read(const Request &request)
 {
     if (m_stopping)
         return;
-    if (!openRegistry()) {
+    if (m_storeGone || !openRegistry()) {
         request.sink->finished(false);
         return;
     }
     ICalTimezone *floating = i_cal_timezone_get_builtin_timezone(request.zone.c_str());
+    if (!floating)
+        floating = fixedOffsetZone(request.zone);
     if (!floating)
         floating = i_cal_timezone_get_utc_timezone();
 
@@ -577,27 +747,23 @@ void State::read(const Request &request)
 class Session final : public EvolutionCalendarSession
 {
 public:
-    Session(std::function<void()> changed, std::function<void(const std::string &)> log)
+    Session(std::function<void()> changed, std::function<void(const std::string &)> log, std::function<void()> ended)
         : m_state(std::make_shared<State>(std::move(changed), std::move(log)))
     {
-        auto done = std::make_shared<std::promise<void>>();
-        m_done = done->get_future();
-        m_thread = std::thread([state = m_state, done] {
+        // The thread owns its state with the session: when the session goes
+        // first, the thread ends on its own and its state with it.
+        std::thread([state = m_state, ended = std::move(ended)]() mutable {
             state->run();
-            done->set_value();
-        });
+            state.reset();
+            if (ended)
+                ended();
+        }).detach();
     }
 
-    ~Session() override
-    {
-        m_state->stop();
-        // A call the cancellation does not reach (a view closed on a store
-        // that hangs) may hold the thread: it ends on its own, with its state.
-        if (m_done.wait_for(std::chrono::seconds(2)) == std::future_status::ready)
-            m_thread.join();
-        else
-            m_thread.detach();
-    }
+    // Never waits: a call the cancellation does not reach (one of libecal's
+    // own to a store that does not answer) may hold the thread for as long
+    // as the bus lets the call run.
+    ~Session() override { m_state->stop(); }
 
     void read(int64_t start, int64_t end, const std::string &zone, std::shared_ptr<EvolutionReadSink> sink) override
     {
@@ -607,14 +773,13 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
-    std::future<void> m_done;
-    std::thread m_thread;
 };
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) EvolutionCalendarSession *
-quorlet_make_evolution_calendar_session(std::function<void()> changed, std::function<void(const std::string &)> log)
+quorlet_make_evolution_calendar_session(std::function<void()> changed, std::function<void(const std::string &)> log,
+                                        std::function<void()> ended)
 {
-    return new Session(std::move(changed), std::move(log));
+    return new Session(std::move(changed), std::move(log), std::move(ended));
 }

@@ -26,6 +26,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,6 +364,67 @@ TEST_F(StoreWindowTest, BecomingVisibleWithoutATabShowsTheStartTab)
     controller.window()->show();
     EXPECT_EQ(controller.currentTab(), 3);
     controller.window()->hide();
+}
+
+// Where the window opens: at its full size centred in the screen's free area,
+// or where it last stood; never past the area's edges with its frame (a
+// small screen, or a large one at a scale of 2), never smaller than needed.
+TEST(StoreWindowPlacement, FullSizeCentredOrWhereItStoodWithinTheFreeArea)
+{
+    const QMargins frame(2, 30, 2, 2);
+    struct Case
+    {
+        const char *what;
+        QRect available, previous, expected;
+    };
+    const Case cases[] = {
+        {"room for it: full size, centred", QRect(0, 0, 1920, 1080), {}, QRect(520, 214, 880, 680)},
+        {"below a panel, on a screen right of the first", QRect(1920, 40, 1280, 984), {}, QRect(2120, 206, 880, 680)},
+        {"800 x 600: as large as the area allows", QRect(0, 0, 800, 600), {}, QRect(2, 30, 796, 568)},
+        {"1920 x 1080 at a scale of 2", QRect(0, 0, 960, 540), {}, QRect(40, 30, 880, 508)},
+        {"where it stood", QRect(0, 0, 1920, 1080), QRect(100, 60, 700, 500), QRect(100, 60, 700, 500)},
+        {"where it stood, on a screen grown smaller", QRect(0, 0, 800, 600), QRect(300, 200, 880, 680),
+         QRect(2, 30, 796, 568)},
+        {"where it stood, partly past the edge", QRect(0, 0, 1024, 768), QRect(600, -10, 700, 500),
+         QRect(322, 30, 700, 500)},
+    };
+    for (const Case &c : cases) {
+        const QRect placed = StoreWindow::placement(c.available, frame, c.previous);
+        EXPECT_EQ(placed, c.expected) << c.what;
+        EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.what;
+    }
+}
+
+// Opened on the test screen (800 x 600) the window and its frame stay on it,
+// and every tab fits what its layout needs into the window; closed, and made
+// again as after a restart, it opens centred once more.
+TEST_F(StoreWindowTest, OpensWithinTheScreenCentredAtEachStart)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    StoreWindow *window = controller->window();
+    const QRect available = window->screen()->availableGeometry();
+    ASSERT_LT(available.width(), StoreWindow::kWidth);
+    EXPECT_TRUE(available.contains(window->frameGeometry())) << available.width() << "x" << available.height();
+    for (int tab = 0; tab < 4; ++tab) {
+        controller->changeView(tab);
+        const QSize needed = window->layout()->totalMinimumSize();
+        EXPECT_LE(needed.width(), window->width()) << "tab " << tab;
+        EXPECT_LE(needed.height(), window->height()) << "tab " << tab;
+    }
+
+    window->move(available.topLeft());
+    QPointer<StoreWindow> closed(window);
+    pressCtrlW(window);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !closed; }));
+    SkinStoreViewModel model(&skins, windowManager.get());
+    StoreWindowController restarted(&model);
+    restarted.showWindow();
+    const QRect outer = restarted.window()->frameGeometry();
+    EXPECT_LE(std::abs((outer.left() - available.left()) - (available.right() - outer.right())), 1);
+    EXPECT_LE(std::abs((outer.top() - available.top()) - (available.bottom() - outer.bottom())), 1);
+    restarted.window()->hide();
 }
 
 TEST(StoreWindowShrink, GoesToTheTrayIconOrFadesInPlace)

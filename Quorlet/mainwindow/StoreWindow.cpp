@@ -58,7 +58,7 @@ namespace {
 // come after it is mapped): a title bar's height is reserved, so that a
 // window as tall as the screen allows keeps its title bar and close button on it.
 std::optional<QMargins> seenFrame;
-constexpr QMargins kAssumedFrame(2, 32, 2, 2);
+constexpr QMargins kAssumedFrame(4, 40, 4, 8);
 
 QScreen *screenFor(const QRect &previous)
 {

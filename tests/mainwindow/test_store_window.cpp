@@ -18,7 +18,11 @@
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
 #include "uikit/ImageHelpers.h"
+#include "uikit/DrawingCaches.h"
 #include "uikit/Switches.h"
+#include "engine/editing/EditingGlyphs.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/weather/views/WeatherVariants.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -57,6 +61,15 @@ protected:
     std::unique_ptr<AppWindowManager> windowManager;
     std::unique_ptr<AppRouter> router;
     bool hasTray = false;
+};
+
+class OneReading : public WeatherItemObject
+{
+public:
+    double tempC() const override { return 5; }
+    bool isDay() const override { return true; }
+    QString textValue() const override { return QStringLiteral("rain"); }
+    QDateTime date() const override { return QDateTime::currentDateTime(); }
 };
 
 void pressCtrlW(QWidget *w)
@@ -206,6 +219,39 @@ TEST_F(StoreWindowTest, AClosedWindowLeavesNoDrawingsInTheSharedCaches)
     pressCtrlW(window);
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !window; }));
     EXPECT_NE(drawn().constBits(), before.constBits());
+}
+
+// Every cache of drawings the desktop widgets share is filled by what the
+// window and the widgets draw, and emptied when the window goes.
+TEST_F(StoreWindowTest, EveryDrawingCacheIsEmptiedWhenTheWindowGoes)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    QPointer<StoreWindow> window(router->storeWindow()->window());
+    ASSERT_TRUE(window);
+    window->grab();
+    WidgetTypeButton kindButton;
+    kindButton.setImageName(QStringLiteral("widget0"));
+    kindButton.sizeHint();
+    EditingGlyphs::image(QStringLiteral("widget_resize_corner_top_left"), QSize(20, 20));
+    ValueLabel label;
+    label.setStrokeColor(Qt::black);
+    label.setText(QStringLiteral("42"));
+    label.resize(60, 30);
+    label.grab();
+    std::unique_ptr<WeatherItemView> row(WeatherRows::make("WeatherItemView"));
+    ASSERT_TRUE(row);
+    row->resize(row->sizeHint().expandedTo(QSize(60, 120)));
+    row->confgurateWithItem(std::make_shared<OneReading>(), Qt::white, true);
+
+    const char *const caches[] = {"named images", "bundle images", "editing glyphs", "glyph outlines",
+                                  "weather conditions"};
+    for (const char *name : caches)
+        EXPECT_GT(DrawingCaches::entries(QString::fromLatin1(name)), 0) << name;
+    pressCtrlW(window);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !window; }));
+    for (const char *name : caches)
+        EXPECT_EQ(DrawingCaches::entries(QString::fromLatin1(name)), 0) << name;
 }
 
 // Asked for again while the first close fades it (a second launch, a click

@@ -32,6 +32,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -278,10 +279,23 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
 void StoreWindowController::makeWindow()
 {
     m_window = std::make_unique<StoreWindow>(this);
-    auto *column = new QVBoxLayout(m_window.get());
+    // On a screen with less room than the tabs need (a small one at a large
+    // scale) the window is smaller than its content: the content scrolls, so
+    // that every control can still be reached. Elsewhere it never does.
+    auto *frame = new QVBoxLayout(m_window.get());
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(m_window.get());
+    scroll->setObjectName(QStringLiteral("StoreWindowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#StoreWindowScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QWidget(m_window.get());
+    auto *bar = new QWidget(content);
     bar->setFixedHeight(56);
     auto *tabs = new QHBoxLayout(bar);
     tabs->setContentsMargins(32, 12, 24, 4);
@@ -303,10 +317,12 @@ void StoreWindowController::makeWindow()
     }
     tabs->addStretch(1);
     column->addWidget(bar);
-    m_mainView = new QWidget(m_window.get());
+    m_mainView = new QWidget(content);
     auto *mainLayout = new QVBoxLayout(m_mainView);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_mainView, 1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     updateTabButtons();
 }
 

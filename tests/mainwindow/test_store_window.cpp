@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLayout>
 #include <gtest/gtest.h>
 
@@ -442,8 +444,9 @@ TEST(StoreWindowPlacement, FullSizeCentredOrWhereItStoodWithinTheFreeArea)
 }
 
 // Opened on the test screen (800 x 600) the window and its frame stay on it,
-// and every tab fits what its layout needs into the window; closed, and made
-// again as after a restart, it opens centred once more.
+// and every tab fits into the window without scrolling; with less room its
+// content scrolls. Closed, and made again as after a restart, it opens
+// centred once more.
 TEST_F(StoreWindowTest, OpensWithinTheScreenCentredAtEachStart)
 {
     UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
@@ -453,12 +456,26 @@ TEST_F(StoreWindowTest, OpensWithinTheScreenCentredAtEachStart)
     const QRect available = window->screen()->availableGeometry();
     ASSERT_LT(available.width(), StoreWindow::kWidth);
     EXPECT_TRUE(available.contains(window->frameGeometry())) << available.width() << "x" << available.height();
+    auto *scroll = window->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
     for (int tab = 0; tab < 4; ++tab) {
         controller->changeView(tab);
-        const QSize needed = window->layout()->totalMinimumSize();
-        EXPECT_LE(needed.width(), window->width()) << "tab " << tab;
-        EXPECT_LE(needed.height(), window->height()) << "tab " << tab;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QSize needed = scroll->widget()->minimumSizeHint();
+        EXPECT_LE(needed.width(), scroll->viewport()->width()) << "tab " << tab;
+        EXPECT_LE(needed.height(), scroll->viewport()->height()) << "tab " << tab;
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "tab " << tab;
     }
+    // With less room than the tab needs, the content scrolls: all of it can be reached.
+    controller->changeView(StoreView::Settings);
+    window->setMinimumSize(200, 150);
+    window->resize(400, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize needed = scroll->widget()->minimumSizeHint();
+    EXPECT_GE(scroll->widget()->width(), needed.width());
+    EXPECT_GE(scroll->widget()->height(), needed.height());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 
     window->move(available.topLeft());
     QPointer<StoreWindow> closed(window);

@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
     // (up to 32 MB): after the main window's first close its picture buffers
     // came from the heap, between small blocks that stay, and each open of the
     // window left more of it that no trim could return (bench layout, three
-    // rounds: +8.0 MB over the settled figure; with the bound fixed, +4.0 MB).
+    // rounds: 8-10 MB over the settled figure; with the bound fixed, 4 MB).
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // Started by the launch-at-login helper, whose log file this process's

@@ -29,6 +29,15 @@ int main(int argc, char *argv[])
     // heaps: the GUI thread's and one the workers share.
     mallopt(M_ARENA_MAX, 2);
 #endif
+#ifdef M_MMAP_THRESHOLD
+    // Blocks of 128 kB and more get a mapping of their own, which a free gives
+    // back whole. glibc raises that bound to the size of each such block freed
+    // (up to 32 MB): after the main window's first close its picture buffers
+    // came from the heap, between small blocks that stay, and each open of the
+    // window left more of it that no trim could return (bench layout, three
+    // rounds: 8-10 MB over the settled figure; with the bound fixed, 4 MB).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     // Started by the launch-at-login helper, whose log file this process's
     // standard error stream is: kept to its bound for as long as it runs.
     if (qEnvironmentVariableIsSet(LogFile::environmentVariable())) {

@@ -21,6 +21,7 @@
 #include "uikit/Switches.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -31,8 +32,12 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
+#include <optional>
 
 // ---- window ----
 
@@ -43,9 +48,65 @@ StoreWindow::StoreWindow(StoreWindowController *controller)
     setObjectName(QStringLiteral("StoreWindow"));
     setWindowTitle(QStringLiteral("Quorlet"));
     setStyleSheet(DarkControls::styleSheet());
-    // A normal window with a taskbar entry; it fits a 1366 x 768 screen.
+    // A normal window with a taskbar entry; place() fits it to its screen.
     resize(kWidth, kHeight);
-    setMinimumSize(600, 480);
+    setMinimumSize(kMinimumSize);
+}
+
+namespace {
+// The window manager's frame around the main window, as last seen on screen.
+// Until a window has been shown it is unknown (an X window's frame extents
+// come after it is mapped): a title bar's height is reserved, so that a
+// window as tall as the screen allows keeps its title bar and close button on it.
+std::optional<QMargins> seenFrame;
+constexpr QMargins kAssumedFrame(4, 40, 4, 8);
+
+QScreen *screenFor(const QRect &previous)
+{
+    if (previous.isValid())
+        if (QScreen *screen = QGuiApplication::screenAt(previous.center()))
+            return screen;
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+} // namespace
+
+QRect StoreWindow::placement(const QRect &available, const QMargins &frame, const QRect &previous)
+{
+    const QRect room = available.marginsRemoved(frame);
+    if (room.isEmpty())
+        return previous.isValid() ? previous : QRect(QPoint(), QSize(kWidth, kHeight));
+    const QSize size = (previous.isValid() ? previous.size() : QSize(kWidth, kHeight)).boundedTo(room.size());
+    QRect placed(QPoint(), size);
+    if (previous.isValid()) {
+        placed.moveTopLeft(QPoint(std::clamp(previous.left(), room.left(), room.right() - size.width() + 1),
+                                  std::clamp(previous.top(), room.top(), room.bottom() - size.height() + 1)));
+    } else {
+        placed.moveCenter(room.center());
+    }
+    return placed;
+}
+
+void StoreWindow::place(const QRect &previous)
+{
+    QScreen *screen = screenFor(previous);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame = seenFrame.value_or(kAssumedFrame);
+    setMinimumSize(kMinimumSize.boundedTo(available.marginsRemoved(frame).size()));
+    setGeometry(placement(available, frame, previous));
+}
+
+void StoreWindow::noteFrame()
+{
+    if (!isVisible())
+        return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    seenFrame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
 }
 
 QRect StoreWindow::shrinkTarget(const QRect &trayIcon)
@@ -103,6 +164,7 @@ void StoreWindow::userClose()
 
 void StoreWindow::closeEvent(QCloseEvent *event)
 {
+    noteFrame();
     const bool byUser = m_userClose || event->spontaneous();
     if (m_animating && byUser) {
         event->ignore();
@@ -217,12 +279,23 @@ StoreWindowController::StoreWindowController(SkinStoreViewModel *viewModel, QObj
 void StoreWindowController::makeWindow()
 {
     m_window = std::make_unique<StoreWindow>(this);
-    if (m_frame.isValid())
-        m_window->setGeometry(m_frame);
-    auto *column = new QVBoxLayout(m_window.get());
+    // On a screen with less room than the tabs need (a small one at a large
+    // scale) the window is smaller than its content: the content scrolls, so
+    // that every control can still be reached. Elsewhere it never does.
+    auto *frame = new QVBoxLayout(m_window.get());
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(m_window.get());
+    scroll->setObjectName(QStringLiteral("StoreWindowScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#StoreWindowScroll { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    frame->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new QWidget(m_window.get());
+    auto *bar = new QWidget(content);
     bar->setFixedHeight(56);
     auto *tabs = new QHBoxLayout(bar);
     tabs->setContentsMargins(32, 12, 24, 4);
@@ -244,10 +317,12 @@ void StoreWindowController::makeWindow()
     }
     tabs->addStretch(1);
     column->addWidget(bar);
-    m_mainView = new QWidget(m_window.get());
+    m_mainView = new QWidget(content);
     auto *mainLayout = new QVBoxLayout(m_mainView);
     mainLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_mainView, 1);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     updateTabButtons();
 }
 
@@ -288,6 +363,11 @@ void StoreWindowController::showWindow()
         changeView(tab);
     }
     m_window->cancelFirstClose();
+    // Not yet on screen: it opens within the screen's free area, centred the
+    // first time in a run (the window manager's own placement steers around
+    // the widget windows into a corner), then where the user left it.
+    if (!m_window->isVisible())
+        m_window->place(m_frame);
     if (m_window->isMinimized())
         m_window->showNormal();
     m_window->show();

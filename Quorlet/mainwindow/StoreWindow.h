@@ -26,8 +26,11 @@ class StoreWindow : public MovableWindow
     Q_OBJECT
 public:
     static inline const QString kFirstCloseKey = QStringLiteral("is_was_first_start");
+    // The size it opens at where the screen has room, and the least it
+    // shrinks to on a screen that has it.
     static constexpr int kWidth = 880;
     static constexpr int kHeight = 680;
+    static constexpr QSize kMinimumSize{600, 480};
 
     explicit StoreWindow(StoreWindowController *controller);
 
@@ -36,6 +39,15 @@ public:
     // Where the window shrinks to, in Qt coordinates: the tray icon, or
     // nothing (the window fades where it is).
     static QRect shrinkTarget(const QRect &trayIcon);
+    // Where the window opens on a screen whose free area (without panels and
+    // docks) is `available`, the window manager's frame adding `frame` around
+    // it; all in Qt's coordinates, the result without the frame. Its full size
+    // centred in the area, or `previous` (where it stood when it last closed)
+    // kept inside it; either no larger than the area leaves room for.
+    static QRect placement(const QRect &available, const QMargins &frame, const QRect &previous = QRect());
+    // Opens where placement() says on the screen that holds `previous`, or on
+    // the screen under the pointer; the least size follows the room there.
+    void place(const QRect &previous);
     // A close the user asked for (Ctrl+W, a close control); the window
     // manager's close button counts as well. Other closes (the app quitting)
     // never run the first-close sequence.
@@ -52,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Keeps the window manager's frame around the window for the next place().
+    void noteFrame();
     void runFirstClose();
     void finishFirstClose(const QRect &frame);
 
@@ -122,7 +136,8 @@ private:
 
     SkinStoreViewModel *m_viewModel;
     std::unique_ptr<StoreWindow> m_window;
-    // Where the window stood when it closed: a new one comes up there.
+    // Where the window stood when it closed: a new one comes up there. A
+    // new run opens it centred, wherever the window manager would put it.
     QRect m_frame;
     QWidget *m_mainView = nullptr;
     QList<QAbstractButton *> m_tabButtons;

@@ -63,18 +63,13 @@ QPushButton *pillButton(const QString &text, QWidget *parent)
 // repaint on every hover); none when the bundle lacks it (said once).
 QImage bundleImage(const QString &name, const QSize &size, qreal dpr)
 {
-    static QHash<QString, QImage> drawn;
-    static const bool droppable = [] {
-        DrawingCaches::add([] { drawn.clear(); });
-        return true;
-    }();
-    Q_UNUSED(droppable);
+    static DrawingCaches::Held<QHash<QString, QImage>> drawn("bundle images");
     const QString key = QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
-    auto it = drawn.constFind(key);
-    if (it != drawn.constEnd())
+    auto it = drawn->constFind(key);
+    if (it != drawn->constEnd())
         return it.value();
     const QImage image = QRLImage::named(name, size, false, dpr);
-    drawn.insert(key, image);
+    drawn->insert(key, image);
     return image;
 }
 

@@ -184,7 +184,7 @@ QThreadPool *picturePool()
         auto *p = new QThreadPool();
         p->setObjectName(QStringLiteral("pictures"));
         p->setMaxThreadCount(2);
-        p->setExpiryTimeout(10000);
+        p->setExpiryTimeout(PictureQueue::kThreadExpiryMsec);
         madePicturePool = p;
         return p;
     }();
@@ -248,6 +248,11 @@ void async(std::function<void()> fn)
 bool waitForDone(int ms)
 {
     return picturePool()->waitForDone(ms);
+}
+
+void setThreadExpiry(int ms)
+{
+    picturePool()->setExpiryTimeout(ms);
 }
 } // namespace PictureQueue
 

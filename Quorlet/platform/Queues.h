@@ -60,6 +60,11 @@ namespace PictureQueue {
 void async(std::function<void()> fn);
 // True when every job queued so far has run, waiting at most ms.
 bool waitForDone(int ms);
+// How long a picture thread stays idle before it ends; the heap it freed goes
+// back to the system two seconds after the last one has ended.
+constexpr int kThreadExpiryMsec = 10000;
+// Tests that watch the threads end shorten it.
+void setThreadExpiry(int ms);
 } // namespace PictureQueue
 
 // Quitting. A job can sit in a call that never returns (statvfs of a network

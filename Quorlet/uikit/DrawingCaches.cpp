@@ -10,10 +10,17 @@
 namespace DrawingCaches {
 
 namespace {
+struct Entry
+{
+    QString name;
+    std::function<void()> clear;
+    std::function<int()> entries;
+};
+
 struct Registry
 {
     QMutex mutex;
-    std::vector<std::function<void()>> clears;
+    std::vector<Entry> caches;
 };
 
 Registry &registry()
@@ -25,28 +32,41 @@ Registry &registry()
 std::atomic<int> dropped{0};
 } // namespace
 
-void add(std::function<void()> clear)
+void add(const QString &name, std::function<void()> clear, std::function<int()> entries)
 {
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
-    r.clears.push_back(std::move(clear));
+    r.caches.push_back({name, std::move(clear), std::move(entries)});
 }
 
 void drop()
 {
-    std::vector<std::function<void()>> clears;
+    std::vector<Entry> caches;
     {
         Registry &r = registry();
         QMutexLocker lock(&r.mutex);
-        clears = r.clears;
+        caches = r.caches;
     }
-    for (const auto &clear : clears)
-        clear();
+    for (const Entry &cache : caches)
+        cache.clear();
     // Qt's own: the style's pictures of buttons, frames and icons.
     QPixmapCache::clear();
     dropped.fetch_add(1, std::memory_order_relaxed);
 }
 
 int generation() { return dropped.load(std::memory_order_relaxed); }
+
+int entries(const QString &name)
+{
+    std::function<int()> count;
+    {
+        Registry &r = registry();
+        QMutexLocker lock(&r.mutex);
+        for (const Entry &cache : r.caches)
+            if (cache.name == name)
+                count = cache.entries;
+    }
+    return count ? count() : -1;
+}
 
 } // namespace DrawingCaches

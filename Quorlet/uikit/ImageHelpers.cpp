@@ -287,19 +287,11 @@ QImage named(const QString &name, const QSize &size, bool dark, qreal devicePixe
     // rendering is shared (QImage copies share their pixels) instead of an SVG
     // parse and a bitmap per widget. Bounded, so that pictures nobody shows any
     // more do not stay for long.
-    static QCache<QString, QImage> rendered(2 * 1024 * 1024);
-    static const bool droppable = [] {
-        DrawingCaches::add([] {
-            QMutexLocker lock(&mutex);
-            rendered.clear();
-        });
-        return true;
-    }();
-    Q_UNUSED(droppable);
+    static DrawingCaches::Held<QCache<QString, QImage>> rendered("named images", &mutex, 2 * 1024 * 1024);
     const QString key = QStringLiteral("%1|%2x%3|%4").arg(path).arg(size.width()).arg(size.height()).arg(devicePixelRatio);
     {
         QMutexLocker lock(&mutex);
-        if (const QImage *hit = rendered.object(key))
+        if (const QImage *hit = rendered->object(key))
             return *hit;
     }
     QSvgRenderer renderer(path);
@@ -315,7 +307,7 @@ QImage named(const QString &name, const QSize &size, bool dark, qreal devicePixe
     }
     out.setDevicePixelRatio(devicePixelRatio);
     QMutexLocker lock(&mutex);
-    rendered.insert(key, new QImage(out), qMax<qsizetype>(1, out.sizeInBytes()));
+    rendered->insert(key, new QImage(out), qMax<qsizetype>(1, out.sizeInBytes()));
     return out;
 }
 

@@ -5,7 +5,7 @@
 # is closed with Ctrl+W, and its memory is read 2 s and WAIT seconds after the
 # close (WAIT past the theme pictures' two minutes). Memory as the idle run
 # reads it: anonymous and PSS from /proc/<pid>/smaps_rollup; CPU from
-# /proc/<pid>/stat.
+# /proc/<pid>/stat, with the reaped children's (the volume tool).
 #
 #   bench/idle/main_window.sh [build-dir]
 #   ROUNDS=1 OPEN=5 WAIT=150 DISPLAY_NUMBER=97 bench/idle/main_window.sh build
@@ -25,7 +25,7 @@ memory() {
   awk '$1 == "Anonymous:" { a = $2 } $1 == "Pss:" { p = $2 } END { printf "anonymous %5.1f MB  PSS %5.1f MB", a / 1024, p / 1024 }' \
     "/proc/$APP_PID/smaps_rollup"
 }
-cpu() { awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / t }' "/proc/$APP_PID/stat"; }
+cpu() { awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13 + $14 + $15) / t }' "/proc/$APP_PID/stat"; }
 shown() { xdotool search --onlyvisible --name "^Quorlet$" 2>/dev/null | head -n1 || true; }
 
 app="$(readlink "/proc/$APP_PID/exe")"

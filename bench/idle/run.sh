@@ -11,7 +11,9 @@
 # quorlet_qt_floor (ten plain Qt windows repainted once a second: what the
 # toolkit itself costs such a program). Each runs on an X server (Xvfb +
 # openbox) of its own for DURATION seconds (60 by default). Printed per program:
-# CPU seconds used (utime + stime from /proc/<pid>/stat), the CPU seconds its X
+# CPU seconds used (utime + stime from /proc/<pid>/stat, with cutime + cstime:
+# the helpers it ran and reaped, such as the volume tool), the part of that its
+# children used, the CPU seconds its X
 # server spent meanwhile, peak resident memory (VmHWM), the memory the system
 # pays for it at the end of the run (anonymous memory, which only this process
 # holds, and PSS, its fair share of every page it maps, from
@@ -167,8 +169,11 @@ CONF
 # the server (conky draws with Xlib and Xft) looks cheaper than one that renders
 # its pixels itself unless both columns are read.
 ticks=$(getconf CLK_TCK)
-cpu_seconds() { # utime + stime of a live process
-  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / t }' "/proc/$1/stat"
+cpu_seconds() { # utime + stime of a live process, and cutime + cstime of its reaped children
+  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13 + $14 + $15) / t }' "/proc/$1/stat"
+}
+children_seconds() { # cutime + cstime alone
+  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.2f", ($14 + $15) / t }' "/proc/$1/stat"
 }
 peak_rss_mb() {
   awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"
@@ -234,26 +239,26 @@ report() { # name pid xserver-pid xserver-baseline
   if [ -d "/proc/$2" ]; then
     local x
     x=$(python3 -c "print(f'{$(cpu_seconds "$3") - $4:.2f}')")
-    echo "$1 $(cpu_seconds "$2") $x $(peak_rss_mb "$2") $(smaps_mb "$2" Anonymous) $(smaps_mb "$2" Pss)"
+    echo "$1 $(cpu_seconds "$2") $(children_seconds "$2") $x $(peak_rss_mb "$2") $(smaps_mb "$2" Anonymous) $(smaps_mb "$2" Pss)"
   else
     echo "$1 exited early" >&2
-    echo "$1 nan nan nan nan nan"
+    echo "$1 nan nan nan nan nan nan"
   fi
 }
 rate() { # cpu-now cpu-at-settle -> CPU milliseconds per second once settled
   python3 -c "import math; a, b = float('$1'), float('$2'); d = $DURATION - $SETTLE; print('nan' if math.isnan(a - b) or d <= 0 else f'{1000 * (a - b) / d:.1f}')"
 }
-read -r _ q_cpu q_x q_rss q_anon q_pss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
-read -r _ c_cpu c_x c_rss c_anon c_pss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
-[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_x f_rss f_anon f_pss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
+read -r _ q_cpu q_kids q_x q_rss q_anon q_pss <<<"$(report Quorlet $APP_PID $Q_XPID $q_xbase)"
+read -r _ c_cpu c_kids c_x c_rss c_anon c_pss <<<"$(report conky $CONKY_PID $C_XPID $c_xbase)"
+[ -n "$FLOOR_PID" ] && read -r _ f_cpu f_kids f_x f_rss f_anon f_pss <<<"$(report qt-floor $FLOOR_PID $F_XPID $f_xbase)"
 
 echo "idle run: ${DURATION} s, stored layout of 8 CPU widgets + memory + disk + processes + 2 battery + 2 fan + 2 network speed + 2 network data + clock skins 1 and 2 + calendar + 2 stock + player"
-row="%-8s %10s %16s %14s %10s %8s %18s"
-printf "$row\n" "program" "CPU s" "its X server s" "peak RSS MB" "anon MB" "PSS MB" "settled CPU ms/s"
-printf "$row\n" "Quorlet" "$q_cpu" "$q_x" "$q_rss" "$q_anon" "$q_pss" "$(rate "$q_cpu" "$q_settled")"
-printf "$row\n" "conky" "$c_cpu" "$c_x" "$c_rss" "$c_anon" "$c_pss" "$(rate "$c_cpu" "$c_settled")"
+row="%-8s %10s %16s %16s %14s %10s %8s %18s"
+printf "$row\n" "program" "CPU s" "of it children s" "its X server s" "peak RSS MB" "anon MB" "PSS MB" "settled CPU ms/s"
+printf "$row\n" "Quorlet" "$q_cpu" "$q_kids" "$q_x" "$q_rss" "$q_anon" "$q_pss" "$(rate "$q_cpu" "$q_settled")"
+printf "$row\n" "conky" "$c_cpu" "$c_kids" "$c_x" "$c_rss" "$c_anon" "$c_pss" "$(rate "$c_cpu" "$c_settled")"
 [ -n "$FLOOR_PID" ] && printf "$row   (ten plain Qt windows, 1 s repaints)\n" \
-  "qt-floor" "$f_cpu" "$f_x" "$f_rss" "$f_anon" "$f_pss" "$(rate "$f_cpu" "$f_settled")"
+  "qt-floor" "$f_cpu" "$f_kids" "$f_x" "$f_rss" "$f_anon" "$f_pss" "$(rate "$f_cpu" "$f_settled")"
 python3 - "$q_cpu" "$c_cpu" "$q_rss" "$c_rss" "$q_x" "$c_x" "$q_anon" "$q_pss" <<'PY'
 import sys, math
 q, c, qr, cr, qx, cx, qa, qp = (float(v) for v in sys.argv[1:])

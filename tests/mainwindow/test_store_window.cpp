@@ -18,7 +18,11 @@
 #include "support/TestEnvironment.h"
 #include "themes/SkinManager.h"
 #include "uikit/ImageHelpers.h"
+#include "uikit/DrawingCaches.h"
 #include "uikit/Switches.h"
+#include "engine/editing/EditingGlyphs.h"
+#include "widgets/common/ValueLabel.h"
+#include "widgets/weather/views/WeatherVariants.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -26,6 +30,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +63,15 @@ protected:
     std::unique_ptr<AppWindowManager> windowManager;
     std::unique_ptr<AppRouter> router;
     bool hasTray = false;
+};
+
+class OneReading : public WeatherItemObject
+{
+public:
+    double tempC() const override { return 5; }
+    bool isDay() const override { return true; }
+    QString textValue() const override { return QStringLiteral("rain"); }
+    QDateTime date() const override { return QDateTime::currentDateTime(); }
 };
 
 void pressCtrlW(QWidget *w)
@@ -204,6 +221,39 @@ TEST_F(StoreWindowTest, AClosedWindowLeavesNoDrawingsInTheSharedCaches)
     pressCtrlW(window);
     ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !window; }));
     EXPECT_NE(drawn().constBits(), before.constBits());
+}
+
+// Every cache of drawings the desktop widgets share is filled by what the
+// window and the widgets draw, and emptied when the window goes.
+TEST_F(StoreWindowTest, EveryDrawingCacheIsEmptiedWhenTheWindowGoes)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    QPointer<StoreWindow> window(router->storeWindow()->window());
+    ASSERT_TRUE(window);
+    window->grab();
+    WidgetTypeButton kindButton;
+    kindButton.setImageName(QStringLiteral("widget0"));
+    kindButton.sizeHint();
+    EditingGlyphs::image(QStringLiteral("widget_resize_corner_top_left"), QSize(20, 20));
+    ValueLabel label;
+    label.setStrokeColor(Qt::black);
+    label.setText(QStringLiteral("42"));
+    label.resize(60, 30);
+    label.grab();
+    std::unique_ptr<WeatherItemView> row(WeatherRows::make("WeatherItemView"));
+    ASSERT_TRUE(row);
+    row->resize(row->sizeHint().expandedTo(QSize(60, 120)));
+    row->confgurateWithItem(std::make_shared<OneReading>(), Qt::white, true);
+
+    const char *const caches[] = {"named images", "bundle images", "editing glyphs", "glyph outlines",
+                                  "weather conditions"};
+    for (const char *name : caches)
+        EXPECT_GT(DrawingCaches::entries(QString::fromLatin1(name)), 0) << name;
+    pressCtrlW(window);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !window; }));
+    for (const char *name : caches)
+        EXPECT_EQ(DrawingCaches::entries(QString::fromLatin1(name)), 0) << name;
 }
 
 // Asked for again while the first close fades it (a second launch, a click
@@ -362,6 +412,82 @@ TEST_F(StoreWindowTest, BecomingVisibleWithoutATabShowsTheStartTab)
     controller.window()->show();
     EXPECT_EQ(controller.currentTab(), 3);
     controller.window()->hide();
+}
+
+// Where the window opens: at its full size centred in the screen's free area,
+// or where it last stood; never past the area's edges with its frame (a
+// small screen, or a large one at a scale of 2), never smaller than needed.
+TEST(StoreWindowPlacement, FullSizeCentredOrWhereItStoodWithinTheFreeArea)
+{
+    const QMargins frame(2, 30, 2, 2);
+    struct Case
+    {
+        const char *what;
+        QRect available, previous, expected;
+    };
+    const Case cases[] = {
+        {"room for it: full size, centred", QRect(0, 0, 1920, 1080), {}, QRect(520, 214, 880, 680)},
+        {"below a panel, on a screen right of the first", QRect(1920, 40, 1280, 984), {}, QRect(2120, 206, 880, 680)},
+        {"800 x 600: as large as the area allows", QRect(0, 0, 800, 600), {}, QRect(2, 30, 796, 568)},
+        {"1920 x 1080 at a scale of 2", QRect(0, 0, 960, 540), {}, QRect(40, 30, 880, 508)},
+        {"where it stood", QRect(0, 0, 1920, 1080), QRect(100, 60, 700, 500), QRect(100, 60, 700, 500)},
+        {"where it stood, on a screen grown smaller", QRect(0, 0, 800, 600), QRect(300, 200, 880, 680),
+         QRect(2, 30, 796, 568)},
+        {"where it stood, partly past the edge", QRect(0, 0, 1024, 768), QRect(600, -10, 700, 500),
+         QRect(322, 30, 700, 500)},
+    };
+    for (const Case &c : cases) {
+        const QRect placed = StoreWindow::placement(c.available, frame, c.previous);
+        EXPECT_EQ(placed, c.expected) << c.what;
+        EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.what;
+    }
+}
+
+// Opened on the test screen (800 x 600) the window and its frame stay on it,
+// and every tab fits into the window without scrolling; with less room its
+// content scrolls. Closed, and made again as after a restart, it opens
+// centred once more.
+TEST_F(StoreWindowTest, OpensWithinTheScreenCentredAtEachStart)
+{
+    UserDefaults::standard().setBool(StoreWindow::kFirstCloseKey, true);
+    router->toogleTrayAppWindowFromSender(nullptr, QStringLiteral("tray_button"));
+    StoreWindowController *controller = router->storeWindow();
+    StoreWindow *window = controller->window();
+    const QRect available = window->screen()->availableGeometry();
+    ASSERT_LT(available.width(), StoreWindow::kWidth);
+    EXPECT_TRUE(available.contains(window->frameGeometry())) << available.width() << "x" << available.height();
+    auto *scroll = window->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (int tab = 0; tab < 4; ++tab) {
+        controller->changeView(tab);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QSize needed = scroll->widget()->minimumSizeHint();
+        EXPECT_LE(needed.width(), scroll->viewport()->width()) << "tab " << tab;
+        EXPECT_LE(needed.height(), scroll->viewport()->height()) << "tab " << tab;
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "tab " << tab;
+    }
+    // With less room than the tab needs, the content scrolls: all of it can be reached.
+    controller->changeView(StoreView::Settings);
+    window->setMinimumSize(200, 150);
+    window->resize(400, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize needed = scroll->widget()->minimumSizeHint();
+    EXPECT_GE(scroll->widget()->width(), needed.width());
+    EXPECT_GE(scroll->widget()->height(), needed.height());
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), scroll->widget()->height() - scroll->viewport()->height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    window->move(available.topLeft());
+    QPointer<StoreWindow> closed(window);
+    pressCtrlW(window);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return !closed; }));
+    SkinStoreViewModel model(&skins, windowManager.get());
+    StoreWindowController restarted(&model);
+    restarted.showWindow();
+    const QRect outer = restarted.window()->frameGeometry();
+    EXPECT_LE(std::abs((outer.left() - available.left()) - (available.right() - outer.right())), 1);
+    EXPECT_LE(std::abs((outer.top() - available.top()) - (available.bottom() - outer.bottom())), 1);
+    restarted.window()->hide();
 }
 
 TEST(StoreWindowShrink, GoesToTheTrayIconOrFadesInPlace)

@@ -100,15 +100,10 @@ QImage image(const QString &name, const QSize &points, qreal devicePixelRatio)
         return {};
     // Every widget's editing frame has the same handles and buttons: the few
     // names and sizes are drawn once and shared (copies share their pixels).
-    static QHash<QString, QImage> drawn;
-    static const bool droppable = [] {
-        DrawingCaches::add([] { drawn.clear(); });
-        return true;
-    }();
-    Q_UNUSED(droppable);
+    static DrawingCaches::Held<QHash<QString, QImage>> drawn("editing glyphs");
     const QString key = QStringLiteral("%1|%2x%3|%4").arg(name).arg(points.width()).arg(points.height()).arg(devicePixelRatio);
-    const auto hit = drawn.constFind(key);
-    if (hit != drawn.constEnd())
+    const auto hit = drawn->constFind(key);
+    if (hit != drawn->constEnd())
         return *hit;
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(devicePixelRatio);
@@ -121,7 +116,7 @@ QImage image(const QString &name, const QSize &points, qreal devicePixelRatio)
     else
         drawGlyph(p, r, name);
     p.end();
-    drawn.insert(key, out);
+    drawn->insert(key, out);
     return out;
 }
 

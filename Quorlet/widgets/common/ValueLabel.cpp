@@ -151,23 +151,18 @@ struct GlyphOutline
 // digits are drawn all day.
 const GlyphOutline &glyphOutline(const QFont &font, QChar c)
 {
-    static QHash<QString, GlyphOutline> cache;
-    static const bool droppable = [] {
-        DrawingCaches::add([] { cache.clear(); });
-        return true;
-    }();
-    Q_UNUSED(droppable);
+    static DrawingCaches::Held<QHash<QString, GlyphOutline>> cache("glyph outlines");
     const QString key = font.key() + QLatin1Char('\x1f') + c;
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
+    auto it = cache->constFind(key);
+    if (it != cache->constEnd())
         return *it;
-    if (cache.size() > 4096) // many fonts tried in the customisation window
-        cache.clear();
+    if (cache->size() > 4096) // many fonts tried in the customisation window
+        cache->clear();
     GlyphOutline outline;
     outline.glyph.addText(QPointF(0, 0), font, QString(c));
     // The kit's outline, so that these labels look like every bordered text.
     outline.halo = strokedTextOutline(outline.glyph, font, -2.0 * kBorderedTextStrokeWidth);
-    return *cache.insert(key, outline);
+    return *cache->insert(key, outline);
 }
 
 } // namespace

@@ -108,7 +108,8 @@ TEST_F(FreedHeap, SoonIsOnePassOnceTheEventsInHandHaveRun)
 
 // Pictures are decoded on threads of their own, whose freed blocks the
 // allocator keeps as well: once the pictures stop and the threads have gone
-// (their pool lets a thread go after ten idle seconds), they go back too.
+// (their pool lets an idle thread go, here after a tenth of a second), they
+// go back too.
 TEST(FreedHeapAfterPictures, APeakFreedOnThePictureThreadsGoesBackOnceTheyStop)
 {
 #if !defined(__GLIBC__) || defined(QUORLET_TEST_OWN_ALLOCATOR)
@@ -116,6 +117,7 @@ TEST(FreedHeapAfterPictures, APeakFreedOnThePictureThreadsGoesBackOnceTheyStop)
 #endif
     if (anonymousKb() < 0)
         GTEST_SKIP() << "no /proc/self/smaps_rollup";
+    PictureQueue::setThreadExpiry(100);
     std::vector<void *> live;
     PictureQueue::async([&live] { live = freeAPeakBetweenLiveBlocks(); });
     ASSERT_TRUE(PictureQueue::waitForDone(10000));
@@ -123,4 +125,5 @@ TEST(FreedHeapAfterPictures, APeakFreedOnThePictureThreadsGoesBackOnceTheyStop)
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return kept - anonymousKb() > kMostOfThePeakKb; }, 30000));
     for (void *p : live)
         std::free(p);
+    PictureQueue::setThreadExpiry(PictureQueue::kThreadExpiryMsec);
 }

@@ -113,15 +113,11 @@ QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseN
     // Bounded by bytes, not entries: pictures at 3x are tens of kilobytes
     // each, and a day of conditions at several widget sizes would otherwise
     // keep growing.
-    static QCache<QString, QImage> cache(kWeatherConditionCacheBytes);
-    static const bool droppable = [] {
-        DrawingCaches::add([] { cache.clear(); });
-        return true;
-    }();
-    Q_UNUSED(droppable);
+    static DrawingCaches::Held<QCache<QString, QImage>> cache("weather conditions", nullptr,
+                                                             kWeatherConditionCacheBytes);
     const QSize px(int(std::lround(viewSize.width() * pixelRatio)), int(std::lround(viewSize.height() * pixelRatio)));
     const QString key = QStringLiteral("%1@%2x%3").arg(path).arg(px.width()).arg(px.height());
-    if (const QImage *hit = cache.object(key))
+    if (const QImage *hit = cache->object(key))
         return *hit;
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
@@ -135,7 +131,7 @@ QImage weatherConditionImage(const WeatherItemObject &item, const QString &baseN
         renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
     }
     image.setDevicePixelRatio(pixelRatio);
-    cache.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    cache->insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
     return image;
 }
 

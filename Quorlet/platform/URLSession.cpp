@@ -110,8 +110,19 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
             // The body is taken as it arrives, through a small read buffer, so
             // that a flood never piles up inside the reply: past maxBytes the
             // transfer ends at once.
+            //
+            // The size must reach Qt's HTTP thread, and it is handed on only
+            // to a request that has started. A request with a body (even an
+            // empty one: sendCustomRequest always gives one) starts on a later
+            // turn of this thread's loop, so the size is set again then.
+            // Without it Qt's HTTP thread reads a chunked or close-delimited
+            // body for as long as the server outpaces it, in one call, holding
+            // every byte and never coming back to take the abort.
             auto transfer = std::make_shared<Transfer>();
-            reply->setReadBufferSize(qMin<qint64>(maxBytes + 1, kReadBufferBytes));
+            const qint64 readBufferBytes = qMin<qint64>(maxBytes + 1, kReadBufferBytes);
+            reply->setReadBufferSize(readBufferBytes);
+            QMetaObject::invokeMethod(
+                reply, [reply, readBufferBytes] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
             const auto take = [reply, transfer, maxBytes, progress] {
                 if (transfer->ended)
                     return;

@@ -99,7 +99,16 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 // Every redirect is checked below.
                 p->manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
             }
-            QNetworkReply *reply = p->manager->sendCustomRequest(request, method, body);
+            // Bodies come as they are sent. Qt unpacks a compressed answer on
+            // its HTTP thread, out of reach of the bound below, and one that
+            // unpacks far (a few kilobytes to megabytes) stalls there with its
+            // connection open until the deadline; asked for the plain body, a
+            // server sends that, and one that compresses anyway is bounded by
+            // what it sends.
+            QNetworkRequest plain = request;
+            if (!plain.hasRawHeader("Accept-Encoding"))
+                plain.setRawHeader("Accept-Encoding", "identity");
+            QNetworkReply *reply = p->manager->sendCustomRequest(plain, method, body);
             const QVariant maxAttribute = request.attribute(MaxBodyBytesAttribute);
             const qint64 maxBytes = maxAttribute.isValid() && maxAttribute.toLongLong() > 0 ? maxAttribute.toLongLong()
                                                                                              : kDefaultMaxBodyBytes;
@@ -150,11 +159,9 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                     transfer->ended = Transfer::TooLarge;
                     reply->abort();
                 }
-                // A compressed answer announces the length of what is sent,
-                // not of the body it unpacks to.
-                const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-                const bool plain = coding.isEmpty() || coding == "identity";
-                transfer->announced = plain && length.isValid() ? length.toLongLong() : -1;
+                // Bodies are never unpacked here: the announced length is
+                // that of the bytes taken.
+                transfer->announced = length.isValid() ? length.toLongLong() : -1;
             });
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                              [reply, transfer, maxBytes](qint64, qint64 total) {

@@ -156,12 +156,7 @@ TEST_F(Catalogue, AnEndlessCatalogueIsCutAtTheBoundAndTheStoredCopyShows)
 {
     for (const bool chunked : {true, false}) {
         UserDefaults::standard().setData(QStringLiteral("saved_config_wallpaper"), "[" + entry("Old", "Space", 1) + "]");
-        StreamingHttpServer::Answer answer;
-        answer.mode = StreamingHttpServer::Mode::Flood;
-        answer.bodyStart = "[{\"name\":\"";
-        answer.bodyBytes = -1;
-        answer.chunked = chunked;
-        StreamingHttpServer flood(answer);
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("[{\"name\":\"", chunked));
         ASSERT_TRUE(flood.start());
         UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), flood.url(QStringLiteral("/")).toString());
         const qint64 before = peakResidentBytes(true);

@@ -27,14 +27,40 @@ struct Outcome
     }
 };
 
-// A gzip member that never ends: its header, then stored deflate blocks of
-// 64 KiB, none of them the last. Stored blocks are byte-aligned, so one block
-// repeated is a valid stream however long it runs, and it unpacks 1:1, below
-// any ratio a decompressor would take for a bomb.
+// A gzip member that never ends: its header, then one deflate block, not the
+// last, again and again. Each block's bits come to whole bytes and refer to
+// nothing before it, so the stream is valid however long it runs.
 QByteArray gzipHeader() { return QByteArray::fromHex("1f8b0800000000000003"); }
+// A stored block of 64 KiB: unpacks 1:1.
 QByteArray storedDeflateBlock()
 {
     return QByteArray::fromHex("00ffff0000") + QByteArray(0xffff, 'x');
+}
+// A block of fixed codes: a literal, then matches of 258 bytes at distance 1;
+// 13 KB that unpack to 2 MB.
+QByteArray farUnpackingDeflateBlock()
+{
+    QByteArray out;
+    quint32 pending = 0;
+    int count = 0;
+    const auto bits = [&](quint32 value, int n) { // least significant bit first
+        pending |= value << count;
+        for (count += n; count >= 8; count -= 8, pending >>= 8)
+            out.append(char(pending & 0xff));
+    };
+    const auto huffman = [&](quint32 code, int n) { // most significant bit first
+        for (int i = n - 1; i >= 0; --i)
+            bits((code >> i) & 1, 1);
+    };
+    bits(0, 1); // not the last block
+    bits(1, 2); // fixed codes
+    huffman(0x30 + 'x', 8);
+    for (int i = 0; i < 8006; ++i) { // 8006 makes whole bytes
+        huffman(0xc5, 8); // length 258
+        bits(0, 5);       // distance 1
+    }
+    huffman(0, 7); // end of block
+    return out;
 }
 
 } // namespace
@@ -51,17 +77,20 @@ TEST(URLSessionBounds, AnEndlessBodyStopsAtTheBoundAndTheConnectionCloses)
         const char *what;
         bool chunked;
         bool announceLength;
-        bool gzip;
-        QByteArray body; // sent with POST when not empty
+        QByteArray gzipBlock; // the body is gzip of this block repeated, when not empty
+        QByteArray body;      // sent with POST when not empty
     };
+    const QByteArray stored = storedDeflateBlock(), far = farUnpackingDeflateBlock();
     const Case cases[] = {
-        {"chunked", true, false, false, {}},
-        {"ended by the close", false, false, false, {}},
-        {"announced length", false, true, false, {}},
-        {"gzip, chunked", true, false, true, {}},
-        {"gzip, ended by the close", false, false, true, {}},
-        {"chunked, to a POST", true, false, false, "{\"a\":1}"},
-        {"ended by the close, to a POST", false, false, false, "{\"a\":1}"},
+        {"chunked", true, false, {}, {}},
+        {"ended by the close", false, false, {}, {}},
+        {"announced length", false, true, {}, {}},
+        {"gzip, chunked", true, false, stored, {}},
+        {"gzip, ended by the close", false, false, stored, {}},
+        {"gzip unpacking 160 times, chunked", true, false, far, {}},
+        {"gzip unpacking 160 times, ended by the close", false, false, far, {}},
+        {"chunked, to a POST", true, false, {}, "{\"a\":1}"},
+        {"ended by the close, to a POST", false, false, {}, "{\"a\":1}"},
     };
     for (const Case &c : cases) {
         S::Answer answer;
@@ -69,10 +98,10 @@ TEST(URLSessionBounds, AnEndlessBodyStopsAtTheBoundAndTheConnectionCloses)
         answer.bodyBytes = -1;
         answer.chunked = c.chunked;
         answer.announceLength = c.announceLength;
-        if (c.gzip) {
+        if (!c.gzipBlock.isEmpty()) {
             answer.contentEncoding = "gzip";
             answer.bodyStart = gzipHeader();
-            answer.unit = storedDeflateBlock();
+            answer.unit = c.gzipBlock;
         }
         S flood(answer);
         ASSERT_TRUE(flood.start());
@@ -81,7 +110,10 @@ TEST(URLSessionBounds, AnEndlessBodyStopsAtTheBoundAndTheConnectionCloses)
         request.setAttribute(URLSession::MaxBodyBytesAttribute, kBound);
         Outcome outcome;
         URLSession::shared().send(request, c.body.isEmpty() ? "GET" : "POST", c.body, outcome.completion());
-        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return outcome.count() == 1; }, 60000)) << c.what;
+        if (!TestEventLoop::waitUntil([&] { return outcome.count() == 1; }, 20000)) {
+            ADD_FAILURE() << c.what << ": no end within 20 s";
+            continue;
+        }
         EXPECT_FALSE(outcome.response.received) << c.what;
         EXPECT_TRUE(outcome.response.body.isEmpty()) << c.what;
         EXPECT_EQ(outcome.response.error, QNetworkReply::OperationCanceledError) << c.what;

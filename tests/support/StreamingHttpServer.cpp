@@ -12,6 +12,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+StreamingHttpServer::Answer StreamingHttpServer::endlessFlood(const QByteArray &bodyStart, bool chunked)
+{
+    Answer answer;
+    answer.mode = Mode::Flood;
+    answer.bodyStart = bodyStart;
+    answer.bodyBytes = -1;
+    answer.chunked = chunked;
+    return answer;
+}
+
 StreamingHttpServer::StreamingHttpServer(const Answer &answer)
     : m_answer(answer)
 {

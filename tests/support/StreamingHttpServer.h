@@ -38,6 +38,10 @@ public:
         QByteArray plainBody = "{}";
     };
 
+    // A body without end that starts with bodyStart, chunked or ended only
+    // by the close (which never comes).
+    static Answer endlessFlood(const QByteArray &bodyStart, bool chunked);
+
     explicit StreamingHttpServer(const Answer &answer);
     ~StreamingHttpServer();
     StreamingHttpServer(const StreamingHttpServer &) = delete;
@@ -45,6 +49,8 @@ public:
 
     bool start();
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
+    // The address without a path, for services that add their own.
+    QString base() const { return url(QString()).toString(); }
     int connections() const { return m_connections.load(); }
     // Connections still being served: an endless flood ends only when the
     // client closes its end.

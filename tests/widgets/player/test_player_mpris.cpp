@@ -610,12 +610,7 @@ TEST(PlayerArtworkLoading, FilesAndDownloads)
     // A cover without end (any process on the bus may name one), chunked or
     // ended only by the close: cut at the bound, its connection closed.
     for (const bool chunked : {true, false}) {
-        StreamingHttpServer::Answer answer;
-        answer.mode = StreamingHttpServer::Mode::Flood;
-        answer.bodyStart = pngBytes(twoColourCover());
-        answer.bodyBytes = -1;
-        answer.chunked = chunked;
-        StreamingHttpServer flood(answer);
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood(pngBytes(twoColourCover()), chunked));
         ASSERT_TRUE(flood.start());
         const qint64 before = peakResidentBytes(true);
         const QString floodUrl = flood.url(QStringLiteral("/art.png")).toString();

@@ -163,18 +163,11 @@ TEST_F(ForecastServiceTest, AnEndlessAnswerIsCutAtTheBoundAndTheNextIsServed)
 {
     server.setResponse(kPath, FakeHttpServer::json(fixture(QStringLiteral("forecast_moscow_3days.json"))));
     for (const bool chunked : {true, false}) {
-        StreamingHttpServer::Answer answer;
-        answer.mode = StreamingHttpServer::Mode::Flood;
-        answer.bodyStart = "{\"location\":{\"name\":\"";
-        answer.bodyBytes = -1;
-        answer.chunked = chunked;
-        StreamingHttpServer flood(answer);
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("{\"location\":{\"name\":\"", chunked));
         ASSERT_TRUE(flood.start());
-        QString floodBase = flood.url().toString();
-        floodBase.chop(1);
         const qint64 before = peakResidentBytes(true);
         Answers first, second;
-        OpenWeatherApiService(WeatherSettings::Forecast{floodBase, kKey})
+        OpenWeatherApiService(WeatherSettings::Forecast{flood.base(), kKey})
             .requestWeather(WeatherLocation(QStringLiteral("A"), 1, 2), first.completion());
         service->requestWeather(WeatherLocation(QStringLiteral("B"), 3, 4), second.completion());
         ASSERT_TRUE(TestEventLoop::waitUntil([&] { return second.calls == 1; }, 60000)) << chunked;

@@ -282,17 +282,10 @@ TEST_F(WeatherManagerTest, IPAnswersWithoutAPlaceAnnounceNothing)
 TEST_F(WeatherManagerTest, AnEndlessIPAnswerIsCutAtTheBound)
 {
     for (const bool chunked : {true, false}) {
-        StreamingHttpServer::Answer answer;
-        answer.mode = StreamingHttpServer::Mode::Flood;
-        answer.bodyStart = "{\"geoplugin_city\":\"";
-        answer.bodyBytes = -1;
-        answer.chunked = chunked;
-        StreamingHttpServer flood(answer);
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("{\"geoplugin_city\":\"", chunked));
         ASSERT_TRUE(flood.start());
-        QString floodBase = flood.url().toString();
-        floodBase.chop(1);
         const qint64 before = peakResidentBytes(true);
-        IPLocationManager manager(floodBase);
+        IPLocationManager manager(flood.base());
         QList<std::optional<WeatherLocation>> places;
         manager.requestLocation([&](std::optional<WeatherLocation> p) { places << p; });
         ASSERT_TRUE(TestEventLoop::waitUntil([&] { return places.size() == 1; }, 60000)) << chunked;

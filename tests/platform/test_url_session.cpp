@@ -3,21 +3,23 @@
 #include "support/StreamingHttpServer.h"
 
 #include <QMutex>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
 
+// Shared with the completion, which may come after a failed test gave up.
 struct Outcome
 {
     QMutex lock;
     int calls = 0;
     URLResponse response;
-    URLSession::Completion completion()
+    static URLSession::Completion into(const std::shared_ptr<Outcome> &outcome)
     {
-        return [this](const URLResponse &r) {
-            QMutexLocker locker(&lock);
-            ++calls;
-            response = r;
+        return [outcome](const URLResponse &r) {
+            QMutexLocker locker(&outcome->lock);
+            ++outcome->calls;
+            outcome->response = r;
         };
     }
     int count()
@@ -108,15 +110,15 @@ TEST(URLSessionBounds, AnEndlessBodyStopsAtTheBoundAndTheConnectionCloses)
         const qint64 before = peakResidentBytes(true);
         QNetworkRequest request(flood.url(QStringLiteral("/flood")));
         request.setAttribute(URLSession::MaxBodyBytesAttribute, kBound);
-        Outcome outcome;
-        URLSession::shared().send(request, c.body.isEmpty() ? "GET" : "POST", c.body, outcome.completion());
-        if (!TestEventLoop::waitUntil([&] { return outcome.count() == 1; }, 20000)) {
+        const auto outcome = std::make_shared<Outcome>();
+        URLSession::shared().send(request, c.body.isEmpty() ? "GET" : "POST", c.body, Outcome::into(outcome));
+        if (!TestEventLoop::waitUntil([&] { return outcome->count() == 1; }, 20000)) {
             ADD_FAILURE() << c.what << ": no end within 20 s";
             continue;
         }
-        EXPECT_FALSE(outcome.response.received) << c.what;
-        EXPECT_TRUE(outcome.response.body.isEmpty()) << c.what;
-        EXPECT_EQ(outcome.response.error, QNetworkReply::OperationCanceledError) << c.what;
+        EXPECT_FALSE(outcome->response.received) << c.what;
+        EXPECT_TRUE(outcome->response.body.isEmpty()) << c.what;
+        EXPECT_EQ(outcome->response.error, QNetworkReply::OperationCanceledError) << c.what;
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; }, 10000))
             << c.what << ": the connection is still read after the transfer ended";
         const qint64 grown = peakResidentBytes() - before;

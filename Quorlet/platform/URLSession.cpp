@@ -136,8 +136,14 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 if (transfer->ended)
                     return;
                 const qint64 before = transfer->body.size();
-                transfer->body.append(reply->readAll());
-                if (transfer->body.size() > maxBytes) {
+                // Grown at most to the bound, never by doubling past it: a
+                // body cut at the bound costs no more than the bound.
+                const qint64 needed = before + reply->bytesAvailable();
+                if (needed > transfer->body.capacity() && needed <= maxBytes)
+                    transfer->body.reserve(qMin(maxBytes, qMax(needed, 2 * transfer->body.capacity())));
+                if (needed <= maxBytes)
+                    transfer->body.append(reply->readAll());
+                if (needed > maxBytes || transfer->body.size() > maxBytes) {
                     transfer->ended = Transfer::TooLarge;
                     transfer->body.clear();
                     transfer->body.squeeze();

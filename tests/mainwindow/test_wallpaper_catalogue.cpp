@@ -161,7 +161,8 @@ TEST_F(Catalogue, AnEndlessCatalogueIsCutAtTheBoundAndTheStoredCopyShows)
         UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), flood.url(QStringLiteral("/")).toString());
         const qint64 before = peakResidentBytes(true);
         auto s = make();
-        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->isRetrying(); }, 60000)) << chunked;
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->isRetrying() && s->countOfWallpapers() == 1; }, 60000))
+            << chunked;
         EXPECT_EQ(s->getNameWithIndex(0), QStringLiteral("Old"));
         EXPECT_LT(peakResidentBytes() - before, 4 * 1024 * 1024 + 16LL * 1024 * 1024) << chunked;
         EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << chunked;

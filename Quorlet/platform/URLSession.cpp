@@ -99,7 +99,16 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                 // Every redirect is checked below.
                 p->manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
             }
-            QNetworkReply *reply = p->manager->sendCustomRequest(request, method, body);
+            // Bodies come as they are sent. Qt unpacks a compressed answer on
+            // its HTTP thread, out of reach of the bound below, and one that
+            // unpacks far (a few kilobytes to megabytes) stalls there with its
+            // connection open until the deadline; asked for the plain body, a
+            // server sends that, and one that compresses anyway is bounded by
+            // what it sends.
+            QNetworkRequest plain = request;
+            if (!plain.hasRawHeader("Accept-Encoding"))
+                plain.setRawHeader("Accept-Encoding", "identity");
+            QNetworkReply *reply = p->manager->sendCustomRequest(plain, method, body);
             const QVariant maxAttribute = request.attribute(MaxBodyBytesAttribute);
             const qint64 maxBytes = maxAttribute.isValid() && maxAttribute.toLongLong() > 0 ? maxAttribute.toLongLong()
                                                                                              : kDefaultMaxBodyBytes;
@@ -110,14 +119,31 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
             // The body is taken as it arrives, through a small read buffer, so
             // that a flood never piles up inside the reply: past maxBytes the
             // transfer ends at once.
+            //
+            // The size must reach Qt's HTTP thread, and it is handed on only
+            // to a request that has started. A request with a body (even an
+            // empty one: sendCustomRequest always gives one) starts on a later
+            // turn of this thread's loop, so the size is set again then.
+            // Without it Qt's HTTP thread reads a chunked or close-delimited
+            // body for as long as the server outpaces it, in one call, holding
+            // every byte and never coming back to take the abort.
             auto transfer = std::make_shared<Transfer>();
-            reply->setReadBufferSize(qMin<qint64>(maxBytes + 1, kReadBufferBytes));
+            const qint64 readBufferBytes = qMin<qint64>(maxBytes + 1, kReadBufferBytes);
+            reply->setReadBufferSize(readBufferBytes);
+            QMetaObject::invokeMethod(
+                reply, [reply, readBufferBytes] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
             const auto take = [reply, transfer, maxBytes, progress] {
                 if (transfer->ended)
                     return;
                 const qint64 before = transfer->body.size();
-                transfer->body.append(reply->readAll());
-                if (transfer->body.size() > maxBytes) {
+                // Grown at most to the bound, never by doubling past it: a
+                // body cut at the bound costs no more than the bound.
+                const qint64 needed = before + reply->bytesAvailable();
+                if (needed > transfer->body.capacity() && needed <= maxBytes)
+                    transfer->body.reserve(qMin(maxBytes, qMax(needed, 2 * transfer->body.capacity())));
+                if (needed <= maxBytes)
+                    transfer->body.append(reply->readAll());
+                if (needed > maxBytes || transfer->body.size() > maxBytes) {
                     transfer->ended = Transfer::TooLarge;
                     transfer->body.clear();
                     transfer->body.squeeze();
@@ -139,11 +165,9 @@ void URLSession::send(const QNetworkRequest &request, const QByteArray &method, 
                     transfer->ended = Transfer::TooLarge;
                     reply->abort();
                 }
-                // A compressed answer announces the length of what is sent,
-                // not of the body it unpacks to.
-                const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-                const bool plain = coding.isEmpty() || coding == "identity";
-                transfer->announced = plain && length.isValid() ? length.toLongLong() : -1;
+                // Bodies are never unpacked here: the announced length is
+                // that of the bytes taken.
+                transfer->announced = length.isValid() ? length.toLongLong() : -1;
             });
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                              [reply, transfer, maxBytes](qint64, qint64 total) {

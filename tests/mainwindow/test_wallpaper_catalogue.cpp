@@ -150,6 +150,26 @@ TEST_F(Catalogue, AMissingKeyUsesTheStoredCopyAndRetries)
     EXPECT_FALSE(s->isRetrying());
 }
 
+// A catalogue without end at start-up, chunked or ended only by the close, is
+// cut at its bound with the memory of little more than it, its connection is
+// closed, and the stored copy shows meanwhile.
+TEST_F(Catalogue, AnEndlessCatalogueIsCutAtTheBoundAndTheStoredCopyShows)
+{
+    for (const bool chunked : {true, false}) {
+        UserDefaults::standard().setData(QStringLiteral("saved_config_wallpaper"), "[" + entry("Old", "Space", 1) + "]");
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("[{\"name\":\"", chunked));
+        ASSERT_TRUE(flood.start());
+        UserDefaults::standard().setString(QStringLiteral("wallpapers_base_url"), flood.url(QStringLiteral("/")).toString());
+        const qint64 before = peakResidentBytes(true);
+        auto s = make();
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return s->isRetrying() && s->countOfWallpapers() == 1; }, 60000))
+            << chunked;
+        EXPECT_EQ(s->getNameWithIndex(0), QStringLiteral("Old"));
+        EXPECT_LT(peakResidentBytes() - before, 4 * 1024 * 1024 + 16LL * 1024 * 1024) << chunked;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << chunked;
+    }
+}
+
 // The last catalogue was once kept in the settings: it moves to its own file
 // once, and shows from there while the server cannot be reached.
 TEST_F(Catalogue, TheCatalogueKeptInTheSettingsMovesToItsFileAndIsNotLost)

@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -162,7 +165,37 @@ TEST_F(RunningInstance, QuietConnectionsAreCappedAndDropped)
     EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
 }
 
+// A launch's request may reach the running instance in several pieces: it is
+// heard once its line is whole.
+TEST_F(RunningInstance, ARequestInTwoWritesIsHeard)
+{
+    QLocalSocket client;
+    client.connectToServer(path);
+    ASSERT_TRUE(client.waitForConnected(1000));
+    ASSERT_EQ(::write(int(client.socketDescriptor()), "reo", 3), 3);
+    // The instance has taken the first piece once nothing is left queued.
+    const auto queued = [&] {
+        int bytes = -1;
+        return ::ioctl(int(client.socketDescriptor()), SIOCOUTQ, &bytes) == 0 ? bytes : -1;
+    };
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return first.connectionCount() == 1 && queued() == 0; }));
+    ASSERT_EQ(::write(int(client.socketDescriptor()), "pen\n", 4), 4);
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return reopened == 1; }));
+}
+
 namespace {
+// Whether the instance has logged that it could not take a connection for
+// want of descriptors (set from the message handler).
+std::atomic<bool> g_acceptFailed{false};
+QtMessageHandler g_previousHandler = nullptr;
+void noteAcceptFailure(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("cannot take a connection to the instance socket")))
+        g_acceptFailed = true;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 // The descriptor of this process's socket listening at path, or -1.
 int listeningSocketAt(const QString &path)
 {
@@ -188,6 +221,8 @@ TEST_F(RunningInstance, TheSocketOutlivesRunningOutOfDescriptorsAndAFailedListen
 {
 
     // Two callers wait in the queue while no descriptor is left to take them.
+    g_acceptFailed = false;
+    g_previousHandler = qInstallMessageHandler(noteAcceptFailure);
     const auto waiting = quietClients(path, 2);
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -200,7 +235,9 @@ TEST_F(RunningInstance, TheSocketOutlivesRunningOutOfDescriptorsAndAFailedListen
             filler.push_back(fd);
         ASSERT_EQ(errno, EMFILE);
     }
-    TestEventLoop::spin(200); // the listener meets the full table
+    const bool metTheFullTable = TestEventLoop::waitUntil([] { return g_acceptFailed.load(); });
+    qInstallMessageHandler(g_previousHandler);
+    EXPECT_TRUE(metTheFullTable) << "the listener never tried to take the callers";
     EXPECT_EQ(first.connectionCount(), 0);
     EXPECT_TRUE(QFileInfo::exists(path)) << "the socket file went";
     for (int fd : filler)

@@ -6,10 +6,21 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+StreamingHttpServer::Answer StreamingHttpServer::endlessFlood(const QByteArray &bodyStart, bool chunked)
+{
+    Answer answer;
+    answer.mode = Mode::Flood;
+    answer.bodyStart = bodyStart;
+    answer.bodyBytes = -1;
+    answer.chunked = chunked;
+    return answer;
+}
 
 StreamingHttpServer::StreamingHttpServer(const Answer &answer)
     : m_answer(answer)
@@ -80,6 +91,12 @@ void StreamingHttpServer::acceptLoop()
     }
 }
 
+int StreamingHttpServer::openConnections() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return int(m_clientFds.size());
+}
+
 void StreamingHttpServer::releaseStep()
 {
     {
@@ -133,8 +150,15 @@ void StreamingHttpServer::serve(int fd)
         return;
     }
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
-    if (m_answer.mode == Mode::Flood && m_answer.announceLength)
-        head += "Content-Length: " + QByteArray::number(m_answer.bodyBytes) + "\r\n";
+    const bool flood = m_answer.mode == Mode::Flood;
+    const bool chunked = flood && m_answer.chunked;
+    const bool endless = flood && m_answer.bodyBytes < 0;
+    if (chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (flood && m_answer.announceLength)
+        head += "Content-Length: " + QByteArray::number(endless ? 1LL << 62 : m_answer.bodyBytes) + "\r\n";
+    if (flood && !m_answer.contentEncoding.isEmpty())
+        head += "Content-Encoding: " + m_answer.contentEncoding + "\r\n";
     if (m_answer.mode == Mode::Steps && m_answer.announceLength)
         head += "Content-Length: " + QByteArray::number(m_answer.bodyStart.size()) + "\r\n";
     head += "\r\n";
@@ -154,21 +178,33 @@ void StreamingHttpServer::serve(int fd)
             if (ok)
                 m_sent += to - from;
         }
+    } else if (chunked) {
+        const QByteArray first = QByteArray::number(m_answer.bodyStart.size(), 16) + "\r\n" + m_answer.bodyStart + "\r\n";
+        ok = ok && (m_answer.bodyStart.isEmpty() || sendAll(first.constData(), size_t(first.size())));
+        m_sent += m_answer.bodyStart.size();
     } else {
         ok = ok && sendAll(m_answer.bodyStart.constData(), size_t(m_answer.bodyStart.size()));
         m_sent += m_answer.bodyStart.size();
     }
-    if (m_answer.mode == Mode::Flood) {
-        const QByteArray chunk(64 * 1024, m_answer.filler);
-        qint64 left = m_answer.bodyBytes - m_answer.bodyStart.size();
+    if (flood) {
+        const QByteArray data = m_answer.unit.isEmpty() ? QByteArray(std::max(1, m_answer.chunkBytes), m_answer.filler) : m_answer.unit;
+        qint64 left = endless ? std::numeric_limits<qint64>::max() : m_answer.bodyBytes - m_answer.bodyStart.size();
         while (ok && !m_stop && left > 0) {
-            const size_t size = size_t(qMin<qint64>(left, chunk.size()));
-            ok = sendAll(chunk.constData(), size);
+            const qint64 size = qMin<qint64>(left, data.size());
+            if (chunked) {
+                const QByteArray chunkHead = QByteArray::number(size, 16) + "\r\n";
+                ok = sendAll(chunkHead.constData(), size_t(chunkHead.size()));
+            }
+            ok = ok && sendAll(data.constData(), size_t(size));
+            if (chunked)
+                ok = ok && sendAll("\r\n", 2);
             if (ok) {
-                left -= qint64(size);
-                m_sent += qint64(size);
+                left -= size;
+                m_sent += size;
             }
         }
+        if (ok && chunked)
+            sendAll("0\r\n\r\n", 5);
     } else if (m_answer.mode == Mode::Trickle) {
         while (ok && sleepUnlessStopped(m_answer.trickleIntervalMs)) {
             ok = sendAll(&m_answer.filler, 1);

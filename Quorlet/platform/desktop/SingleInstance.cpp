@@ -33,6 +33,8 @@
 
 namespace {
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
+// The longest request line read; a longer one is refused.
+constexpr qint64 kMaxRequestBytes = 64;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClaimLockTimeoutMs = 5000;
 // A later launch says what it wants at once; a connection that says nothing
@@ -480,7 +482,12 @@ void SingleInstance::serve(int fd)
     });
     idle->start(m_idleTimeoutMs);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
-        const QByteArray line = socket->readLine(64);
+        // The request may come in several writes: its line is waited for (the
+        // idle timer ends a wait that never ends), but never past the length
+        // a request can have.
+        if (!socket->canReadLine() && socket->bytesAvailable() < kMaxRequestBytes)
+            return;
+        const QByteArray line = socket->readLine(kMaxRequestBytes);
         if (line == kReopen)
             Q_EMIT reopenRequested();
         socket->disconnectFromServer();

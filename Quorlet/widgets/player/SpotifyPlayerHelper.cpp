@@ -10,10 +10,13 @@
 #include <QVariantMap>
 
 namespace {
-// Texts from another process are shown as plain text, one line.
+// Texts from another process are shown as plain text, one line. Trimmed
+// first: a right-to-left text comes back inside direction isolates, and the
+// spaces around it would be inside them, out of trimmed()'s reach. Trimmed
+// again for the spaces a left-out control character leaves at either end.
 QString plainLine(const QString &text)
 {
-    return OutsideText::oneLine(text).trimmed();
+    return OutsideText::oneLine(text.trimmed()).trimmed();
 }
 
 double microsecondsToSeconds(const QVariant &v)

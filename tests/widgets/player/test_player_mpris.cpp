@@ -13,6 +13,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/PrivateBus.h"
 #include "support/StallMeter.h"
+#include "support/StreamingHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "uikit/ScaledControls.h"
 #include "uikit/ViewModelDelegates.h"
@@ -237,6 +238,14 @@ TEST(PlayerAnswers, PropertiesMapToValues)
     EXPECT_FALSE(s.isPlaying);
     EXPECT_FALSE(s.isRepeate);
     EXPECT_EQ(s.title, QString("a b"));
+
+    // The spaces around a right-to-left title or artist go, though its
+    // one-line form wraps it in direction isolates.
+    const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
+    s = SpotifyPlayerHelper::snapshotFrom(
+        0, {{"Metadata", QVariantMap{{"xesam:title", " " + hebrew + " "}, {"xesam:artist", "\t" + hebrew + "\n"}}}});
+    EXPECT_EQ(s.title, OutsideText::oneLine(hebrew));
+    EXPECT_EQ(s.artist, OutsideText::oneLine(hebrew));
 
     // A timed-out answer: position -1 and no title; a failure: empty texts.
     s = SpotifyPlayerHelper::snapshotFrom(Mpris::kTimedOut, {});
@@ -597,6 +606,18 @@ TEST(PlayerArtworkLoading, FilesAndDownloads)
     EXPECT_EQ(server.requestCount(QStringLiteral("/cover.png")), 1);
     const QString hugeUrl = server.url(QStringLiteral("/huge.png")).toString();
     EXPECT_TRUE(offMain<QImage>([&] { return PlayerArtwork::load(hugeUrl, 2000); }).isNull());
+
+    // A cover without end (any process on the bus may name one), chunked or
+    // ended only by the close: cut at the bound, its connection closed.
+    for (const bool chunked : {true, false}) {
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood(pngBytes(twoColourCover()), chunked));
+        ASSERT_TRUE(flood.start());
+        const qint64 before = peakResidentBytes(true);
+        const QString floodUrl = flood.url(QStringLiteral("/art.png")).toString();
+        EXPECT_TRUE(offMain<QImage>([&] { return PlayerArtwork::load(floodUrl, 3000); }).isNull()) << chunked;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << chunked;
+        EXPECT_LT(peakResidentBytes() - before, PlayerArtwork::kMaxBytes + 16LL * 1024 * 1024) << chunked;
+    }
 
     // Offline, an address off this machine is not even tried.
     Offline::overrideForTesting(1);

@@ -173,18 +173,22 @@ TEST_F(FetchURLDataTest, AFloodingAnswerIsCutOffAtTheBoundAndLeavesNoMemoryBehin
         const char *what;
         QByteArray start;
         bool announceLength;
+        bool chunked;
     };
-    // 1 GB each: a quote answer of text, a valid JSON answer holding one huge
-    // string, and one that says its length up front. Qt's HTTP thread reads a
-    // few tens of megabytes ahead of the cut on a loaded machine, so the bound
-    // only tells a cut transfer from one kept whole.
-    for (const Case &c : {Case{"text", "", false}, Case{"json string", "{\"price\":\"", false},
-                          Case{"announced", "{\"price\":\"", true}}) {
+    // Answers without end: a quote answer of text ended only by the close, a
+    // valid JSON answer holding one endless string, one chunked, and one that
+    // says its length up front.
+    const Case cases[] = {{"text", "", false, false},
+                          {"json string", "{\"price\":\"", false, false},
+                          {"chunked", "{\"price\":\"", false, true},
+                          {"announced", "{\"price\":\"", true, false}};
+    for (const Case &c : cases) {
         S::Answer answer;
         answer.mode = S::Mode::Flood;
         answer.bodyStart = c.start;
         answer.announceLength = c.announceLength;
-        answer.bodyBytes = 1024LL * 1024 * 1024;
+        answer.chunked = c.chunked;
+        answer.bodyBytes = -1;
         S flood(answer);
         ASSERT_TRUE(flood.start());
         const qint64 before = peakResidentBytes(true);
@@ -193,13 +197,13 @@ TEST_F(FetchURLDataTest, AFloodingAnswerIsCutOffAtTheBoundAndLeavesNoMemoryBehin
         ASSERT_TRUE(TestEventLoop::waitUntil([&] { return result.count() == 1; }, 60000)) << c.what;
         EXPECT_FALSE(result.body.has_value()) << c.what;
         EXPECT_EQ(result.status, -1) << c.what;
-        // Far from the gigabyte (and the gigabytes it took unbounded).
-        EXPECT_LT(peakResidentBytes() - before, 256LL * 1024 * 1024) << c.what;
-        if (c.announceLength)
-            EXPECT_LT(flood.bodyBytesSent(), answer.bodyBytes / 4) << c.what;
+        // The bound and a little: Qt's read buffers, not a read-ahead.
+        EXPECT_LT(peakResidentBytes() - before, kFetchURLMaxBodyBytes + 16LL * 1024 * 1024) << c.what;
+        // The connection is closed at the cut: the server's writes fail.
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << c.what;
     }
     const QStringList events = lines().filter("URLResponse.error");
-    ASSERT_EQ(events.size(), 3);
+    ASSERT_EQ(events.size(), int(std::size(cases)));
     EXPECT_TRUE(events[0].contains("\"url\":\"/quote\"")) << events[0].toStdString();
 }
 

@@ -156,6 +156,29 @@ TEST_F(ForecastServiceTest, ATricklingAnswerFailsOneRequestAndTheNextIsServed)
     EXPECT_EQ(log.events(QStringLiteral("weather.didReceiveError")).size(), 1);
 }
 
+// A forecast answer without end, chunked or ended only by the close, is cut
+// at the bound with the memory of little more than it; its connection is
+// closed and the queue moves on.
+TEST_F(ForecastServiceTest, AnEndlessAnswerIsCutAtTheBoundAndTheNextIsServed)
+{
+    server.setResponse(kPath, FakeHttpServer::json(fixture(QStringLiteral("forecast_moscow_3days.json"))));
+    for (const bool chunked : {true, false}) {
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("{\"location\":{\"name\":\"", chunked));
+        ASSERT_TRUE(flood.start());
+        const qint64 before = peakResidentBytes(true);
+        Answers first, second;
+        OpenWeatherApiService(WeatherSettings::Forecast{flood.base(), kKey})
+            .requestWeather(WeatherLocation(QStringLiteral("A"), 1, 2), first.completion());
+        service->requestWeather(WeatherLocation(QStringLiteral("B"), 3, 4), second.completion());
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return second.calls == 1; }, 60000)) << chunked;
+        ASSERT_EQ(first.calls, 1);
+        EXPECT_EQ(first.data[0], nullptr);
+        ASSERT_TRUE(second.data[0]);
+        EXPECT_LT(peakResidentBytes() - before, kFetchURLMaxBodyBytes + 16LL * 1024 * 1024) << chunked;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << chunked;
+    }
+}
+
 TEST_F(ForecastServiceTest, FailedAnswersAreErrorsAndNeverCached)
 {
     struct Case

@@ -1,11 +1,13 @@
 #include "support/WeatherTestSupport.h"
 
 #include "core/ConfigService.h"
+#include "platform/FetchURLData.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/system/SystemWake.h"
 #include "support/EventLoop.h"
 #include "support/FakeHttpServer.h"
+#include "support/StreamingHttpServer.h"
 #include "widgets/weather/WeatherManager.h"
 #include "widgets/weather/location/GeoLocationManager.h"
 #include "widgets/weather/location/IPLocationManager.h"
@@ -272,6 +274,25 @@ TEST_F(WeatherManagerTest, IPAnswersWithoutAPlaceAnnounceNothing)
     for (const char *text : {" 52.5", "52.5N", "", "nan", "1e99", "52,5"})
         EXPECT_FALSE(IPLocationManager::coordinate(QString::fromLatin1(text)).has_value()) << text;
     EXPECT_FLOAT_EQ(*IPLocationManager::coordinate(QStringLiteral("-33.87")), -33.87f);
+}
+
+// An IP-location answer without end, chunked or ended only by the close,
+// finds no place, with the memory of little more than the bound, and its
+// connection is closed.
+TEST_F(WeatherManagerTest, AnEndlessIPAnswerIsCutAtTheBound)
+{
+    for (const bool chunked : {true, false}) {
+        StreamingHttpServer flood(StreamingHttpServer::endlessFlood("{\"geoplugin_city\":\"", chunked));
+        ASSERT_TRUE(flood.start());
+        const qint64 before = peakResidentBytes(true);
+        IPLocationManager manager(flood.base());
+        QList<std::optional<WeatherLocation>> places;
+        manager.requestLocation([&](std::optional<WeatherLocation> p) { places << p; });
+        ASSERT_TRUE(TestEventLoop::waitUntil([&] { return places.size() == 1; }, 60000)) << chunked;
+        EXPECT_FALSE(places[0].has_value());
+        EXPECT_LT(peakResidentBytes() - before, kFetchURLMaxBodyBytes + 16LL * 1024 * 1024) << chunked;
+        EXPECT_TRUE(TestEventLoop::waitUntil([&] { return flood.openConnections() == 0; })) << chunked;
+    }
 }
 
 TEST_F(WeatherManagerTest, RestFailuresTurnToTheForecastServiceAndBack)

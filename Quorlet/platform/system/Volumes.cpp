@@ -373,6 +373,9 @@ struct VolumeLister::Calls
         QString heldVolume; // empty: it had answered all it was asked
     };
     std::vector<Left> left;
+    // Askings a listing is reading now: ended by stopAsking() as well, since
+    // at a quit the process may end before their listing gets to run again.
+    std::vector<Asking *> active;
     QHash<QString, int> hanging; // volume (device and mount point) -> askings stuck in it
     int hangingTotal = 0;
     // Said in the log once per run: each volume that hung, and the bound met.
@@ -407,8 +410,23 @@ struct VolumeLister::Calls
         }
     }
 
+    void enter(Asking *asking)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (stopped)
+            asking->end();
+        active.push_back(asking);
+    }
+    // Before anything reaps it: stopAsking() never signals a process reaped.
+    void retire(Asking *asking)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        active.erase(std::remove(active.begin(), active.end(), asking), active.end());
+    }
+
     void leave(std::unique_ptr<Asking> asking, const QString &heldVolume)
     {
+        retire(asking.get());
         asking->stopReading();
         std::lock_guard<std::mutex> guard(lock);
         // Set before stopAsking() takes the lock: an asking left after it
@@ -463,6 +481,8 @@ void VolumeLister::stopAsking()
     std::lock_guard<std::mutex> guard(m_calls->lock);
     for (Calls::Left &left : m_calls->left)
         left.asking->end();
+    for (Asking *asking : m_calls->active)
+        asking->end();
 }
 
 void VolumeLister::setTool(const QString &program)
@@ -535,6 +555,7 @@ std::vector<std::optional<VolumeLister::Space>> VolumeLister::ask(const std::vec
             }
             break;
         }
+        calls.enter(asking.get());
         Clock::time_point deadline = Clock::now() + bound;
         bool over = false; // every volume of the batch answered, or the asker ended early
         while (!over) {
@@ -559,6 +580,7 @@ std::vector<std::optional<VolumeLister::Space>> VolumeLister::ask(const std::vec
             // one that ended early or wrote no answer is ended; either is
             // reaped here, so that none waits as a zombie for a next listing
             // that may never come (with no disk widget, none does).
+            calls.retire(asking.get());
             asking->end();
             asking->waitEnded(calls.wake, Clock::now() + bound);
             calls.leave(std::move(asking), QString());

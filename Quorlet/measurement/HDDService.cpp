@@ -6,27 +6,21 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
 
 // The first scan's result, taken by a caller that comes before the worker's
-// hand-over reaches the main thread (start-up asks right after starting it).
+// hand-over reaches the main thread (start-up asks right after starting it),
+// and the visible mounts the latest scan counted.
 struct HDDService::Shared
 {
     std::mutex lock;
     bool done = false;
     QList<DriveStorageInfo> first;
+    std::atomic<int> mountCount{-1}; // -1 until the first scan has read the mount table
 };
-
-namespace {
-QList<DriveStorageInfo> scanVolumes(const VolumeLister &lister)
-{
-    QList<DriveStorageInfo> list;
-    for (const VolumeStat &v : lister.list())
-        list.append(HDDService::toDriveStorageInfo(v));
-    return list;
-}
-} // namespace
 
 HDDService::HDDService()
     : HDDService(std::make_unique<VolumeLister>())
@@ -71,7 +65,7 @@ DriveStorageInfo HDDService::toDriveStorageInfo(const VolumeStat &v)
 
 int HDDService::mountedVolumeCount() const
 {
-    return m_lister ? m_lister->countVisibleMounts() : 0;
+    return std::max(0, m_shared->mountCount.load());
 }
 
 QList<DriveStorageInfo> HDDService::availableStorages()
@@ -104,7 +98,20 @@ void HDDService::refresh()
     std::shared_ptr<Shared> shared = m_shared;
     QPointer<HDDService> self(this);
     GlobalQueue::async([lister, shared, self]() {
-        const QList<DriveStorageInfo> list = scanVolumes(*lister);
+        // The count is told as soon as the mount table is read, not after the
+        // volumes have answered (up to a bound each).
+        const auto mountsRead = [shared, self](int count) {
+            if (shared->mountCount.exchange(count) != count)
+                MainQueue::async(
+                    [self]() {
+                        if (self)
+                            Q_EMIT self->mountedVolumeCountChanged();
+                    },
+                    self.data());
+        };
+        QList<DriveStorageInfo> list;
+        for (const VolumeStat &v : lister->list(mountsRead))
+            list.append(toDriveStorageInfo(v));
         {
             std::lock_guard<std::mutex> guard(shared->lock);
             if (!shared->done) {

@@ -37,8 +37,10 @@ public:
     // One DriveStorageInfo per visible volume, in mount order, from the latest
     // scan; never waits for one (empty before the first is in).
     QList<DriveStorageInfo> availableStorages();
-    // The number of visible mounted volumes, from the mount table alone:
-    // neither waits for a scan nor starts one.
+    // The number of visible mounted volumes, as the latest scan read the mount
+    // table (0 before the first has): neither reads the table on the calling
+    // thread, which can take seconds with the bind mounts of many containers,
+    // nor starts a scan. mountedVolumeCountChanged() tells of a new count.
     int mountedVolumeCount() const;
     // Starts a scan on the worker; the result replaces the list on the main thread.
     void refresh();
@@ -49,6 +51,7 @@ public:
 
 Q_SIGNALS:
     void storagesUpdated();
+    void mountedVolumeCountChanged();
 
 private:
     void onMountTableChanged();

@@ -38,8 +38,11 @@ SystemInfoManager::SystemInfoManager(std::shared_ptr<CPUService> cpuService, std
     : QObject(parent), m_cpu(std::move(cpuService)), m_ram(std::move(ramService)), m_hdd(std::move(hddService)),
       m_battery(std::move(batteryService)), m_processes(std::move(processServices))
 {
-    if (m_hdd)
+    if (m_hdd) {
         m_hdd->setDelegate(this);
+        connect(m_hdd.get(), &HDDService::mountedVolumeCountChanged, this,
+                &SystemInfoManager::systemDrivesCountChanged);
+    }
     if (m_cpu)
         m_lastCPUUsageInfo = m_cpu->CPUData();
     m_timer.setInterval(UpdateFrequencyManager::timerIntervalMsecFor(UpdateFrequencyManager::CPU));

@@ -58,7 +58,8 @@ public:
 
     // Volumes, sampled by the volume service (see HDDService).
     QList<DriveStorageInfo> getSystemDrivesInfo();
-    // How many volumes are mounted, from the mount table alone (cheap, never blocks).
+    // How many volumes are mounted, as the volume service last read the mount
+    // table (never reads it here); systemDrivesCountChanged() tells of a change.
     int countOfSystemDrives() const;
     // Memory sampled now.
     SystemRAMInfo getSystemRAMInfo();
@@ -82,6 +83,9 @@ public:
     BatteryUsageService *batteryService() const { return m_battery.get(); }
     ProcessesCPUService *processCPUServices() const { return m_processes.get(); }
     int cpuTimerIntervalMsec() const { return m_timer.interval(); }
+
+Q_SIGNALS:
+    void systemDrivesCountChanged();
 
 private:
     void hddServiceDidUpdateMountedDrivesInfo() override;

@@ -1,4 +1,5 @@
 #include "platform/ProgramModule.h"
+#include "platform/desktop/AppIdentity.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -14,9 +15,8 @@ QFunctionPointer resolve(const QString &fileName, const char *symbol, const char
         const QString appDir = QCoreApplication::applicationDirPath();
         candidates << appDir + QLatin1Char('/') + fileName << appDir + QStringLiteral("/../lib/quorlet/") + fileName;
     }
-#ifdef QUORLET_MODULE_BUILD_DIR
-    candidates << QStringLiteral(QUORLET_MODULE_BUILD_DIR "/") + fileName;
-#endif
+    if (const QString buildTree = AppIdentity::buildTreeDirectory(); !buildTree.isEmpty())
+        candidates << buildTree + QLatin1Char('/') + fileName;
     for (const QString &path : std::as_const(candidates)) {
         if (!QFileInfo(path).isFile())
             continue;

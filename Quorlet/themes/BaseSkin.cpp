@@ -156,7 +156,16 @@ BaseSkinAvailability::BaseSkinAvailability()
 
 BaseSkinAvailability::~BaseSkinAvailability() = default;
 
-void BaseSkinAvailability::setSystemInfoManager(SystemInfoManager *manager) { m_systemInfoManager = manager; }
+void BaseSkinAvailability::setSystemInfoManager(SystemInfoManager *manager)
+{
+    if (m_systemInfoManager)
+        disconnect(m_systemInfoManager, nullptr, this, nullptr);
+    m_systemInfoManager = manager;
+    // The count comes from the volume scan on its worker, a moment after the
+    // start: taken when it does rather than at the next timer tick.
+    if (manager)
+        connect(manager, &SystemInfoManager::systemDrivesCountChanged, this, &BaseSkinAvailability::updateHDDsinfo);
+}
 
 void BaseSkinAvailability::setConfig(std::unique_ptr<WidgetConfig> config) { m_config = std::move(config); }
 

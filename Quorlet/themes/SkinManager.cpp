@@ -81,6 +81,21 @@ SkinManager::SkinManager(WallpaperServiceInterface *wallpaperService, ConfigServ
     NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("app_did_update_config"), this, [this](const Notification &) { updateStandartThemes(); },
         NotificationCenter::Delivery::MainThread);
+    // The drive count comes from the volume scan's worker a moment after the
+    // start: the themes made before it learn it then (with two drives or more
+    // a layout places the disk widget elsewhere).
+    if (systemInfoManager)
+        connect(systemInfoManager, &SystemInfoManager::systemDrivesCountChanged, this, [this] {
+            const qint64 count = drives();
+            for (const auto &theme : std::as_const(m_standartThemes))
+                theme->setCountDrivesInfo(count);
+            for (const auto &collection : std::as_const(m_collectionThemes))
+                for (const auto &theme : {collection->darkTheme, collection->lightTheme})
+                    if (theme)
+                        theme->setCountDrivesInfo(count);
+            if (auto current = std::dynamic_pointer_cast<OmbrelThemeInfo>(m_currentTheme))
+                current->setCountDrivesInfo(count);
+        });
 }
 
 SkinManager::~SkinManager() = default;

@@ -1,4 +1,5 @@
 #include "uikit/BundleFonts.h"
+#include "platform/desktop/AppIdentity.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,8 @@ QString bundleFontDirectory()
             const QString appDir = QCoreApplication::applicationDirPath();
             candidates << appDir + QStringLiteral("/fonts") << appDir + QStringLiteral("/../share/quorlet/fonts");
         }
-#ifdef QUORLET_BUILD_FONT_DIR
-        candidates << QStringLiteral(QUORLET_BUILD_FONT_DIR);
-#endif
+        if (const QString buildTree = AppIdentity::buildTreeDirectory(); !buildTree.isEmpty())
+            candidates << buildTree + QStringLiteral("/fonts");
         for (const QString &candidate : std::as_const(candidates)) {
             if (QFileInfo(candidate + QStringLiteral("/Inter-Regular.otf")).isFile())
                 return QDir::cleanPath(candidate);

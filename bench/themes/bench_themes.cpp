@@ -167,8 +167,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QUORLET_OFFLINE", "1");
+    // The pictures draw with the faces the app ships, as it draws them: the
+    // build's, from a folder of the build.
+    if (qEnvironmentVariableIsEmpty("QUORLET_BUILD_TREE"))
+        qputenv("QUORLET_BUILD_TREE", QUORLET_BINARY_DIR);
     QApplication app(argc, argv);
-    // The pictures draw with the faces the app ships, as it draws them.
     FontRegistry::registerShippedFonts();
     FontRegistry::installResolverHooks();
     BaseSkinAvailability::shaerd().setConfig(WidgetConfig::makeDefault());

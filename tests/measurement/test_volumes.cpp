@@ -3,13 +3,20 @@
 
 #include "measurement/HDDService.h"
 
+#include <QDir>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // statvfs stand-in: every mount point of the fixture has a known size.
@@ -151,15 +158,21 @@ TEST(MountInfo, VisibleVolumesOfADesktop)
               (QStringList{"/", "/home", "/mnt/nas", "/mnt/remote", "/media/user/My Disk", "/mnt/back\\up"}));
 }
 
-TEST(MountInfo, CountingVolumesNeverAsksTheFileSystems)
+TEST(MountInfo, MountsAreCountedBeforeAnyVolumeIsAsked)
 {
-    int stats = 0;
-    VolumeLister lister(machine("desktop"), [&stats](const QString &, VolumeLister::Space &) {
+    std::atomic<int> stats{0};
+    VolumeLister lister(machine("desktop"), [&stats](const QString &, VolumeLister::Space &out) {
         ++stats;
+        out.total = out.available = 1;
         return true;
     });
-    EXPECT_EQ(lister.countVisibleMounts(), 6);
-    EXPECT_EQ(stats, 0);
+    int counted = -1, statsWhenCounted = -1;
+    lister.list([&](int count) {
+        counted = count;
+        statsWhenCounted = stats;
+    });
+    EXPECT_EQ(counted, 6);
+    EXPECT_EQ(statsWhenCounted, 0);
 }
 
 TEST(MountInfo, CapturedMachineShowsItsRootOnly)
@@ -353,4 +366,167 @@ TEST(HDDService, MountWatchStaysQuietWithoutMountChanges)
     QObject::connect(&service, &HDDService::storagesUpdated, [&] { ++scans; });
     TestEventLoop::spin(700);
     EXPECT_LE(scans, 1);
+}
+
+namespace {
+// A root whose mount table is the desktop's plus `extra` lines.
+class MountTable
+{
+public:
+    MountTable() { QDir().mkpath(m_root.path() + QStringLiteral("/proc/self")); }
+    QString root() const { return m_root.path(); }
+    bool write(const QByteArray &extra) const
+    {
+        QFile file(m_root.path() + QStringLiteral("/proc/self/mountinfo"));
+        return file.open(QIODevice::WriteOnly)
+               && file.write(fileText(machine("desktop") + QStringLiteral("/proc/self/mountinfo")) + extra) > 0;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+} // namespace
+
+// A host of containers has a hundred thousand mounts (each container's bind
+// mounts), which take seconds to read: the count the themes poll comes from
+// the scan's worker, as soon as it has read the table, and the main thread
+// never reads the table itself.
+TEST(HDDService, CountsMountsOnTheWorkerOnly)
+{
+    MountTable table;
+    QByteArray binds;
+    for (int i = 0; i < 100'000; ++i)
+        binds += QByteArray::number(1000 + i) + " 22 259:2 /var/lib/containers/c" + QByteArray::number(i)
+                 + " /srv/c" + QByteArray::number(i) + "/data rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n";
+    ASSERT_TRUE(table.write(binds));
+    Hangs hangs({"/"}); // the scan stays in the first volume's statvfs
+    HDDService service(std::make_unique<VolumeLister>(table.root(), hangs.stat(table.root()), 60'000), false);
+    int told = 0;
+    QObject::connect(&service, &HDDService::mountedVolumeCountChanged, [&] { ++told; });
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return told == 1; }, 30'000));
+    EXPECT_EQ(service.mountedVolumeCount(), 6);
+    EXPECT_TRUE(service.availableStorages().isEmpty()) << "counted only once the volumes had answered";
+
+    // A volume mounted since: seen at the next scan only.
+    ASSERT_TRUE(table.write(binds + "99 22 8:49 / /mnt/extra rw - ext4 /dev/sdd1 rw\n"));
+    EXPECT_EQ(service.mountedVolumeCount(), 6);
+    hangs.release("/");
+    service.refresh();
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return told == 2; }, 30'000));
+    EXPECT_EQ(service.mountedVolumeCount(), 7);
+}
+
+namespace {
+// This process's children that have not been reaped: pid -> state ('Z' for
+// one that has ended).
+QMap<int, char> children()
+{
+    QMap<int, char> found;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        // "pid (name) state ppid ...", the name free to hold blanks and parentheses.
+        const QByteArray stat = fileText(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self && !fields.at(0).isEmpty())
+            found.insert(pid, fields.at(0).at(0));
+    }
+    return found;
+}
+
+// Stand-ins for the volume tool, as shell scripts given the mount points; the
+// children they leave are ended and reaped with the fixture.
+class VolumeToolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_before = children(); }
+    void TearDown() override
+    {
+        for (int pid : newChildren().keys()) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    QString tool(const QByteArray &script)
+    {
+        const QString path = m_dir.path() + QStringLiteral("/tool") + QString::number(++m_tools);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + script + "\n") <= 0)
+            return QString();
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // Started by the test and not reaped (ended or not).
+    QMap<int, char> newChildren() const
+    {
+        QMap<int, char> now = children();
+        for (int pid : m_before.keys())
+            now.remove(pid);
+        return now;
+    }
+    int liveNewChildren() const
+    {
+        const QList<char> states = newChildren().values();
+        return int(states.size() - states.count('Z'));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QMap<int, char> m_before;
+    int m_tools = 0;
+};
+} // namespace
+
+// Whatever the tool does once asked, the listing ends without waiting out the
+// bound, takes the answers that came, and leaves no process behind, not even
+// one waiting to be reaped (with no disk widget, no later listing would).
+TEST_F(VolumeToolTest, ListingEndsAndReapsWhateverTheToolDoes)
+{
+    const QByteArray answer = "echo 4000000000 1000000000 2000000000";
+    const struct
+    {
+        const char *what;
+        QByteArray script;
+        QStringList listed;
+    } cases[] = {
+        {"answers every volume, then does not end", "for p in \"$@\"; do " + answer + "; done\nexec sleep 600",
+         kDesktopVolumes},
+        {"ends after the first answer", answer, QStringList{"/"}},
+        {"prints without end and without a newline", "exec cat /dev/zero", QStringList{}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        VolumeLister lister(machine("desktop"), {}, 60'000);
+        const QString program = tool(c.script);
+        ASSERT_FALSE(program.isEmpty());
+        lister.setTool(program);
+        auto listing = std::async(std::launch::async, [&lister] { return lister.list(); });
+        const bool ended = TestEventLoop::waitUntil(
+            [&] { return listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20'000);
+        lister.stopAsking();
+        ASSERT_TRUE(ended) << "the listing waits for the tool";
+        EXPECT_EQ(mountPoints(listing.get()), c.listed);
+        EXPECT_EQ(newChildren().size(), 0);
+    }
+}
+
+// A tool stuck in a volume is left to it while the app runs (the volume is
+// not asked again meanwhile), and ended when the app quits.
+TEST_F(VolumeToolTest, AToolThatHangsEndsWhenAskingStops)
+{
+    VolumeLister lister(machine("desktop"), {}, 200);
+    const QString program = tool("exec sleep 600");
+    ASSERT_FALSE(program.isEmpty());
+    lister.setTool(program);
+    EXPECT_TRUE(lister.list().empty());
+    EXPECT_EQ(lister.hangingCalls(), VolumeLister::kMaxHangingCalls);
+    EXPECT_EQ(liveNewChildren(), VolumeLister::kMaxHangingCalls);
+    lister.stopAsking();
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return liveNewChildren() == 0; }, 5000));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return lister.hangingCalls() == 0; }, 5000));
+    EXPECT_EQ(newChildren().size(), 0);
 }

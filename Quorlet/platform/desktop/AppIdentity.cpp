@@ -19,4 +19,12 @@ QString bundledProgramPath(const QString &name)
     return QDir::cleanPath(candidates.first());
 }
 
+QString buildTreeDirectory()
+{
+    const QString dir = qEnvironmentVariable("QUORLET_BUILD_TREE");
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+        return QString();
+    return QDir::cleanPath(dir);
+}
+
 } // namespace AppIdentity

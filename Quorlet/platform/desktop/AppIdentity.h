@@ -23,5 +23,12 @@ inline QString volumeToolExecutableName() { return QStringLiteral("QuorletToolVo
 // it, in ../libexec/quorlet, or one folder up (where a build's test programs
 // find the build's). The first place when it is in none of them.
 QString bundledProgramPath(const QString &name);
+// The build folder that QUORLET_BUILD_TREE names, whose modules (in it) and
+// fonts (in its fonts/) a program run from elsewhere in it uses: tests and
+// benchmarks set it. Nothing of a build is compiled into the programs, so an
+// installed Quorlet never opens a module or font that a build left behind
+// (a build under /tmp could be anybody's). Empty when unset or relative (a
+// relative path would depend on the folder the program was started in).
+QString buildTreeDirectory();
 
 } // namespace AppIdentity

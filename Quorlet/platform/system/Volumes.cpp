@@ -14,6 +14,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +157,12 @@ QByteArray answerLine(bool answered, const VolumeLister::Space &space)
 class Asking
 {
 public:
+    // An answer line is three numbers of at most 20 digits. An asker that
+    // writes far more without ending its line is not answering (a broken or
+    // wrong program at the tool's place): it is given up on before its output
+    // piles up for the whole answer bound.
+    static constexpr qsizetype kMaxLineBytes = 256;
+
     virtual ~Asking() { stopReading(); }
     int fd() const { return m_fd; }
     // Nobody reads any more: the asker's next answer finds no reader, and it ends.
@@ -167,10 +174,17 @@ public:
     }
     // True once the asker has ended (a tool's process reaped); never waits.
     virtual bool ended() = 0;
+    // Makes the asker end if it can be made to (a process can, a thread cannot).
+    virtual void end() {}
+    // ended(), waiting for it until the deadline or until wake is readable.
+    virtual bool waitEnded(int /*wake*/, Clock::time_point /*deadline*/) { return ended(); }
 
-    // Reads what has come; false at the end of the answers.
+    // Reads what has come; false at the end of the answers, or once the
+    // asker has written a line too long to be an answer.
     bool read()
     {
+        if (m_overlong)
+            return false;
         char chunk[512];
         for (;;) {
             const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
@@ -179,6 +193,12 @@ public:
             if (n <= 0)
                 return false;
             m_pending.append(chunk, n);
+            // The whole lines before it still count.
+            const qsizetype lineStart = m_pending.lastIndexOf('\n') + 1;
+            if (m_pending.size() - lineStart > kMaxLineBytes) {
+                m_pending.truncate(lineStart);
+                m_overlong = true;
+            }
             return true;
         }
     }
@@ -196,6 +216,7 @@ public:
 protected:
     int m_fd = -1;
     QByteArray m_pending;
+    bool m_overlong = false;
 };
 
 // The volume tool, a process of its own.
@@ -260,6 +281,42 @@ public:
         return false;
     }
 
+    // SIGKILL: a tool inside a FUSE request its server has taken ignores
+    // anything less, and one in an uninterruptible call ends once it returns.
+    // The pid cannot have been reused: the process is not reaped yet.
+    void end() override
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+    }
+
+    bool waitEnded(int wake, Clock::time_point deadline) override
+    {
+        if (ended())
+            return true;
+        // A pidfd turns readable when the process ends, so the wait needs no
+        // polling and no SIGCHLD handler (which the app's other children
+        // would share). Kernels before 5.3 have none: the tool is then reaped
+        // at the next listing.
+        // Called through syscall(): glibc 2.36's pidfd_open lacks C linkage in C++.
+        const int process = int(::syscall(SYS_pidfd_open, m_pid, 0));
+        if (process < 0)
+            return false;
+        for (;;) {
+            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (remaining <= 0)
+                break;
+            pollfd fds[2] = {{process, POLLIN, 0}, {wake, POLLIN, 0}};
+            const int n = ::poll(fds, wake >= 0 ? 2 : 1, int(std::min<long long>(remaining, INT_MAX)));
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                break;
+        }
+        ::close(process);
+        return ended();
+    }
+
 private:
     pid_t m_pid = -1;
 };
@@ -316,6 +373,9 @@ struct VolumeLister::Calls
         QString heldVolume; // empty: it had answered all it was asked
     };
     std::vector<Left> left;
+    // Askings a listing is reading now: ended by stopAsking() as well, since
+    // at a quit the process may end before their listing gets to run again.
+    std::vector<Asking *> active;
     QHash<QString, int> hanging; // volume (device and mount point) -> askings stuck in it
     int hangingTotal = 0;
     // Said in the log once per run: each volume that hung, and the bound met.
@@ -350,10 +410,29 @@ struct VolumeLister::Calls
         }
     }
 
+    void enter(Asking *asking)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (stopped)
+            asking->end();
+        active.push_back(asking);
+    }
+    // Before anything reaps it: stopAsking() never signals a process reaped.
+    void retire(Asking *asking)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        active.erase(std::remove(active.begin(), active.end(), asking), active.end());
+    }
+
     void leave(std::unique_ptr<Asking> asking, const QString &heldVolume)
     {
+        retire(asking.get());
         asking->stopReading();
         std::lock_guard<std::mutex> guard(lock);
+        // Set before stopAsking() takes the lock: an asking left after it
+        // is ended here, one left before it by stopAsking().
+        if (stopped)
+            asking->end();
         if (!heldVolume.isEmpty()) {
             ++hanging[heldVolume];
             ++hangingTotal;
@@ -397,6 +476,19 @@ void VolumeLister::stopAsking()
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t n = ::write(m_calls->wake, &one, sizeof one);
     }
+    // A tool stuck in a volume would otherwise outlive the app, for as long
+    // as the volume does not answer.
+    std::lock_guard<std::mutex> guard(m_calls->lock);
+    for (Calls::Left &left : m_calls->left)
+        left.asking->end();
+    for (Asking *asking : m_calls->active)
+        asking->end();
+}
+
+void VolumeLister::setTool(const QString &program)
+{
+    std::lock_guard<std::mutex> guard(m_calls->lock);
+    m_calls->tool = program;
 }
 
 int VolumeLister::hangingCalls() const
@@ -463,6 +555,7 @@ std::vector<std::optional<VolumeLister::Space>> VolumeLister::ask(const std::vec
             }
             break;
         }
+        calls.enter(asking.get());
         Clock::time_point deadline = Clock::now() + bound;
         bool over = false; // every volume of the batch answered, or the asker ended early
         while (!over) {
@@ -483,6 +576,13 @@ std::vector<std::optional<VolumeLister::Space>> VolumeLister::ask(const std::vec
                 over = true; // ended early: the rest has no answer
         }
         if (over || calls.stopped) {
+            // Done with it. A tool that has answered ends in a moment anyway,
+            // one that ended early or wrote no answer is ended; either is
+            // reaped here, so that none waits as a zombie for a next listing
+            // that may never come (with no disk widget, none does).
+            calls.retire(asking.get());
+            asking->end();
+            asking->waitEnded(calls.wake, Clock::now() + bound);
             calls.leave(std::move(asking), QString());
             break;
         }
@@ -576,21 +676,18 @@ QString VolumeLister::volumeName(const MountEntry &entry, const QHash<QString, Q
     return QFileInfo(entry.mountPoint).fileName();
 }
 
-int VolumeLister::countVisibleMounts() const
-{
-    QByteArray text;
-    if (!SystemFiles::readInto(mountInfoPath(), text))
-        return 0;
-    return int(visibleMounts(text).size());
-}
-
-std::vector<VolumeStat> VolumeLister::list() const
+std::vector<VolumeStat> VolumeLister::list(const MountsRead &mountsRead) const
 {
     QByteArray text;
     std::vector<VolumeStat> volumes;
-    if (!SystemFiles::readInto(mountInfoPath(), text))
+    if (!SystemFiles::readInto(mountInfoPath(), text)) {
+        if (mountsRead)
+            mountsRead(0);
         return volumes;
+    }
     const std::vector<MountEntry> mounts = visibleMounts(text);
+    if (mountsRead)
+        mountsRead(int(mounts.size()));
     std::vector<QString> paths, keys;
     for (const MountEntry &e : mounts) {
         paths.push_back(m_root + e.mountPoint);

@@ -77,18 +77,24 @@ public:
                           int answerBoundMsec = kAnswerBoundMsec);
     virtual ~VolumeLister();
 
+    // Called with the number of visible mounts once the mount table is read,
+    // before any volume is asked.
+    using MountsRead = std::function<void(int visibleMounts)>;
     // Blocking, for up to the answer bound for each volume that stops
-    // answering: call it off the main thread.
-    virtual std::vector<VolumeStat> list() const;
-    // Ends the waits of list() at once and asks no volume any more (the app
-    // quits; nobody reads a listing after that).
+    // answering, and for as long as the mount table takes to read (a host of
+    // containers can have a hundred thousand mounts): call it off the main
+    // thread.
+    virtual std::vector<VolumeStat> list(const MountsRead &mountsRead = {}) const;
+    // Ends the waits of list() at once and asks no volume any more, and ends
+    // every volume tool still running, so that none outlives the app (one
+    // inside a call that cannot be interrupted ends when the call returns).
     void stopAsking();
     // Calls into volumes that did not answer within the bound and have not
     // ended yet.
     int hangingCalls() const;
-    // How many volumes list() would give at most: the visible mounts, read
-    // from the mount table alone (no statvfs, so it never waits on a device).
-    int countVisibleMounts() const;
+    // The program that asks the volumes in place of the volume tool found
+    // beside the app (tests run stand-ins that misbehave).
+    void setTool(const QString &program);
     // The mountinfo file to watch for mount changes.
     QString mountInfoPath() const;
 

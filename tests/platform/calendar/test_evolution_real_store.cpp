@@ -2,7 +2,8 @@
 // store on a session bus of the test's own: the store is never started by
 // the app (not when it ends while the app runs either), a restart of the bus
 // brings its events back, a series' instances moved inside and out of the
-// window show where they went, and a session whose registry is stopped ends
+// window show where they went, a calendar that could not be opened is opened
+// again once a factory runs, and a session whose registry is stopped ends
 // without the main thread waiting for it.
 #include "platform/Queues.h"
 #include "platform/calendar/EvolutionCalendarStore.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #ifdef QUORLET_TEST_EVOLUTION
@@ -157,17 +159,64 @@ std::string vevent(std::initializer_list<std::string> lines)
     return out + "END:VEVENT\r\n";
 }
 
-// "title@ddThh:mm" (UTC) of the events the store answers with now.
+// "title@ddThh:mm" (UTC) of a snapshot's events.
+QStringList eventsOf(const CalendarStoreSnapshot &snapshot)
+{
+    QStringList out;
+    for (const CalendarStoreItem &e : snapshot.events)
+        out << e.title + QLatin1Char('@') + e.date.toUTC().toString(QStringLiteral("ddThh:mm"));
+    return out;
+}
+
+// The events the store answers with now.
 QStringList eventsNow(CalendarStore &store)
 {
     std::optional<CalendarStoreSnapshot> got;
     store.fetch(kStart, kEnd, [&](const CalendarStoreSnapshot &s) { got = s; });
     if (!TestEventLoop::waitUntil([&] { return got.has_value(); }, 10000))
         return {QStringLiteral("no answer")};
-    QStringList out;
-    for (const CalendarStoreItem &e : got->events)
-        out << e.title + QLatin1Char('@') + e.date.toUTC().toString(QStringLiteral("ddThh:mm"));
-    return out;
+    return eventsOf(*got);
+}
+
+// The events as the app shows them: read at the start and again only when
+// the store says it changed (or when asked, as the app's own refresh does).
+class ShownEvents
+{
+public:
+    explicit ShownEvents(CalendarStore &store) : m_store(store)
+    {
+        QObject::connect(&store, &CalendarStore::storeChanged, &m_receiver, [this] {
+            ++*m_changes;
+            refresh();
+        });
+        refresh();
+    }
+    void refresh()
+    {
+        m_store.fetch(kStart, kEnd, [events = m_events, answers = m_answers](const CalendarStoreSnapshot &s) {
+            *events = eventsOf(s);
+            ++*answers;
+        });
+    }
+    QStringList events() const { return *m_events; }
+    int changes() const { return *m_changes; }
+    int answers() const { return *m_answers; }
+
+private:
+    CalendarStore &m_store;
+    QObject m_receiver;
+    std::shared_ptr<QStringList> m_events = std::make_shared<QStringList>();
+    std::shared_ptr<int> m_changes = std::make_shared<int>(0);
+    std::shared_ptr<int> m_answers = std::make_shared<int>(0);
+};
+
+// The store's calendars as a new user's (a run before this one left its events).
+void forgetStoredCalendars()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/evolution"))
+        .removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/evolution"))
+        .removeRecursively();
 }
 
 } // namespace
@@ -182,11 +231,7 @@ TEST(EvolutionRealStore, EndedItStaysDownAndABusRestartBringsItsEventsBack)
     ASSERT_TRUE(bus.start());
     StoreEnvironment environment(bus.sessionAddress());
     EvolutionCalendarStore store;
-    // The store's calendars as a new user's (a run before this one left its events).
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/evolution"))
-        .removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/evolution"))
-        .removeRecursively();
+    forgetStoredCalendars();
 
     Processes processes;
     ASSERT_TRUE(startStore(processes));
@@ -231,6 +276,52 @@ TEST(EvolutionRealStore, EndedItStaysDownAndABusRestartBringsItsEventsBack)
                QFile f(marks.marker());
                return f.open(QIODevice::ReadOnly) ? f.readAll().simplified().toStdString() : std::string();
            }();
+}
+
+// A calendar that could not be opened (its factory had gone, and the bus
+// can start none) is opened again once a factory runs, without the app
+// asking; and a factory that takes over from the one that opened the
+// calendars has them read again.
+TEST(EvolutionRealStore, ACalendarThatCouldNotBeOpenedIsOpenedAgain)
+{
+    if (!PrivateBus::isAvailable() || !isInstalled())
+        GTEST_SKIP() << "dbus-daemon or Evolution Data Server is not installed";
+    // The bus can start none of the store's services: an open with no factory fails at once.
+    QTemporaryDir noServices;
+    AppSessionBus bus;
+    bus.setServiceDirectory(noServices.path());
+    ASSERT_TRUE(bus.start());
+    StoreEnvironment environment(bus.sessionAddress());
+    forgetStoredCalendars();
+    Processes registry, firstFactory, secondFactory, thirdFactory;
+    ASSERT_TRUE(startStore(registry, false));
+    firstFactory.start(kFactory);
+    ASSERT_TRUE(TestEventLoop::waitUntil([] { return nameOwned(kFactoryBusName); }, 60000));
+    ASSERT_TRUE(write({{vevent({"UID:review-" + std::to_string(QDateTime::currentMSecsSinceEpoch()),
+                                "SUMMARY:Review", "DTSTART:20260329T100000Z", "DTEND:20260329T110000Z"}),
+                        false}}));
+    const QStringList expected{"Review@29T10:00"};
+
+    // The factory goes before the app starts: the app's open fails.
+    firstFactory.stop();
+    ASSERT_TRUE(TestEventLoop::waitUntil([] { return !nameOwned(kFactoryBusName); }, 20000));
+    EvolutionCalendarStore store;
+    ShownEvents shown(store);
+    ASSERT_TRUE(TestEventLoop::waitUntil([&] { return shown.answers() > 0; }, 20000));
+    ASSERT_TRUE(shown.events().isEmpty()) << shown.events().join(", ").toStdString();
+
+    // A factory is started by hand: the calendar is opened again, without the app asking.
+    secondFactory.start(kFactory);
+    ASSERT_TRUE(TestEventLoop::waitUntil([] { return nameOwned(kFactoryBusName); }, 60000));
+    EXPECT_TRUE(TestEventLoop::waitUntil([&] { return shown.events() == expected; }, 30000))
+        << "the calendar was not opened again: " << shown.events().join(", ").toStdString();
+
+    // Another takes over from it: the calendar is read again from the new one.
+    const int changes = shown.changes();
+    thirdFactory.start(kFactory);
+    EXPECT_TRUE(
+        TestEventLoop::waitUntil([&] { return shown.changes() > changes && shown.events() == expected; }, 30000))
+        << "after the takeover: " << shown.events().join(", ").toStdString();
 }
 
 TEST(EvolutionRealStore, ASessionWhoseRegistryIsStoppedEndsWithoutWaiting)

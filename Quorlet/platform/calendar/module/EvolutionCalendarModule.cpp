@@ -122,6 +122,14 @@ BusTurn &busTurn()
     return *turn;
 }
 
+// The calendar factory's name: a factory started later takes it over, and
+// the first one ends with the calendars it opened.
+constexpr const char *kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
+
+// How long after a calendar could not be opened or read it is tried again:
+// doubling from the first wait up to the last, while it keeps failing.
+constexpr guint kFirstRetryMs = 1000, kLastRetryMs = 60000;
+
 class State;
 
 // One read asked of the session's thread.
@@ -206,6 +214,8 @@ private:
     ECalClient *clientFor(ESource *source, ECalClientSourceType type, const std::string &key);
     // The calendar's components that match the query; false (logged) when the store cannot answer.
     bool query(ECalClient *client, const std::string &sexp, const char *what, GSList **objects);
+    void scheduleRetry();
+    void cancelRetry();
     void readEvents(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating);
     void addMovedInstances(ECalClient *client, GSList **objects);
     void readTasks(ECalClient *client, int calendar, const Request &request, ICalTimezone *floating);
@@ -229,6 +239,7 @@ private:
     static void onObjectsChanged(ECalClientView *, gpointer, gpointer self);
     static void onBackendDied(EClient *client, gpointer self);
     static void onRegistryVanished(GDBusConnection *, const gchar *, gpointer self);
+    static void onFactoryAppeared(GDBusConnection *, const gchar *, const gchar *owner, gpointer self);
 
     std::function<void()> m_changed;
     std::function<void(const std::string &)> m_log;
@@ -240,6 +251,14 @@ private:
     // The session's thread only.
     GDBusConnection *m_bus = nullptr;
     guint m_registryWatch = 0;
+    guint m_factoryWatch = 0;
+    // The unique name of the factory the calendars were last seen with.
+    std::string m_factoryOwner;
+    // A calendar could not be opened or read at the last read: the next is
+    // asked for after m_retryDelay (0: none failed since the last good read).
+    bool m_failed = false;
+    guint m_retrySource = 0;
+    guint m_retryDelay = 0;
     // The registry's name lost its owner: the connection is closed.
     bool m_storeGone = false;
     ESourceRegistry *m_registry = nullptr;
@@ -311,7 +330,56 @@ bool State::connect()
     // Watching asks the bus, never the store: it starts nothing.
     m_registryWatch = g_bus_watch_name_on_connection(m_bus, kEvolutionRegistryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                                      nullptr, onRegistryVanished, this, nullptr);
+    m_factoryWatch = g_bus_watch_name_on_connection(m_bus, kFactoryBusName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                    onFactoryAppeared, nullptr, this, nullptr);
     return true;
+}
+
+// Another factory took the name: the one that opened the calendars ends,
+// and with it what they were opened with (a calendar it was still opening
+// fails), so each is opened again with the new one.
+void State::onFactoryAppeared(GDBusConnection *, const gchar *, const gchar *owner, gpointer self)
+{
+    auto *state = static_cast<State *>(self);
+    const bool replaced = !state->m_factoryOwner.empty() && state->m_factoryOwner != owner;
+    state->m_factoryOwner = owner;
+    if (!replaced || state->m_storeGone)
+        return;
+    for (auto &[key, c] : state->m_clients)
+        c.died = true;
+    state->notifyChanged();
+}
+
+void State::scheduleRetry()
+{
+    if (m_retrySource || m_stopping || m_storeGone)
+        return;
+    m_retryDelay = m_retryDelay ? std::min(m_retryDelay * 2, kLastRetryMs) : kFirstRetryMs;
+    GSource *source = g_timeout_source_new(m_retryDelay);
+    g_source_set_callback(
+        source,
+        [](gpointer self) -> gboolean {
+            auto *state = static_cast<State *>(self);
+            state->m_retrySource = 0;
+            // Only a running registry: asking it cannot start the store.
+            if (state->registryRuns())
+                state->notifyChanged();
+            else
+                state->scheduleRetry();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    m_retrySource = g_source_attach(source, m_context);
+    g_source_unref(source);
+}
+
+void State::cancelRetry()
+{
+    if (!m_retrySource)
+        return;
+    if (GSource *source = g_main_context_find_source_by_id(m_context, m_retrySource))
+        g_source_destroy(source);
+    m_retrySource = 0;
 }
 
 // Once the store has gone, anything sent to its names would have the bus
@@ -321,6 +389,7 @@ void State::onRegistryVanished(GDBusConnection *, const gchar *, gpointer self)
 {
     auto *state = static_cast<State *>(self);
     state->m_storeGone = true;
+    state->cancelRetry();
     state->closeConnection();
     state->notifyChanged();
 }
@@ -330,6 +399,10 @@ void State::closeConnection()
     if (m_registryWatch) {
         g_bus_unwatch_name(m_registryWatch);
         m_registryWatch = 0;
+    }
+    if (m_factoryWatch) {
+        g_bus_unwatch_name(m_factoryWatch);
+        m_factoryWatch = 0;
     }
     if (m_bus && !g_dbus_connection_is_closed(m_bus))
         g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
@@ -393,6 +466,7 @@ void State::closeAll()
 {
     // Closed before anything is let go: see onRegistryVanished. A store that
     // still runs hears of the closed connection and lets go of its views.
+    cancelRetry();
     closeConnection();
     for (auto &[key, c] : m_clients)
         drop(c);
@@ -471,10 +545,13 @@ ECalClient *State::clientFor(ESource *source, ECalClientSourceType type, const s
     EClient *client = e_cal_client_connect_sync(source, type, guint32(-1), m_cancel, &error);
     if (!client) {
         logOnce(key + "/connect", "[CALENDAR] cannot open an Evolution Data Server calendar", error);
+        if (!isCancelled(error))
+            m_failed = true;
         g_clear_error(&error);
         m_clients.erase(key);
         return nullptr;
     }
+    m_logged.erase(key + "/connect");
     Client c;
     c.client = E_CAL_CLIENT(client);
     g_signal_connect(client, "backend-died", G_CALLBACK(onBackendDied), this);
@@ -552,6 +629,13 @@ bool State::query(ECalClient *client, const std::string &sexp, const char *what,
         return true;
     logOnce(std::string(e_source_get_uid(e_client_get_source(E_CLIENT(client)))) + "/" + what,
             std::string("[CALENDAR] cannot read the ") + what + " of an Evolution Data Server calendar", error);
+    // What it was opened with may have gone with its factory: it is opened again.
+    if (!isCancelled(error)) {
+        m_failed = true;
+        for (auto &[key, c] : m_clients)
+            if (c.client == client)
+                c.died = true;
+    }
     g_clear_error(&error);
     return false;
 }
@@ -705,6 +789,7 @@ void State::read(const Request &request)
         g_list_free_full(list, g_object_unref);
     }
 
+    m_failed = false;
     std::set<std::string> used;
     std::map<std::string, std::string> looks;
     int index = 0;
@@ -741,6 +826,12 @@ void State::read(const Request &request)
         it = m_clients.erase(it);
     }
     m_looks = std::move(looks);
+    if (m_failed) {
+        scheduleRetry();
+    } else {
+        cancelRetry();
+        m_retryDelay = 0;
+    }
     request.sink->finished(true);
 }
 

@@ -60,6 +60,11 @@ QImage WidgetContentView::renderImage(double scale) const
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(scale, scale);
+    // A clip, though it cuts nothing: render() hands a clipped painter's area
+    // to the paint engine as its system viewport, and only an engine with one
+    // applies the clip a layer effect widens to its scaled area; without it
+    // every masked or shadowed view keeps Qt's unscaled clip and is cut.
+    painter.setClipRect(rect());
     painter.setOpacity(m_alpha);
     const_cast<WidgetContentView *>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();

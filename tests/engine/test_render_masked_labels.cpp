@@ -1,13 +1,10 @@
-// Labels with a fading mask (a clock's digits) in a content view drawn under
-// a scale: a preview renders the view through a scaled painter, a widget
-// window shows it through a scaled graphics proxy. Every label's text must come out whole at
-// any scale, the same ink as at scale one, only larger or smaller.
+// Labels with a fading mask (a clock's digits) in a content view rendered
+// under a scale, as previews are: every label's text must come out whole,
+// the same ink as at scale one, only larger or smaller. (A widget window's
+// scaled graphics proxy is covered with the layer's own tests.)
 #include "engine/WidgetContentView.h"
 #include "uikit/GradientTextFields.h"
 
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -53,34 +50,14 @@ struct Digits
     }
 };
 
-enum class Through { RenderImage, GraphicsView };
-
-// The root on white at `scale`: rendered as a preview is, or shown by a
-// scaled graphics view as a widget window is.
-QImage picture(WidgetContentView *root, double scale, Through through)
+// The root at `scale` on white, rendered as a preview is.
+QImage picture(WidgetContentView *root, double scale)
 {
-    const QSize size(int(std::ceil(root->width() * scale)), int(std::ceil(root->height() * scale)));
-    if (through == Through::RenderImage) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.drawImage(0, 0, root->renderImage(scale));
-        return image;
-    }
-    QGraphicsView window;
-    window.setFrameShape(QFrame::NoFrame);
-    window.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    window.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    window.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    window.setBackgroundBrush(Qt::white);
-    window.setScene(new QGraphicsScene(&window));
-    QGraphicsProxyWidget *proxy = window.scene()->addWidget(root);
-    window.setSceneRect(QRectF(QPointF(0, 0), root->size()));
-    window.setTransform(QTransform::fromScale(scale, scale));
-    window.resize(size);
-    QImage image = window.grab().toImage();
-    proxy->setWidget(nullptr);
+    const QImage rendered = root->renderImage(scale);
+    QImage image(rendered.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, rendered);
     return image;
 }
 
@@ -105,32 +82,29 @@ std::vector<double> inkPerBand(const QImage &image, double scale, int rootWidth)
 
 } // namespace
 
-TEST(MaskedLabelsUnderScale, TextIsWholeAtEveryScale)
+TEST(MaskedLabelsUnderScale, PreviewShowsTheWholeText)
 {
-    for (Through through : {Through::RenderImage, Through::GraphicsView}) {
-        Digits digits;
-        const int width = digits.root->width();
-        const std::vector<double> reference = inkPerBand(picture(digits.root.get(), 1.0, through), 1.0, width);
-        double total = 0;
-        for (double v : reference)
-            total += v;
-        ASSERT_GT(total, 2000) << "the digits are drawn at scale one";
-        for (double scale : {0.75, 1.5}) {
-            SCOPED_TRACE(testing::Message() << (through == Through::RenderImage ? "renderImage" : "graphics view")
-                                            << " at scale " << scale);
-            const std::vector<double> ink = inkPerBand(picture(digits.root.get(), scale, through), scale, width);
-            // Each band holds the ink it holds at scale one, up to what
-            // antialiasing and the band edges move between bands.
-            QStringList wrong;
-            for (size_t b = 0; b < ink.size(); ++b) {
-                if (std::abs(ink[b] - reference[b]) > 25 + 0.1 * reference[b])
-                    wrong << QStringLiteral("points %1-%2: %3 for %4")
-                                 .arg(b * kBand)
-                                 .arg((b + 1) * kBand)
-                                 .arg(qRound(ink[b]))
-                                 .arg(qRound(reference[b]));
-            }
-            EXPECT_TRUE(wrong.isEmpty()) << "ink drawn for expected:\n" << wrong.join(QLatin1Char('\n')).toStdString();
+    Digits digits;
+    const int width = digits.root->width();
+    const std::vector<double> reference = inkPerBand(picture(digits.root.get(), 1.0), 1.0, width);
+    double total = 0;
+    for (double v : reference)
+        total += v;
+    ASSERT_GT(total, 2000) << "the digits are drawn at scale one";
+    for (double scale : {0.75, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const std::vector<double> ink = inkPerBand(picture(digits.root.get(), scale), scale, width);
+        // Each band holds the ink it holds at scale one, up to what
+        // antialiasing and the band edges move between bands.
+        QStringList wrong;
+        for (size_t b = 0; b < ink.size(); ++b) {
+            if (std::abs(ink[b] - reference[b]) > 25 + 0.1 * reference[b])
+                wrong << QStringLiteral("points %1-%2: %3 for %4")
+                             .arg(b * kBand)
+                             .arg((b + 1) * kBand)
+                             .arg(qRound(ink[b]))
+                             .arg(qRound(reference[b]));
         }
+        EXPECT_TRUE(wrong.isEmpty()) << "ink drawn for expected:\n" << wrong.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -59,6 +59,17 @@ QImage WidgetContentView::renderImage(double scale) const
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // A clip, though it cuts nothing: render() hands a clipped painter's area
+    // to the paint engine as its system viewport, and only an engine with one
+    // applies the clip a layer effect widens to its scaled area; without it
+    // every masked or shadowed view keeps Qt's unscaled clip and is cut. Only
+    // for a tree with effects: with a viewport Qt also drops a child that the
+    // scale rounds to no width (a 1-point rule at 0.75), which an engine
+    // without one draws unclipped. In whole device pixels (before the scale),
+    // so that it stays a plain rectangle.
+    const QList<QWidget *> views = findChildren<QWidget *>();
+    if (std::any_of(views.begin(), views.end(), [](const QWidget *w) { return w->graphicsEffect() != nullptr; }))
+        painter.setClipRect(image.rect());
     painter.scale(scale, scale);
     painter.setOpacity(m_alpha);
     const_cast<WidgetContentView *>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -4,14 +4,14 @@
 
 #include <QPainter>
 
-QRGradientTextField::QRGradientTextField(QWidget *parent) : QRLLabel(parent)
+QRGradientTextField::QRGradientTextField(QWidget *parent) : CapHeightLabel(parent)
 {
     makeGradientMask();
 }
 
 void QRGradientTextField::setTextColor(const std::optional<QColor> &color)
 {
-    QRLLabel::setTextColor(color);
+    CapHeightLabel::setTextColor(color);
     makeGradientMask();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "uikit/CapHeightLabel.h"
 #include "uikit/QRLLabel.h"
 
 // A label whose text fades upwards: opaque up to 0.3 of its height from the
-// bottom, one tenth at the top. The mask follows the text colour.
-class QRGradientTextField : public QRLLabel
+// bottom, one tenth at the top. The mask follows the text colour. It sits on
+// its cap height as the clocks' other figures do.
+class QRGradientTextField : public CapHeightLabel
 {
     Q_OBJECT
 public:

@@ -31,7 +31,9 @@ qreal pictureScaleFor(const QPainter *painter)
 // it). While it lives, this puts the effect's
 // own drawn area through the painter's real transform instead; whatever else
 // limits the engine (the dirty region of the window being repainted) still
-// applies on top.
+// applies on top. The engine takes a new clip only while it has a system
+// viewport: a window's repaint gives it one, QWidget::render() only when its
+// painter has a clip (so a scaled render must set one, as renderImage() does).
 class DeviceClipForTransform
 {
 public:

@@ -546,13 +546,16 @@ QList<QWidget *> ClockContentView3::variantViews(const QString &key) const
 ClockContentView4::ClockContentView4(QWidget *parent) : ClockContentView(4, parent)
 {
     const QString bold = QStringLiteral("SFCompactDisplay-Bold"), heavy = QStringLiteral("SFCompactDisplay-Heavy");
-    // Solid digits: the fading field's mask is drawn out of place at scales
-    // other than 1 (digits cut to pieces at 0.75 and 1.5).
-    const auto clock4 = CalculateFontSizeStyle::clock4;
-    hoursLabel = makeFittedLabel(clock4, "hoursLabel", {0, 2, 226, 136}, bold, 200, Right);
-    timeLabel = makeFittedLabel(clock4, "timeLabel", {226, 2, 48, 136}, bold, 200, Center);
+    // The digits fade upwards, sized by the clock 4 row of the fitting table.
+    auto fading = [this, &bold](const char *name, const QRectF &frame, Qt::Alignment align) {
+        auto *l = new CalculateFontSizeGradientTextField(this);
+        l->setStyleInt(int(CalculateFontSizeStyle::clock4));
+        return placed(l, name, frame, bold, 200, align);
+    };
+    hoursLabel = fading("hoursLabel", {0, 2, 226, 136}, Right);
+    timeLabel = fading("timeLabel", {226, 2, 48, 136}, Center);
     timeLabel->setText(QStringLiteral(":"));
-    minutesLabel = makeFittedLabel(clock4, "minutesLabel", {274, 2, 226, 136}, bold, 200, Left);
+    minutesLabel = fading("minutesLabel", {274, 2, 226, 136}, Left);
     amPMLabel = makeLabel("amPMLabel", {300, 142, 64, 34}, bold, 42, Left);
     dateLabel = makeLabel("dateLabel", {4, 142, 146, 34}, heavy, 42, Left);
     commaLabel = makeLabel("commaLabel", {150, 142, 14, 34}, heavy, 42, Left);

@@ -12,6 +12,8 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace WindowLevels {
@@ -98,8 +100,23 @@ public:
     // server paints the desktop picture there, under the windows, as it was.
     void redrawAround(QWindow *window, int margin) override
     {
-        const QRect frame = window->frameGeometry();
-        const QRect area = frame.adjusted(-margin, -margin, margin, margin);
+        // The root window is cleared in the server's pixels: Qt's geometry is
+        // in its own device-independent ones, two thirds of the way to the
+        // window under a scale of 1.5. The server says where the window is.
+        const xcb_window_t w = xcb_window_t(window->winId());
+        const auto translateCookie = xcb_translate_coordinates(m_c, w, m_root, 0, 0);
+        const auto geometryCookie = xcb_get_geometry(m_c, w);
+        xcb_translate_coordinates_reply_t *at = xcb_translate_coordinates_reply(m_c, translateCookie, nullptr);
+        xcb_get_geometry_reply_t *size = xcb_get_geometry_reply(m_c, geometryCookie, nullptr);
+        if (!at || !size) {
+            free(at);
+            free(size);
+            return;
+        }
+        const int m = int(std::ceil(margin * window->devicePixelRatio()));
+        const QRect area = QRect(at->dst_x, at->dst_y, size->width, size->height).adjusted(-m, -m, m, m);
+        free(at);
+        free(size);
         const qint16 x = qint16(std::clamp(area.x(), -32768, 32767));
         const qint16 y = qint16(std::clamp(area.y(), -32768, 32767));
         xcb_clear_area(m_c, 1, m_root, x, y, quint16(std::clamp(area.width(), 0, 65535)),
